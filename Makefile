@@ -1,0 +1,50 @@
+# Tarnwick: `make run` builds and starts the program, `make test` builds the
+# sanitizer tree and runs every test. Both install missing packages first.
+
+JOBS    ?= $(shell nproc)
+GEN     := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+CMAKE   := cmake
+CTEST   := ctest
+
+.PHONY: all deps run release test test-build bench clean
+
+all: release
+
+deps:
+	@scripts/install-deps
+
+build/release/.configured: CMakeLists.txt | deps
+	$(CMAKE) -S . -B build/release $(GEN) -DCMAKE_BUILD_TYPE=Release -DTW_TESTS=OFF
+	@touch $@
+
+release: deps build/release/.configured
+	$(CMAKE) --build build/release -j $(JOBS)
+
+run: release
+	@if [ -x build/release/tarnwick ]; then \
+		exec build/release/tarnwick; \
+	else \
+		echo "Tarnwick: the libraries are built; the application is not built yet."; \
+	fi
+
+build/test/.configured: CMakeLists.txt | deps
+	$(CMAKE) -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF
+	@touch $@
+
+test-build: deps build/test/.configured
+	$(CMAKE) --build build/test -j $(JOBS)
+
+test: test-build
+	cd build/test && \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	QT_QPA_PLATFORM=offscreen \
+	$(CTEST) --output-on-failure --timeout 300 -j $(JOBS)
+
+bench: release
+	@for b in build/release/*Bench; do \
+		[ -x "$$b" ] || continue; "$$b" --benchmark_min_time=0.2 || exit 1; \
+	done
+
+clean:
+	rm -rf build
