@@ -2,7 +2,9 @@
 
 #include "NStringEncoder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -41,31 +43,47 @@ void NStringValue::ClearConverted()
 
 namespace
 {
-// True when no byte has its high bit set.
-bool IsASCII(const uint8_t* p, size_t size)
+// Scans bytes for a high bit and for the first zero byte in one pass, 64
+// bytes at a time. Returns whether every byte is below 0x80; zeroAt receives
+// the offset of the first zero byte, or size when there is none. The scan
+// stops early at the first byte of 0x80 or more.
+bool ScanASCII(const uint8_t* p, size_t size, size_t& zeroAt)
 {
-    uint64_t any = 0;
+    zeroAt = size;
     size_t n = 0;
-    for (; n + 32 <= size; n += 32)
+    const __m128i zero = _mm_setzero_si128();
+    for (; n + 64 <= size; n += 64)
     {
-        uint64_t w[4];
-        memcpy(w, p + n, 32);
-        any |= w[0] | w[1] | w[2] | w[3];
-        if ((any & 0x8080808080808080ULL) != 0)
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n + 16));
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n + 32));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n + 48));
+        __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+        __m128i least = _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d));
+        int high = _mm_movemask_epi8(any);
+        int zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(least, zero));
+        if (zeros != 0 && zeroAt == size)
+        {
+            const void* z = memchr(p + n, 0, 64);
+            zeroAt = size_t(static_cast<const uint8_t*>(z) - p);
+        }
+        if (high != 0)
             return false;
     }
-    for (; n + 8 <= size; n += 8)
-    {
-        uint64_t w;
-        memcpy(&w, p + n, 8);
-        any |= w;
-    }
-    if ((any & 0x8080808080808080ULL) != 0)
-        return false;
     for (; n < size; n++)
+    {
+        if (p[n] == 0 && zeroAt == size)
+            zeroAt = n;
         if (p[n] >= 0x80)
             return false;
+    }
     return true;
+}
+
+bool IsASCII(const uint8_t* p, size_t size)
+{
+    size_t zeroAt;
+    return ScanASCII(p, size, zeroAt);
 }
 
 // Characters of stored text before its first zero character.
@@ -242,25 +260,40 @@ NStatus NString::SetData(const NData& data, NStringEncoding encoding)
 {
     const uint8_t* bytes = data.GetBytes(0);
     NIndex size = data.GetSize();
-    NStringEncoding storage = GetStorageEncoding(bytes, size, encoding);
+    NStringEncoding storage;
 
     NData stored;
-    if (storage == kNStringEncodingUTF8 && encoding == kNStringEncodingUTF8)
+    if (encoding == kNStringEncodingUTF8)
     {
-        // ASCII given as UTF-8: copy once, with room for the terminator.
+        // ASCII given as UTF-8: one scan finds both the storage and the
+        // character count, then one copy with room for the terminator.
         NRange mark;
         if (NUnicodeParser::GetByteOrderMark(bytes, size, &mark) != kNStringEncodingInvalid)
         {
             bytes += mark.GetSize();
             size -= mark.GetSize();
         }
-        if (size > 0 && bytes[size - 1] == 0)
-            size--;
-        stored.Reserve(size + 1);
-        stored.AppendBytes(size, bytes);
-        stored.AppendBytes(1, nullptr);
+        size_t zeroAt = 0;
+        if (size < 0 || !ScanASCII(bytes, size_t(size), zeroAt))
+            storage = kNStringEncodingUTF16;
+        else
+        {
+            if (size > 0 && bytes[size - 1] == 0)
+                size--;
+            stored.Reserve(size + 1);
+            stored.AppendBytes(size, bytes);
+            stored.AppendBytes(1, nullptr);
+
+            NStringValue& body = GetMutable();
+            body.encoding = kNStringEncodingUTF8;
+            body.data = stored;
+            body.size = NIndex(std::min(zeroAt, size_t(size)));
+            ValueChanged(false);
+            return kNoErr;
+        }
     }
     else
+        storage = GetStorageEncoding(bytes, size, encoding);
     {
         NStringEncoder encoder;
         NStatus status = encoder.Convert(data, stored, encoding, storage);

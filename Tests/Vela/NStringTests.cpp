@@ -1,0 +1,157 @@
+#include "NString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+#include <zlib.h>
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+NString Make(const Bytes& bytes, NStringEncoding encoding)
+{
+    return NString(bytes.data(), NIndex(bytes.size()), encoding);
+}
+
+Bytes ToBytes(const NData& data)
+{
+    return data.IsEmpty() ? Bytes() : Bytes(data.GetBytes(0), data.GetBytes(0) + data.GetSize());
+}
+} // namespace
+
+TEST(NString, ConstructionAndStorage)
+{
+    EXPECT_TRUE(NString(nullptr, 5, kNStringEncodingUTF8).IsEmpty());
+    EXPECT_TRUE(NString("", -1, kNStringEncodingUTF8).IsEmpty());
+
+    NString abc = Make({0xFE, 0xFF, 0x00, 'a', 0x00, 'b', 0x00, 'c'}, kNStringEncodingUTF16BE);
+    EXPECT_EQ(abc.GetStoredEncoding(), kNStringEncodingUTF8);
+    EXPECT_EQ(abc.GetSize(), 3);
+    EXPECT_STREQ(abc.GetUTF8(), "abc");
+
+    NString e = Make({0xC3, 0xA9}, kNStringEncodingUTF8);
+    EXPECT_EQ(e.GetStoredEncoding(), kNStringEncodingUTF16);
+    EXPECT_EQ(e.GetSize(), 1);
+    EXPECT_EQ(std::string(e.GetUTF8()), "\xC3\xA9");
+    EXPECT_EQ(e.GetUTF16()[0], u'\u00E9');
+    EXPECT_EQ(e.GetUTF16()[1], 0);
+
+    EXPECT_TRUE(Make({0xC3, 0x28}, kNStringEncodingUTF8).IsEmpty());
+
+    NString zero = Make({'a', 'b', 0, 'c', 'd'}, kNStringEncodingUTF8);
+    EXPECT_EQ(zero.GetSize(), 2);
+    EXPECT_EQ(ToBytes(zero.GetData(kNStringEncodingUTF8)), (Bytes{'a', 'b', 0, 'c', 'd'}));
+
+    EXPECT_EQ(NString('x').GetSize(), 1);
+    EXPECT_TRUE(NString(char(0xE9)).IsEmpty());
+
+    const char16_t wide[] = u"d\u00E9j\u00E0";
+    NString deja(wide, -1, kNStringEncodingUTF16);
+    EXPECT_EQ(deja.GetSize(), 4);
+    EXPECT_EQ(std::string(deja.GetUTF8()), "d\xC3\xA9j\xC3\xA0");
+
+    // Buffers are copied, not interned.
+    char buffer[16];
+    strcpy(buffer, "first");
+    NString first(buffer);
+    strcpy(buffer, "second");
+    NString second(buffer);
+    const char* pointer = buffer;
+    NString third(pointer);
+    EXPECT_STREQ(first.GetUTF8(), "first");
+    EXPECT_STREQ(second.GetUTF8(), "second");
+    EXPECT_STREQ(third.GetUTF8(), "second");
+}
+
+TEST(NString, GetDataFlags)
+{
+    NString a("A");
+    EXPECT_EQ(ToBytes(a.GetData(kNStringEncodingUTF16BE, kNStringIncludeTerminator | kNStringIncludeByteOrderMark)),
+              (Bytes{0xFE, 0xFF, 0x00, 0x41, 0x00, 0x00}));
+    EXPECT_EQ(ToBytes(a.GetData(kNStringEncodingUTF32LE, kNStringIncludeByteOrderMark)),
+              (Bytes{0xFF, 0xFE, 0x00, 0x00, 0x41, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(ToBytes(a.GetData(kNStringEncodingUTF8, kNStringIncludeTerminator)), (Bytes{0x41, 0x00}));
+    EXPECT_TRUE(a.GetData(kNStringEncodingISOLatin1).IsEmpty());
+    EXPECT_TRUE(a.GetData(kNStringEncodingASCII, kNStringIncludeTerminator).IsEmpty());
+
+    NString e = Make({0xC3, 0xA9}, kNStringEncodingUTF8);
+    EXPECT_EQ(ToBytes(e.GetData(kNStringEncodingUTF16LE)), (Bytes{0xE9, 0x00}));
+    EXPECT_EQ(ToBytes(e.GetData(kNStringEncodingUTF8, kNStringIncludeByteOrderMark)),
+              (Bytes{0xEF, 0xBB, 0xBF, 0xC3, 0xA9}));
+}
+
+TEST(NString, SetDataFailureKeepsText)
+{
+    NString text("keep");
+    NData bad(2, "\xC3\x28", true);
+    EXPECT_EQ(text.SetData(bad, kNStringEncodingUTF8), kNErrMalformed);
+    EXPECT_STREQ(text.GetUTF8(), "keep");
+    EXPECT_EQ(text.SetData(NData(1, "a", true), 99), kNErrParam);
+    EXPECT_STREQ(text.GetUTF8(), "keep");
+    EXPECT_EQ(text.SetData(NData(3, "new", true), kNStringEncodingUTF8), kNoErr);
+    EXPECT_STREQ(text.GetUTF8(), "new");
+}
+
+TEST(NString, LiteralsAreInterned)
+{
+    auto make = [] { return NString("interned literal"); };
+    NString a = make();
+    NString b = make();
+    EXPECT_EQ(a.GetUTF8(), b.GetUTF8());
+    EXPECT_EQ(a.GetShareCount(), b.GetShareCount());
+    EXPECT_GE(a.GetShareCount(), 3);
+    EXPECT_EQ(a.GetHash(), adler32(0, reinterpret_cast<const Bytef*>("interned literal"), 16));
+}
+
+TEST(NString, HashDoesNotDependOnInputEncoding)
+{
+    uLong expected = adler32(0, reinterpret_cast<const Bytef*>("abc"), 3);
+    EXPECT_EQ(NString("abc").GetHash(), expected);
+    EXPECT_EQ(Make({'a', 0, 'b', 0, 'c', 0}, kNStringEncodingUTF16).GetHash(), expected);
+    EXPECT_EQ(NString().GetHash(), 0u);
+
+    NString e8 = Make({0xC3, 0xA9}, kNStringEncodingUTF8);
+    NString e16 = Make({0xE9, 0x00}, kNStringEncodingUTF16);
+    EXPECT_EQ(e8.GetHash(), e16.GetHash());
+    EXPECT_EQ(e8, e16);
+}
+
+TEST(NString, CompareIsCodePointOrder)
+{
+    EXPECT_LT(NString("abc"), NString("abd"));
+    EXPECT_LT(NString("ab"), NString("abc"));
+    EXPECT_EQ(NString("same").Compare(NString("same", -1, kNStringEncodingUTF8)), 0);
+    NString e = Make({0xC3, 0xA9}, kNStringEncodingUTF8);
+    EXPECT_LT(NString("z"), e);
+    EXPECT_GT(e, NString("e"));
+    EXPECT_NE(NString("a"), NString("b"));
+}
+
+TEST(NString, CopiesShareBodyAndConvertedFormIsPerBody)
+{
+    NString e = Make({0xC3, 0xA9, 'x'}, kNStringEncodingUTF8);
+    NString copy = e;
+    EXPECT_EQ(copy.GetUTF16(), e.GetUTF16());
+
+    // Many threads reading the UTF-8 form of one shared string agree.
+    std::vector<std::thread> threads;
+    std::vector<const char*> seen(8);
+    for (size_t n = 0; n < seen.size(); n++)
+        threads.emplace_back([&, n] {
+            NString local = e;
+            seen[n] = e.GetUTF8();
+            EXPECT_STREQ(local.GetUTF8(), "\xC3\xA9x");
+        });
+    for (auto& t : threads)
+        t.join();
+    for (const char* p : seen)
+        EXPECT_EQ(p, seen[0]);
+
+    EXPECT_EQ(e.SetData(NData(1, "y", true), kNStringEncodingUTF8), kNoErr);
+    EXPECT_STREQ(e.GetUTF8(), "y");
+    EXPECT_EQ(std::string(copy.GetUTF8()), "\xC3\xA9x");
+}
