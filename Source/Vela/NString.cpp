@@ -86,6 +86,21 @@ bool IsASCII(const uint8_t* p, size_t size)
     return ScanASCII(p, size, zeroAt);
 }
 
+// True when every 16- or 32-bit unit is below 0x80.
+template <typename Unit> bool HasOnlyASCIIUnits(const uint8_t* bytes, NIndex size, bool bigEndian)
+{
+    for (NIndex n = 0; n + NIndex(sizeof(Unit)) <= size; n += NIndex(sizeof(Unit)))
+    {
+        Unit unit;
+        memcpy(&unit, bytes + n, sizeof(Unit));
+        if (bigEndian)
+            unit = sizeof(Unit) == 2 ? Unit(__builtin_bswap16(uint16_t(unit))) : Unit(__builtin_bswap32(uint32_t(unit)));
+        if (unit >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 // Characters of stored text before its first zero character.
 NIndex CountCharacters(const NData& data, NStringEncoding encoding)
 {
@@ -226,30 +241,14 @@ NStringEncoding NString::GetStorageEncoding(const uint8_t* bytes, NIndex size, N
     case kNStringEncodingUTF16:
     case kNStringEncodingUTF16BE:
     case kNStringEncodingUTF16LE:
-        for (NIndex n = 0; n + 2 <= size; n += 2)
-        {
-            uint16_t unit;
-            memcpy(&unit, bytes + n, 2);
-            if (encoding == kNStringEncodingUTF16BE)
-                unit = __builtin_bswap16(unit);
-            if (unit >= 0x80)
-                return kNStringEncodingUTF16;
-        }
-        return kNStringEncodingUTF8;
+        return HasOnlyASCIIUnits<uint16_t>(bytes, size, encoding == kNStringEncodingUTF16BE) ? kNStringEncodingUTF8
+                                                                                             : kNStringEncodingUTF16;
 
     case kNStringEncodingUTF32:
     case kNStringEncodingUTF32BE:
     case kNStringEncodingUTF32LE:
-        for (NIndex n = 0; n + 4 <= size; n += 4)
-        {
-            uint32_t unit;
-            memcpy(&unit, bytes + n, 4);
-            if (encoding == kNStringEncodingUTF32BE)
-                unit = __builtin_bswap32(unit);
-            if (unit >= 0x80)
-                return kNStringEncodingUTF16;
-        }
-        return kNStringEncodingUTF8;
+        return HasOnlyASCIIUnits<uint32_t>(bytes, size, encoding == kNStringEncodingUTF32BE) ? kNStringEncodingUTF8
+                                                                                             : kNStringEncodingUTF16;
 
     default:
         return kNStringEncodingUTF16;

@@ -127,6 +127,53 @@ inline void EncodeUTF8(UTF32Char c, int length, UTF8Char* t)
         break;
     }
 }
+
+// Writes a code point as one or two UTF-16 units; false when the target
+// cannot take them.
+inline bool PutUTF16(UTF32Char c, UTF16Char*& t, UTF16Char* end)
+{
+    if (c < 0x10000)
+    {
+        if (t >= end)
+            return false;
+        *t++ = UTF16Char(c);
+        return true;
+    }
+    if (t + 1 >= end)
+        return false;
+    c -= 0x10000;
+    *t++ = UTF16Char(kHighSurrogateStart + (c >> 10));
+    *t++ = UTF16Char(kLowSurrogateStart + (c & 0x3FF));
+    return true;
+}
+
+enum class Read16
+{
+    OK,
+    Exhausted,
+    Unpaired
+};
+
+// Reads one code point from UTF-16 at p, combining a surrogate pair. An
+// unpaired surrogate is returned as its own value with Unpaired.
+inline Read16 GetUTF16(const UTF16Char*& p, const UTF16Char* end, UTF32Char& c)
+{
+    c = *p++;
+    if (c >= kHighSurrogateStart && c <= kHighSurrogateEnd)
+    {
+        if (p >= end)
+            return Read16::Exhausted;
+        UTF32Char c2 = *p;
+        if (c2 >= kLowSurrogateStart && c2 <= kLowSurrogateEnd)
+        {
+            c = ((c - kHighSurrogateStart) << 10) + (c2 - kLowSurrogateStart) + 0x10000;
+            p++;
+            return Read16::OK;
+        }
+        return Read16::Unpaired;
+    }
+    return (c >= kLowSurrogateStart && c <= kLowSurrogateEnd) ? Read16::Unpaired : Read16::OK;
+}
 } // namespace
 
 NUTFResult ConvertUTF8toUTF16(const UTF8Char*& sourceStart, const UTF8Char* sourceEnd, UTF16Char*& targetStart,
@@ -165,25 +212,10 @@ NUTFResult ConvertUTF8toUTF16(const UTF8Char*& sourceStart, const UTF8Char* sour
             }
             c = kNUTFReplacement;
         }
-        if (c < 0x10000)
+        if (!PutUTF16(c, t, targetEnd))
         {
-            if (t >= targetEnd)
-            {
-                result = kNUTFTargetExhausted;
-                break;
-            }
-            *t++ = UTF16Char(c);
-        }
-        else
-        {
-            if (t + 1 >= targetEnd)
-            {
-                result = kNUTFTargetExhausted;
-                break;
-            }
-            c -= 0x10000;
-            *t++ = UTF16Char(kHighSurrogateStart + (c >> 10));
-            *t++ = UTF16Char(kLowSurrogateStart + (c & 0x3FF));
+            result = kNUTFTargetExhausted;
+            break;
         }
         s = p;
     }
@@ -238,41 +270,25 @@ NUTFResult ConvertUTF16toUTF8(const UTF16Char*& sourceStart, const UTF16Char* so
     UTF8Char* t = targetStart;
     while (s < sourceEnd)
     {
-        const UTF16Char* p = s;
-        UTF32Char c = *p++;
-        if (c < 0x80)
+        if (*s < 0x80)
         {
             if (t >= targetEnd)
             {
                 result = kNUTFTargetExhausted;
                 break;
             }
-            *t++ = UTF8Char(c);
-            s = p;
+            *t++ = UTF8Char(*s++);
             continue;
         }
-        if (c >= kHighSurrogateStart && c <= kHighSurrogateEnd)
+        const UTF16Char* p = s;
+        UTF32Char c;
+        Read16 read = GetUTF16(p, sourceEnd, c);
+        if (read == Read16::Exhausted)
         {
-            if (p >= sourceEnd)
-            {
-                result = kNUTFSourceExhausted;
-                break;
-            }
-            UTF32Char c2 = *p;
-            if (c2 >= kLowSurrogateStart && c2 <= kLowSurrogateEnd)
-            {
-                c = ((c - kHighSurrogateStart) << 10) + (c2 - kLowSurrogateStart) + 0x10000;
-                p++;
-            }
-            else if (mode == kNUTFStrict)
-            {
-                result = kNUTFSourceIllegal;
-                break;
-            }
-            else
-                c = kNUTFReplacement;
+            result = kNUTFSourceExhausted;
+            break;
         }
-        else if (c >= kLowSurrogateStart && c <= kLowSurrogateEnd)
+        if (read == Read16::Unpaired)
         {
             if (mode == kNUTFStrict)
             {
@@ -305,27 +321,15 @@ NUTFResult ConvertUTF16toUTF32(const UTF16Char*& sourceStart, const UTF16Char* s
     while (s < sourceEnd)
     {
         const UTF16Char* p = s;
-        UTF32Char c = *p++;
-        if (c >= kHighSurrogateStart && c <= kHighSurrogateEnd)
+        UTF32Char c;
+        Read16 read = GetUTF16(p, sourceEnd, c);
+        if (read == Read16::Exhausted)
         {
-            if (p >= sourceEnd)
-            {
-                result = kNUTFSourceExhausted;
-                break;
-            }
-            UTF32Char c2 = *p;
-            if (c2 >= kLowSurrogateStart && c2 <= kLowSurrogateEnd)
-            {
-                c = ((c - kHighSurrogateStart) << 10) + (c2 - kLowSurrogateStart) + 0x10000;
-                p++;
-            }
-            else if (mode == kNUTFStrict)
-            {
-                result = kNUTFSourceIllegal;
-                break;
-            }
+            result = kNUTFSourceExhausted;
+            break;
         }
-        else if (mode == kNUTFStrict && c >= kLowSurrogateStart && c <= kLowSurrogateEnd)
+        // Lenient mode passes an unpaired surrogate through as its value.
+        if (read == Read16::Unpaired && mode == kNUTFStrict)
         {
             result = kNUTFSourceIllegal;
             break;
@@ -412,25 +416,10 @@ NUTFResult ConvertUTF32toUTF16(const UTF32Char*& sourceStart, const UTF32Char* s
             }
             c = kNUTFReplacement;
         }
-        if (c < 0x10000)
+        if (!PutUTF16(c, t, targetEnd))
         {
-            if (t >= targetEnd)
-            {
-                result = kNUTFTargetExhausted;
-                break;
-            }
-            *t++ = UTF16Char(c);
-        }
-        else
-        {
-            if (t + 1 >= targetEnd)
-            {
-                result = kNUTFTargetExhausted;
-                break;
-            }
-            c -= 0x10000;
-            *t++ = UTF16Char(kHighSurrogateStart + (c >> 10));
-            *t++ = UTF16Char(kLowSurrogateStart + (c & 0x3FF));
+            result = kNUTFTargetExhausted;
+            break;
         }
         s++;
     }
