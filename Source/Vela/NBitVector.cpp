@@ -81,22 +81,19 @@ void NBitVector::AppendBits(uint32_t value, NIndex n)
     }
     mSize = NIndex(end);
 
-    uint8_t* bytes = mStorage.GetMutableBytes(0);
-    int64_t index = start;
-    NIndex remaining = n;
-    while (remaining > 0)
-    {
-        // Fill the current byte with as many of the value's bits as fit.
-        int32_t offset = int32_t(index % 8);
-        int32_t take = std::min<int32_t>(8 - offset, remaining);
-        uint32_t chunk = (uint32_t(uint64_t(value) >> (remaining - take))) & ((1u << take) - 1u);
-        int32_t shift = 8 - offset - take;
-        uint8_t mask = uint8_t(((1u << take) - 1u) << shift);
-        uint8_t& byte = bytes[index / 8];
-        byte = uint8_t((byte & ~mask) | (chunk << shift));
-        index += take;
-        remaining -= take;
-    }
+    // Align the n bits in a 64-bit window that starts at the first byte they
+    // touch (offset + n is at most 39 bits), then write the window's bytes.
+    // The first byte keeps its bits before the offset; bits after the new
+    // end lie beyond the count and are not part of the value.
+    uint8_t* bytes = mStorage.GetMutableBytes(NIndex(start / 8));
+    int32_t offset = int32_t(start % 8);
+    uint64_t bits = uint64_t(value) & ((uint64_t(1) << n) - 1u);
+    uint64_t window = bits << (64 - offset - n);
+    int32_t count = (offset + n + 7) / 8;
+    uint8_t keep = uint8_t(0xFF00u >> offset);
+    bytes[0] = uint8_t((bytes[0] & keep) | uint8_t(window >> 56));
+    for (int32_t k = 1; k < count; k++)
+        bytes[k] = uint8_t(window >> (56 - 8 * k));
 }
 
 NData NBitVector::GetBits() const
