@@ -208,3 +208,36 @@ TEST(NBitVector, Description)
     EXPECT_STREQ(v.Description().GetUTF8(), "{size=12}");
     EXPECT_STREQ(NBitVector().Description().GetUTF8(), "{size=0}");
 }
+
+TEST(NBitVector, AppendsMatchABitByBitModel)
+{
+    // Random widths and values, checked against a plain list of bits, so that
+    // every offset and width of the packed writes is exercised.
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    NBitVector v;
+    std::string model;
+    for (int i = 0; i < 5000; i++)
+    {
+        uint32_t value = next();
+        NIndex n = NIndex(next() % 33);
+        v.AppendBits(value, n);
+        for (NIndex b = n - 1; b >= 0; b--)
+            model += char('0' + ((value >> b) & 1u));
+        if (i % 1000 == 999)
+        {
+            // Shrinking and appending again rewrites the bits after the new end.
+            v.SetSize(v.GetSize() - 5, 0);
+            model.resize(model.size() - 5);
+        }
+    }
+    ASSERT_EQ(v.GetSize(), NIndex(model.size()));
+    EXPECT_EQ(Bits(v), model);
+
+    NBitVector rebuilt;
+    rebuilt.SetBits(v.GetBits());
+    EXPECT_EQ(Bits(rebuilt).substr(0, model.size()), model);
+}
