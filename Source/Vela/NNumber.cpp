@@ -169,9 +169,11 @@ bool NNumber::SetString(const NString& text)
 
     // Decimal: digits, an optional point and fraction, an optional exponent.
     const char* q = p;
-    size_t digits = 0;
+    size_t digits = 0, significant = 0;
     while (q < end && IsDigit(*q))
     {
+        if (significant != 0 || *q != '0')
+            significant++;
         q++;
         digits++;
     }
@@ -181,6 +183,8 @@ bool NNumber::SetString(const NString& text)
         point = q++;
         while (q < end && IsDigit(*q))
         {
+            if (significant != 0 || *q != '0')
+                significant++;
             q++;
             digits++;
         }
@@ -218,8 +222,11 @@ bool NNumber::SetString(const NString& text)
     }
 
     double value = ParseDouble(std::string(begin, end));
+    // A float only when the text has no more digits than a float keeps, so
+    // a double such as 123456789.5 written as text does not come back
+    // rounded to a float.
     size_t fractionDigits = (point != nullptr && !exponent) ? size_t(end - point - 1) : 17;
-    if (fractionDigits <= 7 && value >= kFloatMin && value <= kFloatMax)
+    if (fractionDigits <= 7 && significant <= 7 && value >= kFloatMin && value <= kFloatMax)
         SetFloat32(float(value));
     else
         SetFloat64(value);

@@ -87,8 +87,9 @@ public:
 
     // Reads a text that is wholly a number in C-locale syntax (white space
     // around it allowed): a decimal integer (kind 3, every digit kept), a
-    // decimal real (kind 4 when it has at most 7 fraction digits, no exponent
-    // and lies in the float range, else kind 5), hexadecimal after "0x" or
+    // decimal real (kind 4 when it has at most 7 fraction digits and at most
+    // 7 significant digits, no exponent, and lies in the float range, else
+    // kind 5), hexadecimal after "0x" or
     // "0X" (kind 3), or "nan", "infinity", "+infinity", "-infinity" (kind 5).
     // Anything else gives false and leaves the number unchanged.
     bool SetString(const NString& text);
