@@ -29,7 +29,7 @@ bool LessAddress(const NListener* a, const NListener* b)
 // listener removed meanwhile is struck out (set to null).
 struct NBroadcaster::Broadcast
 {
-    static constexpr size_t kInline = 16;
+    static constexpr size_t kInline = 32;
 
     bool broadcasterGone = false;
     NListener** listeners = nullptr;
