@@ -1,0 +1,36 @@
+// Conversions from NVariant to typed values, shared by every typed getter,
+// and version comparison.
+#pragma once
+
+#include "NArray.h"
+#include "NData.h"
+#include "NDictionary.h"
+#include "NString.h"
+#include "NVariant.h"
+
+class NSystemUtilities
+{
+public:
+    // The key is passed for the caller's convenience and is not used.
+
+    // The held bool; false for anything else.
+    static bool GetBoolean(const NVariant& value, const NString& key = NString());
+
+    // The held number, or a string that is wholly a number, read at the
+    // type's width; 0 for anything else.
+    static int32_t GetInt32(const NVariant& value, const NString& key = NString());
+    static int64_t GetInt64(const NVariant& value, const NString& key = NString());
+    static float GetFloat32(const NVariant& value, const NString& key = NString());
+    static double GetFloat64(const NVariant& value, const NString& key = NString());
+
+    // The held value of that type; empty otherwise.
+    static NString GetString(const NVariant& value, const NString& key = NString());
+    static NData GetData(const NVariant& value, const NString& key = NString());
+    static NArray GetArray(const NVariant& value, const NString& key = NString());
+    static NDictionary GetDictionary(const NVariant& value, const NString& key = NString());
+
+    // Orders version texts part by part: digit runs by value, so 1.10 follows
+    // 1.9; a text suffix orders before the plain version (3.5b2 < 3.5) and an
+    // extra number part after it (1.0.1 > 1.0).
+    static NComparison CompareVersions(const NString& a, const NString& b);
+};

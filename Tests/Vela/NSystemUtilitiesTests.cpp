@@ -1,0 +1,80 @@
+#include "NNumber.h"
+#include "NSystemUtilities.h"
+
+#include <gtest/gtest.h>
+
+TEST(NSystemUtilities, Conversions)
+{
+    EXPECT_TRUE(NSystemUtilities::GetBoolean(NVariant(true)));
+    EXPECT_FALSE(NSystemUtilities::GetBoolean(NVariant(1)));
+    EXPECT_FALSE(NSystemUtilities::GetBoolean(NVariant()));
+
+    struct Case
+    {
+        NVariant value;
+        int32_t int32;
+        int64_t int64;
+        double real;
+    };
+    const Case cases[] = {
+        {NVariant(), 0, 0, 0},
+        {NVariant(NString("12")), 12, 12, 12},
+        {NVariant(NString("1.5e2")), 150, 150, 150},
+        {NVariant(NString("12 apples")), 0, 0, 0},
+        {NVariant(NString("ff")), 0, 0, 0},
+        {NVariant(int64_t(0x100000005)), 5, 0x100000005, double(0x100000005)},
+        {NVariant(-2.75), -2, -2, -2.75},
+        {NVariant(NNumber(uint8_t(200))), 200, 200, 200},
+        {NVariant(true), 0, 0, 0},
+    };
+    for (size_t i = 0; i < std::size(cases); i++)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(NSystemUtilities::GetInt32(cases[i].value), cases[i].int32);
+        EXPECT_EQ(NSystemUtilities::GetInt64(cases[i].value), cases[i].int64);
+        EXPECT_EQ(NSystemUtilities::GetFloat64(cases[i].value), cases[i].real);
+        EXPECT_EQ(NSystemUtilities::GetFloat32(cases[i].value), float(cases[i].real));
+    }
+
+    EXPECT_STREQ(NSystemUtilities::GetString(NVariant(NString("x"))).GetUTF8(), "x");
+    EXPECT_TRUE(NSystemUtilities::GetString(NVariant(5)).IsEmpty());
+    EXPECT_TRUE(NSystemUtilities::GetData(NVariant(NString("x"))).IsEmpty());
+    EXPECT_TRUE(NSystemUtilities::GetArray(NVariant(5)).IsEmpty());
+    EXPECT_TRUE(NSystemUtilities::GetDictionary(NVariant()).IsEmpty());
+}
+
+TEST(NSystemUtilities, CompareVersions)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        NComparison expected;
+    };
+    const Case cases[] = {
+        {"1.10", "1.9", 1},
+        {"2.0", "1.99", 1},
+        {"3.5b2", "3.5", -1},
+        {"1.0", "1.0", 0},
+        {"1.0.1", "1.0", 1},
+        {"1.0b", "1.0", -1},
+        {"1.0b1", "1.0b2", -1},
+        {"1.0a", "1.0b", -1},
+        {"1.01", "1.1", 0},
+        {"12345678901234567890.1", "12345678901234567889.1", 1},
+        {".5", "0.5", -1},
+        {"1.a", "1.1", -1},
+        {"", "1", -1},
+        {"1", "", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+        EXPECT_EQ(NSystemUtilities::CompareVersions(NString(c.a, -1, kNStringEncodingUTF8),
+                                                    NString(c.b, -1, kNStringEncodingUTF8)),
+                  c.expected);
+        EXPECT_EQ(NSystemUtilities::CompareVersions(NString(c.b, -1, kNStringEncodingUTF8),
+                                                    NString(c.a, -1, kNStringEncodingUTF8)),
+                  -c.expected);
+    }
+}
