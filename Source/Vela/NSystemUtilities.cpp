@@ -162,3 +162,54 @@ NComparison NSystemUtilities::CompareVersions(const NString& a, const NString& b
         return longerIsSmaller ? kNCompareLessThan : kNCompareGreaterThan;
     return longerIsSmaller ? kNCompareGreaterThan : kNCompareLessThan;
 }
+
+NDate NSystemUtilities::GetDate(const NVariant& value, const NString& /*key*/)
+{
+    NDate date;
+    value.GetValue(date);
+    return date;
+}
+
+NColor NSystemUtilities::GetColor(const NVariant& value, const NString& /*key*/)
+{
+    NColor color;
+    value.GetValue(color);
+    return color;
+}
+
+NPoint NSystemUtilities::GetPoint(const NVariant& value, const NString& /*key*/)
+{
+    NPoint point;
+    NPoint64 point64;
+    if (!value.GetValue(point) && value.GetValue(point64))
+        point = NPoint(float(point64.x), float(point64.y));
+    return point;
+}
+
+NSize NSystemUtilities::GetSize(const NVariant& value, const NString& /*key*/)
+{
+    NSize size;
+    NSizeT<double> size64;
+    if (!value.GetValue(size) && value.GetValue(size64))
+        size = NSize(float(size64.width), float(size64.height));
+    return size;
+}
+
+NVector NSystemUtilities::GetVector(const NVariant& value, const NString& /*key*/)
+{
+    NVector vector;
+    NVectorT<double> vector64;
+    if (!value.GetValue(vector) && value.GetValue(vector64))
+        vector = NVector(float(vector64.x), float(vector64.y));
+    return vector;
+}
+
+NRectangle NSystemUtilities::GetRectangle(const NVariant& value, const NString& /*key*/)
+{
+    NRectangle rect;
+    NRectangleT<double> rect64;
+    if (!value.GetValue(rect) && value.GetValue(rect64))
+        rect = NRectangle(float(rect64.origin.x), float(rect64.origin.y), float(rect64.size.width),
+                          float(rect64.size.height));
+    return rect;
+}

@@ -3,9 +3,15 @@
 #pragma once
 
 #include "NArray.h"
+#include "NColor.h"
 #include "NData.h"
+#include "NDate.h"
 #include "NDictionary.h"
+#include "NPoint.h"
+#include "NRectangle.h"
+#include "NSize.h"
 #include "NString.h"
+#include "NVector.h"
 #include "NVariant.h"
 
 class NSystemUtilities
@@ -27,6 +33,17 @@ public:
     static NString GetString(const NVariant& value, const NString& key = NString());
     static NData GetData(const NVariant& value, const NString& key = NString());
     static NArray GetArray(const NVariant& value, const NString& key = NString());
+
+    // The held date or colour; the default value (now, opaque red) otherwise.
+    static NDate GetDate(const NVariant& value, const NString& key = NString());
+    static NColor GetColor(const NVariant& value, const NString& key = NString());
+
+    // The held float geometry value; else the double form narrowed to float;
+    // else zero.
+    static NPoint GetPoint(const NVariant& value, const NString& key = NString());
+    static NSize GetSize(const NVariant& value, const NString& key = NString());
+    static NVector GetVector(const NVariant& value, const NString& key = NString());
+    static NRectangle GetRectangle(const NVariant& value, const NString& key = NString());
     static NDictionary GetDictionary(const NVariant& value, const NString& key = NString());
 
     // Orders version texts part by part: digit runs by value, so 1.10 follows

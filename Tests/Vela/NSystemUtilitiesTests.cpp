@@ -78,3 +78,26 @@ TEST(NSystemUtilities, CompareVersions)
                   -c.expected);
     }
 }
+
+TEST(NSystemUtilities, ValueConversions)
+{
+    NVariant doublePoint(NPoint64(1.5, 2.25));
+    NPoint point = NSystemUtilities::GetPoint(doublePoint);
+    EXPECT_EQ(point.x, 1.5f);
+    EXPECT_EQ(point.y, 2.25f);
+    EXPECT_EQ(NSystemUtilities::GetPoint(NVariant(NPoint(3, 4))).y, 4.0f);
+    EXPECT_EQ(NSystemUtilities::GetPoint(NVariant(int32_t(7))).x, 0.0f);
+
+    NRectangle rect = NSystemUtilities::GetRectangle(NVariant(NRectangleT<double>(1, 2, 3, 4)));
+    EXPECT_EQ(rect.size.height, 4.0f);
+    EXPECT_EQ(NSystemUtilities::GetSize(NVariant(NSizeT<double>(5, 6))).width, 5.0f);
+    EXPECT_EQ(NSystemUtilities::GetVector(NVariant(NVectorT<double>(-1, 0))).x, -1.0f);
+
+    // A missing colour is opaque red; a missing date is now.
+    NColor red = NSystemUtilities::GetColor(NVariant());
+    EXPECT_EQ(red.GetRed(), 1.0f);
+    EXPECT_EQ(red.GetAlpha(), 1.0f);
+    EXPECT_EQ(NSystemUtilities::GetColor(NVariant(kNColorBlue)).GetBlue(), 1.0f);
+    EXPECT_NEAR(NSystemUtilities::GetDate(NVariant()).GetTimeInterval(), NTimeUtilities::GetTime(), 60.0);
+    EXPECT_EQ(NSystemUtilities::GetDate(NVariant(NDate(1000.0))).GetTimeInterval(), 1000.0);
+}
