@@ -307,3 +307,33 @@ NString NArray::GetDescription() const
     snprintf(text, sizeof(text), "{size=%d}", GetSize());
     return NString(text, -1, kNStringEncodingUTF8);
 }
+
+NDate NArray::GetDate(NIndex index) const
+{
+    return NSystemUtilities::GetDate(GetValue(index));
+}
+
+NColor NArray::GetColor(NIndex index) const
+{
+    return NSystemUtilities::GetColor(GetValue(index));
+}
+
+NPoint NArray::GetPoint(NIndex index) const
+{
+    return NSystemUtilities::GetPoint(GetValue(index));
+}
+
+NSize NArray::GetSizeValue(NIndex index) const
+{
+    return NSystemUtilities::GetSize(GetValue(index));
+}
+
+NRectangle NArray::GetRectangle(NIndex index) const
+{
+    return NSystemUtilities::GetRectangle(GetValue(index));
+}
+
+NVector NArray::GetVector(NIndex index) const
+{
+    return NSystemUtilities::GetVector(GetValue(index));
+}

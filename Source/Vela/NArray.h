@@ -6,7 +6,13 @@
 #include "NRange.h"
 #include "NSharedValue.h"
 #include "NString.h"
+#include "NColor.h"
+#include "NDate.h"
+#include "NPoint.h"
+#include "NRectangle.h"
+#include "NSize.h"
 #include "NVariant.h"
+#include "NVector.h"
 
 #include <functional>
 #include <vector>
@@ -65,6 +71,12 @@ public:
     double GetFloat64(NIndex index) const;
     NString GetString(NIndex index) const;
     NData GetData(NIndex index) const;
+    NDate GetDate(NIndex index) const;
+    NColor GetColor(NIndex index) const;
+    NPoint GetPoint(NIndex index) const;
+    NSize GetSizeValue(NIndex index) const;
+    NRectangle GetRectangle(NIndex index) const;
+    NVector GetVector(NIndex index) const;
     NArray GetArray(NIndex index) const;
     NDictionary GetDictionary(NIndex index) const;
 

@@ -152,3 +152,33 @@ NString NDictionary::GetDescription() const
     snprintf(text, sizeof(text), "{size=%d}", GetSize());
     return NString(text, -1, kNStringEncodingUTF8);
 }
+
+NDate NDictionary::GetDate(const NString& key) const
+{
+    return NSystemUtilities::GetDate(GetValue(key), key);
+}
+
+NColor NDictionary::GetColor(const NString& key) const
+{
+    return NSystemUtilities::GetColor(GetValue(key), key);
+}
+
+NPoint NDictionary::GetPoint(const NString& key) const
+{
+    return NSystemUtilities::GetPoint(GetValue(key), key);
+}
+
+NSize NDictionary::GetSizeValue(const NString& key) const
+{
+    return NSystemUtilities::GetSize(GetValue(key), key);
+}
+
+NRectangle NDictionary::GetRectangle(const NString& key) const
+{
+    return NSystemUtilities::GetRectangle(GetValue(key), key);
+}
+
+NVector NDictionary::GetVector(const NString& key) const
+{
+    return NSystemUtilities::GetVector(GetValue(key), key);
+}

@@ -7,7 +7,13 @@
 #include "NContainer.h"
 #include "NSharedValue.h"
 #include "NString.h"
+#include "NColor.h"
+#include "NDate.h"
+#include "NPoint.h"
+#include "NRectangle.h"
+#include "NSize.h"
 #include "NVariant.h"
+#include "NVector.h"
 
 #include <functional>
 #include <map>
@@ -73,6 +79,12 @@ public:
     double GetFloat64(const NString& key) const;
     NString GetString(const NString& key) const;
     NData GetData(const NString& key) const;
+    NDate GetDate(const NString& key) const;
+    NColor GetColor(const NString& key) const;
+    NPoint GetPoint(const NString& key) const;
+    NSize GetSizeValue(const NString& key) const;
+    NRectangle GetRectangle(const NString& key) const;
+    NVector GetVector(const NString& key) const;
     NArray GetArray(const NString& key) const;
     NDictionary GetDictionary(const NString& key) const;
 

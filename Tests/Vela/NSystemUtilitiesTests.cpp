@@ -101,3 +101,18 @@ TEST(NSystemUtilities, ValueConversions)
     EXPECT_NEAR(NSystemUtilities::GetDate(NVariant()).GetTimeInterval(), NTimeUtilities::GetTime(), 60.0);
     EXPECT_EQ(NSystemUtilities::GetDate(NVariant(NDate(1000.0))).GetTimeInterval(), 1000.0);
 }
+
+TEST(NSystemUtilities, ContainerGettersUseTheConversions)
+{
+    NDictionary dictionary;
+    dictionary.SetValue("frame", NVariant(NRectangleT<double>(0, 0, 8, 9)));
+    dictionary.SetValue("tint", NVariant(kNColorGreen));
+    EXPECT_EQ(dictionary.GetRectangle("frame").size.width, 8.0f);
+    EXPECT_EQ(dictionary.GetColor("tint").GetGreen(), 1.0f);
+    EXPECT_EQ(dictionary.GetColor("missing").GetRed(), 1.0f);
+
+    NArray array;
+    array.AppendValue(NVariant(NSizeT<double>(2, 3)));
+    EXPECT_EQ(array.GetSizeValue(0).height, 3.0f);
+    EXPECT_EQ(array.GetPoint(0).x, 0.0f);
+}
