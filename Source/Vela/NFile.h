@@ -32,8 +32,8 @@ class NFile : public NComparable<NFile>
 {
 public:
     NFile() = default;
-    NFile(const NString& path);
-    NFile(const char* path);
+    explicit NFile(const NString& path);
+    explicit NFile(const char* path);
     NFile(const NFile& other);
     NFile& operator=(const NFile& other) { return Assign(other); }
     ~NFile() override;
