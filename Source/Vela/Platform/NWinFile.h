@@ -1,0 +1,109 @@
+// The file layer under NFile, NFileMap and NFileUtilities: thin functions over
+// the POSIX file calls that give the statuses and edge behaviour the framework
+// expects. Paths are NStrings with "/" as separator; handles are descriptors.
+#pragma once
+
+#include "NString.h"
+
+#include <cstdint>
+#include <vector>
+
+class NFile;
+
+// An open file: a descriptor, or kNWinFileNone.
+using NWinFileHandle = int;
+inline constexpr NWinFileHandle kNWinFileNone = -1;
+
+// The separator of path components.
+inline constexpr char kNPathSeparator = '/';
+
+// A file mapping created by NWinFile::OpenMapping.
+struct NWinFileMapping;
+
+class NWinFile
+{
+public:
+    // Tests, asked afresh every time. A symbolic link exists even when its
+    // target does not; IsDirectory and IsFile look through links.
+    static bool Exists(const NString& path);
+    static bool IsFile(const NString& path);
+    static bool IsDirectory(const NString& path);
+    static bool IsLink(const NString& path);
+    static bool IsWritable(const NString& path);
+
+    // The size of a file (through links); 0 on failure.
+    static int64_t GetSize(const NString& path);
+
+    // Opens (creating a missing file) with the access of the permission and
+    // an exclusive lock, so a second open anywhere fails; kNWinFileNone on
+    // failure.
+    static NWinFileHandle Open(const NString& path, int32_t permission);
+    static bool Close(NWinFileHandle handle);
+
+    static int64_t GetPosition(NWinFileHandle handle);
+    static NStatus SetPosition(NWinFileHandle handle, int64_t offset, int32_t origin);
+
+    // Read gives -7 when nothing was read; Write gives -4 when fewer bytes
+    // than asked were written.
+    static NStatus Read(NWinFileHandle handle, int64_t size, void* buffer, int64_t& done, int64_t offset,
+                        int32_t origin);
+    static NStatus Write(NWinFileHandle handle, int64_t size, const void* buffer, int64_t& done, int64_t offset,
+                         int32_t origin);
+
+    static NStatus SetSize(const NString& path, NWinFileHandle handle, int64_t size);
+
+    static NStatus CreateDirectory(const NString& path);
+
+    // Removes a file or an empty folder (-16 on any failure); through the
+    // shell, moves the item with everything in it to the desktop's trash.
+    static NStatus Delete(const NString& path, bool throughShell);
+
+    // Moves without ever replacing an existing target (-5); a move to another
+    // file system copies and removes.
+    static NStatus Rename(const NString& path, const NString& target, bool move, bool targetIsPath,
+                          NString& newPath);
+
+    // Swaps the items behind the two paths, atomically where the file system
+    // can; otherwise by three moves that are undone when one fails.
+    static NStatus ExchangeWith(const NString& pathA, const NString& pathB);
+
+    // Path arithmetic; nothing is looked up on disk.
+    static NString GetParent(const NString& path);
+    static NString GetChild(const NString& path, const NString& name);
+    static NString GetDisplayName(const NString& path, bool hideExtension);
+
+    // The entries of a folder, without "." and "..", unsorted. Names that are
+    // not valid UTF-8 are skipped.
+    static std::vector<NFile> GetChildren(const NString& folder);
+
+    // The target of a symbolic link, or the path unchanged.
+    static NString ResolveLink(const NString& path);
+
+    // A special folder by location (0 profile, 1 desktop, 2 documents, 3
+    // common application data, 4 internet cache, 5 temporary, 6 application
+    // data), created when missing; empty for other locations.
+    static NFile GetDirectory(bool common, int32_t location);
+
+    // The temporary folder: a folder of this program under $TMPDIR (else
+    // /tmp) that only the user can enter.
+    static NString GetTemporaryPath();
+
+    // Ejects the removable or optical medium that holds the path: -13 for an
+    // empty or missing path, -14 when the medium is neither, -16 when it could
+    // not be unmounted or powered off.
+    static NStatus EjectVolume(const NString& path);
+
+    // File maps. The mapping holds the file open with a shared lock (an
+    // exclusive one for read and write); null when the file cannot be opened
+    // or is empty.
+    static NWinFileMapping* OpenMapping(const NString& path, int32_t mode);
+    static void CloseMapping(NWinFileMapping* mapping);
+
+    // A view of size bytes at any byte offset; null when the range does not
+    // lie inside the file (a view past the end would fault on access).
+    static void* MapView(NWinFileMapping* mapping, int64_t offset, uint32_t size, int32_t mode);
+    static void UnmapView(NWinFileMapping* mapping, void* address, uint32_t size, int32_t mode);
+
+    // The granularity of view offsets.
+    static int64_t GetAllocationGranularity();
+};
