@@ -424,7 +424,7 @@ void NStringFormatter::FormatUTF8(std::string& result, const char* format, size_
     }
 }
 
-NString NStringFormatter::Format(const NString& format, const NFormatArgument* const* slots, NIndex count)
+NString NStringFormatter::FormatList(const NString& format, const NFormatArgument* const* slots, NIndex count)
 {
     size_t size;
     const char* text = format.GetUTF8(&size);
@@ -447,7 +447,7 @@ NString NStringFormatter::Format(const NString& format, const NFormatArgument& a
 {
     const NFormatArgument* slots[kMaxArguments] = {&arg1, &arg2,  &arg3,  &arg4,  &arg5,  &arg6,  &arg7, &arg8,
                                                    &arg9, &arg10, &arg11, &arg12, &arg13, &arg14, &arg15};
-    return Format(format, slots, kMaxArguments);
+    return FormatList(format, slots, kMaxArguments);
 }
 
 NString NStringFormatter::FormatArgument(State& state, const NString& specification)

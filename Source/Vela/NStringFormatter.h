@@ -49,7 +49,7 @@ public:
                           const NFormatArgument& arg15 = kNFormatArgumentNone);
 
     // The same over a list of slots; empty slots are skipped.
-    static NString Format(const NString& format, const NFormatArgument* const* slots, NIndex count);
+    static NString FormatList(const NString& format, const NFormatArgument* const* slots, NIndex count);
 
     // Appends the formatted UTF-8 text to a buffer.
     static void FormatUTF8(std::string& result, const char* format, size_t size, const NFormatArgument* const* slots,
