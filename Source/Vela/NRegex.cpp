@@ -9,7 +9,8 @@
 #include <unordered_map>
 
 static_assert(NRegex::kCaseless == PCRE2_CASELESS && NRegex::kDotAll == PCRE2_DOTALL &&
-              NRegex::kMultiline == PCRE2_MULTILINE);
+              NRegex::kMultiline == PCRE2_MULTILINE && NRegex::kLiteral == PCRE2_LITERAL &&
+              sizeof(PCRE2_SIZE) == sizeof(size_t));
 
 namespace
 {
@@ -106,16 +107,6 @@ bool NRegex::Match(const char* subject, size_t size, size_t offset, uint32_t mat
     // rc 0 means the offsets did not fit, which cannot happen with match
     // data made from the pattern.
     return rc > 0;
-}
-
-size_t NRegex::GetStart(uint32_t group) const
-{
-    return group <= mCaptures ? size_t(mOffsets[2 * group]) : SIZE_MAX;
-}
-
-size_t NRegex::GetEnd(uint32_t group) const
-{
-    return group <= mCaptures ? size_t(mOffsets[2 * group + 1]) : SIZE_MAX;
 }
 
 size_t NRegex::GetCacheSize()

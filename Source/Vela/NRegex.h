@@ -19,6 +19,7 @@ public:
     static constexpr uint32_t kCaseless = 0x00000008u;  // PCRE2_CASELESS
     static constexpr uint32_t kDotAll = 0x00000020u;    // PCRE2_DOTALL
     static constexpr uint32_t kMultiline = 0x00000400u; // PCRE2_MULTILINE
+    static constexpr uint32_t kLiteral = 0x02000000u;   // PCRE2_LITERAL: the pattern is plain text
 
     ~NRegex();
     NRegex(const NRegex&) = delete;
@@ -37,8 +38,8 @@ public:
     // of the whole match and its groups are then GetStart/GetEnd (groups that
     // took no part give SIZE_MAX).
     bool Match(const char* subject, size_t size, size_t offset, uint32_t matchOptions = 0);
-    size_t GetStart(uint32_t group = 0) const;
-    size_t GetEnd(uint32_t group = 0) const;
+    size_t GetStart(uint32_t group = 0) const { return group <= mCaptures ? mOffsets[2 * group] : SIZE_MAX; }
+    size_t GetEnd(uint32_t group = 0) const { return group <= mCaptures ? mOffsets[2 * group + 1] : SIZE_MAX; }
 
     // The number of patterns in the calling thread's cache, and its capacity.
     static size_t GetCacheSize();

@@ -535,35 +535,38 @@ void SearchSpans(const TextView& text, size_t start, size_t end, const NString& 
     const char* subject = text.bytes + start;
     size_t size = end - start;
 
-    if ((flags & kNStringPattern) == 0)
+    bool literal = (flags & kNStringPattern) == 0;
+    if (literal && patternSize > size)
+        return;
+    if (literal && (flags & kNStringNoCase) != 0)
     {
-        if (patternSize > size)
-            return;
-        std::string foldedSubject, foldedPattern;
-        if ((flags & kNStringNoCase) != 0)
+        // Only A to Z fold, so both sides are folded and compared as bytes.
+        std::string foldedSubject = FoldCase(subject, size);
+        std::string foldedPattern = FoldCase(patternBytes, patternSize);
+        subject = foldedSubject.data();
+        patternBytes = foldedPattern.data();
+        // Matches restart after each match; a failed candidate never hides a
+        // match that overlaps it.
+        const char* end = subject + size;
+        for (const char* from = subject; from + patternSize <= end;)
         {
-            foldedSubject = FoldCase(subject, size);
-            foldedPattern = FoldCase(patternBytes, patternSize);
-            subject = foldedSubject.data();
-            patternBytes = foldedPattern.data();
-        }
-        size_t offset = 0;
-        while (offset + patternSize <= size)
-        {
-            const void* found = memmem(subject + offset, size - offset, patternBytes, patternSize);
-            if (found == nullptr)
+            const char* found =
+                static_cast<const char*>(memmem(from, size_t(end - from), patternBytes, patternSize));
+            if (found == nullptr || found == end)
                 break;
-            size_t at = size_t(static_cast<const char*>(found) - subject);
+            size_t at = size_t(found - subject);
             spans.push_back({start + at, start + at + patternSize});
             if (!findAll)
                 break;
-            offset = at + patternSize;
+            from = found + patternSize;
         }
         return;
     }
 
-    uint32_t options = NRegex::kMultiline | NRegex::kDotAll;
-    if ((flags & kNStringNoCase) != 0)
+    // Plain text without case folding goes through PCRE2 too, as a literal:
+    // its JIT scans faster than a byte-wise search.
+    uint32_t options = literal ? NRegex::kLiteral : NRegex::kMultiline | NRegex::kDotAll;
+    if (!literal && (flags & kNStringNoCase) != 0)
         options |= NRegex::kCaseless;
     std::shared_ptr<NRegex> regex = NRegex::Get(std::string_view(patternBytes, patternSize), options);
     if (regex == nullptr)
@@ -880,6 +883,28 @@ NIndex NString::ReplaceAll(const NString& pattern, const NString& replacement, N
         return 0;
     size_t replacementSize;
     const char* replacementBytes = replacement.GetUTF8(&replacementSize);
+    NIndex count = NIndex(spans.size());
+    if (view.ascii && replacement.GetStoredEncoding() == kNStringEncodingUTF8)
+    {
+        // ASCII stays ASCII: build the new body's bytes directly.
+        NData data;
+        data.Reserve(NIndex(view.size + spans.size() * replacementSize + 1));
+        size_t previous = 0;
+        for (const Span& span : spans)
+        {
+            data.AppendBytes(NIndex(span.start - previous), view.bytes + previous);
+            data.AppendBytes(NIndex(replacementSize), replacementBytes);
+            previous = span.end;
+        }
+        data.AppendBytes(NIndex(view.size - previous), view.bytes + previous);
+        data.AppendBytes(1, nullptr);
+        *this = NString();
+        NStringValue& body = GetMutable();
+        body.encoding = kNStringEncodingUTF8;
+        body.data = data;
+        ValueChanged(true);
+        return count;
+    }
     std::string result;
     result.reserve(view.size + spans.size() * replacementSize);
     size_t previous = 0;
@@ -890,7 +915,6 @@ NIndex NString::ReplaceAll(const NString& pattern, const NString& replacement, N
         previous = span.end;
     }
     result.append(view.bytes + previous, view.size - previous);
-    NIndex count = NIndex(spans.size());
     AssignUTF8(result.data(), result.size());
     return count;
 }

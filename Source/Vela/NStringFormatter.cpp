@@ -1,5 +1,6 @@
 #include "NStringFormatter.h"
 
+#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -299,6 +300,30 @@ void FormatConversion(NStringFormatter::State& state, const Conversion& c, std::
         int64_t v = arg.GetInteger();
         bool isSigned = c.conversion == 'd' || c.conversion == 'i';
         int bits = c.bits != 0 ? c.bits : 32;
+        bool plain = c.flagCount == 0 && !c.hasWidth && !hasPrecision && c.conversion != 'o';
+        if (plain)
+        {
+            // The common bare conversions, without the printf engine.
+            char buffer[24];
+            std::to_chars_result done;
+            int base = (c.conversion == 'x' || c.conversion == 'X') ? 16 : 10;
+            if (isSigned)
+                done = std::to_chars(buffer, buffer + sizeof(buffer),
+                                     bits == 64 ? v : bits == 8 ? int8_t(v) : bits == 16 ? int16_t(v) : int32_t(v));
+            else
+                done = std::to_chars(buffer, buffer + sizeof(buffer),
+                                     bits == 64   ? uint64_t(v)
+                                     : bits == 8  ? uint64_t(uint8_t(v))
+                                     : bits == 16 ? uint64_t(uint16_t(v))
+                                                  : uint64_t(uint32_t(v)),
+                                     base);
+            if (c.conversion == 'X')
+                for (char* q = buffer; q < done.ptr; q++)
+                    if (*q >= 'a' && *q <= 'f')
+                        *q = char(*q - 32);
+            result.append(buffer, size_t(done.ptr - buffer));
+            return;
+        }
         if (bits == 64)
         {
             makeSpec(spec, "ll", c.conversion);
@@ -351,6 +376,26 @@ void FormatConversion(NStringFormatter::State& state, const Conversion& c, std::
     {
         if (arg.GetKind() != Kind::Double)
             return;
+        if (c.flagCount == 0 && !c.hasWidth && (c.conversion == 'f' || c.conversion == 'e' || c.conversion == 'g') &&
+            precision <= 100)
+        {
+            // Locale-free and exact, as printf in the C locale.
+            char buffer[512];
+            std::chars_format form = c.conversion == 'f'   ? std::chars_format::fixed
+                                     : c.conversion == 'e' ? std::chars_format::scientific
+                                                           : std::chars_format::general;
+            double value = arg.GetDouble();
+            if (value == value && value - value == 0) // finite
+            {
+                std::to_chars_result done =
+                    std::to_chars(buffer, buffer + sizeof(buffer), value, form, hasPrecision ? int(precision) : 6);
+                if (done.ec == std::errc())
+                {
+                    result.append(buffer, size_t(done.ptr - buffer));
+                    return;
+                }
+            }
+        }
         makeSpec(spec, "", c.conversion);
         locale_t previous = uselocale(GetCLocale());
         AppendPrintf(result, spec, arg.GetDouble());
