@@ -444,31 +444,7 @@ NHashCode NString::CalculateHash() const
 
 NComparison NString::Compare(const NString& other) const
 {
-    const NStringValue& a = Get();
-    const NStringValue& b = other.Get();
-    if (&a == &b)
-        return kNCompareEqualTo;
-
-    if (a.encoding == kNStringEncodingUTF8 && b.encoding == kNStringEncodingUTF8)
-    {
-        int diff = strcmp(reinterpret_cast<const char*>(a.data.GetBytes(0)),
-                          reinterpret_cast<const char*>(b.data.GetBytes(0)));
-        return diff < 0 ? kNCompareLessThan : (diff > 0 ? kNCompareGreaterThan : kNCompareEqualTo);
-    }
-
-    const uint8_t* pa = a.data.GetBytes(0);
-    const uint8_t* pb = b.data.GetBytes(0);
-    size_t sa = size_t(a.data.GetSize()), sb = size_t(b.data.GetSize());
-    size_t oa = 0, ob = 0;
-    while (true)
-    {
-        UTF32Char ca = NextCodePoint(pa, a.encoding, oa, sa);
-        UTF32Char cb = NextCodePoint(pb, b.encoding, ob, sb);
-        if (ca != cb)
-            return ca < cb ? kNCompareLessThan : kNCompareGreaterThan;
-        if (ca == 0)
-            return kNCompareEqualTo;
-    }
+    return CompareCharacters(other, kNStringNone);
 }
 
 bool NString::operator==(const NString& other) const
@@ -482,4 +458,864 @@ bool NString::operator==(const NString& other) const
     if (a.encoding == kNStringEncodingUTF8 && b.encoding == kNStringEncodingUTF8)
         return memcmp(a.data.GetBytes(0), b.data.GetBytes(0), size_t(a.size)) == 0;
     return Compare(other) == kNCompareEqualTo;
+}
+
+// Operations -----------------------------------------------------------------
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include "NRegex.h"
+#include "NWinSystem.h"
+
+#include <algorithm>
+#include <pcre2.h>
+#include <string>
+
+namespace
+{
+// The UTF-8 form of a whole string. ASCII (UTF-8 storage) has one byte per
+// character, so byte offsets are character indices.
+struct TextView
+{
+    const char* bytes;
+    size_t size;
+    bool ascii;
+};
+
+TextView GetView(const NString& text)
+{
+    TextView view;
+    view.bytes = text.GetUTF8(&view.size);
+    view.ascii = text.GetStoredEncoding() == kNStringEncodingUTF8;
+    return view;
+}
+
+inline bool IsLeadByte(char c)
+{
+    return (uint8_t(c) & 0xC0) != 0x80;
+}
+
+// Byte offset of a character of a UTF-8 text (the size at or past the end).
+size_t GetByteOffset(const TextView& view, NIndex index)
+{
+    if (view.ascii)
+        return std::min(size_t(index), view.size);
+    NIndex count = 0;
+    for (size_t n = 0; n < view.size; n++)
+        if (IsLeadByte(view.bytes[n]) && count++ == index)
+            return n;
+    return view.size;
+}
+
+// Maps byte offsets of a UTF-8 text to character indices, walking from the
+// last offset asked (either way), so ordered queries cost one pass.
+class CharacterMap
+{
+public:
+    explicit CharacterMap(const TextView& view) : mView(view) {}
+
+    NIndex operator()(size_t offset)
+    {
+        if (mView.ascii)
+            return NIndex(offset);
+        for (; mByte < offset; mByte++)
+            mIndex += IsLeadByte(mView.bytes[mByte]) ? 1 : 0;
+        for (; mByte > offset; mByte--)
+            mIndex -= IsLeadByte(mView.bytes[mByte - 1]) ? 1 : 0;
+        return mIndex;
+    }
+
+    NRange GetRange(size_t start, size_t end)
+    {
+        if (start == SIZE_MAX)
+            return kNRangeNone;
+        NIndex first = (*this)(start);
+        return NRange(first, (*this)(end) - first);
+    }
+
+private:
+    TextView mView;
+    size_t mByte = 0;
+    NIndex mIndex = 0;
+};
+
+// A byte span of a match; start SIZE_MAX for a group that took no part.
+struct Span
+{
+    size_t start;
+    size_t end;
+};
+
+std::string FoldCase(const char* bytes, size_t size)
+{
+    std::string folded(bytes, size);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+    return folded;
+}
+
+// The search core: the matches of the pattern in the bytes [start, end) of
+// the text, as byte spans of the whole text, in order. With groups, each
+// match gives the whole match then one span per capture group.
+void SearchSpans(const TextView& text, size_t start, size_t end, const NString& pattern, NStringFlags flags,
+                 bool findAll, bool groups, std::vector<Span>& spans)
+{
+    size_t patternSize;
+    const char* patternBytes = pattern.GetUTF8(&patternSize);
+    if (patternSize == 0 || start >= end)
+        return;
+    const char* subject = text.bytes + start;
+    size_t size = end - start;
+
+    bool literal = (flags & kNStringPattern) == 0;
+    if (literal && patternSize > size)
+        return;
+    if (literal && (flags & kNStringNoCase) != 0)
+    {
+        // Only A to Z fold, so both sides are folded and compared as bytes.
+        std::string foldedSubject = FoldCase(subject, size);
+        std::string foldedPattern = FoldCase(patternBytes, patternSize);
+        subject = foldedSubject.data();
+        patternBytes = foldedPattern.data();
+        // Matches restart after each match; a failed candidate never hides a
+        // match that overlaps it.
+        const char* end = subject + size;
+        for (const char* from = subject; from + patternSize <= end;)
+        {
+            const char* found =
+                static_cast<const char*>(memmem(from, size_t(end - from), patternBytes, patternSize));
+            if (found == nullptr || found == end)
+                break;
+            size_t at = size_t(found - subject);
+            spans.push_back({start + at, start + at + patternSize});
+            if (!findAll)
+                break;
+            from = found + patternSize;
+        }
+        return;
+    }
+
+    // Plain text without case folding goes through PCRE2 too, as a literal:
+    // its JIT scans faster than a byte-wise search.
+    uint32_t options = literal ? NRegex::kLiteral : NRegex::kMultiline | NRegex::kDotAll;
+    if (!literal && (flags & kNStringNoCase) != 0)
+        options |= NRegex::kCaseless;
+    std::shared_ptr<NRegex> regex = NRegex::Get(std::string_view(patternBytes, patternSize), options);
+    if (regex == nullptr)
+        return;
+    uint32_t captures = groups ? regex->GetCaptureCount() : 0;
+
+    size_t offset = 0;
+    uint32_t matchOptions = 0;
+    while (offset <= size)
+    {
+        if (!regex->Match(subject, size, offset, matchOptions))
+        {
+            if (matchOptions == 0)
+                break;
+            // No non-empty match where the empty one was: step one character.
+            matchOptions = 0;
+            if (offset == size)
+                break;
+            offset++;
+            while (offset < size && !IsLeadByte(subject[offset]))
+                offset++;
+            continue;
+        }
+        size_t first = regex->GetStart(0), last = std::max(regex->GetStart(0), regex->GetEnd(0));
+        spans.push_back({start + first, start + last});
+        for (uint32_t group = 1; group <= captures; group++)
+        {
+            size_t groupStart = regex->GetStart(group);
+            if (groupStart == SIZE_MAX)
+                spans.push_back({SIZE_MAX, SIZE_MAX});
+            else
+                spans.push_back({start + groupStart, start + std::max(groupStart, regex->GetEnd(group))});
+        }
+        if (!findAll || last == size)
+            break;
+        // After an empty match, first look for a non-empty one at the same
+        // place, so the search always moves on.
+        matchOptions = first == last ? (PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED) : 0;
+        offset = last;
+    }
+}
+
+// The bytes of a character range of the text, or false when it is empty.
+bool GetByteSpan(const NString& text, const TextView& view, const NRange& range, size_t& start, size_t& end)
+{
+    NRange normal = range.GetNormalized(text.GetSize());
+    if (normal.GetLocation() < 0 || normal.IsEmpty())
+        return false;
+    start = GetByteOffset(view, normal.GetLocation());
+    if (view.ascii)
+        end = size_t(normal.GetNext());
+    else
+    {
+        TextView rest{view.bytes + start, view.size - start, false};
+        end = start + GetByteOffset(rest, normal.GetSize());
+    }
+    return true;
+}
+
+// Whole-match byte spans (no groups) of a search over a character range.
+std::vector<Span> GetMatches(const NString& text, const TextView& view, const NString& pattern,
+                             NStringFlags flags, const NRange& range, bool findAll)
+{
+    std::vector<Span> spans;
+    size_t start, end;
+    if (GetByteSpan(text, view, range, start, end))
+        SearchSpans(view, start, end, pattern, flags, findAll, false, spans);
+    return spans;
+}
+
+// The code points of a string.
+std::vector<UTF32Char> GetCodePoints(const NString& text)
+{
+    std::vector<UTF32Char> result;
+    result.reserve(size_t(text.GetSize()));
+    const uint8_t* bytes = text.GetStoredBytes();
+    size_t size = size_t(text.GetStoredSize());
+    NStringEncoding encoding = text.GetStoredEncoding();
+    size_t offset = 0;
+    for (NIndex n = 0; n < text.GetSize(); n++)
+        result.push_back(NextCodePoint(bytes, encoding, offset, size));
+    return result;
+}
+
+NString FromCodePoints(const std::vector<UTF32Char>& points)
+{
+    if (points.empty())
+        return NString();
+    return NString(points.data(), NIndex(points.size() * sizeof(UTF32Char)), kNStringEncodingUTF32);
+}
+
+// Compares two digit runs by value, without reading them into a number:
+// leading zeros aside, the longer run is larger, else the first differing
+// digit decides.
+template <typename A, typename B>
+NComparison CompareDigitRuns(const A& a, NIndex aStart, NIndex aEnd, const B& b, NIndex bStart, NIndex bEnd)
+{
+    while (aStart < aEnd && a(aStart) == '0')
+        aStart++;
+    while (bStart < bEnd && b(bStart) == '0')
+        bStart++;
+    if (aEnd - aStart != bEnd - bStart)
+        return aEnd - aStart < bEnd - bStart ? kNCompareLessThan : kNCompareGreaterThan;
+    for (; aStart < aEnd; aStart++, bStart++)
+        if (a(aStart) != b(bStart))
+            return a(aStart) < b(bStart) ? kNCompareLessThan : kNCompareGreaterThan;
+    return kNCompareEqualTo;
+}
+
+template <typename A, typename B>
+NComparison CompareCodePoints(const A& a, NIndex aSize, const B& b, NIndex bSize, NStringFlags flags)
+{
+    NComparison result = CompareValues(aSize, bSize);
+    bool noCase = (flags & kNStringNoCase) != 0;
+    bool numeric = (flags & kNStringNumeric) != 0;
+    NIndex i = 0, j = 0;
+    while (i < aSize && j < bSize)
+    {
+        UTF32Char ca = a(i), cb = b(j);
+        if (noCase)
+        {
+            ca = NUnicodeParser::ToLower(ca);
+            cb = NUnicodeParser::ToLower(cb);
+        }
+        if (numeric && NUnicodeParser::IsDigit(ca) && NUnicodeParser::IsDigit(cb))
+        {
+            NIndex aStart = i, bStart = j;
+            while (i + 1 < aSize && NUnicodeParser::IsDigit(a(i + 1)))
+                i++;
+            while (j + 1 < bSize && NUnicodeParser::IsDigit(b(j + 1)))
+                j++;
+            NComparison runs = CompareDigitRuns(a, aStart, i + 1, b, bStart, j + 1);
+            if (runs != kNCompareEqualTo)
+                return runs;
+            if (i + 1 == aSize || j + 1 == bSize)
+                return result;
+            // Equal values: the first digits decide (a01b before a1b).
+            ca = a(aStart);
+            cb = b(bStart);
+        }
+        if (ca != cb)
+            return ca < cb ? kNCompareLessThan : kNCompareGreaterThan;
+        i++;
+        j++;
+    }
+    return result;
+}
+
+inline bool FoldedEqual(const char* a, const char* b, size_t size, bool noCase)
+{
+    if (!noCase)
+        return memcmp(a, b, size) == 0;
+    for (size_t n = 0; n < size; n++)
+        if (NUnicodeParser::ToLower(uint8_t(a[n])) != NUnicodeParser::ToLower(uint8_t(b[n])))
+            return false;
+    return true;
+}
+
+bool IsWhitespacePattern(const NString& pattern)
+{
+    size_t size;
+    const char* bytes = pattern.GetUTF8(&size);
+    return size == 2 && memcmp(bytes, kNStringWhitespace, 2) == 0;
+}
+
+// Splitting and trimming: white space becomes runs of it, and a pattern of
+// one character is matched literally.
+NString PreparePattern(const NString& pattern, NStringFlags& flags)
+{
+    if (IsWhitespacePattern(pattern))
+    {
+        flags |= kNStringPattern;
+        return NString("\\s+");
+    }
+    if (pattern.GetSize() == 1)
+        flags &= ~kNStringPattern;
+    return pattern;
+}
+
+NString MakePattern(const char* before, const NString& pattern, const char* after)
+{
+    size_t size;
+    const char* bytes = pattern.GetUTF8(&size);
+    std::string text(before);
+    text.append(bytes, size);
+    text.append(after);
+    return NString(text.data(), NIndex(text.size()), kNStringEncodingUTF8);
+}
+} // namespace
+
+const char* NString::GetUTF8(size_t* size) const
+{
+    const NStringValue& body = Get();
+    const char* bytes = GetUTF8();
+    // UTF-8 storage holds ASCII, so its character count is its byte count.
+    *size = body.encoding == kNStringEncodingUTF8 ? size_t(body.size) : strlen(bytes);
+    return bytes;
+}
+
+void NString::AssignUTF8(const char* bytes, size_t size)
+{
+    if (size == 0)
+    {
+        *this = NString();
+        return;
+    }
+    SetData(NData(NIndex(size), bytes, false), kNStringEncodingUTF8);
+}
+
+NComparison NString::CompareCharacters(const NString& other, NStringFlags flags) const
+{
+    const NStringValue& a = Get();
+    const NStringValue& b = other.Get();
+    if (&a == &b)
+        return kNCompareEqualTo;
+
+    bool utf8 = a.encoding == kNStringEncodingUTF8 && b.encoding == kNStringEncodingUTF8;
+    if (utf8 && flags == kNStringNone)
+    {
+        int diff = strcmp(reinterpret_cast<const char*>(a.data.GetBytes(0)),
+                          reinterpret_cast<const char*>(b.data.GetBytes(0)));
+        return diff < 0 ? kNCompareLessThan : (diff > 0 ? kNCompareGreaterThan : kNCompareEqualTo);
+    }
+    if (utf8)
+    {
+        const uint8_t* pa = a.data.GetBytes(0);
+        const uint8_t* pb = b.data.GetBytes(0);
+        return CompareCodePoints([pa](NIndex n) { return UTF32Char(pa[n]); }, a.size,
+                                 [pb](NIndex n) { return UTF32Char(pb[n]); }, b.size, flags);
+    }
+    std::vector<UTF32Char> ca = GetCodePoints(*this), cb = GetCodePoints(other);
+    return CompareCodePoints([&ca](NIndex n) { return ca[size_t(n)]; }, NIndex(ca.size()),
+                             [&cb](NIndex n) { return cb[size_t(n)]; }, NIndex(cb.size()), flags);
+}
+
+bool NString::IsEqual(const NString& other, NStringFlags flags) const
+{
+    if (GetSize() != other.GetSize())
+        return false;
+    if ((flags & kNStringNoCase) == 0 && GetHash() != other.GetHash())
+        return false;
+    return CompareCharacters(other, flags) == kNCompareEqualTo;
+}
+
+NRange NString::Find(const NString& pattern, NStringFlags flags, const NRange& range) const
+{
+    TextView view = GetView(*this);
+    bool backwards = (flags & kNStringBackwards) != 0;
+    std::vector<Span> spans = GetMatches(*this, view, pattern, flags, range, backwards);
+    if (spans.empty())
+        return kNRangeNone;
+    const Span& span = backwards ? spans.back() : spans.front();
+    CharacterMap map(view);
+    return map.GetRange(span.start, span.end);
+}
+
+NRangeList NString::FindAll(const NString& pattern, NStringFlags flags, const NRange& range) const
+{
+    NRangeList result;
+    TextView view = GetView(*this);
+    size_t start, end;
+    if (!GetByteSpan(*this, view, range, start, end))
+        return result;
+    std::vector<Span> spans;
+    SearchSpans(view, start, end, pattern, flags, true, true, spans);
+    CharacterMap map(view);
+    result.reserve(spans.size());
+    for (const Span& span : spans)
+        result.push_back(map.GetRange(span.start, span.end));
+
+    if ((flags & kNStringBackwards) != 0 && !result.empty())
+    {
+        // Matches in reverse order, each still followed by its groups.
+        size_t block = 1;
+        if ((flags & kNStringPattern) != 0)
+        {
+            size_t size;
+            const char* bytes = pattern.GetUTF8(&size);
+            uint32_t options = NRegex::kMultiline | NRegex::kDotAll |
+                               ((flags & kNStringNoCase) != 0 ? NRegex::kCaseless : 0);
+            std::shared_ptr<NRegex> regex = NRegex::Get(std::string_view(bytes, size), options);
+            block += regex != nullptr ? regex->GetCaptureCount() : 0;
+        }
+        NRangeList reversed;
+        reversed.reserve(result.size());
+        for (size_t n = result.size(); n >= block; n -= block)
+            reversed.insert(reversed.end(), result.begin() + ptrdiff_t(n - block), result.begin() + ptrdiff_t(n));
+        result.swap(reversed);
+    }
+    return result;
+}
+
+bool NString::Contains(const NString& pattern, NStringFlags flags) const
+{
+    TextView view = GetView(*this);
+    return !GetMatches(*this, view, pattern, flags & ~kNStringBackwards, kNRangeAll, false).empty();
+}
+
+bool NString::Replace(const NString& pattern, const NString& replacement, NStringFlags flags, const NRange& range)
+{
+    NRange found = Find(pattern, flags, range);
+    if (found.GetLocation() < 0)
+        return false;
+    ReplaceRange(found, replacement);
+    return true;
+}
+
+NIndex NString::ReplaceAll(const NString& pattern, const NString& replacement, NStringFlags flags,
+                           const NRange& range)
+{
+    TextView view = GetView(*this);
+    std::vector<Span> spans = GetMatches(*this, view, pattern, flags & ~kNStringBackwards, range, true);
+    if (spans.empty())
+        return 0;
+    size_t replacementSize;
+    const char* replacementBytes = replacement.GetUTF8(&replacementSize);
+    NIndex count = NIndex(spans.size());
+    if (view.ascii && replacement.GetStoredEncoding() == kNStringEncodingUTF8)
+    {
+        // ASCII stays ASCII: build the new body's bytes directly.
+        NData data;
+        data.Reserve(NIndex(view.size + spans.size() * replacementSize + 1));
+        size_t previous = 0;
+        for (const Span& span : spans)
+        {
+            data.AppendBytes(NIndex(span.start - previous), view.bytes + previous);
+            data.AppendBytes(NIndex(replacementSize), replacementBytes);
+            previous = span.end;
+        }
+        data.AppendBytes(NIndex(view.size - previous), view.bytes + previous);
+        data.AppendBytes(1, nullptr);
+        *this = NString();
+        NStringValue& body = GetMutable();
+        body.encoding = kNStringEncodingUTF8;
+        body.data = data;
+        ValueChanged(true);
+        return count;
+    }
+    std::string result;
+    result.reserve(view.size + spans.size() * replacementSize);
+    size_t previous = 0;
+    for (const Span& span : spans)
+    {
+        result.append(view.bytes + previous, span.start - previous);
+        result.append(replacementBytes, replacementSize);
+        previous = span.end;
+    }
+    result.append(view.bytes + previous, view.size - previous);
+    AssignUTF8(result.data(), result.size());
+    return count;
+}
+
+void NString::ReplaceRange(const NRange& range, const NString& replacement)
+{
+    NIndex count = GetSize();
+    if ((range.GetLocation() == kNRangeAll.GetLocation() && range.GetSize() == kNRangeAll.GetSize()) ||
+        (range.GetLocation() == 0 && range.GetSize() == count))
+    {
+        *this = replacement;
+        return;
+    }
+    // Clamped to the text, so a range at the end inserts there.
+    NIndex location = std::clamp(range.GetLocation(), 0, count);
+    NIndex end = range.GetSize() < 0 ? count : NIndex(std::min<int64_t>(int64_t(location) + range.GetSize(), count));
+    NString result = GetLeft(location);
+    result.Append(replacement);
+    result.Append(GetString(end));
+    *this = result;
+}
+
+bool NString::StartsWith(const NString& text, NStringFlags flags) const
+{
+    if ((flags & kNStringPattern) != 0)
+        return Find(MakePattern("\\A(?:", text, ")"), (flags & kNStringNoCase) | kNStringPattern).GetLocation() >= 0;
+    if (text.GetSize() > GetSize())
+        return false;
+    size_t size, textSize;
+    const char* bytes = GetUTF8(&size);
+    const char* textBytes = text.GetUTF8(&textSize);
+    return textSize <= size && FoldedEqual(bytes, textBytes, textSize, (flags & kNStringNoCase) != 0);
+}
+
+bool NString::EndsWith(const NString& text, NStringFlags flags) const
+{
+    if ((flags & kNStringPattern) != 0)
+        return Find(MakePattern("(?:", text, ")\\z"), (flags & kNStringNoCase) | kNStringPattern).GetLocation() >= 0;
+    if (text.GetSize() > GetSize())
+        return false;
+    size_t size, textSize;
+    const char* bytes = GetUTF8(&size);
+    const char* textBytes = text.GetUTF8(&textSize);
+    return textSize <= size &&
+           FoldedEqual(bytes + size - textSize, textBytes, textSize, (flags & kNStringNoCase) != 0);
+}
+
+NStringList NString::Split(const NString& separator, NStringFlags flags) const
+{
+    NString pattern = PreparePattern(separator, flags);
+    TextView view = GetView(*this);
+    std::vector<Span> spans = GetMatches(*this, view, pattern, flags & ~kNStringBackwards, kNRangeAll, true);
+    NStringList pieces;
+    if (spans.empty())
+    {
+        pieces.push_back(*this);
+        return pieces;
+    }
+    pieces.reserve(spans.size() + 1);
+    size_t previous = 0;
+    auto add = [&](size_t end) {
+        pieces.emplace_back(view.bytes + previous, NIndex(end - previous), kNStringEncodingUTF8);
+    };
+    for (const Span& span : spans)
+    {
+        add(span.start);
+        previous = span.end;
+    }
+    add(view.size);
+    if (pieces.back().GetSize() == 0)
+        pieces.pop_back();
+    if (!pieces.empty() && pieces.front().GetSize() == 0)
+        pieces.erase(pieces.begin());
+    return pieces;
+}
+
+NString NString::Join(const NStringList& pieces, const NString& separator, bool skipEmpty)
+{
+    NString result;
+    for (size_t n = 0; n < pieces.size(); n++)
+    {
+        if (skipEmpty && pieces[n].GetSize() == 0)
+            continue;
+        result.Append(pieces[n]);
+        if (n + 1 < pieces.size())
+            result.Append(separator);
+    }
+    return result;
+}
+
+void NString::TrimLeft(const NString& pattern, NStringFlags flags)
+{
+    if (GetSize() == 0)
+        return;
+    if (flags == kNStringNone && IsWhitespacePattern(pattern))
+    {
+        TrimWhitespace(true, false);
+        return;
+    }
+    NString prepared = PreparePattern(pattern, flags);
+    flags &= ~kNStringBackwards;
+    if ((flags & kNStringPattern) == 0)
+    {
+        if (prepared.GetSize() > 0 && StartsWith(prepared, flags))
+            RemoveLeft(prepared.GetSize());
+        return;
+    }
+    Replace(MakePattern("\\A(?:", prepared, ")"), NString(), flags);
+}
+
+void NString::TrimRight(const NString& pattern, NStringFlags flags)
+{
+    if (GetSize() == 0)
+        return;
+    if (flags == kNStringNone && IsWhitespacePattern(pattern))
+    {
+        TrimWhitespace(false, true);
+        return;
+    }
+    NString prepared = PreparePattern(pattern, flags);
+    flags &= ~kNStringBackwards;
+    if ((flags & kNStringPattern) == 0)
+    {
+        if (prepared.GetSize() > 0 && EndsWith(prepared, flags))
+            RemoveRight(prepared.GetSize());
+        return;
+    }
+    Replace(MakePattern("(?:", prepared, ")\\z"), NString(), flags);
+}
+
+void NString::Trim(const NString& pattern, NStringFlags flags)
+{
+    if (flags == kNStringNone && IsWhitespacePattern(pattern))
+    {
+        TrimWhitespace(true, true);
+        return;
+    }
+    TrimLeft(pattern, flags);
+    TrimRight(pattern, flags);
+}
+
+void NString::TrimWhitespace(bool atStart, bool atEnd)
+{
+    // White space is ASCII, so each skipped code unit is one character.
+    const NStringValue& body = Get();
+    NIndex count = body.size;
+    bool utf8 = body.encoding == kNStringEncodingUTF8;
+    const uint8_t* bytes = body.data.GetBytes(0);
+    auto unit = [&](NIndex n) -> UTF32Char {
+        if (utf8)
+            return bytes[n];
+        char16_t u;
+        memcpy(&u, bytes + 2 * n, 2);
+        return u;
+    };
+    NIndex units = utf8 ? count : GetStoredSize() / 2;
+    NIndex first = 0, last = units;
+    if (atStart)
+        while (first < last && NUnicodeParser::IsSpace(unit(first)))
+            first++;
+    if (atEnd)
+        while (last > first && NUnicodeParser::IsSpace(unit(last - 1)))
+            last--;
+    NIndex skippedEnd = units - last;
+    if (first == 0 && skippedEnd == 0)
+        return;
+    if (first + skippedEnd >= count)
+    {
+        *this = NString();
+        return;
+    }
+    *this = GetString(NRange(first, count - first - skippedEnd));
+}
+
+void NString::Transform(NStringTransform flags, const NRange& range)
+{
+    NString text = GetString(range);
+    if (text.GetSize() == 0 || (flags & 0x1F) == 0)
+        return;
+    std::vector<UTF32Char> points = GetCodePoints(text);
+    if ((flags & kNStringToLower) != 0)
+        for (UTF32Char& c : points)
+            c = NUnicodeParser::ToLower(c);
+    if ((flags & kNStringToUpper) != 0)
+        for (UTF32Char& c : points)
+            c = NUnicodeParser::ToUpper(c);
+    if ((flags & kNStringCapitalizeWords) != 0)
+        for (size_t n = 0; n < points.size(); n++)
+            if (NUnicodeParser::IsAlpha(points[n]) && (n == 0 || !NUnicodeParser::IsAlpha(points[n - 1])))
+                points[n] = NUnicodeParser::ToUpper(points[n]);
+    if ((flags & kNStringCapitalizeSentences) != 0)
+    {
+        bool start = true;
+        for (UTF32Char& c : points)
+        {
+            if (start && NUnicodeParser::IsAlpha(c))
+            {
+                c = NUnicodeParser::ToUpper(c);
+                start = false;
+            }
+            else if (c == '.' || c == '!' || c == '?')
+                start = true;
+        }
+    }
+    text = FromCodePoints(points);
+    if ((flags & kNStringFoldAccents) != 0)
+        text = NWinSystem::FoldAccents(text, kNStringFoldAccents);
+    ReplaceRange(range, text);
+}
+
+NString NString::GetLower() const
+{
+    NString result(*this);
+    result.Transform(kNStringToLower);
+    return result;
+}
+
+NString NString::GetUpper() const
+{
+    NString result(*this);
+    result.Transform(kNStringToUpper);
+    return result;
+}
+
+NString NString::GetString(const NRange& range) const
+{
+    NIndex count = GetSize();
+    if ((range.GetLocation() == 0 && (range.GetSize() == -1 || range.GetSize() >= count)))
+        return *this;
+    NRange normal = range.GetNormalized(count);
+    if (normal.GetLocation() < 0 || normal.IsEmpty())
+        return NString();
+    if (normal.GetLocation() == 0 && normal.GetSize() == count)
+        return *this;
+
+    const NStringValue& body = Get();
+    const uint8_t* bytes = body.data.GetBytes(0);
+    if (body.encoding == kNStringEncodingUTF8)
+        return NString(bytes + normal.GetLocation(), normal.GetSize(), kNStringEncodingUTF8);
+
+    // UTF-16: find the units of the characters (a high surrogate starts a
+    // two-unit character).
+    NIndex units = GetStoredSize() / 2;
+    auto isHigh = [bytes](NIndex n) {
+        char16_t u;
+        memcpy(&u, bytes + 2 * n, 2);
+        return u >= 0xD800 && u <= 0xDBFF;
+    };
+    NIndex unit = 0, index = 0, first = 0;
+    bool simple = body.size == units; // no surrogate pairs
+    if (simple)
+    {
+        first = normal.GetLocation();
+        unit = normal.GetNext();
+    }
+    else
+    {
+        for (; unit < units && index < normal.GetNext(); index++)
+        {
+            if (index == normal.GetLocation())
+                first = unit;
+            unit += isHigh(unit) ? 2 : 1;
+        }
+        unit = std::min(unit, units);
+    }
+    return NString(bytes + 2 * first, 2 * (unit - first), kNStringEncodingUTF16);
+}
+
+NString NString::GetString(NIndex from) const
+{
+    if (from >= GetSize())
+        return NString();
+    return GetString(NRange(std::max(from, 0), -1));
+}
+
+NString NString::GetLeft(NIndex count) const
+{
+    if (count <= 0)
+        return NString();
+    return count >= GetSize() ? *this : GetString(NRange(0, count));
+}
+
+NString NString::GetRight(NIndex count) const
+{
+    if (count <= 0)
+        return NString();
+    NIndex size = GetSize();
+    return count >= size ? *this : GetString(NRange(size - count, count));
+}
+
+void NString::Append(const NString& other)
+{
+    if (other.GetSize() == 0 && other.GetStoredSize() == 0)
+        return;
+    if (GetSize() == 0 && GetStoredSize() == 0)
+    {
+        *this = other;
+        return;
+    }
+    NIndex otherSize = other.GetSize();
+    NStringEncoding otherEncoding = other.GetStoredEncoding();
+    NData otherUnits; // other's units with their terminator
+    if (otherEncoding == GetStoredEncoding())
+        otherUnits = other.Get().data;
+    else if (otherEncoding == kNStringEncodingUTF16)
+    {
+        // UTF-8 storage holds ASCII only: widen this text first.
+        NData wide = GetData(kNStringEncodingUTF16, kNStringIncludeTerminator);
+        NStringValue& body = GetMutable();
+        body.encoding = kNStringEncodingUTF16;
+        body.data = wide;
+        otherUnits = other.Get().data;
+    }
+    else
+    {
+        // ASCII appended to UTF-16.
+        const uint8_t* bytes = other.GetStoredBytes();
+        NIndex size = other.GetStoredSize();
+        otherUnits.SetSize(2 * (size + 1));
+        uint8_t* out = otherUnits.GetMutableBytes(0);
+        for (NIndex n = 0; n < size; n++)
+        {
+            char16_t u = bytes[n];
+            memcpy(out + 2 * n, &u, 2);
+        }
+    }
+
+    NStringValue& body = GetMutable();
+    NIndex unit = body.encoding == kNStringEncodingUTF8 ? 1 : 2;
+    NIndex newSize = body.size + otherSize;
+    // Room for growth, so repeated appends stay linear.
+    body.data.Reserve(std::max<NIndex>(body.data.GetSize() + otherUnits.GetSize(),
+                                       NIndex(int64_t(newSize) * 3 / 2 * unit + unit)));
+    body.data.SetSize(body.data.GetSize() - unit);
+    body.data.AppendData(otherUnits);
+    body.size = newSize;
+    ValueChanged(false);
+}
+
+NString NString::operator+(const NString& other) const
+{
+    NString result(*this);
+    result.Append(other);
+    return result;
+}
+
+void NString::Remove(const NRange& range)
+{
+    NIndex count = GetSize();
+    NRange normal = range.GetNormalized(count);
+    if (normal.GetLocation() < 0 || normal.IsEmpty())
+        return;
+    if (normal.GetLocation() == 0 && normal.GetSize() == count)
+    {
+        *this = NString();
+        return;
+    }
+    *this = GetLeft(normal.GetLocation()) + GetString(normal.GetNext());
+}
+
+void NString::RemoveLeft(NIndex count)
+{
+    if (count > 0)
+        Remove(NRange(0, count));
+}
+
+void NString::RemoveRight(NIndex count)
+{
+    NIndex size = GetSize();
+    if (count > 0)
+        Remove(NRange(std::max(size - count, 0), std::min(count, size)));
 }

@@ -16,6 +16,34 @@
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <vector>
+
+class NFormatArgument;
+class NString;
+using NStringList = std::vector<NString>;
+using NRangeList = std::vector<NRange>;
+
+// The empty argument slot of NString::Format and NStringFormatter::Format.
+extern const NFormatArgument kNFormatArgumentNone;
+
+// Flags of comparison and search.
+using NStringFlags = uint32_t;
+inline constexpr NStringFlags kNStringNone = 0;
+inline constexpr NStringFlags kNStringNoCase = 1;    // A to Z equal a to z (nothing else folds)
+inline constexpr NStringFlags kNStringBackwards = 2; // search from the end: the last match
+inline constexpr NStringFlags kNStringNumeric = 4;   // comparison: digit runs compare by value
+inline constexpr NStringFlags kNStringPattern = 8;   // search: the pattern is a regular expression
+
+// Flags of NString::Transform, applied in this order.
+using NStringTransform = uint32_t;
+inline constexpr NStringTransform kNStringToLower = 1;
+inline constexpr NStringTransform kNStringToUpper = 2;
+inline constexpr NStringTransform kNStringCapitalizeWords = 4;
+inline constexpr NStringTransform kNStringCapitalizeSentences = 8;
+inline constexpr NStringTransform kNStringFoldAccents = 0x10;
+
+// The white-space pattern of splitting and trimming.
+inline constexpr char kNStringWhitespace[] = "\\s";
 
 // Flags of NString::GetData.
 using NStringRendering = uint32_t;
@@ -115,12 +143,121 @@ public:
 
     NHashCode CalculateHash() const override;
 
-    // Code-point order.
+    // Code-point order: CompareCharacters with no flags.
     NComparison Compare(const NString& other) const override;
 
-    // Quick equality: same body or equal stored text.
+    // Equality with no flags: same body or equal text.
     bool operator==(const NString& other) const;
     bool operator!=(const NString& other) const { return !(*this == other); }
+
+    // Comparison -------------------------------------------------------------
+
+    // -1, 0 or 1. kNStringNoCase folds A to Z only; kNStringNumeric compares
+    // runs of decimal digits by value, however long they are.
+    NComparison CompareCharacters(const NString& other, NStringFlags flags = kNStringNone) const;
+    bool IsEqual(const NString& other, NStringFlags flags = kNStringNone) const;
+
+    // Search -----------------------------------------------------------------
+    // Positions are character indices. A pattern (kNStringPattern) is a PCRE2
+    // regular expression in UTF mode, multi-line and dot-all; one that does
+    // not compile finds nothing. An empty pattern finds nothing.
+
+    // The first match (the last with kNStringBackwards), or kNRangeNone.
+    NRange Find(const NString& pattern, NStringFlags flags = kNStringNone, const NRange& range = kNRangeAll) const;
+
+    // Every match, in order (reversed with kNStringBackwards). A pattern with
+    // capture groups gives, for each match, the whole match then one range per
+    // group (kNRangeNone for a group that took no part).
+    NRangeList FindAll(const NString& pattern, NStringFlags flags = kNStringNone,
+                       const NRange& range = kNRangeAll) const;
+
+    bool Contains(const NString& pattern, NStringFlags flags = kNStringNone) const;
+
+    // Replaces the first match (the last with kNStringBackwards); true when
+    // there was one.
+    bool Replace(const NString& pattern, const NString& replacement, NStringFlags flags = kNStringNone,
+                 const NRange& range = kNRangeAll);
+
+    // Replaces every match; returns the number of matches replaced.
+    NIndex ReplaceAll(const NString& pattern, const NString& replacement, NStringFlags flags = kNStringNone,
+                      const NRange& range = kNRangeAll);
+
+    // Replaces the characters of the range.
+    void ReplaceRange(const NRange& range, const NString& replacement);
+
+    // Prefix and suffix tests. kNStringNoCase compares without case; with
+    // kNStringPattern the text is a pattern anchored at the start (or end) of
+    // the whole string, never of a line.
+    bool StartsWith(const NString& text, NStringFlags flags = kNStringNone) const;
+    bool EndsWith(const NString& text, NStringFlags flags = kNStringNone) const;
+
+    // Splitting and joining --------------------------------------------------
+
+    // The pieces between the separator's matches, dropping one empty piece at
+    // each end. kNStringWhitespace splits at runs of white space; a
+    // one-character separator is always literal.
+    NStringList Split(const NString& separator, NStringFlags flags = kNStringNone) const;
+
+    // The pieces with the separator between them; with skipEmpty, empty pieces
+    // are left out (and get no separator).
+    static NString Join(const NStringList& pieces, const NString& separator, bool skipEmpty = false);
+
+    // Trimming (in place) ----------------------------------------------------
+    // Whitespace trims every white-space character; any other pattern removes
+    // one occurrence at the end concerned.
+    void TrimLeft(const NString& pattern = kNStringWhitespace, NStringFlags flags = kNStringNone);
+    void TrimRight(const NString& pattern = kNStringWhitespace, NStringFlags flags = kNStringNone);
+    void Trim(const NString& pattern = kNStringWhitespace, NStringFlags flags = kNStringNone);
+    void TrimWhitespace(bool atStart = true, bool atEnd = true);
+
+    // Transforms -------------------------------------------------------------
+    // Case changes touch ASCII letters only.
+    void Transform(NStringTransform flags, const NRange& range = kNRangeAll);
+    NString GetLower() const;
+    NString GetUpper() const;
+
+    // Substrings -------------------------------------------------------------
+    NString GetString(const NRange& range) const;
+    NString GetString(NIndex from) const;
+    NString GetLeft(NIndex count) const;
+    NString GetRight(NIndex count) const;
+
+    // Editing ----------------------------------------------------------------
+    void Append(const NString& other);
+    NString operator+(const NString& other) const;
+    NString& operator+=(const NString& other)
+    {
+        Append(other);
+        return *this;
+    }
+    void Remove(const NRange& range);
+    void RemoveLeft(NIndex count);
+    void RemoveRight(NIndex count);
+
+    // Formatting -------------------------------------------------------------
+    // Assigns the text formatted from printf conversions plus "%@" (any
+    // framework value through its description) and positional arguments
+    // ("%2$@"). Widths follow the designed platform: no modifier or "l" is
+    // 32-bit, "ll" or "I64" 64-bit. Numbers use the C locale.
+    NString& Format(const NString& format, const NFormatArgument& arg1 = kNFormatArgumentNone,
+                    const NFormatArgument& arg2 = kNFormatArgumentNone,
+                    const NFormatArgument& arg3 = kNFormatArgumentNone,
+                    const NFormatArgument& arg4 = kNFormatArgumentNone,
+                    const NFormatArgument& arg5 = kNFormatArgumentNone,
+                    const NFormatArgument& arg6 = kNFormatArgumentNone,
+                    const NFormatArgument& arg7 = kNFormatArgumentNone,
+                    const NFormatArgument& arg8 = kNFormatArgumentNone,
+                    const NFormatArgument& arg9 = kNFormatArgumentNone,
+                    const NFormatArgument& arg10 = kNFormatArgumentNone,
+                    const NFormatArgument& arg11 = kNFormatArgumentNone,
+                    const NFormatArgument& arg12 = kNFormatArgumentNone,
+                    const NFormatArgument& arg13 = kNFormatArgumentNone,
+                    const NFormatArgument& arg14 = kNFormatArgumentNone,
+                    const NFormatArgument& arg15 = kNFormatArgumentNone);
+
+    // The text as UTF-8 bytes and their count (no terminator); for UTF-8
+    // storage it points into the body.
+    const char* GetUTF8(size_t* size) const;
 
 protected:
     const NStringValue& GetNullValue() const override;
@@ -133,6 +270,9 @@ protected:
 
 private:
     const NData* GetConverted(NStringEncoding encoding) const;
+
+    // Replaces the text with UTF-8 bytes.
+    void AssignUTF8(const char* bytes, size_t size);
 };
 
 // Hash functor for unordered containers.
@@ -140,3 +280,5 @@ struct NStringHash
 {
     size_t operator()(const NString& s) const { return s.GetHash(); }
 };
+
+#include "NFormatArgument.h"

@@ -3,6 +3,10 @@
 
 #include "NTypes.h"
 
+#include <cstdint>
+
+class NString;
+
 class NWinSystem
 {
 public:
@@ -13,4 +17,10 @@ public:
 
     // GetErrorCode of the calling thread's last error.
     static NStatus GetLastErrorCode();
+
+    // With flag 0x10: the text decomposed into base characters and combining
+    // marks, keeping only the characters below 128 (accented letters lose
+    // their accents, other non-ASCII characters disappear). Otherwise the
+    // text unchanged.
+    static NString FoldAccents(const NString& text, uint32_t flags);
 };

@@ -1,0 +1,20 @@
+#include "NFormatArgument.h"
+
+#include <cstring>
+
+constinit const NFormatArgument kNFormatArgumentNone;
+
+const char* NFormatArgument::GetText(size_t* size) const
+{
+    switch (mKind)
+    {
+    case Kind::Text:
+        return mText.GetUTF8(size);
+    case Kind::Chars:
+        *size = strlen(mValue.chars);
+        return mValue.chars;
+    default:
+        *size = 0;
+        return "";
+    }
+}

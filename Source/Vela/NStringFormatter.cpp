@@ -1,0 +1,520 @@
+#include "NStringFormatter.h"
+
+#include <charconv>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <locale.h>
+
+namespace
+{
+// Widths and precisions beyond this are refused (the conversion is copied as
+// text), so no field can exhaust memory or overflow the printf engine.
+constexpr int64_t kMaxField = 1000000;
+
+// One parsed conversion: %[n$][flags][width][.precision][length]conversion.
+struct Conversion
+{
+    size_t length = 0; // bytes from the "%" through the conversion character
+    NIndex position = 0;
+    char flags[8] = {};
+    int flagCount = 0;
+    bool hasWidth = false, widthStar = false;
+    NIndex widthPosition = 0;
+    int64_t width = 0;
+    bool hasPrecision = false, precisionStar = false;
+    NIndex precisionPosition = 0;
+    int64_t precision = 0;
+    int bits = 0; // integer width; 0 = none given (32-bit)
+    char conversion = 0;
+};
+
+inline bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Reads decimal digits; false when there are none or the value is too large.
+bool ReadNumber(const char*& p, const char* end, int64_t& value)
+{
+    const char* start = p;
+    value = 0;
+    while (p < end && IsDigit(*p))
+    {
+        value = value * 10 + (*p - '0');
+        if (value > kMaxField)
+            return false;
+        p++;
+    }
+    return p != start;
+}
+
+// "*" or "*n$" at p.
+bool ReadStar(const char*& p, const char* end, NIndex& position)
+{
+    p++;
+    position = 0;
+    if (p < end && *p >= '1' && *p <= '9')
+    {
+        int64_t value;
+        if (!ReadNumber(p, end, value) || p >= end || *p != '$' || value > NStringFormatter::kMaxArguments)
+            return false;
+        position = NIndex(value);
+        p++;
+    }
+    return true;
+}
+
+bool ParseConversion(const char* start, const char* end, Conversion& c)
+{
+    const char* p = start + 1;
+
+    // Position: digits and "$"; digits without "$" are a width.
+    if (p < end && *p >= '1' && *p <= '9')
+    {
+        const char* q = p;
+        int64_t value;
+        if (ReadNumber(q, end, value) && q < end && *q == '$')
+        {
+            if (value > NStringFormatter::kMaxArguments)
+                return false;
+            c.position = NIndex(value);
+            p = q + 1;
+        }
+    }
+
+    // Flags. The blank flag is not taken, so that "50% of" stays text.
+    while (p < end && (*p == '-' || *p == '+' || *p == '#' || *p == '0'))
+    {
+        if (c.flagCount == 7)
+            return false;
+        c.flags[c.flagCount++] = *p++;
+    }
+
+    if (p < end && *p == '*')
+    {
+        c.hasWidth = c.widthStar = true;
+        if (!ReadStar(p, end, c.widthPosition))
+            return false;
+    }
+    else if (p < end && IsDigit(*p))
+    {
+        c.hasWidth = true;
+        if (!ReadNumber(p, end, c.width))
+            return false;
+    }
+
+    if (p < end && *p == '.')
+    {
+        p++;
+        c.hasPrecision = true;
+        if (p < end && *p == '*')
+        {
+            c.precisionStar = true;
+            if (!ReadStar(p, end, c.precisionPosition))
+                return false;
+        }
+        else if (p < end && IsDigit(*p) && !ReadNumber(p, end, c.precision))
+            return false;
+    }
+
+    // Length modifiers, with the widths of the designed platform.
+    auto has = [&](const char* text) {
+        size_t n = strlen(text);
+        return size_t(end - p) >= n && memcmp(p, text, n) == 0;
+    };
+    if (has("hh"))
+        c.bits = 8, p += 2;
+    else if (has("h"))
+        c.bits = 16, p += 1;
+    else if (has("ll"))
+        c.bits = 64, p += 2;
+    else if (has("l") || has("w") || has("L"))
+        c.bits = 32, p += 1;
+    else if (has("I64"))
+        c.bits = 64, p += 3;
+    else if (has("I32"))
+        c.bits = 32, p += 3;
+    else if (has("q") || has("j") || has("z") || has("t") || has("I"))
+        c.bits = 64, p += 1;
+
+    if (p >= end || *p == 0 || strchr("diouxXcCfFeEgGaAsSpn@", *p) == nullptr)
+        return false;
+    c.conversion = *p++;
+    c.length = size_t(p - start);
+    return true;
+}
+
+locale_t GetCLocale()
+{
+    static locale_t sLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    return sLocale;
+}
+
+// Runs the printf engine on a specification we built and one value.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+template <typename T> void AppendPrintf(std::string& result, const char* spec, T value)
+{
+    char buffer[256];
+    int needed = snprintf(buffer, sizeof(buffer), spec, value);
+    if (needed < 0)
+        return;
+    if (size_t(needed) < sizeof(buffer))
+    {
+        result.append(buffer, size_t(needed));
+        return;
+    }
+    size_t old = result.size();
+    result.resize(old + size_t(needed) + 1);
+    snprintf(result.data() + old, size_t(needed) + 1, spec, value);
+    result.resize(old + size_t(needed));
+}
+#pragma GCC diagnostic pop
+
+void AppendUTF8(std::string& result, uint32_t c)
+{
+    if (c < 0x80)
+        result += char(c);
+    else if (c < 0x800)
+    {
+        result += char(0xC0 | (c >> 6));
+        result += char(0x80 | (c & 0x3F));
+    }
+    else if (c < 0x10000)
+    {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            return;
+        result += char(0xE0 | (c >> 12));
+        result += char(0x80 | ((c >> 6) & 0x3F));
+        result += char(0x80 | (c & 0x3F));
+    }
+    else if (c <= 0x10FFFF)
+    {
+        result += char(0xF0 | (c >> 18));
+        result += char(0x80 | ((c >> 12) & 0x3F));
+        result += char(0x80 | ((c >> 6) & 0x3F));
+        result += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The argument for a "*" (or the value), or null after setting the error flag.
+const NFormatArgument* TakeArgument(NStringFormatter::State& state, NIndex position)
+{
+    NIndex index = position > 0 ? position - 1 : state.next++;
+    if (index < 0 || index >= state.count)
+    {
+        state.error = true; // "Invalid index"
+        return nullptr;
+    }
+    return state.arguments[index];
+}
+
+void FormatConversion(NStringFormatter::State& state, const Conversion& c, std::string& result)
+{
+    using Kind = NFormatArgument::Kind;
+    if (c.position > 0)
+    {
+        if (c.position > state.count)
+        {
+            state.error = true;
+            return;
+        }
+        state.next = c.position - 1;
+    }
+
+    bool mismatch = false;
+    int64_t precision = c.precision, width = c.width;
+    bool hasPrecision = c.hasPrecision;
+    if (c.precisionStar)
+    {
+        const NFormatArgument* arg = TakeArgument(state, c.precisionPosition);
+        if (arg == nullptr)
+            return;
+        if (arg->GetKind() != Kind::Integer)
+            mismatch = true;
+        precision = int32_t(arg->GetInteger());
+        if (precision < 0)
+            hasPrecision = false; // a negative precision is dropped
+        if (precision > kMaxField)
+            mismatch = true;
+    }
+    if (c.widthStar)
+    {
+        const NFormatArgument* arg = TakeArgument(state, c.widthPosition);
+        if (arg == nullptr)
+            return;
+        if (arg->GetKind() != Kind::Integer)
+            mismatch = true;
+        width = int32_t(arg->GetInteger());
+        if (width > kMaxField || width < -kMaxField)
+            mismatch = true;
+    }
+
+    NIndex index = state.next++;
+    if (c.conversion == 'n')
+        return; // refused: it would write through a pointer
+    if (index >= state.count)
+    {
+        state.error = true; // "Invalid index"
+        return;
+    }
+    const NFormatArgument& arg = *state.arguments[index];
+    if (mismatch)
+        return;
+
+    // The specification handed to the printf engine.
+    auto makeSpec = [&](char* spec, const char* length, char conversion) {
+        int n = snprintf(spec, 64, "%%%.*s", c.flagCount, c.flags);
+        if (c.hasWidth)
+            n += snprintf(spec + n, size_t(64 - n), "%lld", (long long)width);
+        if (hasPrecision)
+            n += snprintf(spec + n, size_t(64 - n), ".%lld", (long long)precision);
+        snprintf(spec + n, size_t(64 - n), "%s%c", length, conversion);
+    };
+    char spec[64];
+
+    switch (c.conversion)
+    {
+    case '@':
+    case 's':
+    case 'S':
+    {
+        if (arg.GetKind() != Kind::Text && arg.GetKind() != Kind::Chars)
+            return;
+        size_t size;
+        const char* text = arg.GetText(&size);
+        result.append(text, size);
+        return;
+    }
+
+    case 'd':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'X':
+    {
+        if (arg.GetKind() != Kind::Integer)
+            return;
+        int64_t v = arg.GetInteger();
+        bool isSigned = c.conversion == 'd' || c.conversion == 'i';
+        int bits = c.bits != 0 ? c.bits : 32;
+        bool plain = c.flagCount == 0 && !c.hasWidth && !hasPrecision && c.conversion != 'o';
+        if (plain)
+        {
+            // The common bare conversions, without the printf engine.
+            char buffer[24];
+            std::to_chars_result done;
+            int base = (c.conversion == 'x' || c.conversion == 'X') ? 16 : 10;
+            if (isSigned)
+                done = std::to_chars(buffer, buffer + sizeof(buffer),
+                                     bits == 64 ? v : bits == 8 ? int8_t(v) : bits == 16 ? int16_t(v) : int32_t(v));
+            else
+                done = std::to_chars(buffer, buffer + sizeof(buffer),
+                                     bits == 64   ? uint64_t(v)
+                                     : bits == 8  ? uint64_t(uint8_t(v))
+                                     : bits == 16 ? uint64_t(uint16_t(v))
+                                                  : uint64_t(uint32_t(v)),
+                                     base);
+            if (c.conversion == 'X')
+                for (char* q = buffer; q < done.ptr; q++)
+                    if (*q >= 'a' && *q <= 'f')
+                        *q = char(*q - 32);
+            result.append(buffer, size_t(done.ptr - buffer));
+            return;
+        }
+        if (bits == 64)
+        {
+            makeSpec(spec, "ll", c.conversion);
+            if (isSigned)
+                AppendPrintf(result, spec, (long long)v);
+            else
+                AppendPrintf(result, spec, (unsigned long long)v);
+            return;
+        }
+        makeSpec(spec, "", c.conversion);
+        if (isSigned)
+        {
+            int value = bits == 8 ? int(int8_t(v)) : bits == 16 ? int(int16_t(v)) : int(int32_t(v));
+            AppendPrintf(result, spec, value);
+        }
+        else
+        {
+            unsigned value = bits == 8    ? unsigned(uint8_t(v))
+                             : bits == 16 ? unsigned(uint16_t(v))
+                                          : unsigned(uint32_t(v));
+            AppendPrintf(result, spec, value);
+        }
+        return;
+    }
+
+    case 'c':
+    case 'C':
+    {
+        if (arg.GetKind() != Kind::Integer)
+            return;
+        uint32_t code = c.bits == 8 ? uint8_t(arg.GetInteger()) : uint32_t(arg.GetInteger());
+        if (code >= 0x80)
+        {
+            AppendUTF8(result, code); // one character, as UTF-8
+            return;
+        }
+        makeSpec(spec, "", 'c');
+        AppendPrintf(result, spec, int(code));
+        return;
+    }
+
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
+    {
+        if (arg.GetKind() != Kind::Double)
+            return;
+        if (c.flagCount == 0 && !c.hasWidth && (c.conversion == 'f' || c.conversion == 'e' || c.conversion == 'g') &&
+            precision <= 100)
+        {
+            // Locale-free and exact, as printf in the C locale.
+            char buffer[512];
+            std::chars_format form = c.conversion == 'f'   ? std::chars_format::fixed
+                                     : c.conversion == 'e' ? std::chars_format::scientific
+                                                           : std::chars_format::general;
+            double value = arg.GetDouble();
+            if (value == value && value - value == 0) // finite
+            {
+                std::to_chars_result done =
+                    std::to_chars(buffer, buffer + sizeof(buffer), value, form, hasPrecision ? int(precision) : 6);
+                if (done.ec == std::errc())
+                {
+                    result.append(buffer, size_t(done.ptr - buffer));
+                    return;
+                }
+            }
+        }
+        makeSpec(spec, "", c.conversion);
+        locale_t previous = uselocale(GetCLocale());
+        AppendPrintf(result, spec, arg.GetDouble());
+        uselocale(previous);
+        return;
+    }
+
+    case 'p':
+        if (arg.GetKind() != Kind::Pointer)
+            return;
+        makeSpec(spec, "", 'p');
+        AppendPrintf(result, spec, arg.GetPointer());
+        return;
+
+    default:
+        return;
+    }
+}
+
+NIndex CollectSlots(const NFormatArgument* const* slots, NIndex count, const NFormatArgument** list)
+{
+    NIndex n = 0;
+    for (NIndex i = 0; i < count && n < NStringFormatter::kMaxArguments; i++)
+        if (slots[i] != nullptr && slots[i]->IsValid())
+            list[n++] = slots[i];
+    return n;
+}
+} // namespace
+
+void NStringFormatter::FormatUTF8(std::string& result, const char* format, size_t size,
+                                  const NFormatArgument* const* slots, NIndex count)
+{
+    const NFormatArgument* list[kMaxArguments];
+    State state;
+    state.arguments = list;
+    state.count = CollectSlots(slots, count, list);
+
+    const char* p = format;
+    const char* end = format + size;
+    while (p < end)
+    {
+        const char* percent = static_cast<const char*>(memchr(p, '%', size_t(end - p)));
+        if (percent == nullptr)
+        {
+            result.append(p, size_t(end - p));
+            break;
+        }
+        result.append(p, size_t(percent - p));
+        if (percent + 1 == end)
+            break; // a lone "%" at the end is dropped
+        if (percent[1] == '%')
+        {
+            result += '%';
+            p = percent + 2;
+            continue;
+        }
+        Conversion c;
+        if (!ParseConversion(percent, end, c))
+        {
+            result += '%'; // not a conversion: plain text
+            p = percent + 1;
+            continue;
+        }
+        FormatConversion(state, c, result);
+        p = percent + c.length;
+        if (state.error)
+        {
+            result.append(p, size_t(end - p));
+            break;
+        }
+    }
+}
+
+NString NStringFormatter::FormatList(const NString& format, const NFormatArgument* const* slots, NIndex count)
+{
+    size_t size;
+    const char* text = format.GetUTF8(&size);
+    if (memchr(text, '%', size) == nullptr)
+        return format;
+    std::string result;
+    result.reserve(size + 64);
+    FormatUTF8(result, text, size, slots, count);
+    return NString(result.data(), NIndex(result.size()), kNStringEncodingUTF8);
+}
+
+NString NStringFormatter::Format(const NString& format, const NFormatArgument& arg1, const NFormatArgument& arg2,
+                                 const NFormatArgument& arg3, const NFormatArgument& arg4,
+                                 const NFormatArgument& arg5, const NFormatArgument& arg6,
+                                 const NFormatArgument& arg7, const NFormatArgument& arg8,
+                                 const NFormatArgument& arg9, const NFormatArgument& arg10,
+                                 const NFormatArgument& arg11, const NFormatArgument& arg12,
+                                 const NFormatArgument& arg13, const NFormatArgument& arg14,
+                                 const NFormatArgument& arg15)
+{
+    const NFormatArgument* slots[kMaxArguments] = {&arg1, &arg2,  &arg3,  &arg4,  &arg5,  &arg6,  &arg7, &arg8,
+                                                   &arg9, &arg10, &arg11, &arg12, &arg13, &arg14, &arg15};
+    return FormatList(format, slots, kMaxArguments);
+}
+
+NString NStringFormatter::FormatArgument(State& state, const NString& specification)
+{
+    size_t size;
+    const char* text = specification.GetUTF8(&size);
+    Conversion c;
+    if (size == 0 || text[0] != '%' || !ParseConversion(text, text + size, c))
+        return NString();
+    std::string result;
+    FormatConversion(state, c, result);
+    return NString(result.data(), NIndex(result.size()), kNStringEncodingUTF8);
+}
+
+NString& NString::Format(const NString& format, const NFormatArgument& arg1, const NFormatArgument& arg2,
+                         const NFormatArgument& arg3, const NFormatArgument& arg4, const NFormatArgument& arg5,
+                         const NFormatArgument& arg6, const NFormatArgument& arg7, const NFormatArgument& arg8,
+                         const NFormatArgument& arg9, const NFormatArgument& arg10, const NFormatArgument& arg11,
+                         const NFormatArgument& arg12, const NFormatArgument& arg13, const NFormatArgument& arg14,
+                         const NFormatArgument& arg15)
+{
+    *this = NStringFormatter::Format(format, arg1, arg2, arg3, arg4, arg5, arg6, arg7, arg8, arg9, arg10, arg11,
+                                     arg12, arg13, arg14, arg15);
+    return *this;
+}
