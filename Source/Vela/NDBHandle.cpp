@@ -5,6 +5,7 @@
 #include "NTimeUtilities.h"
 
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 #include <string>
 
@@ -46,8 +47,10 @@ void BindValue(sqlite3_stmt* statement, int index, const NDBValue& value)
         sqlite3_bind_int(statement, index, *b ? 1 : 0);
     else if (const NString* s = std::get_if<NString>(&value))
     {
-        std::string text = UTF8(*s);
-        sqlite3_bind_text(statement, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        // An NString holds no zero character, so the text ends at its
+        // terminator.
+        const char* text = s->GetUTF8();
+        sqlite3_bind_text(statement, index, text != nullptr ? text : "", -1, SQLITE_TRANSIENT);
     }
     else if (const NData* data = std::get_if<NData>(&value))
     {
@@ -68,9 +71,16 @@ void BindArguments(sqlite3_stmt* statement, const NDBArguments& arguments)
     }
     else if (const auto* named = std::get_if<NDBNamedArguments>(&arguments))
     {
+        char name[256];
         for (const auto& [key, value] : *named)
         {
-            int index = sqlite3_bind_parameter_index(statement, (":" + UTF8(key)).c_str());
+            const char* text = key.GetUTF8();
+            size_t size = text != nullptr ? strlen(text) : 0;
+            if (size + 2 > sizeof(name))
+                continue; // no statement has a parameter name that long
+            name[0] = ':';
+            memcpy(name + 1, text, size + 1);
+            int index = sqlite3_bind_parameter_index(statement, name);
             if (index > 0)
                 BindValue(statement, index, value);
         }
@@ -134,14 +144,21 @@ int NDBHandle::ProgressHandler(void* handle)
     return static_cast<NDBHandle*>(handle)->UpdateProgress(-1.0f) != 0 ? 4 : 0;
 }
 
-void NDBHandle::BeginExecute()
+bool NDBHandle::BeginExecute()
 {
+    // With no progress function there is nobody to report to or to cancel,
+    // so the handler is left off.
+    if (!GetProgressFunction())
+        return false;
     sqlite3_progress_handler(mConnection, kProgressSteps, ProgressHandler, this);
     BeginProgress(-1.0f);
+    return true;
 }
 
-void NDBHandle::EndExecute()
+void NDBHandle::EndExecute(bool reporting)
 {
+    if (!reporting)
+        return;
     sqlite3_progress_handler(mConnection, 0, nullptr, nullptr);
     EndProgress(1.0f);
 }
@@ -176,8 +193,9 @@ NDBHandle::Statement* NDBHandle::GetStatement(const NString& sql, double timeout
     {
         if (!it->running && it->sql == sql)
         {
-            mStatements.splice(mStatements.begin(), mStatements, it);
-            sqlite3_reset(mStatements.front().statement);
+            // Statements are reset when their run ends, so it is ready.
+            if (it != mStatements.begin())
+                mStatements.splice(mStatements.begin(), mStatements, it);
             *result = SQLITE_OK;
             return &mStatements.front();
         }
@@ -216,13 +234,17 @@ int NDBHandle::RunStatement(sqlite3_stmt* statement, const NDBQuery& query, cons
 {
     BindArguments(statement, query.GetArguments());
 
-    double start = NTimeUtilities::GetUpTime();
+    // The wait is timed from the first busy answer, so the clock is read
+    // only when there is something to wait for.
+    double start = -1.0;
     int result;
     while (true)
     {
         result = sqlite3_step(statement);
         if (result == SQLITE_BUSY)
         {
+            if (start < 0.0)
+                start = NTimeUtilities::GetUpTime();
             if (TimedOut(start, timeout))
                 break;
             NThread::Sleep(kRetryPause);
@@ -248,7 +270,7 @@ NStatus NDBHandle::Execute(const NDBQuery& query, const NDBResultFunctor& callba
     if (!IsOpen())
         return kNErrParam;
 
-    BeginExecute();
+    bool reporting = BeginExecute();
     int result = SQLITE_OK;
     for (int attempt = 0; attempt < kLockedAttempts; attempt++)
     {
@@ -272,7 +294,7 @@ NStatus NDBHandle::Execute(const NDBQuery& query, const NDBResultFunctor& callba
             break;
         NThread::Sleep(kRetryPause);
     }
-    EndExecute();
+    EndExecute(reporting);
     return GetStatus(result);
 }
 

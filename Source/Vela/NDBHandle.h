@@ -98,8 +98,8 @@ private:
     Statement* GetStatement(const NString& sql, double timeout, int* result);
     int RunStatement(sqlite3_stmt* statement, const NDBQuery& query, const NDBResultFunctor& callback,
                      double timeout, bool* delivered);
-    void BeginExecute();
-    void EndExecute();
+    bool BeginExecute();
+    void EndExecute(bool reporting);
     static int ProgressHandler(void* handle);
 
     NDBFile mFile;
