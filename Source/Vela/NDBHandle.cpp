@@ -1,0 +1,472 @@
+#include "NDBHandle.h"
+
+#include "NMathUtilities.h"
+#include "NThread.h"
+#include "NTimeUtilities.h"
+
+#include <cmath>
+#include <cstring>
+#include <sqlite3.h>
+#include <string>
+
+namespace
+{
+constexpr double kRetryPause = 0.05;
+constexpr int kProgressSteps = 1000;
+constexpr int kBackupPages = 100;
+constexpr int kLockedAttempts = 10;
+
+// Prepared statements kept per handle, most recently used first. Callers
+// alternate a few texts (a select and an insert, say), so a handful saves
+// nearly every re-preparation.
+constexpr size_t kCachedStatements = 16;
+
+bool IsForever(double timeout)
+{
+    return std::fabs(timeout - kNDBWaitForever) < 1e-9;
+}
+
+bool TimedOut(double start, double timeout)
+{
+    return !IsForever(timeout) && NTimeUtilities::GetUpTime() >= start + timeout;
+}
+
+std::string UTF8(const NString& text)
+{
+    const char* p = text.GetUTF8();
+    return p != nullptr ? std::string(p) : std::string();
+}
+
+void BindValue(sqlite3_stmt* statement, int index, const NDBValue& value)
+{
+    if (const int64_t* v = std::get_if<int64_t>(&value))
+        sqlite3_bind_int64(statement, index, *v);
+    else if (const double* d = std::get_if<double>(&value))
+        sqlite3_bind_double(statement, index, *d);
+    else if (const bool* b = std::get_if<bool>(&value))
+        sqlite3_bind_int(statement, index, *b ? 1 : 0);
+    else if (const NString* s = std::get_if<NString>(&value))
+    {
+        // An NString holds no zero character, so the text ends at its
+        // terminator.
+        const char* text = s->GetUTF8();
+        sqlite3_bind_text(statement, index, text != nullptr ? text : "", -1, SQLITE_TRANSIENT);
+    }
+    else if (const NData* data = std::get_if<NData>(&value))
+    {
+        // Empty data binds an empty blob, not NULL.
+        static const uint8_t kEmpty = 0;
+        const void* bytes = data->IsEmpty() ? &kEmpty : data->GetBytes(0);
+        sqlite3_bind_blob(statement, index, bytes, data->GetSize(), SQLITE_TRANSIENT);
+    }
+}
+
+void BindArguments(sqlite3_stmt* statement, const NDBArguments& arguments)
+{
+    sqlite3_clear_bindings(statement);
+    if (const auto* list = std::get_if<NDBPositionalArguments>(&arguments))
+    {
+        for (size_t n = 0; n < list->size(); n++)
+            BindValue(statement, int(n + 1), (*list)[n]);
+    }
+    else if (const auto* named = std::get_if<NDBNamedArguments>(&arguments))
+    {
+        char name[256];
+        for (const auto& [key, value] : *named)
+        {
+            const char* text = key.GetUTF8();
+            size_t size = text != nullptr ? strlen(text) : 0;
+            if (size + 2 > sizeof(name))
+                continue; // no statement has a parameter name that long
+            name[0] = ':';
+            memcpy(name + 1, text, size + 1);
+            int index = sqlite3_bind_parameter_index(statement, name);
+            if (index > 0)
+                BindValue(statement, index, value);
+        }
+    }
+}
+} // namespace
+
+NDBHandle::~NDBHandle()
+{
+    if (IsOpen())
+        Close();
+}
+
+NStatus NDBHandle::Open(const NDBFile& file, uint32_t flags, const NString& vfs)
+{
+    if (IsOpen())
+        return kNErrParam;
+
+    std::string path = UTF8(file);
+    std::string vfsName = UTF8(vfs);
+    int openFlags = (flags & kNDBReadOnly) != 0 ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+
+    sqlite3* connection = nullptr;
+    int result = sqlite3_open_v2(path.c_str(), &connection, openFlags, vfsName.empty() ? nullptr : vfsName.c_str());
+    if (result != SQLITE_OK)
+    {
+        // SQLite hands back a connection even on failure; it must go.
+        sqlite3_close(connection);
+        return GetStatus(result);
+    }
+
+    mFile = file;
+    mFlags = flags;
+    mConnection = connection;
+    mPrepareCount = 0;
+    return kNoErr;
+}
+
+void NDBHandle::Close()
+{
+    for (Statement& s : mStatements)
+        sqlite3_finalize(s.statement);
+    mStatements.clear();
+    if (mConnection != nullptr)
+        sqlite3_close(mConnection);
+    mConnection = nullptr;
+    mFile = NDBFile();
+    mFlags = 0;
+}
+
+void NDBHandle::Interrupt()
+{
+    if (mConnection != nullptr)
+        sqlite3_interrupt(mConnection);
+}
+
+int NDBHandle::ProgressHandler(void* handle)
+{
+    // A non-zero answer of the progress function ends the statement with
+    // SQLITE_INTERRUPT.
+    return static_cast<NDBHandle*>(handle)->UpdateProgress(-1.0f) != 0 ? 4 : 0;
+}
+
+bool NDBHandle::BeginExecute()
+{
+    // With no progress function there is nobody to report to or to cancel,
+    // so the handler is left off.
+    if (!GetProgressFunction())
+        return false;
+    sqlite3_progress_handler(mConnection, kProgressSteps, ProgressHandler, this);
+    BeginProgress(-1.0f);
+    return true;
+}
+
+void NDBHandle::EndExecute(bool reporting)
+{
+    if (!reporting)
+        return;
+    sqlite3_progress_handler(mConnection, 0, nullptr, nullptr);
+    EndProgress(1.0f);
+}
+
+int NDBHandle::PrepareStatement(const std::string& text, double timeout, sqlite3_stmt** statement, size_t* used)
+{
+    // A writer holding the schema lock makes preparation busy; it waits
+    // like a step does, up to the time-out.
+    double start = NTimeUtilities::GetUpTime();
+    while (true)
+    {
+        const char* end = nullptr;
+        *statement = nullptr;
+        int result = sqlite3_prepare_v2(mConnection, text.c_str(), int(text.size()), statement, &end);
+        if (result == SQLITE_OK)
+        {
+            if (*statement != nullptr)
+                mPrepareCount++;
+            if (used != nullptr)
+                *used = end != nullptr ? size_t(end - text.c_str()) : text.size();
+            return result;
+        }
+        if (result != SQLITE_BUSY || TimedOut(start, timeout))
+            return result;
+        NThread::Sleep(kRetryPause);
+    }
+}
+
+NDBHandle::Statement* NDBHandle::GetStatement(const NString& sql, double timeout, int* result)
+{
+    for (auto it = mStatements.begin(); it != mStatements.end(); ++it)
+    {
+        if (!it->running && it->sql == sql)
+        {
+            // Statements are reset when their run ends, so it is ready.
+            if (it != mStatements.begin())
+                mStatements.splice(mStatements.begin(), mStatements, it);
+            *result = SQLITE_OK;
+            return &mStatements.front();
+        }
+    }
+
+    sqlite3_stmt* statement = nullptr;
+    *result = PrepareStatement(UTF8(sql), timeout, &statement, nullptr);
+    if (*result != SQLITE_OK || statement == nullptr)
+    {
+        sqlite3_finalize(statement);
+        if (*result == SQLITE_OK)
+            *result = SQLITE_INTERNAL; // an empty text or only a comment
+        return nullptr;
+    }
+
+    // Evict the least recently used statement that is not running.
+    if (mStatements.size() >= kCachedStatements)
+    {
+        for (auto it = mStatements.end(); it != mStatements.begin();)
+        {
+            --it;
+            if (!it->running)
+            {
+                sqlite3_finalize(it->statement);
+                mStatements.erase(it);
+                break;
+            }
+        }
+    }
+    mStatements.push_front(Statement{sql, statement, false});
+    return &mStatements.front();
+}
+
+int NDBHandle::RunStatement(sqlite3_stmt* statement, const NDBQuery& query, const NDBResultFunctor& callback,
+                            double timeout, bool* delivered)
+{
+    BindArguments(statement, query.GetArguments());
+
+    // The wait is timed from the first busy answer, so the clock is read
+    // only when there is something to wait for.
+    double start = -1.0;
+    int result;
+    while (true)
+    {
+        result = sqlite3_step(statement);
+        if (result == SQLITE_BUSY)
+        {
+            if (start < 0.0)
+                start = NTimeUtilities::GetUpTime();
+            if (TimedOut(start, timeout))
+                break;
+            NThread::Sleep(kRetryPause);
+        }
+        else if (result == SQLITE_ROW)
+        {
+            *delivered = true;
+            if (callback)
+                callback(NDBResult(statement));
+        }
+        else
+            break;
+    }
+
+    // Reset at once so that a statement that stopped early holds no read
+    // transaction while it sits in the cache.
+    sqlite3_reset(statement);
+    return result;
+}
+
+NStatus NDBHandle::Execute(const NDBQuery& query, const NDBResultFunctor& callback, double timeout)
+{
+    if (!IsOpen())
+        return kNErrParam;
+
+    bool reporting = BeginExecute();
+    int result = SQLITE_OK;
+    for (int attempt = 0; attempt < kLockedAttempts; attempt++)
+    {
+        Statement* cached = GetStatement(query.GetSQL(), timeout, &result);
+        if (cached == nullptr)
+            break;
+
+        bool delivered = false;
+        cached->running = true;
+        sqlite3_stmt* statement = cached->statement;
+        result = RunStatement(statement, query, callback, timeout, &delivered);
+        // The callback may have run other statements; find ours again.
+        for (Statement& s : mStatements)
+        {
+            if (s.statement == statement)
+                s.running = false;
+        }
+
+        // Retrying after rows were delivered would deliver them twice.
+        if (result != SQLITE_LOCKED || delivered)
+            break;
+        NThread::Sleep(kRetryPause);
+    }
+    EndExecute(reporting);
+    return GetStatus(result);
+}
+
+NStatus NDBHandle::ExecuteStatements(const NDBQuery& query, const NDBResultFunctor& callback, double timeout)
+{
+    if (!IsOpen())
+        return kNErrParam;
+
+    // Each statement is found only after the one before it ran, since it
+    // may depend on it (a table created, then filled).
+    std::string text = UTF8(query.GetSQL());
+    size_t offset = 0;
+    while (offset < text.size())
+    {
+        std::string rest = text.substr(offset);
+        sqlite3_stmt* statement = nullptr;
+        size_t used = 0;
+        int result = PrepareStatement(rest, timeout, &statement, &used);
+        if (result != SQLITE_OK)
+            return GetStatus(result);
+        bool empty = statement == nullptr;
+        sqlite3_finalize(statement);
+        if (used == 0)
+            break;
+        if (!empty)
+        {
+            NDBQuery piece(NString(rest.data(), NIndex(used), kNStringEncodingUTF8), query.GetArguments());
+            NStatus status = Execute(piece, callback, timeout);
+            if (status != kNoErr)
+                return status;
+        }
+        offset += used;
+    }
+    return kNoErr;
+}
+
+namespace
+{
+template <typename T> T ExecuteScalar(NDBHandle& handle, const NDBQuery& query, T initial)
+{
+    // The first row's column 0; later rows are stepped over.
+    T value = initial;
+    bool found = false;
+    handle.Execute(
+        query,
+        [&](const NDBResult& row) {
+            if (!found)
+                GetColumnValue(row, 0, &value);
+            found = true;
+        },
+        kNDBWaitForever);
+    return value;
+}
+} // namespace
+
+int32_t NDBHandle::ExecuteInt32(const NDBQuery& query)
+{
+    return ExecuteScalar<int32_t>(*this, query, 0);
+}
+
+int64_t NDBHandle::ExecuteInt64(const NDBQuery& query)
+{
+    return ExecuteScalar<int64_t>(*this, query, 0);
+}
+
+float NDBHandle::ExecuteFloat32(const NDBQuery& query)
+{
+    return ExecuteScalar<float>(*this, query, 0.0f);
+}
+
+double NDBHandle::ExecuteFloat64(const NDBQuery& query)
+{
+    return ExecuteScalar<double>(*this, query, 0.0);
+}
+
+NString NDBHandle::ExecuteString(const NDBQuery& query)
+{
+    return ExecuteScalar<NString>(*this, query, NString());
+}
+
+NData NDBHandle::ExecuteData(const NDBQuery& query)
+{
+    return ExecuteScalar<NData>(*this, query, NData());
+}
+
+int64_t NDBHandle::GetLastInsertRowID() const
+{
+    return mConnection != nullptr ? sqlite3_last_insert_rowid(mConnection) : 0;
+}
+
+bool NDBHandle::HasTable(const NString& name)
+{
+    NDBQuery query("SELECT count() FROM sqlite_master WHERE name=?1;", NDBPositionalArguments{NDBValue(name)});
+    return ExecuteInt32(query) != 0;
+}
+
+NStatus NDBHandle::CopyTo(const NDBFile& destination)
+{
+    if (!IsOpen())
+        return kNErrParam;
+
+    std::string path = UTF8(destination);
+    sqlite3* target = nullptr;
+    int result = sqlite3_open_v2(path.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (result != SQLITE_OK)
+    {
+        sqlite3_close(target);
+        return GetStatus(result);
+    }
+
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", mConnection, "main");
+    if (backup == nullptr)
+    {
+        result = sqlite3_errcode(target);
+        sqlite3_close(target);
+        return GetStatus(result == SQLITE_OK ? SQLITE_ERROR : result);
+    }
+
+    BeginProgress(0.0f);
+    int step;
+    do
+    {
+        step = sqlite3_backup_step(backup, kBackupPages);
+        int total = sqlite3_backup_pagecount(backup);
+        if (total > 0 && UpdateProgress(total - sqlite3_backup_remaining(backup), total) != 0)
+        {
+            step = SQLITE_INTERRUPT;
+            break;
+        }
+        if (step == SQLITE_BUSY || step == SQLITE_LOCKED)
+            NThread::Sleep(kRetryPause);
+    } while (step == SQLITE_OK || step == SQLITE_BUSY || step == SQLITE_LOCKED);
+    int finish = sqlite3_backup_finish(backup);
+    EndProgress(1.0f);
+    int closed = sqlite3_close(target);
+
+    if (step != SQLITE_DONE)
+        return GetStatus(step == SQLITE_OK ? SQLITE_ERROR : step);
+    if (finish != SQLITE_OK)
+        return GetStatus(finish);
+    return GetStatus(closed);
+}
+
+NStatus NDBHandle::GetStatus(int32_t sqliteResult)
+{
+    switch (sqliteResult)
+    {
+    case SQLITE_OK:
+    case SQLITE_DONE:
+        return kNoErr;
+    case SQLITE_ERROR:
+    case SQLITE_INTERNAL:
+        return kNErrParam;
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+        return kNErrPermission;
+    case SQLITE_ABORT:
+    case SQLITE_INTERRUPT:
+        return kNErrCancelled;
+    case SQLITE_BUSY:
+        return kNErrBusy;
+    case SQLITE_LOCKED:
+        return kNErrLocked;
+    case SQLITE_NOMEM:
+        return kNErrMemory;
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+        return kNErrMalformed;
+    case SQLITE_NOTFOUND:
+    case SQLITE_CANTOPEN:
+        return kNErrNotFound;
+    default:
+        return kNErrInternal;
+    }
+}

@@ -1,0 +1,259 @@
+#include "NDBHandle.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <sqlite3.h>
+#include <thread>
+
+namespace
+{
+class NDBHandleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/NDBHandleTest.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        path = NString((folder + "/test.sq3").c_str());
+        ASSERT_EQ(db.Open(path), kNoErr);
+        ASSERT_EQ(db.ExecuteStatements("CREATE TABLE t (id INTEGER PRIMARY KEY, v); "
+                                       "INSERT INTO t (v) VALUES (10), (20), (30);"),
+                  kNoErr);
+    }
+    void TearDown() override
+    {
+        db.Close();
+        std::filesystem::remove_all(folder);
+    }
+
+    std::string folder;
+    NString path;
+    NDBHandle db;
+};
+
+std::string TypeAndValue(NDBHandle& db, const char* column)
+{
+    return std::string(
+        db.ExecuteString((std::string("SELECT typeof(") + column + ") || ':' || ifnull(" + column + ", '') FROM b;")
+                             .c_str())
+            .GetUTF8());
+}
+} // namespace
+
+TEST_F(NDBHandleTest, StatementsAreCachedByText)
+{
+    int32_t base = db.GetPrepareCount();
+    NDBQuery insert("INSERT INTO t (v) VALUES (1);");
+    NDBQuery count("SELECT count(*) FROM t;");
+    for (int n = 0; n < 3; n++)
+    {
+        EXPECT_EQ(db.Execute(insert), kNoErr);
+        EXPECT_EQ(db.ExecuteInt32(count), 4 + n);
+    }
+    // Two alternating texts are prepared once each.
+    EXPECT_EQ(db.GetPrepareCount(), base + 2);
+
+    // Only the first statement of a text runs; ExecuteStatements runs all.
+    EXPECT_EQ(db.Execute("INSERT INTO t (v) VALUES (2); INSERT INTO t (v) VALUES (3);"), kNoErr);
+    EXPECT_EQ(db.ExecuteInt32(count), 7);
+    EXPECT_EQ(db.ExecuteStatements("INSERT INTO t (v) VALUES (2); INSERT INTO t (v) VALUES (3); -- done"), kNoErr);
+    EXPECT_EQ(db.ExecuteInt32(count), 9);
+
+    // A failing preparation is -15 and leaves the handle usable.
+    EXPECT_EQ(db.Execute("SELECT * FROM missing;"), kNErrParam);
+    EXPECT_EQ(db.Execute(""), kNErrParam);
+    EXPECT_EQ(db.ExecuteInt32(count), 9);
+}
+
+TEST_F(NDBHandleTest, ArgumentsBindByPositionAndName)
+{
+    ASSERT_EQ(db.Execute("CREATE TABLE b (a, b, c, d, e, f);"), kNoErr);
+    NDBQuery named("INSERT INTO b VALUES (:real, :int, :bool, :date, :text, :blob);",
+                   NDBNamedArguments{{"real", 2.5},
+                                     {"int", int64_t(7)},
+                                     {"bool", true},
+                                     {"date", NDBValue()}, // kinds without a column type stay NULL
+                                     {"text", NString("caf\xC3\xA9")},
+                                     {"blob", NData(3, "\x00\x01\x02")},
+                                     {"extra", int64_t(99)}});
+    ASSERT_EQ(db.Execute(named), kNoErr);
+    EXPECT_EQ(TypeAndValue(db, "a"), "real:2.5");
+    EXPECT_EQ(TypeAndValue(db, "b"), "integer:7");
+    EXPECT_EQ(TypeAndValue(db, "c"), "integer:1");
+    EXPECT_EQ(TypeAndValue(db, "d"), "null:");
+    EXPECT_EQ(TypeAndValue(db, "e"), "text:caf\xC3\xA9");
+    EXPECT_EQ(db.ExecuteData("SELECT f FROM b;"), NData(3, "\x00\x01\x02"));
+
+    // A parameter without a key reads as NULL, also on a reused statement
+    // that had it bound before.
+    ASSERT_EQ(db.Execute("DELETE FROM b;"), kNoErr);
+    ASSERT_EQ(db.Execute(NDBQuery(named.GetSQL(), NDBNamedArguments{{"int", int64_t(8)}})), kNoErr);
+    EXPECT_EQ(TypeAndValue(db, "a"), "null:");
+    EXPECT_EQ(TypeAndValue(db, "b"), "integer:8");
+
+    // Positional arguments bind 1, 2, ...; anything else binds nothing.
+    EXPECT_EQ(db.ExecuteInt64(NDBQuery("SELECT ?1 * 1000 + ?2;", NDBPositionalArguments{int64_t(3), int64_t(4)})),
+              3004);
+    EXPECT_STREQ(db.ExecuteString(NDBQuery("SELECT typeof(?1);")).GetUTF8(), "null");
+
+    // Values never change the statement: a quote is just text.
+    NString hostile("x'); DROP TABLE t; --");
+    ASSERT_EQ(db.Execute(NDBQuery("INSERT INTO t (v) VALUES (?1);", NDBPositionalArguments{hostile})), kNoErr);
+    EXPECT_TRUE(db.HasTable("t"));
+    EXPECT_EQ(db.ExecuteString(NDBQuery("SELECT v FROM t WHERE id = ?1;",
+                                        NDBPositionalArguments{db.GetLastInsertRowID()})),
+              hostile);
+}
+
+TEST_F(NDBHandleTest, ScalarsReadTheFirstRow)
+{
+    EXPECT_EQ(db.ExecuteInt32("SELECT v FROM t ORDER BY id;"), 10);
+    EXPECT_EQ(db.ExecuteInt32("SELECT v FROM t WHERE id > 100;"), 0);
+    EXPECT_EQ(db.ExecuteInt32("SELECT nonsense;"), 0);
+    EXPECT_DOUBLE_EQ(db.ExecuteFloat64("SELECT 1.25;"), 1.25);
+    EXPECT_FLOAT_EQ(db.ExecuteFloat32("SELECT 0.5;"), 0.5f);
+    EXPECT_TRUE(db.ExecuteString("SELECT NULL;").IsEmpty());
+    EXPECT_TRUE(db.ExecuteData("SELECT x'';").IsEmpty());
+
+    ASSERT_EQ(db.Execute("INSERT INTO t (v) VALUES (40);"), kNoErr);
+    EXPECT_EQ(db.GetLastInsertRowID(), 4);
+
+    std::vector<int64_t> ids;
+    std::vector<NString> names;
+    EXPECT_EQ(db.Execute("SELECT id, v AS value FROM t ORDER BY id;",
+                         [&](const NDBResult& row) {
+                             AppendColumnValue(row, 0, &ids);
+                             names.push_back(row.GetColumnName(1));
+                             EXPECT_EQ(row.GetColumnCount(), 2);
+                         }),
+              kNoErr);
+    EXPECT_EQ(ids, (std::vector<int64_t>{1, 2, 3, 4}));
+    EXPECT_STREQ(names.front().GetUTF8(), "value");
+}
+
+TEST_F(NDBHandleTest, HasTableBindsTheName)
+{
+    EXPECT_TRUE(db.HasTable("t"));
+    EXPECT_FALSE(db.HasTable("missing"));
+    // Column names of sqlite_master are not tables, and quotes change nothing.
+    for (const char* name : {"name", "type", "sql", "tbl_name", "rootpage", "t\" OR \"1\"=\"1"})
+        EXPECT_FALSE(db.HasTable(name)) << name;
+}
+
+TEST_F(NDBHandleTest, BusyWaitsUntilTheTimeOut)
+{
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.GetUTF8(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO t (v) VALUES (50);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    EXPECT_EQ(db.Execute("INSERT INTO t (v) VALUES (60);", nullptr, 0.0), kNErrBusy);
+    EXPECT_EQ(db.Execute("SELECT count(*) FROM t;", nullptr, 0.0), kNErrBusy);
+
+    // Waiting for ever ends when the other connection commits.
+    std::thread committer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    });
+    EXPECT_EQ(db.Execute("INSERT INTO t (v) VALUES (60);", nullptr, kNDBWaitForever), kNoErr);
+    committer.join();
+    sqlite3_close(other);
+    EXPECT_EQ(db.ExecuteInt32("SELECT count(*) FROM t;"), 5);
+}
+
+TEST_F(NDBHandleTest, LockedFullAndReadOnly)
+{
+    // Dropping a table that a running statement of the same connection reads
+    // is locked; the reader's rows are each delivered once.
+    std::vector<int32_t> values;
+    NStatus dropped = kNoErr;
+    EXPECT_EQ(db.Execute("SELECT v FROM t ORDER BY id;",
+                         [&](const NDBResult& row) {
+                             AppendColumnValue(row, 0, &values);
+                             if (values.size() == 1)
+                                 dropped = db.Execute("DROP TABLE t;");
+                         }),
+              kNoErr);
+    EXPECT_EQ(dropped, kNErrLocked);
+    EXPECT_EQ(values, (std::vector<int32_t>{10, 20, 30}));
+
+    ASSERT_EQ(db.Execute("CREATE TABLE big (x);"), kNoErr);
+    int32_t pages = db.ExecuteInt32("PRAGMA page_count;");
+    ASSERT_EQ(db.Execute(NDBQuery(NString(("PRAGMA max_page_count = " + std::to_string(pages + 2) + ";").c_str()))),
+              kNoErr);
+    EXPECT_EQ(db.Execute("INSERT INTO big SELECT randomblob(100000);"), kNErrInternal);
+
+    NDBHandle reader;
+    EXPECT_EQ(reader.Open(path, kNDBReadOnly), kNoErr);
+    EXPECT_FALSE(reader.IsWritable());
+    EXPECT_EQ(reader.Execute("INSERT INTO t (v) VALUES (1);"), kNErrPermission);
+
+    NDBHandle missing;
+    EXPECT_EQ(missing.Open(NString((folder + "/none.sq3").c_str()), kNDBReadOnly), kNErrNotFound);
+    EXPECT_FALSE(missing.IsOpen());
+}
+
+TEST_F(NDBHandleTest, ProgressAndInterruptCancel)
+{
+    const char* endless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c;";
+
+    int reports = 0;
+    db.SetProgressInterval(0.0);
+    db.SetProgressFunction([&](NProgressState state, float) { return state == kNProgressUpdate && ++reports > 3; });
+    EXPECT_EQ(db.Execute(endless), kNErrCancelled);
+    EXPECT_GT(reports, 3);
+    db.SetProgressFunction(nullptr);
+
+    std::atomic<bool> started{false};
+    db.SetProgressFunction([&](NProgressState, float) {
+        started = true;
+        return 0;
+    });
+    std::thread interrupter([&] {
+        while (!started)
+            std::this_thread::yield();
+        db.Interrupt();
+    });
+    EXPECT_EQ(db.Execute(endless), kNErrCancelled);
+    interrupter.join();
+    db.SetProgressFunction(nullptr);
+    EXPECT_EQ(db.ExecuteInt32("SELECT count(*) FROM t;"), 3);
+}
+
+TEST_F(NDBHandleTest, CopyTo)
+{
+    ASSERT_EQ(db.Execute("INSERT INTO t (v) SELECT randomblob(1000) FROM t, t AS u, t AS w;"), kNoErr);
+
+    int ends = 0;
+    db.SetProgressFunction([&](NProgressState state, float) {
+        ends += state == kNProgressEnd;
+        return 0;
+    });
+    NString copy((folder + "/copy.sq3").c_str());
+    EXPECT_EQ(db.CopyTo(copy), kNoErr);
+    EXPECT_EQ(ends, 1);
+
+    NDBHandle copied;
+    ASSERT_EQ(copied.Open(copy, kNDBReadOnly), kNoErr);
+    EXPECT_STREQ(copied.ExecuteString("PRAGMA integrity_check;").GetUTF8(), "ok");
+    EXPECT_EQ(copied.ExecuteInt32("SELECT count(*) FROM t;"), 30);
+
+    EXPECT_NE(db.CopyTo(NString((folder + "/no/such/folder/copy.sq3").c_str())), kNoErr);
+}
+
+TEST(NDBHandle, StatusTable)
+{
+    const std::pair<int, NStatus> cases[] = {
+        {SQLITE_OK, kNoErr},          {SQLITE_DONE, kNoErr},           {SQLITE_ERROR, kNErrParam},
+        {SQLITE_INTERNAL, kNErrParam}, {SQLITE_PERM, kNErrPermission}, {SQLITE_READONLY, kNErrPermission},
+        {SQLITE_ABORT, kNErrCancelled}, {SQLITE_INTERRUPT, kNErrCancelled}, {SQLITE_BUSY, kNErrBusy},
+        {SQLITE_LOCKED, kNErrLocked},  {SQLITE_NOMEM, kNErrMemory},    {SQLITE_IOERR, kNErrMalformed},
+        {SQLITE_CORRUPT, kNErrMalformed}, {SQLITE_NOTFOUND, kNErrNotFound}, {SQLITE_CANTOPEN, kNErrNotFound},
+        {SQLITE_FULL, kNErrInternal},  {SQLITE_ROW, kNErrInternal},    {SQLITE_CONSTRAINT, kNErrInternal},
+    };
+    for (const auto& [result, status] : cases)
+        EXPECT_EQ(NDBHandle::GetStatus(result), status) << result;
+}
