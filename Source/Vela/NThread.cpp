@@ -226,10 +226,19 @@ void NThread::ThreadMain()
 
 void NThread::Cancel(bool wait)
 {
-    mState.fetch_or(kStopRequested);
     if (!wait)
+    {
+        mState.fetch_or(kStopRequested);
         return;
-    bool wasAutoDelete = (mState.fetch_and(~kAutoDelete) & kAutoDelete) != 0;
+    }
+    // Requesting the stop and taking the auto-delete flag is one step: the
+    // body may end the moment it sees the request, and must then find the
+    // flag already gone.
+    uint32_t old = mState.load();
+    while (!mState.compare_exchange_weak(old, (old | kStopRequested) & ~kAutoDelete))
+    {
+    }
+    bool wasAutoDelete = (old & kAutoDelete) != 0;
     WaitFor([this] { return (mState.load() & kRunning) == 0; }, -1.0);
     if (wasAutoDelete)
         delete this;

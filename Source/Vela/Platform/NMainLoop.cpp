@@ -21,6 +21,8 @@
 
 namespace
 {
+constexpr double kConditionSlice = 0.002;
+
 struct TimerEntry
 {
     uint32_t elapse;
@@ -287,11 +289,13 @@ bool NMainLoop::RunUntil(const std::function<bool()>& done, double timeout)
                 SetManualTime(next);
             continue;
         }
-        double wait = forever ? -1.0 : remaining;
+        // done() may turn true through other threads without a wake-up, so
+        // the wait is cut into short slices.
+        double wait = forever || remaining > kConditionSlice ? kConditionSlice : remaining;
         if (!gManualClock.load() && next >= 0.0)
         {
             double untilTimer = next - now < 0.0 ? 0.0 : next - now;
-            if (wait < 0.0 || untilTimer < wait)
+            if (untilTimer < wait)
                 wait = untilTimer;
         }
         WaitEpoll(state, wait);
@@ -365,6 +369,13 @@ NIndex NMainLoop::RunInvokeQueue()
         invoker->Invoke();
     }
     return ran;
+}
+
+NIndex NMainLoop::GetQueueSize()
+{
+    LoopState& state = GetState();
+    std::lock_guard<std::mutex> guard(state.queueLock);
+    return NIndex(state.queue.size());
 }
 
 void NMainLoop::WakeUp()

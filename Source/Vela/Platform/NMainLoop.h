@@ -41,7 +41,8 @@ public:
     static void RunFor(double seconds);
 
     // Serves the loop until done() is true, or until timeout seconds of real
-    // time have passed (negative: no limit). Returns done().
+    // time have passed (negative: no limit). Returns done(). done() is
+    // checked after every dispatch and at least every 2 ms.
     static bool RunUntil(const std::function<bool()>& done, double timeout = -1.0);
 
     // Processes events for at most the given time: the installed pump
@@ -58,6 +59,9 @@ public:
     // Runs the queue until it is empty, unless a run is already in progress
     // further up the stack. Main thread only. Returns the number of calls run.
     static NIndex RunInvokeQueue();
+
+    // The number of calls waiting in the queue.
+    static NIndex GetQueueSize();
 
     // Wakes the main thread's loop or sleep.
     static void WakeUp();
