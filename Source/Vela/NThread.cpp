@@ -20,9 +20,20 @@ constexpr uint32_t kRunning = 1;
 constexpr uint32_t kAutoDelete = 2;
 constexpr uint32_t kStopRequested = 4;
 
-// Process-wide wake-up of WaitFor on worker threads.
-std::mutex gWaitLock;
-std::condition_variable gWaitCondition;
+// Process-wide wake-up of WaitFor on worker threads. Never destroyed:
+// detached threads may still notify while the process exits.
+struct WaitState
+{
+    std::mutex lock;
+    std::condition_variable condition;
+};
+
+WaitState& GetWaitState()
+{
+    static WaitState* sState = new WaitState;
+    return *sState;
+}
+
 std::atomic<uint64_t> gWaitGeneration{0};
 
 void* ThreadEntry(void* argument)
@@ -66,8 +77,9 @@ void WaitStep(uint64_t seen, double step)
     }
     else
     {
-        std::unique_lock<std::mutex> guard(gWaitLock);
-        gWaitCondition.wait_for(guard, std::chrono::duration<double>(step),
+        WaitState& state = GetWaitState();
+        std::unique_lock<std::mutex> guard(state.lock);
+        state.condition.wait_for(guard, std::chrono::duration<double>(step),
                                 [seen] { return gWaitGeneration.load() != seen; });
     }
     NMainLoop::NoteSleep(RealNow() - start);
@@ -170,11 +182,12 @@ bool NThread::WaitFor(const std::function<bool()>& done, double timeout, double 
 
 void NThread::NotifyWaiters()
 {
+    WaitState& state = GetWaitState();
     {
-        std::lock_guard<std::mutex> guard(gWaitLock);
+        std::lock_guard<std::mutex> guard(state.lock);
         gWaitGeneration.fetch_add(1);
     }
-    gWaitCondition.notify_all();
+    state.condition.notify_all();
     NMainLoop::WakeUp();
 }
 

@@ -228,7 +228,11 @@ TEST(NThreadPoolTest, DestroyingAPoolRunsNoQueuedTask)
             pool.PushTask(probe.Make(n));
         pool.Suspend();
         pool.PushTask(probe.Make(5));
-        NThreadUtilities::PerformFunctor([&] { probe.gate = true; }, 0.0, false);
+        // The running task ends only once the destructor discarded the queue.
+        NThreadUtilities::PerformFunctor([&] {
+            NThread::WaitFor([&] { return probe.deleted.load() == 3; }, -1.0, 0.01);
+            probe.gate = true;
+        }, 0.0, false);
     }
     EXPECT_EQ(probe.Order(), (std::vector<int>{1}));
     EXPECT_EQ(probe.deleted.load(), 5);
