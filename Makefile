@@ -6,7 +6,7 @@ GEN     := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 CMAKE   := cmake
 CTEST   := ctest
 
-.PHONY: all deps run release test test-build bench clean
+.PHONY: all deps run release test test-build test-tsan bench clean
 
 all: release
 
@@ -40,6 +40,19 @@ test: test-build
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	QT_QPA_PLATFORM=offscreen \
 	$(CTEST) --output-on-failure --timeout 300 -j $(JOBS)
+
+# ThreadSanitizer tree running the tests of the thread-related classes.
+TSAN_TESTS := ^(NThread|NThreadPool|NMainLoop|NMainLoopRealClock|NTimer|NTask|NDebug)Test\.
+
+build/tsan/.configured: CMakeLists.txt | deps
+	$(CMAKE) -S . -B build/tsan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DTW_TSAN=ON -DTW_BENCH=OFF
+	@touch $@
+
+test-tsan: deps build/tsan/.configured
+	$(CMAKE) --build build/tsan -j $(JOBS)
+	cd build/tsan && \
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	setarch $$(uname -m) -R $(CTEST) --output-on-failure --timeout 300 -j $(JOBS) -R '$(TSAN_TESTS)'
 
 bench: release
 	@for b in build/release/*Bench; do \

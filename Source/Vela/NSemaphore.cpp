@@ -8,12 +8,12 @@ NSemaphore::NSemaphore(int32_t initialCount) : mCount(initialCount < 0 ? 0 : ini
 
 void NSemaphore::Signal()
 {
-    {
-        std::lock_guard<std::mutex> guard(mMutex);
-        if (mCount == 0x7FFFFFFF)
-            return;
-        mCount++;
-    }
+    // Notified under the mutex: a waiter that owns the semaphore may destroy
+    // it as soon as Wait returns, so Signal must not touch it after unlocking.
+    std::lock_guard<std::mutex> guard(mMutex);
+    if (mCount == 0x7FFFFFFF)
+        return;
+    mCount++;
     mCondition.notify_one();
 }
 

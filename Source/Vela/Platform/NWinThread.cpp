@@ -1,5 +1,7 @@
 #include "NWinThread.h"
 
+#include "NMainLoop.h"
+
 uint32_t NWinThread::ToMilliseconds(double timeout)
 {
     if (timeout < 0.0)
@@ -23,4 +25,19 @@ struct timespec NWinThread::GetDeadline(clockid_t clock, double timeout)
         now.tv_nsec -= 1000000000L;
     }
     return now;
+}
+
+void NWinThread::CreateMessageWindow()
+{
+    NMainLoop::GetFileDescriptor();
+}
+
+void NWinThread::InitInvokeQueue()
+{
+    NMainLoop::Restart();
+}
+
+void NWinThread::PostInvokeMessage()
+{
+    NMainLoop::WakeUp();
 }
