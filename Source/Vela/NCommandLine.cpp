@@ -1,5 +1,8 @@
 #include "NCommandLine.h"
 
+#include "NFileUtilities.h"
+#include "NNumber.h"
+
 #include "NMutexLock.h"
 #include "StLock.h"
 
@@ -135,25 +138,22 @@ NString NCommandLine::GetValue(const NString& name) const
 // Narrow readers in the C locale; the number value type will take these over.
 int64_t NCommandLine::GetInt64(const NString& name) const
 {
-    NString value = GetValue(name);
-    std::string_view text = value.GetUTF8();
-    int64_t result = 0;
-    auto parsed = std::from_chars(text.data(), text.data() + text.size(), result);
-    if (parsed.ec == std::errc() && parsed.ptr == text.data() + text.size())
-        return result;
-    double real = GetFloat64(name);
-    if (real >= -9.2e18 && real <= 9.2e18)
-        return int64_t(real);
-    return 0;
+    NNumber number;
+    return number.SetString(GetValue(name)) ? number.GetInt64() : 0;
 }
 
 double NCommandLine::GetFloat64(const NString& name) const
 {
+    NNumber number;
+    return number.SetString(GetValue(name)) ? number.GetFloat64() : 0.0;
+}
+
+NFile NCommandLine::GetFile(const NString& name) const
+{
     NString value = GetValue(name);
-    std::string_view text = value.GetUTF8();
-    double result = 0.0;
-    auto parsed = std::from_chars(text.data(), text.data() + text.size(), result);
-    if (parsed.ec == std::errc() && parsed.ptr == text.data() + text.size())
-        return result;
-    return 0.0;
+    if (value.IsEmpty())
+        return NFile();
+    if (value.StartsWith("/"))
+        return NFile(value);
+    return NFileUtilities::GetCurrentDirectory().GetChild(value);
 }

@@ -6,6 +6,7 @@
 // "size" with the value "12", and "a=b=c" the key "a=b=c" and no value.
 #pragma once
 
+#include "NFile.h"
 #include "NString.h"
 
 #include <cstdint>
@@ -37,6 +38,10 @@ public:
     // The value read as a number (C locale); 0 when it is not one.
     int64_t GetInt64(const NString& name) const;
     double GetFloat64(const NString& name) const;
+
+    // The value as a file; a value not starting with "/" is taken relative
+    // to the current directory. An invalid file when there is no value.
+    NFile GetFile(const NString& name) const;
 
 private:
     std::vector<NString> mArguments;

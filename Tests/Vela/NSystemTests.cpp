@@ -1,5 +1,7 @@
 #include "NByteSwap.h"
 #include "NCommandLine.h"
+#include "NFileUtilities.h"
+#include "NLocale.h"
 #include "NMathUtilities.h"
 #include "NWinSystem.h"
 
@@ -125,6 +127,13 @@ TEST(NCommandLineTest, OptionsAndValues)
     EXPECT_EQ(line.GetInt64("count"), 0);
     EXPECT_DOUBLE_EQ(line.GetFloat64("ratio"), 2.5);
     EXPECT_DOUBLE_EQ(line.GetFloat64("size"), 12.0);
+    EXPECT_EQ(Text(line.GetFile("missing").GetPath()), "");
+
+    NCommandLine files({"in=/tmp/a.gpx", "out=b.gpx"});
+    EXPECT_EQ(Text(files.GetFile("in").GetPath()), "/tmp/a.gpx");
+    EXPECT_EQ(Text(files.GetFile("out").GetPath()),
+              Text(NFileUtilities::GetCurrentDirectory().GetChild("b.gpx").GetPath()));
+
     line.Clear();
     EXPECT_TRUE(line.GetArguments().empty());
 
@@ -188,4 +197,38 @@ TEST(NWinSystemTest, ErrorCodes)
     EXPECT_EQ(NWinSystem::GetErrorCode(EACCES), kNErrPermission);
     EXPECT_EQ(NWinSystem::GetErrorCode(EEXIST), kNErrDuplicate);
     EXPECT_EQ(NWinSystem::GetErrorCode(EAGAIN), kNErrParam);
+}
+
+TEST(NLocaleTest, MetricFollowsTheUserLocale)
+{
+    const char* saved = getenv("LC_ALL");
+    std::string keep = saved != nullptr ? saved : "";
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    EXPECT_FALSE(NLocale().IsMetric());
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    EXPECT_TRUE(NLocale().IsMetric());
+    if (saved != nullptr)
+        setenv("LC_ALL", keep.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+}
+
+namespace
+{
+struct LocaleWatcher : NListener
+{
+    int count = 0;
+    void DoMessage(NBroadcastMsg message, void*) override { count += message == kNMsgLocaleModified ? 1 : 0; }
+};
+} // namespace
+
+TEST(NLocaleTest, PassesOnLocaleChanges)
+{
+    NLocale locale;
+    EXPECT_EQ(Text(locale.GetIdentifier()), "*user*");
+    LocaleWatcher watcher;
+    locale.AddListener(&watcher);
+    NLocale::GetSystemBroadcaster().BroadcastMessage(kNMsgLocaleModified);
+    NLocale::GetSystemBroadcaster().BroadcastMessage('othr');
+    EXPECT_EQ(watcher.count, 1);
 }
