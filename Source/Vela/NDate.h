@@ -51,6 +51,20 @@ public:
     // the calendar's range.
     NGregorianDate GetGregorianDate(const NString& timeZone = "*default*") const;
 
+    // The time as text in a zone, by a date pattern (see NDateFormatter).
+    NString GetString(const NString& pattern, const NString& timeZone = "*default*") const;
+
+    // "HH:mm yy/MM/dd" in the system's zone: the text "%@" prints.
+    NString GetDescription() const;
+
+    // Calendar numbers of the time in a zone: the day of the year (1 for
+    // January 1), the week of the year (January 1 to 4 are week 1, later
+    // weeks begin on the weekday of January 4) and the weekday (1 Monday to
+    // 7 Sunday).
+    int32_t GetDayOfYear(const NString& timeZone = "*default*") const;
+    int32_t GetWeekOfYear(const NString& timeZone = "*default*") const;
+    int32_t GetDayOfWeek(const NString& timeZone = "*default*") const;
+
     // False for "no date": a magnitude below 1e-9.
     bool IsValid() const;
 

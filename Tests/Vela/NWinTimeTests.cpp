@@ -8,7 +8,7 @@
 
 namespace
 {
-using Fields = NWinTime::CalendarFields;
+using Fields = NGregorianDate;
 
 Fields Make(int32_t y, int m, int d, int h, int min, double s, const char* zone)
 {

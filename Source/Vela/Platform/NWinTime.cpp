@@ -16,6 +16,9 @@ namespace
 // Milliseconds from 1601-01-01 to 1970-01-01.
 constexpr int64_t kUnixOffsetMs = 11644473600000LL;
 
+// Seconds from 1970-01-01 to 2001-01-01.
+constexpr int64_t kUnixOffset2001 = 978307200;
+
 std::string ToStd(const NString& s)
 {
     return std::string(s.GetUTF8());
@@ -330,7 +333,7 @@ bool IsDaylight(const NWinTimeZoneRule& rule, int64_t seconds, bool isLocal)
     return !(end <= seconds && seconds < start);
 }
 
-bool IsValid(const NWinTime::CalendarFields& fields)
+bool IsValid(const NGregorianDate& fields)
 {
     return fields.year >= 1601 && fields.year <= 30827 && fields.month >= 1 && fields.month <= 12 &&
            fields.day >= 1 && fields.day <= DaysInMonth(fields.year, fields.month) && fields.hour <= 23 &&
@@ -370,9 +373,10 @@ NWinTimeZoneInfo NWinTime::GetZoneInformation(const NString& zone)
     return GetZoneRule(zone).GetInfo();
 }
 
-NWinTime::CalendarFields NWinTime::ToGregorianDate(double seconds, const NString& zone)
+NGregorianDate NWinTime::ToGregorianDate(double seconds, const NString& zone)
 {
-    CalendarFields fields;
+    NGregorianDate fields;
+    fields.timeZone = zone;
     double ticks = (seconds + 0.0005 + kFileTimeOffset) / 1.0e-7;
     // File times beyond the signed range do not convert.
     if (!(ticks >= 0.0 && ticks < 9.2e18))
@@ -394,34 +398,44 @@ NWinTime::CalendarFields NWinTime::ToGregorianDate(double seconds, const NString
     fields.hour = uint8_t(secondOfDay / 3600);
     fields.minute = uint8_t(secondOfDay / 60 % 60);
     fields.second = double(secondOfDay % 60) + double(ms) * 0.001;
-    fields.timeZone = zone;
     return fields;
 }
 
-double NWinTime::FromGregorianDate(const CalendarFields& fields)
+double NWinTime::FromGregorianDate(const NGregorianDate& fields)
 {
     if (!IsValid(fields))
         return 0.0;
     NWinTimeZoneRule rule = GetZoneRule(fields.timeZone);
     double whole = std::floor(fields.second);
-    int64_t ms = int64_t((fields.second - whole) / 0.001);
+    // Truncated to the millisecond; the nanosecond of slack keeps a fraction
+    // such as 0.234, held as 0.23399999..., at its own millisecond.
+    int64_t ms = int64_t((fields.second - whole) / 0.001 + 1e-6);
     if (ms > 999)
         ms = 999;
     int64_t local = DaysFromCivil(fields.year, fields.month, fields.day) * 86400 + fields.hour * 3600 +
                     fields.minute * 60 + int64_t(whole);
     int64_t utc = local - (IsDaylight(rule, local, true) ? rule.daylightOffset : rule.standardOffset);
-    int64_t ticks = ((utc * 1000 + ms) + kUnixOffsetMs) * 10000;
-    if (ticks < 0)
+    // Instants before 1601 have no file time.
+    if (utc * 1000 + ms + kUnixOffsetMs < 0)
         return 0.0;
-    return FromFileTime(uint64_t(ticks));
+    // Counted in whole seconds from 2001 rather than through 100-ns ticks, so
+    // whole seconds stay exact.
+    return double(utc - kUnixOffset2001) + double(ms) * 0.001;
 }
 
-int32_t NWinTime::GetDayOfWeek(const CalendarFields& fields)
+int32_t NWinTime::GetDayOfWeek(const NGregorianDate& fields)
 {
     if (!IsValid(fields))
         return 1;
     int64_t weekday = WeekdayOf(DaysFromCivil(fields.year, fields.month, fields.day));
     return weekday == 0 ? 7 : int32_t(weekday);
+}
+
+int32_t NWinTime::GetDayOfYear(const NGregorianDate& fields)
+{
+    if (!IsValid(fields))
+        return 1;
+    return int32_t(DaysFromCivil(fields.year, fields.month, fields.day) - DaysFromCivil(fields.year, 1, 1) + 1);
 }
 
 NString NWinTime::GetIANAZone(const NString& windowsKey)

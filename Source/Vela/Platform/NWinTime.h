@@ -8,6 +8,7 @@
 // rule for all years as on Windows; records are cached once read.
 #pragma once
 
+#include "NGregorianDate.h"
 #include "NString.h"
 #include "NWinTimeZone.h"
 
@@ -16,18 +17,6 @@
 class NWinTime
 {
 public:
-    // Calendar fields of an instant in a zone.
-    struct CalendarFields
-    {
-        int32_t year = 0;
-        uint8_t month = 0;
-        uint8_t day = 0;
-        uint8_t hour = 0;
-        uint8_t minute = 0;
-        double second = 0.0;
-        NString timeZone;
-    };
-
     // Seconds from 1601-01-01 to 2001-01-01.
     static constexpr double kFileTimeOffset = 12622780800.0;
 
@@ -44,16 +33,23 @@ public:
     // The zone's exact rule.
     static NWinTimeZoneRule GetZoneRule(const NString& zone);
 
-    // The fields of an instant (rounded to the millisecond) in the zone; all
-    // zero when out of range.
-    static CalendarFields ToGregorianDate(double seconds, const NString& zone);
+    // The fields of an instant (rounded to the millisecond, halves upward) in
+    // the zone, which the fields keep; all other fields zero when the instant
+    // lies outside the years 1601 to 30827.
+    static NGregorianDate ToGregorianDate(double seconds, const NString& zone);
 
     // The instant of the fields in their zone; 0.0 when they are not valid.
-    static double FromGregorianDate(const CalendarFields& fields);
+    // Whole seconds are exact. A local time in the hour skipped or repeated
+    // by a change of clock is read as daylight time.
+    static double FromGregorianDate(const NGregorianDate& fields);
 
     // The weekday of the fields' own date, 1 Monday to 7 Sunday; 1 when they
     // are not valid.
-    static int32_t GetDayOfWeek(const CalendarFields& fields);
+    static int32_t GetDayOfWeek(const NGregorianDate& fields);
+
+    // The day of the year of the fields' own date, 1 for January 1; 1 when
+    // they are not valid.
+    static int32_t GetDayOfYear(const NGregorianDate& fields);
 
     // The IANA id of a Windows zone key; empty when the key is not known.
     static NString GetIANAZone(const NString& windowsKey);
