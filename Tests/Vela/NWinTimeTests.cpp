@@ -248,3 +248,20 @@ TEST(NWinTime, DefaultZoneFollowsTZ)
     }
     NWinTime::FlushCache();
 }
+
+// Every millisecond of a second comes back as itself through the fields: the
+// fraction read from the fields is truncated to the millisecond it holds.
+TEST(NWinTime, MillisecondsRoundTrip)
+{
+    for (int ms = 0; ms < 1000; ms++)
+    {
+        Fields f = Make(2012, 7, 4, 15, 7, 9.0 + ms * 0.001, "CET");
+        double seconds = NWinTime::FromGregorianDate(f);
+        Fields back = NWinTime::ToGregorianDate(seconds, "CET");
+        ASSERT_EQ(int64_t(std::llround(back.second * 1000.0)), 9000 + ms) << ms;
+        ASSERT_EQ(back.minute, 7) << ms;
+    }
+    EXPECT_EQ(NWinTime::GetDayOfYear(Make(2012, 12, 31, 0, 0, 0.0, "UTC")), 366);
+    EXPECT_EQ(NWinTime::GetDayOfYear(Make(2011, 3, 1, 0, 0, 0.0, "UTC")), 60);
+    EXPECT_EQ(NWinTime::GetDayOfYear(Make(2011, 2, 29, 0, 0, 0.0, "UTC")), 1);
+}
