@@ -1,9 +1,9 @@
 #include "NDateFormatter.h"
 
 #include "NDate.h"
+#include "NStringFormatter.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -26,21 +26,14 @@ const char* const kWeekdayWide[7] = {"Monday", "Tuesday", "Wednesday", "Thursday
 
 const char kPatternCharacters[] = "GyYuQqMLwWdDFgEecahHKkmsSAzZv'";
 
-// The number zero-padded to a text of at least width characters, the sign
-// included, as printf's "%0*lld" gives it; integers print the same in every
-// locale. A narrow stand-in for the framework's formatter, which is not
-// available on this branch yet.
-void AppendNumber(std::string& text, int64_t value, int32_t width)
+// The number zero-padded to at least width characters ("%0*d"), in the C
+// locale; a width of 0 gives the plain number.
+void AppendNumber(std::string& text, int32_t value, int32_t width)
 {
-    char buffer[32];
-    int length = snprintf(buffer, sizeof(buffer), "%lld", (long long) (value < 0 ? -value : value));
-    if (length < 0)
-        return;
-    if (value < 0)
-        text += '-';
-    if (width > length + (value < 0 ? 1 : 0))
-        text.append(size_t(width - length - (value < 0 ? 1 : 0)), '0');
-    text.append(buffer, size_t(length));
+    size_t size = 0;
+    NString number = NStringFormatter::Format("%0*d", width, value);
+    const char* bytes = number.GetUTF8(&size);
+    text.append(bytes, size);
 }
 
 // An entry of a name table by a 1-based number; nothing when out of range.
@@ -61,10 +54,9 @@ void AppendFraction(std::string& text, double second, int32_t count)
         nanoseconds = 999999999;
     if (nanoseconds < 0)
         nanoseconds = 0;
-    char digits[16];
-    snprintf(digits, sizeof(digits), "%09lld", (long long) nanoseconds);
-    int32_t shown = count < 9 ? count : 9;
-    text.append(digits, size_t(shown));
+    std::string digits;
+    AppendNumber(digits, int32_t(nanoseconds), 9);
+    text.append(digits, 0, size_t(count < 9 ? count : 9));
     if (count > 9)
         text.append(size_t(count - 9), '0');
 }
@@ -167,7 +159,7 @@ void AppendField(std::string& text, char letter, int32_t count, const NGregorian
         AppendNumber(text, fields.minute, count);
         break;
     case 's':
-        AppendNumber(text, std::isfinite(fields.second) ? int64_t(std::floor(fields.second)) : 0, count);
+        AppendNumber(text, std::isfinite(fields.second) ? int32_t(std::floor(fields.second)) : 0, count);
         break;
     case 'S':
         AppendFraction(text, fields.second, count);

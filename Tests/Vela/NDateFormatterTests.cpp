@@ -1,5 +1,6 @@
 #include "NDate.h"
 #include "NDateFormatter.h"
+#include "NStringFormatter.h"
 #include "NWinTime.h"
 #include "TempFolder.h"
 
@@ -64,6 +65,7 @@ TEST(NDateFormatter, PatternLetters)
         {"e ee eee eeee eeeee c", "3 03 Wed Wednesday W 3"},
         {"D DDDD w ww W", "186 0186 27 27 1"},
         {"H K h k m s S SS", "15 3 3 15 7 9 2 25"},
+        {"ddddd mmmmm", "00004 00007"},
         {"z", "UTC"},
         {"F g A Z v", "??? ??? ??? ??? ???"},
         // Text without pattern characters is unchanged, UTF-8 included.
@@ -150,6 +152,7 @@ TEST(NDate, StringsInZones)
     {
         ScopedZone zone("Europe/Berlin");
         EXPECT_EQ(Text(july.GetDescription()), "17:07 12/07/04");
+        EXPECT_EQ(Text(NStringFormatter::Format("at %@.", july)), "at 17:07 12/07/04.");
         EXPECT_EQ(Text(july.GetString("HH:mm z")), "17:07 *default*");
     }
     {
