@@ -4,7 +4,6 @@
 #include "NStringFormatter.h"
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
 namespace
