@@ -28,8 +28,57 @@ namespace
 {
 using Rasterizer = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>;
 using PixRGBA = agg::pixfmt_rgba32_pre;
-using PixComp = agg::pixfmt_custom_blend_rgba<agg::comp_op_adaptor_rgba_pre<agg::rgba8, agg::order_rgba>,
-                                              agg::rendering_buffer>;
+// AGG's compositing operators on premultiplied RGBA, with two of them
+// mended: its source-atop mixes green into blue, and its soft light follows
+// an old draft formula; both are done here as the compositing standard says.
+struct CompOpAdaptor
+{
+    using color_type = agg::rgba8;
+    using order_type = agg::order_rgba;
+    using value_type = agg::int8u;
+    using calc_type = agg::rgba8::calc_type;
+    using long_type = agg::rgba8::long_type;
+    using Base = agg::blender_base<agg::rgba8, agg::order_rgba>;
+
+    static double SoftLight(double sca, double dca, double sa, double da)
+    {
+        double cs = sa > 0 ? sca / sa : 0.0, cb = da > 0 ? dca / da : 0.0;
+        double d = cb <= 0.25 ? ((16.0 * cb - 12.0) * cb + 4.0) * cb : std::sqrt(cb);
+        double b = cs <= 0.5 ? cb - (1.0 - 2.0 * cs) * cb * (1.0 - cb) : cb + (2.0 * cs - 1.0) * (d - cb);
+        return sca * (1.0 - da) + dca * (1.0 - sa) + sa * da * b;
+    }
+
+    static void blend_pix(unsigned op, value_type* p, value_type r, value_type g, value_type b, value_type a,
+                          agg::cover_type cover)
+    {
+        if (op == unsigned(CSkMode::kSrcATop))
+        {
+            agg::rgba s = Base::get(r, g, b, a, cover);
+            agg::rgba d = Base::get(p);
+            double s1a = 1.0 - s.a;
+            d.r = s.r * d.a + d.r * s1a;
+            d.g = s.g * d.a + d.g * s1a;
+            d.b = s.b * d.a + d.b * s1a;
+            Base::set(p, d);
+        }
+        else if (op == unsigned(CSkMode::kSoftLight))
+        {
+            agg::rgba s = Base::get(r, g, b, a, cover);
+            if (s.a <= 0.0)
+                return;
+            agg::rgba d = Base::get(p);
+            d.r = SoftLight(s.r, d.r, s.a, d.a);
+            d.g = SoftLight(s.g, d.g, s.a, d.a);
+            d.b = SoftLight(s.b, d.b, s.a, d.a);
+            d.a = s.a + d.a - s.a * d.a;
+            Base::set(p, agg::clip(d));
+        }
+        else
+            agg::comp_op_table_rgba<agg::rgba8, agg::order_rgba>::g_comp_op_func[op](p, r, g, b, a, cover);
+    }
+};
+
+using PixComp = agg::pixfmt_custom_blend_rgba<CompOpAdaptor, agg::rendering_buffer>;
 using PixRGBX = agg::pixfmt_alpha_blend_rgb<agg::blender_rgb24_pre, agg::rendering_buffer, 4, 0>;
 using PixGray = agg::pixfmt_gray8;
 
@@ -321,16 +370,14 @@ public:
     // Paints spans of coverage with a solid colour or a span source.
     void Paint(Rasterizer& ras, const agg::rgba8& color, SpanSource* source, CSkMode mode)
     {
-        Dispatch(mode, [&](auto& pixfmt) { PaintWith(pixfmt, ras, nullptr, 0, 0, 0, 0, color, source); });
+        Dispatch(mode, [&](auto& pixfmt) { PaintWith(pixfmt, &ras, nullptr, 0, 0, 0, 0, color, source); });
     }
 
     void PaintCoverage(const uint8_t* coverage, int left, int top, int width, int height, const agg::rgba8& color,
                        CSkMode mode)
     {
-        Dispatch(mode, [&](auto& pixfmt) {
-            Rasterizer* none = nullptr;
-            PaintWith(pixfmt, *none, coverage, left, top, width, height, color, nullptr);
-        });
+        Dispatch(mode,
+                 [&](auto& pixfmt) { PaintWith(pixfmt, nullptr, coverage, left, top, width, height, color, nullptr); });
     }
 
 private:
@@ -406,7 +453,7 @@ private:
     }
 
     template <class PixFmt>
-    void PaintWith(PixFmt& pixfmt, Rasterizer& ras, const uint8_t* coverage, int left, int top, int width, int height,
+    void PaintWith(PixFmt& pixfmt, Rasterizer* ras, const uint8_t* coverage, int left, int top, int width, int height,
                    const agg::rgba8& color, SpanSource* source)
     {
         using Color = typename PixFmt::color_type;
@@ -434,7 +481,7 @@ private:
         if (coverage != nullptr)
             SweepBuffer(coverage, left, top, width, height, emit);
         else
-            Sweep(ras, emit);
+            Sweep(*ras, emit);
     }
 
 public:
