@@ -1,5 +1,6 @@
 #include "CSkTypeface.h"
 
+#include <cstdlib>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -181,6 +182,15 @@ CSkFontProvider::CSkFontProvider()
 {
     if (FT_Init_FreeType(&mLibrary) != 0)
         mLibrary = nullptr;
+
+    // A configuration of our own, released with fontconfig's caches at exit.
+    mConfig = FcInitLoadConfigAndFonts();
+    static FcConfig* sConfig = mConfig;
+    std::atexit([] {
+        if (sConfig != nullptr)
+            FcConfigDestroy(sConfig);
+        FcFini();
+    });
     mSubstitutes["Segoe UI"] = "DejaVu Sans";
     mSubstitutes["Lucida Sans Unicode"] = "DejaVu Sans";
     mSubstitutes["Tahoma"] = "DejaVu Sans";
@@ -227,10 +237,10 @@ std::shared_ptr<CSkTypeface> CSkFontProvider::GetTypeface(const std::string& fam
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(mConfig, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = mConfig != nullptr ? FcFontMatch(mConfig, pattern, &result) : nullptr;
     if (match != nullptr)
     {
         FcChar8* path = nullptr;

@@ -15,6 +15,7 @@
 
 struct FT_FaceRec_;
 struct FT_LibraryRec_;
+struct _FcConfig;
 
 class CSkTypeface
 {
@@ -85,6 +86,7 @@ private:
 
     std::mutex mLock;
     FT_LibraryRec_* mLibrary = nullptr;
+    _FcConfig* mConfig = nullptr;
     std::map<std::string, std::string> mSubstitutes;
     std::map<std::pair<std::string, bool>, std::shared_ptr<CSkTypeface>> mFaces;
 };
