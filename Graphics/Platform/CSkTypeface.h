@@ -1,0 +1,92 @@
+// Typefaces of the raster layer: FreeType faces found through fontconfig,
+// with their glyph outlines and advances cached in font units, so a
+// typeface serves every text size and every thread (under its own lock).
+#pragma once
+
+#include "CSkPath.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+struct FT_FaceRec_;
+struct FT_LibraryRec_;
+struct _FcConfig;
+
+class CSkTypeface
+{
+public:
+    CSkTypeface(FT_FaceRec_* face, std::string family, bool bold);
+    ~CSkTypeface();
+    CSkTypeface(const CSkTypeface&) = delete;
+    CSkTypeface& operator=(const CSkTypeface&) = delete;
+
+    const std::string& GetFamily() const { return mFamily; }
+    bool IsBold() const { return mBold; }
+
+    // The font's top (negative, above the baseline) and bottom (positive)
+    // at the text size: its bounding box, as Skia's metrics give them.
+    void GetMetrics(double textSize, double& top, double& bottom) const;
+
+    // The advance of UTF-8 text.
+    double MeasureText(const char* utf8, size_t length, double textSize);
+
+    // The number of leading bytes, on character boundaries, whose advance
+    // does not exceed the width; their advance goes to measured when given.
+    size_t BreakText(const char* utf8, size_t length, double textSize, double maxWidth, double* measured = nullptr);
+
+    // Appends the outlines of the text with its baseline starting at (x, y),
+    // y growing downwards.
+    void AppendTextPath(const char* utf8, size_t length, double textSize, double x, double y, CSkPath& path);
+
+private:
+    struct Glyph
+    {
+        double advance = 0.0;
+        CSkPath outline;
+    };
+
+    const Glyph& GetGlyph(uint32_t codePoint);
+
+    std::mutex mLock;
+    FT_FaceRec_* mFace;
+    std::string mFamily;
+    bool mBold;
+    double mUnitsPerEm = 2048.0;
+    double mYMin = 0.0;
+    double mYMax = 0.0;
+    std::unordered_map<uint32_t, std::unique_ptr<Glyph>> mGlyphs;
+};
+
+// Decodes one UTF-8 character at *pos (advancing it); malformed bytes give
+// U+FFFD one byte at a time.
+uint32_t CSkNextUTF8(const char* utf8, size_t length, size_t& pos);
+
+class CSkFontProvider
+{
+public:
+    static CSkFontProvider& Get();
+
+    // The typeface of a family (after substitution) and weight; null when no
+    // font at all can be found.
+    std::shared_ptr<CSkTypeface> GetTypeface(const std::string& family, bool bold);
+
+    // Maps a family name the system asks for onto one installed here; the
+    // Windows families map to "DejaVu Sans" from the start.
+    void SetFamilySubstitute(const std::string& family, const std::string& installed);
+    std::string GetFamilySubstitute(const std::string& family);
+
+private:
+    CSkFontProvider();
+    ~CSkFontProvider();
+
+    std::mutex mLock;
+    FT_LibraryRec_* mLibrary = nullptr;
+    _FcConfig* mConfig = nullptr;
+    std::map<std::string, std::string> mSubstitutes;
+    std::map<std::pair<std::string, bool>, std::shared_ptr<CSkTypeface>> mFaces;
+};
