@@ -1,4 +1,5 @@
 #include "NDBHandle.h"
+#include "NDictionary.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,7 @@ void BM_NDBHandleInsertNamed(benchmark::State& state)
         state.PauseTiming();
         std::filesystem::remove(path);
         NDBHandle db;
-        db.Open(NString(path.c_str()));
+        db.Open(NFile(path.c_str()));
         db.Execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, x REAL, n INTEGER);");
         state.ResumeTiming();
 
@@ -34,8 +35,11 @@ void BM_NDBHandleInsertNamed(benchmark::State& state)
         NString nameKey("name"), xKey("x"), nKey("n");
         for (int i = 0; i < kRows; i++)
         {
-            NDBQuery query(sql, NDBNamedArguments{{nameKey, name}, {xKey, i * 0.5}, {nKey, int64_t(i)}});
-            db.Execute(query);
+            NDictionary arguments;
+            arguments.SetValue(nameKey, name);
+            arguments.SetValue(xKey, i * 0.5);
+            arguments.SetValue(nKey, int64_t(i));
+            db.Execute(NDBQuery(sql, arguments));
         }
         db.Execute("COMMIT;");
     }

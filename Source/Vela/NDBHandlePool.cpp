@@ -28,7 +28,7 @@ NStatus NDBHandlePool::OpenHandle(NDBHandle*& handle)
     return kNoErr;
 }
 
-NStatus NDBHandlePool::Open(const NDBFile& file, uint32_t flags, const NString& vfs)
+NStatus NDBHandlePool::Open(const NFile& file, uint32_t flags, const NString& vfs)
 {
     if (mOpen)
         return kNErrParam;
