@@ -47,6 +47,38 @@ void BM_NDBHandleInsertNamed(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kRows);
 }
 
+// The same rows through one dictionary updated in place, as a caller that
+// saves many records does.
+void BM_NDBHandleInsertNamedReused(benchmark::State& state)
+{
+    std::string path = TempPath();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::filesystem::remove(path);
+        NDBHandle db;
+        db.Open(NFile(path.c_str()));
+        db.Execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, x REAL, n INTEGER);");
+        state.ResumeTiming();
+
+        db.Execute("BEGIN;");
+        NString sql("INSERT INTO t (name, x, n) VALUES (:name, :x, :n);");
+        NString name("a point name");
+        NString nameKey("name"), xKey("x"), nKey("n");
+        NDictionary arguments;
+        for (int i = 0; i < kRows; i++)
+        {
+            arguments.SetValue(nameKey, name);
+            arguments.SetValue(xKey, i * 0.5);
+            arguments.SetValue(nKey, int64_t(i));
+            db.Execute(NDBQuery(sql, arguments));
+        }
+        db.Execute("COMMIT;");
+    }
+    std::filesystem::remove(path);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRows);
+}
+
 void BM_SQLiteInsertPrepared(benchmark::State& state)
 {
     std::string path = TempPath();
@@ -87,4 +119,5 @@ void BM_SQLiteInsertPrepared(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_NDBHandleInsertNamed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NDBHandleInsertNamedReused)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLiteInsertPrepared)->Unit(benchmark::kMillisecond);

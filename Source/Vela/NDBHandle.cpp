@@ -11,6 +11,7 @@
 #include <cstring>
 #include <sqlite3.h>
 #include <string>
+#include <typeinfo>
 
 namespace
 {
@@ -43,7 +44,22 @@ std::string UTF8(const NString& text)
 
 void BindValue(sqlite3_stmt* statement, int index, const NVariant& value)
 {
-    if (value.IsNumber())
+    // The kinds callers bind nearly always are tested first, on the held
+    // type alone; the rest go through NNumber.
+    const std::type_info& type = value.GetType();
+    if (type == typeid(int64_t))
+        sqlite3_bind_int64(statement, index, *value.GetValue<int64_t>());
+    else if (type == typeid(int32_t))
+        sqlite3_bind_int64(statement, index, *value.GetValue<int32_t>());
+    else if (type == typeid(double))
+        sqlite3_bind_double(statement, index, *value.GetValue<double>());
+    else if (type == typeid(NString))
+    {
+        size_t size = 0;
+        const char* bytes = value.GetValue<NString>()->GetUTF8(&size);
+        sqlite3_bind_text(statement, index, bytes, int(size), SQLITE_TRANSIENT);
+    }
+    else if (value.IsNumber())
     {
         NNumber number(value);
         if (number.IsInteger())
@@ -51,18 +67,13 @@ void BindValue(sqlite3_stmt* statement, int index, const NVariant& value)
         else
             sqlite3_bind_double(statement, index, number.GetFloat64());
     }
-    else if (const bool* flag = value.GetValue<bool>())
-        sqlite3_bind_int(statement, index, *flag ? 1 : 0);
-    else if (const NString* text = value.GetValue<NString>())
-    {
-        size_t size = 0;
-        const char* bytes = text->GetUTF8(&size);
-        sqlite3_bind_text(statement, index, bytes, int(size), SQLITE_TRANSIENT);
-    }
-    else if (const NData* data = value.GetValue<NData>())
+    else if (type == typeid(bool))
+        sqlite3_bind_int(statement, index, *value.GetValue<bool>() ? 1 : 0);
+    else if (type == typeid(NData))
     {
         // Empty data binds an empty blob, not NULL.
         static const uint8_t kEmpty = 0;
+        const NData* data = value.GetValue<NData>();
         const void* bytes = data->IsEmpty() ? &kEmpty : data->GetBytes(0);
         sqlite3_bind_blob(statement, index, bytes, data->GetSize(), SQLITE_TRANSIENT);
     }
@@ -228,19 +239,23 @@ void NDBHandle::BindArguments(Statement& cached, const NVariant& arguments)
 {
     sqlite3_stmt* statement = cached.statement;
     sqlite3_clear_bindings(statement);
-    if (const NArray* list = arguments.GetValue<NArray>())
+    // The arguments hold their body for the length of the call, so it is
+    // read in place.
+    const std::type_info& type = arguments.GetType();
+    if (type == typeid(NDictionary))
     {
-        NIndex size = list->GetSize();
-        for (NIndex n = 0; n < size; n++)
-            BindValue(statement, int(n + 1), list->GetValue(n));
-    }
-    else if (const NDictionary* named = arguments.GetValue<NDictionary>())
-    {
-        named->ForEach([&](const NString& key, const NVariant& value) {
+        for (const auto& [key, value] : arguments.GetValue<NDictionary>()->Get())
+        {
             int index = cached.GetParameter(key);
             if (index > 0)
                 BindValue(statement, index, value);
-        });
+        }
+    }
+    else if (type == typeid(NArray))
+    {
+        int position = 1;
+        for (const NVariant& value : arguments.GetValue<NArray>()->Get())
+            BindValue(statement, position++, value);
     }
 }
 
