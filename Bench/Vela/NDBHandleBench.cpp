@@ -17,39 +17,10 @@ std::string TempPath()
     return "/tmp/NDBHandleBench." + std::to_string(getpid()) + ".sq3";
 }
 
-void BM_NDBHandleInsertNamed(benchmark::State& state)
-{
-    std::string path = TempPath();
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        std::filesystem::remove(path);
-        NDBHandle db;
-        db.Open(NFile(path.c_str()));
-        db.Execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, x REAL, n INTEGER);");
-        state.ResumeTiming();
-
-        db.Execute("BEGIN;");
-        NString sql("INSERT INTO t (name, x, n) VALUES (:name, :x, :n);");
-        NString name("a point name");
-        NString nameKey("name"), xKey("x"), nKey("n");
-        for (int i = 0; i < kRows; i++)
-        {
-            NDictionary arguments;
-            arguments.SetValue(nameKey, name);
-            arguments.SetValue(xKey, i * 0.5);
-            arguments.SetValue(nKey, int64_t(i));
-            db.Execute(NDBQuery(sql, arguments));
-        }
-        db.Execute("COMMIT;");
-    }
-    std::filesystem::remove(path);
-    state.SetItemsProcessed(int64_t(state.iterations()) * kRows);
-}
-
-// The same rows through one dictionary updated in place, as a caller that
-// saves many records does.
-void BM_NDBHandleInsertNamedReused(benchmark::State& state)
+// Rows inserted through named parameters, each with a dictionary of its own
+// or through one dictionary updated in place (as a caller that saves many
+// records does).
+void InsertNamed(benchmark::State& state, bool reuseArguments)
 {
     std::string path = TempPath();
     for (auto _ : state)
@@ -68,6 +39,8 @@ void BM_NDBHandleInsertNamedReused(benchmark::State& state)
         NDictionary arguments;
         for (int i = 0; i < kRows; i++)
         {
+            if (!reuseArguments)
+                arguments = NDictionary();
             arguments.SetValue(nameKey, name);
             arguments.SetValue(xKey, i * 0.5);
             arguments.SetValue(nKey, int64_t(i));
@@ -77,6 +50,16 @@ void BM_NDBHandleInsertNamedReused(benchmark::State& state)
     }
     std::filesystem::remove(path);
     state.SetItemsProcessed(int64_t(state.iterations()) * kRows);
+}
+
+void BM_NDBHandleInsertNamed(benchmark::State& state)
+{
+    InsertNamed(state, false);
+}
+
+void BM_NDBHandleInsertNamedReused(benchmark::State& state)
+{
+    InsertNamed(state, true);
 }
 
 void BM_SQLiteInsertPrepared(benchmark::State& state)
