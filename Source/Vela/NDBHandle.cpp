@@ -376,53 +376,34 @@ NStatus NDBHandle::ExecuteStatements(const NDBQuery& query, const NDBResultFunct
     return kNoErr;
 }
 
-namespace
-{
-template <typename T> T ExecuteScalar(NDBHandle& handle, const NDBQuery& query, T initial)
-{
-    // The first row's column 0; later rows are stepped over.
-    T value = initial;
-    bool found = false;
-    handle.Execute(
-        query,
-        [&](const NDBResult& row) {
-            if (!found)
-                GetColumnValue(row, 0, &value);
-            found = true;
-        },
-        kNDBWaitForever);
-    return value;
-}
-} // namespace
-
 int32_t NDBHandle::ExecuteInt32(const NDBQuery& query)
 {
-    return ExecuteScalar<int32_t>(*this, query, 0);
+    return ExecuteScalarQuery<int32_t>(*this, query, 0);
 }
 
 int64_t NDBHandle::ExecuteInt64(const NDBQuery& query)
 {
-    return ExecuteScalar<int64_t>(*this, query, 0);
+    return ExecuteScalarQuery<int64_t>(*this, query, 0);
 }
 
 float NDBHandle::ExecuteFloat32(const NDBQuery& query)
 {
-    return ExecuteScalar<float>(*this, query, 0.0f);
+    return ExecuteScalarQuery<float>(*this, query, 0.0f);
 }
 
 double NDBHandle::ExecuteFloat64(const NDBQuery& query)
 {
-    return ExecuteScalar<double>(*this, query, 0.0);
+    return ExecuteScalarQuery<double>(*this, query, 0.0);
 }
 
 NString NDBHandle::ExecuteString(const NDBQuery& query)
 {
-    return ExecuteScalar<NString>(*this, query, NString());
+    return ExecuteScalarQuery<NString>(*this, query, NString());
 }
 
 NData NDBHandle::ExecuteData(const NDBQuery& query)
 {
-    return ExecuteScalar<NData>(*this, query, NData());
+    return ExecuteScalarQuery<NData>(*this, query, NData());
 }
 
 int64_t NDBHandle::GetLastInsertRowID() const

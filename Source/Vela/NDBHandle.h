@@ -112,3 +112,21 @@ private:
     std::list<Statement> mStatements;
     int32_t mPrepareCount = 0;
 };
+
+// Column 0 of the first row of a query run by a handle or a pool (later rows
+// are stepped over); the starting value when there is no row or the query
+// fails.
+template <typename T, typename Runner> T ExecuteScalarQuery(Runner& runner, const NDBQuery& query, T initial)
+{
+    T value = initial;
+    bool found = false;
+    runner.Execute(
+        query,
+        [&](const NDBResult& row) {
+            if (!found)
+                GetColumnValue(row, 0, &value);
+            found = true;
+        },
+        kNDBWaitForever);
+    return value;
+}
