@@ -1,4 +1,5 @@
 #include "NDBHandle.h"
+#include "NDictionary.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +17,10 @@ std::string TempPath()
     return "/tmp/NDBHandleBench." + std::to_string(getpid()) + ".sq3";
 }
 
-void BM_NDBHandleInsertNamed(benchmark::State& state)
+// Rows inserted through named parameters, each with a dictionary of its own
+// or through one dictionary updated in place (as a caller that saves many
+// records does).
+void InsertNamed(benchmark::State& state, bool reuseArguments)
 {
     std::string path = TempPath();
     for (auto _ : state)
@@ -24,7 +28,7 @@ void BM_NDBHandleInsertNamed(benchmark::State& state)
         state.PauseTiming();
         std::filesystem::remove(path);
         NDBHandle db;
-        db.Open(NString(path.c_str()));
+        db.Open(NFile(path.c_str()));
         db.Execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, x REAL, n INTEGER);");
         state.ResumeTiming();
 
@@ -32,15 +36,30 @@ void BM_NDBHandleInsertNamed(benchmark::State& state)
         NString sql("INSERT INTO t (name, x, n) VALUES (:name, :x, :n);");
         NString name("a point name");
         NString nameKey("name"), xKey("x"), nKey("n");
+        NDictionary arguments;
         for (int i = 0; i < kRows; i++)
         {
-            NDBQuery query(sql, NDBNamedArguments{{nameKey, name}, {xKey, i * 0.5}, {nKey, int64_t(i)}});
-            db.Execute(query);
+            if (!reuseArguments)
+                arguments = NDictionary();
+            arguments.SetValue(nameKey, name);
+            arguments.SetValue(xKey, i * 0.5);
+            arguments.SetValue(nKey, int64_t(i));
+            db.Execute(NDBQuery(sql, arguments));
         }
         db.Execute("COMMIT;");
     }
     std::filesystem::remove(path);
     state.SetItemsProcessed(int64_t(state.iterations()) * kRows);
+}
+
+void BM_NDBHandleInsertNamed(benchmark::State& state)
+{
+    InsertNamed(state, false);
+}
+
+void BM_NDBHandleInsertNamedReused(benchmark::State& state)
+{
+    InsertNamed(state, true);
 }
 
 void BM_SQLiteInsertPrepared(benchmark::State& state)
@@ -83,4 +102,5 @@ void BM_SQLiteInsertPrepared(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_NDBHandleInsertNamed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NDBHandleInsertNamedReused)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLiteInsertPrepared)->Unit(benchmark::kMillisecond);

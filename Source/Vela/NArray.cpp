@@ -2,9 +2,9 @@
 
 #include "NData.h"
 #include "NDictionary.h"
+#include "NStringFormatter.h"
 #include "NSystemUtilities.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace
@@ -302,10 +302,7 @@ NComparison NArray::Compare(const NArray& other) const
 
 NString NArray::GetDescription() const
 {
-    // Plain snprintf in the C locale until the framework formatter is here.
-    char text[32];
-    snprintf(text, sizeof(text), "{size=%d}", GetSize());
-    return NString(text, -1, kNStringEncodingUTF8);
+    return NStringFormatter::Format("{size=%ld}", GetSize());
 }
 
 NDate NArray::GetDate(NIndex index) const

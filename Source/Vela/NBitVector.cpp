@@ -1,7 +1,8 @@
 #include "NBitVector.h"
 
+#include "NStringFormatter.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace
@@ -193,9 +194,5 @@ NComparison NBitVector::Compare(const NBitVector& other) const
 
 NString NBitVector::Description() const
 {
-    // Formatted with snprintf until NString::Format is available to this
-    // unit; an integer needs no locale.
-    char text[32];
-    snprintf(text, sizeof(text), "{size=%d}", int(mSize));
-    return NString(text);
+    return NStringFormatter::Format("{size=%ld}", NIndex(mSize));
 }

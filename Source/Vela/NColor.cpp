@@ -1,9 +1,8 @@
 #include "NColor.h"
 
-#include <clocale>
+#include "NStringFormatter.h"
+
 #include <cmath>
-#include <cstdio>
-#include <locale.h>
 
 namespace
 {
@@ -106,16 +105,8 @@ NColor NColor::Interpolate(const NColor& first, const NColor& second, float x)
 
 NString NColor::Description() const
 {
-    // Formatted with snprintf under the C locale (so the decimal point is
-    // always ".") until NString::Format is available to this unit.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    locale_t previous = cLocale != locale_t(0) ? uselocale(cLocale) : locale_t(0);
-    char text[160];
-    snprintf(text, sizeof(text), "{r=%g, g=%g, b=%g, a=%g}", double(mRed), double(mGreen), double(mBlue),
-             double(mAlpha));
-    if (previous != locale_t(0))
-        uselocale(previous);
-    return NString(text);
+    return NStringFormatter::Format("{r=%g, g=%g, b=%g, a=%g}", double(mRed), double(mGreen), double(mBlue),
+                                    double(mAlpha));
 }
 
 NComparison NColor::Compare(const NColor& other) const

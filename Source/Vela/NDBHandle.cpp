@@ -1,6 +1,9 @@
 #include "NDBHandle.h"
 
+#include "NArray.h"
+#include "NDictionary.h"
 #include "NMathUtilities.h"
+#include "NNumber.h"
 #include "NThread.h"
 #include "NTimeUtilities.h"
 
@@ -8,6 +11,7 @@
 #include <cstring>
 #include <sqlite3.h>
 #include <string>
+#include <typeinfo>
 
 namespace
 {
@@ -33,58 +37,60 @@ bool TimedOut(double start, double timeout)
 
 std::string UTF8(const NString& text)
 {
-    const char* p = text.GetUTF8();
-    return p != nullptr ? std::string(p) : std::string();
+    size_t size = 0;
+    const char* bytes = text.GetUTF8(&size);
+    return std::string(bytes, size);
 }
 
-void BindValue(sqlite3_stmt* statement, int index, const NDBValue& value)
+void BindValue(sqlite3_stmt* statement, int index, const NVariant& value)
 {
-    if (const int64_t* v = std::get_if<int64_t>(&value))
-        sqlite3_bind_int64(statement, index, *v);
-    else if (const double* d = std::get_if<double>(&value))
-        sqlite3_bind_double(statement, index, *d);
-    else if (const bool* b = std::get_if<bool>(&value))
-        sqlite3_bind_int(statement, index, *b ? 1 : 0);
-    else if (const NString* s = std::get_if<NString>(&value))
+    // The kinds callers bind nearly always are tested first, on the held
+    // type alone; the rest go through NNumber.
+    const std::type_info& type = value.GetType();
+    if (type == typeid(int64_t))
+        sqlite3_bind_int64(statement, index, *value.GetValue<int64_t>());
+    else if (type == typeid(int32_t))
+        sqlite3_bind_int64(statement, index, *value.GetValue<int32_t>());
+    else if (type == typeid(double))
+        sqlite3_bind_double(statement, index, *value.GetValue<double>());
+    else if (type == typeid(NString))
     {
-        // An NString holds no zero character, so the text ends at its
-        // terminator.
-        const char* text = s->GetUTF8();
-        sqlite3_bind_text(statement, index, text != nullptr ? text : "", -1, SQLITE_TRANSIENT);
+        size_t size = 0;
+        const char* bytes = value.GetValue<NString>()->GetUTF8(&size);
+        sqlite3_bind_text(statement, index, bytes, int(size), SQLITE_TRANSIENT);
     }
-    else if (const NData* data = std::get_if<NData>(&value))
+    else if (value.IsNumber())
+    {
+        NNumber number(value);
+        if (number.IsInteger())
+            sqlite3_bind_int64(statement, index, number.GetInt64());
+        else
+            sqlite3_bind_double(statement, index, number.GetFloat64());
+    }
+    else if (type == typeid(bool))
+        sqlite3_bind_int(statement, index, *value.GetValue<bool>() ? 1 : 0);
+    else if (type == typeid(NData))
     {
         // Empty data binds an empty blob, not NULL.
         static const uint8_t kEmpty = 0;
+        const NData* data = value.GetValue<NData>();
         const void* bytes = data->IsEmpty() ? &kEmpty : data->GetBytes(0);
         sqlite3_bind_blob(statement, index, bytes, data->GetSize(), SQLITE_TRANSIENT);
     }
+    // Any other kind (a date, a colour, a list) leaves the parameter NULL.
 }
 
-void BindArguments(sqlite3_stmt* statement, const NDBArguments& arguments)
+int FindParameter(sqlite3_stmt* statement, const NString& key)
 {
-    sqlite3_clear_bindings(statement);
-    if (const auto* list = std::get_if<NDBPositionalArguments>(&arguments))
-    {
-        for (size_t n = 0; n < list->size(); n++)
-            BindValue(statement, int(n + 1), (*list)[n]);
-    }
-    else if (const auto* named = std::get_if<NDBNamedArguments>(&arguments))
-    {
-        char name[256];
-        for (const auto& [key, value] : *named)
-        {
-            const char* text = key.GetUTF8();
-            size_t size = text != nullptr ? strlen(text) : 0;
-            if (size + 2 > sizeof(name))
-                continue; // no statement has a parameter name that long
-            name[0] = ':';
-            memcpy(name + 1, text, size + 1);
-            int index = sqlite3_bind_parameter_index(statement, name);
-            if (index > 0)
-                BindValue(statement, index, value);
-        }
-    }
+    size_t size = 0;
+    const char* text = key.GetUTF8(&size);
+    char name[256];
+    if (size + 2 > sizeof(name))
+        return 0; // no statement has a parameter name that long
+    name[0] = ':';
+    memcpy(name + 1, text, size);
+    name[size + 1] = 0;
+    return sqlite3_bind_parameter_index(statement, name);
 }
 } // namespace
 
@@ -94,12 +100,12 @@ NDBHandle::~NDBHandle()
         Close();
 }
 
-NStatus NDBHandle::Open(const NDBFile& file, uint32_t flags, const NString& vfs)
+NStatus NDBHandle::Open(const NFile& file, uint32_t flags, const NString& vfs)
 {
     if (IsOpen())
         return kNErrParam;
 
-    std::string path = UTF8(file);
+    std::string path = UTF8(file.GetPath());
     std::string vfsName = UTF8(vfs);
     int openFlags = (flags & kNDBReadOnly) != 0 ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 
@@ -127,7 +133,7 @@ void NDBHandle::Close()
     if (mConnection != nullptr)
         sqlite3_close(mConnection);
     mConnection = nullptr;
-    mFile = NDBFile();
+    mFile = NFile();
     mFlags = 0;
 }
 
@@ -225,14 +231,53 @@ NDBHandle::Statement* NDBHandle::GetStatement(const NString& sql, double timeout
             }
         }
     }
-    mStatements.push_front(Statement{sql, statement, false});
+    mStatements.push_front(Statement{sql, statement, false, {}});
     return &mStatements.front();
 }
 
-int NDBHandle::RunStatement(sqlite3_stmt* statement, const NDBQuery& query, const NDBResultFunctor& callback,
+void NDBHandle::BindArguments(Statement& cached, const NVariant& arguments)
+{
+    sqlite3_stmt* statement = cached.statement;
+    sqlite3_clear_bindings(statement);
+    // The arguments hold their body for the length of the call, so it is
+    // read in place.
+    const std::type_info& type = arguments.GetType();
+    if (type == typeid(NDictionary))
+    {
+        for (const auto& [key, value] : arguments.GetValue<NDictionary>()->Get())
+        {
+            int index = cached.GetParameter(key);
+            if (index > 0)
+                BindValue(statement, index, value);
+        }
+    }
+    else if (type == typeid(NArray))
+    {
+        int position = 1;
+        for (const NVariant& value : arguments.GetValue<NArray>()->Get())
+            BindValue(statement, position++, value);
+    }
+}
+
+int NDBHandle::Statement::GetParameter(const NString& key)
+{
+    // Callers run one text with the same few keys over and over, so the
+    // index of each key is looked up once per statement.
+    for (const auto& [name, index] : parameters)
+    {
+        if (name == key)
+            return index;
+    }
+    int index = FindParameter(statement, key);
+    parameters.emplace_back(key, index);
+    return index;
+}
+
+int NDBHandle::RunStatement(Statement& cached, const NDBQuery& query, const NDBResultFunctor& callback,
                             double timeout, bool* delivered)
 {
-    BindArguments(statement, query.GetArguments());
+    sqlite3_stmt* statement = cached.statement;
+    BindArguments(cached, query.GetArguments());
 
     // The wait is timed from the first busy answer, so the clock is read
     // only when there is something to wait for.
@@ -281,7 +326,7 @@ NStatus NDBHandle::Execute(const NDBQuery& query, const NDBResultFunctor& callba
         bool delivered = false;
         cached->running = true;
         sqlite3_stmt* statement = cached->statement;
-        result = RunStatement(statement, query, callback, timeout, &delivered);
+        result = RunStatement(*cached, query, callback, timeout, &delivered);
         // The callback may have run other statements; find ours again.
         for (Statement& s : mStatements)
         {
@@ -331,53 +376,34 @@ NStatus NDBHandle::ExecuteStatements(const NDBQuery& query, const NDBResultFunct
     return kNoErr;
 }
 
-namespace
-{
-template <typename T> T ExecuteScalar(NDBHandle& handle, const NDBQuery& query, T initial)
-{
-    // The first row's column 0; later rows are stepped over.
-    T value = initial;
-    bool found = false;
-    handle.Execute(
-        query,
-        [&](const NDBResult& row) {
-            if (!found)
-                GetColumnValue(row, 0, &value);
-            found = true;
-        },
-        kNDBWaitForever);
-    return value;
-}
-} // namespace
-
 int32_t NDBHandle::ExecuteInt32(const NDBQuery& query)
 {
-    return ExecuteScalar<int32_t>(*this, query, 0);
+    return ExecuteScalarQuery<int32_t>(*this, query, 0);
 }
 
 int64_t NDBHandle::ExecuteInt64(const NDBQuery& query)
 {
-    return ExecuteScalar<int64_t>(*this, query, 0);
+    return ExecuteScalarQuery<int64_t>(*this, query, 0);
 }
 
 float NDBHandle::ExecuteFloat32(const NDBQuery& query)
 {
-    return ExecuteScalar<float>(*this, query, 0.0f);
+    return ExecuteScalarQuery<float>(*this, query, 0.0f);
 }
 
 double NDBHandle::ExecuteFloat64(const NDBQuery& query)
 {
-    return ExecuteScalar<double>(*this, query, 0.0);
+    return ExecuteScalarQuery<double>(*this, query, 0.0);
 }
 
 NString NDBHandle::ExecuteString(const NDBQuery& query)
 {
-    return ExecuteScalar<NString>(*this, query, NString());
+    return ExecuteScalarQuery<NString>(*this, query, NString());
 }
 
 NData NDBHandle::ExecuteData(const NDBQuery& query)
 {
-    return ExecuteScalar<NData>(*this, query, NData());
+    return ExecuteScalarQuery<NData>(*this, query, NData());
 }
 
 int64_t NDBHandle::GetLastInsertRowID() const
@@ -387,16 +413,18 @@ int64_t NDBHandle::GetLastInsertRowID() const
 
 bool NDBHandle::HasTable(const NString& name)
 {
-    NDBQuery query("SELECT count() FROM sqlite_master WHERE name=?1;", NDBPositionalArguments{NDBValue(name)});
+    NArray arguments;
+    arguments.AppendValue(name);
+    NDBQuery query("SELECT count() FROM sqlite_master WHERE name=?1;", arguments);
     return ExecuteInt32(query) != 0;
 }
 
-NStatus NDBHandle::CopyTo(const NDBFile& destination)
+NStatus NDBHandle::CopyTo(const NFile& destination)
 {
     if (!IsOpen())
         return kNErrParam;
 
-    std::string path = UTF8(destination);
+    std::string path = UTF8(destination.GetPath());
     sqlite3* target = nullptr;
     int result = sqlite3_open_v2(path.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (result != SQLITE_OK)

@@ -7,19 +7,18 @@
 
 #include "NDBQuery.h"
 #include "NDBResult.h"
+#include "NFile.h"
 #include "NProgressable.h"
 #include "NUncopyable.h"
 
 #include <cstdint>
 #include <list>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
-
-// Narrow stand-in for NFile until it is on this branch: the database file's
-// path.
-using NDBFile = NString;
 
 // Open flags: bit 0 opens read-only; bit 1 is the pool's shared mode.
 inline constexpr uint32_t kNDBReadOnly = 1 << 0;
@@ -36,12 +35,12 @@ public:
 
     // Opens the file (created unless read-only) through the named VFS, or
     // the default one when the name is empty.
-    NStatus Open(const NDBFile& file, uint32_t flags = 0, const NString& vfs = NString());
+    NStatus Open(const NFile& file, uint32_t flags = 0, const NString& vfs = NString());
     void Close();
 
     bool IsOpen() const { return mConnection != nullptr; }
     bool IsWritable() const { return (mFlags & kNDBReadOnly) == 0; }
-    NDBFile GetFile() const { return mFile; }
+    NFile GetFile() const { return mFile; }
     sqlite3* GetHandle() const { return mConnection; }
 
     // Ends the running statement with -2; callable from any thread.
@@ -77,7 +76,7 @@ public:
 
     // Copies the whole database onto the destination, replacing what is
     // there; any failure is reported so the caller can remove a partial copy.
-    NStatus CopyTo(const NDBFile& destination);
+    NStatus CopyTo(const NFile& destination);
 
     // SQLite's primary result codes as statuses.
     static NStatus GetStatus(int32_t sqliteResult);
@@ -92,19 +91,42 @@ private:
         NString sql;
         sqlite3_stmt* statement = nullptr;
         bool running = false;
+        // Dictionary keys and the parameter index each names (0: none).
+        std::vector<std::pair<NString, int>> parameters;
+
+        int GetParameter(const NString& key);
     };
 
     int PrepareStatement(const std::string& text, double timeout, sqlite3_stmt** statement, size_t* used);
     Statement* GetStatement(const NString& sql, double timeout, int* result);
-    int RunStatement(sqlite3_stmt* statement, const NDBQuery& query, const NDBResultFunctor& callback,
+    void BindArguments(Statement& cached, const NVariant& arguments);
+    int RunStatement(Statement& cached, const NDBQuery& query, const NDBResultFunctor& callback,
                      double timeout, bool* delivered);
     bool BeginExecute();
     void EndExecute(bool reporting);
     static int ProgressHandler(void* handle);
 
-    NDBFile mFile;
+    NFile mFile;
     uint32_t mFlags = 0;
     sqlite3* mConnection = nullptr;
     std::list<Statement> mStatements;
     int32_t mPrepareCount = 0;
 };
+
+// Column 0 of the first row of a query run by a handle or a pool (later rows
+// are stepped over); the starting value when there is no row or the query
+// fails.
+template <typename T, typename Runner> T ExecuteScalarQuery(Runner& runner, const NDBQuery& query, T initial)
+{
+    T value = initial;
+    bool found = false;
+    runner.Execute(
+        query,
+        [&](const NDBResult& row) {
+            if (!found)
+                GetColumnValue(row, 0, &value);
+            found = true;
+        },
+        kNDBWaitForever);
+    return value;
+}

@@ -28,7 +28,7 @@ NStatus NDBHandlePool::OpenHandle(NDBHandle*& handle)
     return kNoErr;
 }
 
-NStatus NDBHandlePool::Open(const NDBFile& file, uint32_t flags, const NString& vfs)
+NStatus NDBHandlePool::Open(const NFile& file, uint32_t flags, const NString& vfs)
 {
     if (mOpen)
         return kNErrParam;
@@ -117,52 +117,34 @@ NStatus NDBHandlePool::Execute(const NDBQuery& query, const NDBResultFunctor& ca
     return status;
 }
 
-namespace
-{
-template <typename T> T PoolScalar(NDBHandlePool& pool, const NDBQuery& query, T initial)
-{
-    T value = initial;
-    bool found = false;
-    pool.Execute(
-        query,
-        [&](const NDBResult& row) {
-            if (!found)
-                GetColumnValue(row, 0, &value);
-            found = true;
-        },
-        kNDBWaitForever);
-    return value;
-}
-} // namespace
-
 int32_t NDBHandlePool::ExecuteScalar(const NDBQuery& query)
 {
-    return PoolScalar<int32_t>(*this, query, 0);
+    return ExecuteScalarQuery<int32_t>(*this, query, 0);
 }
 
 int64_t NDBHandlePool::ExecuteScalarInt64(const NDBQuery& query)
 {
-    return PoolScalar<int64_t>(*this, query, 0);
+    return ExecuteScalarQuery<int64_t>(*this, query, 0);
 }
 
 float NDBHandlePool::ExecuteScalarFloat32(const NDBQuery& query)
 {
-    return PoolScalar<float>(*this, query, 0.0f);
+    return ExecuteScalarQuery<float>(*this, query, 0.0f);
 }
 
 double NDBHandlePool::ExecuteScalarFloat64(const NDBQuery& query)
 {
-    return PoolScalar<double>(*this, query, 0.0);
+    return ExecuteScalarQuery<double>(*this, query, 0.0);
 }
 
 NString NDBHandlePool::ExecuteScalarString(const NDBQuery& query)
 {
-    return PoolScalar<NString>(*this, query, NString());
+    return ExecuteScalarQuery<NString>(*this, query, NString());
 }
 
 NData NDBHandlePool::ExecuteScalarData(const NDBQuery& query)
 {
-    return PoolScalar<NData>(*this, query, NData());
+    return ExecuteScalarQuery<NData>(*this, query, NData());
 }
 
 NIndex NDBHandlePool::GetHandleCount() const

@@ -31,7 +31,7 @@ public:
 
     // Opens a first connection; the pool is open exactly when it was made.
     // Flags: kNDBReadOnly, kNDBPoolShared.
-    NStatus Open(const NDBFile& file, uint32_t flags = 0, const NString& vfs = NString());
+    NStatus Open(const NFile& file, uint32_t flags = 0, const NString& vfs = NString());
     void Close();
 
     bool IsOpen() const { return mOpen; }
@@ -66,7 +66,7 @@ private:
     mutable NMutexLock mLock;
     std::deque<NDBHandle*> mHandles;
     NDBHandleFunctor mHandleFunction;
-    NDBFile mFile;
+    NFile mFile;
     uint32_t mFlags = 0;
     NString mVFS;
 };

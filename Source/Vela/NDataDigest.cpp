@@ -1,6 +1,7 @@
 #include "NDataDigest.h"
 
-#include <cstdio>
+#include "NStringFormatter.h"
+
 #include <cstring>
 #include <zlib.h>
 
@@ -616,23 +617,33 @@ NDigestSHA1 NDataDigest::GetSHA1(const NData& data) const
     return digest;
 }
 
+namespace
+{
+// Lower-case hex of a digest, four bytes at a time in memory order.
+NString GetHexText(const uint8_t* bytes, size_t size)
+{
+    NString result;
+    for (size_t n = 0; n + 4 <= size; n += 4)
+        result += NStringFormatter::Format("%02x%02x%02x%02x", bytes[n], bytes[n + 1], bytes[n + 2], bytes[n + 3]);
+    return result;
+}
+} // namespace
+
 NString NDataDigest::GetString(uint32_t value) const
 {
-    char text[16];
-    snprintf(text, sizeof(text), "%08x", value);
-    return NString(text, 8, kNStringEncodingUTF8);
+    NString result;
+    result.Format("%08lx", value);
+    return result;
 }
 
 NString NDataDigest::GetString(const NDigestMD5& digest) const
 {
-    char text[2 * sizeof(digest.bytes) + 1];
-    WriteHex(digest.bytes, sizeof(digest.bytes), text);
-    return NString(text, NIndex(2 * sizeof(digest.bytes)), kNStringEncodingUTF8);
+    static_assert(sizeof(digest.bytes) % 4 == 0);
+    return GetHexText(digest.bytes, sizeof(digest.bytes));
 }
 
 NString NDataDigest::GetString(const NDigestSHA1& digest) const
 {
-    char text[2 * sizeof(digest.bytes) + 1];
-    WriteHex(digest.bytes, sizeof(digest.bytes), text);
-    return NString(text, NIndex(2 * sizeof(digest.bytes)), kNStringEncodingUTF8);
+    static_assert(sizeof(digest.bytes) % 4 == 0);
+    return GetHexText(digest.bytes, sizeof(digest.bytes));
 }

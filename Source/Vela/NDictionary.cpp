@@ -2,10 +2,10 @@
 
 #include "NArray.h"
 #include "NData.h"
+#include "NStringFormatter.h"
 #include "NSystemUtilities.h"
 
 #include <algorithm>
-#include <cstdio>
 
 const NDictionaryBody& NDictionary::GetNullValue() const
 {
@@ -147,10 +147,7 @@ NComparison NDictionary::Compare(const NDictionary& other) const
 
 NString NDictionary::GetDescription() const
 {
-    // Plain snprintf in the C locale until the framework formatter is here.
-    char text[32];
-    snprintf(text, sizeof(text), "{size=%d}", GetSize());
-    return NString(text, -1, kNStringEncodingUTF8);
+    return NStringFormatter::Format("{size=%ld}", GetSize());
 }
 
 NDate NDictionary::GetDate(const NString& key) const

@@ -1,15 +1,6 @@
 #include "NFileIterator.h"
 
-#include <regex>
 #include <sys/stat.h>
-
-// A compiled pattern. Until the string class offers regular-expression
-// search, the standard library's ECMAScript engine does the matching.
-struct NFileIterator::Pattern
-{
-    std::regex regex;
-    bool valid = false;
-};
 
 namespace
 {
@@ -20,23 +11,6 @@ bool GetIdentity(const NFile& folder, std::pair<uint64_t, uint64_t>& identity)
         return false;
     identity = {uint64_t(info.st_dev), uint64_t(info.st_ino)};
     return true;
-}
-
-std::shared_ptr<NFileIterator::Pattern> CompilePattern(const NString& text)
-{
-    auto pattern = std::make_shared<NFileIterator::Pattern>();
-    if (text.IsEmpty())
-        return pattern;
-    try
-    {
-        pattern->regex = std::regex(text.GetUTF8(), std::regex::ECMAScript | std::regex::icase);
-        pattern->valid = true;
-    }
-    catch (const std::regex_error&)
-    {
-        // A malformed pattern matches nothing.
-    }
-    return pattern;
 }
 } // namespace
 
@@ -51,13 +25,11 @@ NFileIterator::~NFileIterator()
 void NFileIterator::SetNamePattern(const NString& pattern)
 {
     mNamePattern = pattern;
-    mNameRegex = pattern.IsEmpty() ? nullptr : CompilePattern(pattern);
 }
 
 void NFileIterator::SetPathPattern(const NString& pattern)
 {
     mPathPattern = pattern;
-    mPathRegex = pattern.IsEmpty() ? nullptr : CompilePattern(pattern);
 }
 
 NStatus NFileIterator::Start(const NFile& folder)
@@ -102,9 +74,11 @@ std::vector<NFile> NFileIterator::GetFiles(const NFile& folder)
     return files;
 }
 
-bool NFileIterator::Matches(const Pattern* pattern, const NString& text) const
+bool NFileIterator::Matches(const NString& pattern, const NString& text)
 {
-    return pattern->valid && std::regex_search(text.GetUTF8(), pattern->regex);
+    // Sought anywhere in the text, ignoring case; the compiled pattern is
+    // cached by the string operations, and a malformed one matches nothing.
+    return pattern.IsEmpty() || text.Contains(pattern, kNStringPattern | kNStringNoCase);
 }
 
 void NFileIterator::ScanNextFolder()
@@ -120,9 +94,7 @@ void NFileIterator::ScanNextFolder()
 
         for (const NFile& entry : folder.GetChildren())
         {
-            bool passed = mNameRegex == nullptr || Matches(mNameRegex.get(), entry.GetName());
-            if (passed && mPathRegex != nullptr)
-                passed = Matches(mPathRegex.get(), entry.GetPath());
+            bool passed = Matches(mNamePattern, entry.GetName()) && Matches(mPathPattern, entry.GetPath());
             if (passed && mFileFilter)
                 passed = mFileFilter(entry, &mStop);
             if (passed)

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -50,20 +49,15 @@ public:
     // Start, every entry, Reset.
     std::vector<NFile> GetFiles(const NFile& folder);
 
-    // A compiled pattern (internal).
-    struct Pattern;
-
 private:
     void ScanNextFolder();
-    bool Matches(const Pattern* pattern, const NString& text) const;
+    static bool Matches(const NString& pattern, const NString& text);
 
     int32_t mMaxDepth = -1;
     NFileFilter mFolderFilter;
     NFileFilter mFileFilter;
     NString mNamePattern;
     NString mPathPattern;
-    std::shared_ptr<Pattern> mNameRegex;
-    std::shared_ptr<Pattern> mPathRegex;
     bool mIterating = false;
     bool mStop = false;
     std::deque<NFile> mBatch;

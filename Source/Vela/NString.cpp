@@ -347,7 +347,11 @@ const char* NString::GetUTF8() const
 {
     const NStringValue& body = Get();
     if (body.encoding == kNStringEncodingUTF8)
-        return reinterpret_cast<const char*>(body.data.GetBytes(0));
+    {
+        // An empty body may hold no bytes at all, not even the terminator.
+        const uint8_t* stored = body.data.GetBytes(0);
+        return stored != nullptr ? reinterpret_cast<const char*>(stored) : "";
+    }
     const NData* converted = GetConverted(kNStringEncodingUTF8);
     const uint8_t* bytes = converted->GetBytes(0);
     return bytes != nullptr ? reinterpret_cast<const char*>(bytes) : "";
@@ -357,7 +361,10 @@ const char16_t* NString::GetUTF16() const
 {
     const NStringValue& body = Get();
     if (body.encoding == kNStringEncodingUTF16)
-        return reinterpret_cast<const char16_t*>(body.data.GetBytes(0));
+    {
+        const uint8_t* stored = body.data.GetBytes(0);
+        return stored != nullptr ? reinterpret_cast<const char16_t*>(stored) : u"";
+    }
     const NData* converted = GetConverted(kNStringEncodingUTF16);
     const uint8_t* bytes = converted->GetBytes(0);
     return bytes != nullptr ? reinterpret_cast<const char16_t*>(bytes) : u"";

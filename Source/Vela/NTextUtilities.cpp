@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <initializer_list>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,20 +17,30 @@ void AppendHex(std::string& out, uint32_t value, int digits)
         out += kHexDigits[(value >> (4 * n)) & 0xF];
 }
 
-const NTextEntityTable& GetEncodingTable()
+// Built once, on first use (a function-local static is made by exactly one
+// thread); callers get copies sharing the body, which is never written again.
+NDictionary MakeTable(std::initializer_list<std::pair<const char*, const char*>> entries)
 {
-    static const NTextEntityTable sTable = {
+    NDictionary table;
+    for (const auto& [key, value] : entries)
+        table.SetValue(NString(key), NString(value));
+    return table;
+}
+
+const NDictionary& GetEncodingTable()
+{
+    static const NDictionary sTable = MakeTable({
         {"\"", "&quot;"}, {"&", "&amp;"}, {"'", "&apos;"}, {"<", "&lt;"}, {">", "&gt;"},
-    };
+    });
     return sTable;
 }
 
-const NTextEntityTable& GetDecodingTable()
+const NDictionary& GetDecodingTable()
 {
-    static const NTextEntityTable sTable = {
+    static const NDictionary sTable = MakeTable({
         {"&quot;", "\""}, {"&#34;", "\""}, {"&amp;", "&"}, {"&#38;", "&"}, {"&apos;", "'"},
         {"&#39;", "'"},   {"&lt;", "<"},   {"&#60;", "<"}, {"&gt;", ">"},  {"&#62;", ">"},
-    };
+    });
     return sTable;
 }
 
@@ -38,6 +49,19 @@ std::string ToUTF8(const NString& text)
     size_t size;
     const char* bytes = text.GetUTF8(&size);
     return std::string(bytes, size);
+}
+
+// The table's entries as UTF-8 pairs in ascending key order, skipping empty
+// keys.
+std::vector<std::pair<std::string, std::string>> GetEntries(const NDictionary& table)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const NString& key : table.GetKeys(true))
+    {
+        if (!key.IsEmpty())
+            entries.emplace_back(ToUTF8(key), ToUTF8(table.GetString(key)));
+    }
+    return entries;
 }
 
 NString FromUTF8(const std::string& text)
@@ -164,27 +188,30 @@ NStringList NTextUtilities::MakeStringList(const char* first, ...)
     return list;
 }
 
-NTextEntityTable NTextUtilities::GetEntityTable(const NTextEntityTable& extras, bool encode)
+NDictionary NTextUtilities::GetEntityTable(const NDictionary& extras, bool encode)
 {
-    NTextEntityTable table = encode ? GetEncodingTable() : GetDecodingTable();
-    for (const auto& [character, entity] : extras)
+    NDictionary table = encode ? GetEncodingTable() : GetDecodingTable();
+    if (extras.IsEmpty())
+        return table;
+    if (encode)
+        table.SetValues(extras);
+    else
     {
-        if (encode)
-            table[character] = entity;
-        else
-            table[entity] = character;
+        // The extras are given character to entity.
+        for (const NString& character : extras.GetKeys(true))
+            table.SetValue(extras.GetString(character), character);
     }
     return table;
 }
 
-NString NTextUtilities::EncodeEntities(const NString& text, const NTextEntityTable& extras)
+NString NTextUtilities::EncodeEntities(const NString& text, const NDictionary& extras)
 {
     size_t size;
     const char* bytes = text.GetUTF8(&size);
     std::string out;
     out.reserve(size + size / 8);
 
-    if (extras.empty())
+    if (extras.IsEmpty())
     {
         for (size_t n = 0; n < size; n++)
         {
@@ -202,10 +229,7 @@ NString NTextUtilities::EncodeEntities(const NString& text, const NTextEntityTab
     }
 
     // Longer keys first, so a key that begins with another wins.
-    std::vector<std::pair<std::string, std::string>> entries;
-    for (const auto& [character, entity] : GetEntityTable(extras, true))
-        if (character.GetSize() > 0)
-            entries.emplace_back(ToUTF8(character), ToUTF8(entity));
+    std::vector<std::pair<std::string, std::string>> entries = GetEntries(GetEntityTable(extras, true));
     std::stable_sort(entries.begin(), entries.end(),
                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     for (size_t n = 0; n < size;)
@@ -225,23 +249,18 @@ NString NTextUtilities::EncodeEntities(const NString& text, const NTextEntityTab
     return FromUTF8(out);
 }
 
-NString NTextUtilities::DecodeEntities(const NString& text, const NTextEntityTable& extras)
+NString NTextUtilities::DecodeEntities(const NString& text, const NDictionary& extras)
 {
     size_t size;
     const char* bytes = text.GetUTF8(&size);
-    if (memchr(bytes, '&', size) == nullptr && extras.empty())
+    if (memchr(bytes, '&', size) == nullptr && extras.IsEmpty())
         return text;
 
     // Entities in ascending key order: the first that matches wins.
-    std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<std::pair<std::string, std::string>> entries = GetEntries(GetEntityTable(extras, false));
     bool anyWithoutAmpersand = false;
-    for (const auto& [entity, character] : GetEntityTable(extras, false))
-    {
-        if (entity.GetSize() == 0)
-            continue;
-        entries.emplace_back(ToUTF8(entity), ToUTF8(character));
-        anyWithoutAmpersand |= entries.back().first[0] != '&';
-    }
+    for (const auto& entry : entries)
+        anyWithoutAmpersand |= entry.first[0] != '&';
 
     std::string out;
     out.reserve(size);

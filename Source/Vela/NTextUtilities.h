@@ -3,14 +3,11 @@
 #pragma once
 
 #include "NData.h"
+#include "NDictionary.h"
 #include "NString.h"
 
-#include <map>
-
 // Entity tables map characters to entities (encoding) or entities to
-// characters (decoding), in ascending key order.
-// TODO(lead): becomes NDictionary once that class is on this branch.
-using NTextEntityTable = std::map<NString, NString>;
+// characters (decoding), each value an NString.
 
 class NTextUtilities
 {
@@ -33,16 +30,17 @@ public:
     // The encoding table (character to entity) or the decoding table (entity
     // to character) with extra entries, which are always given in the
     // encoding direction.
-    static NTextEntityTable GetEntityTable(const NTextEntityTable& extras = {}, bool encode = true);
+    static NDictionary GetEntityTable(const NDictionary& extras = NDictionary(), bool encode = true);
 
     // One pass over the text: each character of the table becomes its entity.
-    static NString EncodeEntities(const NString& text, const NTextEntityTable& extras = {});
+    static NString EncodeEntities(const NString& text, const NDictionary& extras = NDictionary());
 
-    // One pass over the text: each entity of the table, and every decimal
+    // One pass over the text: each entity of the table (tried in ascending
+    // key order, the first that matches wins), and every decimal
     // ("&#233;") and hexadecimal ("&#xE9;") character reference, becomes its
     // character. Decoded text is never decoded again, so "&amp;lt;" gives
     // "&lt;".
-    static NString DecodeEntities(const NString& text, const NTextEntityTable& extras = {});
+    static NString DecodeEntities(const NString& text, const NDictionary& extras = NDictionary());
 
     // Every CR LF, lone CR and LF becomes the line ending.
     static NString ConvertLineEndings(const NString& text, const NString& lineEnding);

@@ -17,12 +17,12 @@ protected:
         char pattern[] = "/tmp/NDBHandlePoolTest.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
-        path = NString((folder + "/pool.sq3").c_str());
+        path = NFile((folder + "/pool.sq3").c_str());
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
     std::string folder;
-    NString path;
+    NFile path;
 };
 } // namespace
 

@@ -1,5 +1,9 @@
 #include "NDBHandle.h"
 
+#include "NArray.h"
+#include "NDate.h"
+#include "NDictionary.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,7 +21,7 @@ protected:
         char pattern[] = "/tmp/NDBHandleTest.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
-        path = NString((folder + "/test.sq3").c_str());
+        path = NFile((folder + "/test.sq3").c_str());
         ASSERT_EQ(db.Open(path), kNoErr);
         ASSERT_EQ(db.ExecuteStatements("CREATE TABLE t (id INTEGER PRIMARY KEY, v); "
                                        "INSERT INTO t (v) VALUES (10), (20), (30);"),
@@ -30,7 +34,7 @@ protected:
     }
 
     std::string folder;
-    NString path;
+    NFile path;
     NDBHandle db;
 };
 
@@ -70,15 +74,18 @@ TEST_F(NDBHandleTest, StatementsAreCachedByText)
 
 TEST_F(NDBHandleTest, ArgumentsBindByPositionAndName)
 {
-    ASSERT_EQ(db.Execute("CREATE TABLE b (a, b, c, d, e, f);"), kNoErr);
-    NDBQuery named("INSERT INTO b VALUES (:real, :int, :bool, :date, :text, :blob);",
-                   NDBNamedArguments{{"real", 2.5},
-                                     {"int", int64_t(7)},
-                                     {"bool", true},
-                                     {"date", NDBValue()}, // kinds without a column type stay NULL
-                                     {"text", NString("caf\xC3\xA9")},
-                                     {"blob", NData(3, "\x00\x01\x02")},
-                                     {"extra", int64_t(99)}});
+    ASSERT_EQ(db.Execute("CREATE TABLE b (a, b, c, d, e, f, g, h);"), kNoErr);
+    NDictionary values;
+    values.SetValue("real", 2.5);
+    values.SetValue("int", 7);
+    values.SetValue("bool", true);
+    values.SetValue("date", NDate(1000.0)); // kinds without a column type stay NULL
+    values.SetValue("text", NString("caf\xC3\xA9"));
+    values.SetValue("blob", NData(3, "\x00\x01\x02"));
+    values.SetValue("float", 0.5f);
+    values.SetValue("unsigned", uint8_t(200));
+    values.SetValue("extra", 99);
+    NDBQuery named("INSERT INTO b VALUES (:real, :int, :bool, :date, :text, :blob, :float, :unsigned);", values);
     ASSERT_EQ(db.Execute(named), kNoErr);
     EXPECT_EQ(TypeAndValue(db, "a"), "real:2.5");
     EXPECT_EQ(TypeAndValue(db, "b"), "integer:7");
@@ -86,26 +93,51 @@ TEST_F(NDBHandleTest, ArgumentsBindByPositionAndName)
     EXPECT_EQ(TypeAndValue(db, "d"), "null:");
     EXPECT_EQ(TypeAndValue(db, "e"), "text:caf\xC3\xA9");
     EXPECT_EQ(db.ExecuteData("SELECT f FROM b;"), NData(3, "\x00\x01\x02"));
+    EXPECT_EQ(TypeAndValue(db, "g"), "real:0.5");
+    EXPECT_EQ(TypeAndValue(db, "h"), "integer:200");
 
     // A parameter without a key reads as NULL, also on a reused statement
-    // that had it bound before.
+    // that had it bound before; a false bool binds 0.
     ASSERT_EQ(db.Execute("DELETE FROM b;"), kNoErr);
-    ASSERT_EQ(db.Execute(NDBQuery(named.GetSQL(), NDBNamedArguments{{"int", int64_t(8)}})), kNoErr);
+    NDictionary fewer;
+    fewer.SetValue("int", int64_t(8));
+    fewer.SetValue("bool", false);
+    ASSERT_EQ(db.Execute(NDBQuery(named.GetSQL(), fewer)), kNoErr);
     EXPECT_EQ(TypeAndValue(db, "a"), "null:");
     EXPECT_EQ(TypeAndValue(db, "b"), "integer:8");
+    EXPECT_EQ(TypeAndValue(db, "c"), "integer:0");
 
-    // Positional arguments bind 1, 2, ...; anything else binds nothing.
-    EXPECT_EQ(db.ExecuteInt64(NDBQuery("SELECT ?1 * 1000 + ?2;", NDBPositionalArguments{int64_t(3), int64_t(4)})),
-              3004);
+    // Array elements bind 1, 2, ... by the same kinds; any other argument
+    // (a plain number, nothing) binds nothing.
+    NArray list;
+    list.AppendValue(3);
+    list.AppendValue(int64_t(4));
+    list.AppendValue(0.25);
+    list.AppendValue(true);
+    list.AppendValue(NDate(5.0));
+    list.AppendValue(NString("x"));
+    EXPECT_DOUBLE_EQ(db.ExecuteFloat64(NDBQuery("SELECT ?1 * 1000 + ?2 + ?3 + ?4;", list)), 3005.25);
+    EXPECT_STREQ(db.ExecuteString(NDBQuery("SELECT typeof(?5) || typeof(?6) || typeof(?7);", list)).GetUTF8(),
+                 "nulltextnull");
     EXPECT_STREQ(db.ExecuteString(NDBQuery("SELECT typeof(?1);")).GetUTF8(), "null");
+    EXPECT_STREQ(db.ExecuteString(NDBQuery("SELECT typeof(?1);", NVariant(5))).GetUTF8(), "null");
 
     // Values never change the statement: a quote is just text.
     NString hostile("x'); DROP TABLE t; --");
-    ASSERT_EQ(db.Execute(NDBQuery("INSERT INTO t (v) VALUES (?1);", NDBPositionalArguments{hostile})), kNoErr);
+    NArray one;
+    one.AppendValue(hostile);
+    ASSERT_EQ(db.Execute(NDBQuery("INSERT INTO t (v) VALUES (?1);", one)), kNoErr);
     EXPECT_TRUE(db.HasTable("t"));
-    EXPECT_EQ(db.ExecuteString(NDBQuery("SELECT v FROM t WHERE id = ?1;",
-                                        NDBPositionalArguments{db.GetLastInsertRowID()})),
-              hostile);
+    NArray id;
+    id.AppendValue(db.GetLastInsertRowID());
+    EXPECT_EQ(db.ExecuteString(NDBQuery("SELECT v FROM t WHERE id = ?1;", id)), hostile);
+
+    // The parameter index of a key is remembered per statement; a new
+    // statement with the same key at another position finds its own.
+    NDictionary key;
+    key.SetValue("k", 6);
+    EXPECT_EQ(db.ExecuteInt32(NDBQuery("SELECT :k;", key)), 6);
+    EXPECT_EQ(db.ExecuteInt32(NDBQuery("SELECT ?1 IS NULL AND :k = 6;", key)), 1);
 }
 
 TEST_F(NDBHandleTest, ScalarsReadTheFirstRow)
@@ -146,7 +178,7 @@ TEST_F(NDBHandleTest, HasTableBindsTheName)
 TEST_F(NDBHandleTest, BusyWaitsUntilTheTimeOut)
 {
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.GetUTF8(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(path.GetPath().GetUTF8(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO t (v) VALUES (50);", nullptr, nullptr, nullptr),
               SQLITE_OK);
 
@@ -192,7 +224,7 @@ TEST_F(NDBHandleTest, LockedFullAndReadOnly)
     EXPECT_EQ(reader.Execute("INSERT INTO t (v) VALUES (1);"), kNErrPermission);
 
     NDBHandle missing;
-    EXPECT_EQ(missing.Open(NString((folder + "/none.sq3").c_str()), kNDBReadOnly), kNErrNotFound);
+    EXPECT_EQ(missing.Open(NFile((folder + "/none.sq3").c_str()), kNDBReadOnly), kNErrNotFound);
     EXPECT_FALSE(missing.IsOpen());
 }
 
@@ -232,7 +264,7 @@ TEST_F(NDBHandleTest, CopyTo)
         ends += state == kNProgressEnd;
         return 0;
     });
-    NString copy((folder + "/copy.sq3").c_str());
+    NFile copy((folder + "/copy.sq3").c_str());
     EXPECT_EQ(db.CopyTo(copy), kNoErr);
     EXPECT_EQ(ends, 1);
 
@@ -241,7 +273,7 @@ TEST_F(NDBHandleTest, CopyTo)
     EXPECT_STREQ(copied.ExecuteString("PRAGMA integrity_check;").GetUTF8(), "ok");
     EXPECT_EQ(copied.ExecuteInt32("SELECT count(*) FROM t;"), 30);
 
-    EXPECT_NE(db.CopyTo(NString((folder + "/no/such/folder/copy.sq3").c_str())), kNoErr);
+    EXPECT_NE(db.CopyTo(NFile((folder + "/no/such/folder/copy.sq3").c_str())), kNoErr);
 }
 
 TEST(NDBHandle, StatusTable)

@@ -67,6 +67,42 @@ TEST(NString, ConstructionAndStorage)
     EXPECT_STREQ(third.GetUTF8(), "second");
 }
 
+namespace
+{
+// A string whose body holds no bytes at all, not even a terminator.
+class BareString : public NString
+{
+public:
+    explicit BareString(NStringEncoding encoding)
+    {
+        NStringValue& body = GetMutable();
+        body.encoding = encoding;
+        body.data = NData();
+        body.size = 0;
+    }
+};
+} // namespace
+
+TEST(NString, EmptyTextIsNeverNull)
+{
+    NString cleared("abc");
+    cleared.SetData(NData(), kNStringEncodingUTF16);
+    NString replaced("aaa");
+    replaced.ReplaceAll("a", "");
+    const NString empties[] = {NString(), NString(""), NString(nullptr, 0, kNStringEncodingUTF16), cleared,
+                               replaced, BareString(kNStringEncodingUTF8), BareString(kNStringEncodingUTF16)};
+    for (const NString& text : empties)
+    {
+        ASSERT_NE(text.GetUTF8(), nullptr);
+        EXPECT_STREQ(text.GetUTF8(), "");
+        ASSERT_NE(text.GetUTF16(), nullptr);
+        EXPECT_EQ(text.GetUTF16()[0], u'\0');
+        size_t size = 1;
+        EXPECT_STREQ(text.GetUTF8(&size), "");
+        EXPECT_EQ(size, 0u);
+    }
+}
+
 TEST(NString, GetDataFlags)
 {
     NString a("A");

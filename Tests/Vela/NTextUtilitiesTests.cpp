@@ -48,15 +48,19 @@ TEST(NTextUtilities, Entities)
     for (const Decode& c : decoding)
         EXPECT_EQ(Text(NTextUtilities::DecodeEntities(c.text)), c.decoded) << c.text;
 
-    NTextEntityTable extras = {{"©", "&copy;"}, {"\xC2\xA0", "&nbsp;"}};
+    NDictionary extras;
+    extras.SetValue("©", NString("&copy;"));
+    extras.SetValue("\xC2\xA0", NString("&nbsp;"));
     EXPECT_EQ(Text(NTextUtilities::EncodeEntities("© a<b", extras)), "&copy; a&lt;b");
     EXPECT_EQ(Text(NTextUtilities::DecodeEntities("&copy;&nbsp;&lt;", extras)), "©\xC2\xA0<");
 
-    NTextEntityTable decode = NTextUtilities::GetEntityTable(extras, false);
-    EXPECT_EQ(decode.size(), 12u);
-    EXPECT_EQ(Text(decode.begin()->first), "&#34;"); // ascending key order
-    EXPECT_EQ(Text(decode["&copy;"]), "©");
-    EXPECT_EQ(NTextUtilities::GetEntityTable().size(), 5u);
+    NDictionary decode = NTextUtilities::GetEntityTable(extras, false);
+    EXPECT_EQ(decode.GetSize(), 12);
+    EXPECT_EQ(Text(decode.GetKeys(true).front()), "&#34;"); // ascending key order
+    EXPECT_EQ(Text(decode.GetString("&copy;")), "©");
+    EXPECT_EQ(NTextUtilities::GetEntityTable().GetSize(), 5);
+    EXPECT_EQ(Text(NTextUtilities::GetEntityTable(extras).GetString("©")), "&copy;");
+    EXPECT_EQ(Text(NTextUtilities::GetEntityTable().GetString("&")), "&amp;");
 }
 
 TEST(NTextUtilities, HexDump)
