@@ -3,7 +3,12 @@
 #include "CSkTypeface.h"
 
 #include <agg_renderer_base.h>
+// g++ 12 reports a false use-after-free inside AGG's own pod_vector when it
+// inlines stack_blur_gray8; the header is not ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
 #include <agg_blur.h>
+#pragma GCC diagnostic pop
 #include <agg_conv_curve.h>
 #include <agg_conv_dash.h>
 #include <agg_conv_stroke.h>
