@@ -44,8 +44,8 @@ public:
     NURLResponseCompletionFunctor GetCompletionCallback() const { return mCompletionCallback; }
 
     // Time-outs in seconds, set before Start: connecting (default 30), a
-    // transfer that receives nothing (default 60; rounded up to whole
-    // seconds) and the whole transfer (default 0, none). Zero or less turns
+    // transfer that moves no byte (default 60) and the whole transfer
+    // (default 0, none). Zero or less turns
     // a limit off. A transfer that runs out of time completes with -17.
     void SetConnectTimeout(double seconds) { mConnectTimeout = seconds; }
     void SetIdleTimeout(double seconds) { mIdleTimeout = seconds; }

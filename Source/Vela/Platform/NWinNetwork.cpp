@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -59,6 +60,11 @@ public:
     std::atomic<int32_t> statusCode{0};
 
     // Network thread only.
+    double idleLimit = 0.0;
+    double lastActivity = 0.0;
+    curl_off_t lastReceived = 0;
+    curl_off_t lastSent = 0;
+    bool idleExpired = false;
     bool inCallback = false;
     bool checkedStatus = false;
     bool failedStatus = false;
@@ -70,6 +76,11 @@ void InitializeCurl()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+double GetSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // The status for a server status of 400 or more.
@@ -221,6 +232,8 @@ private:
         long code = 0;
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &code);
         transfer.statusCode = int32_t(code);
+        if (result == CURLE_ABORTED_BY_CALLBACK && transfer.idleExpired)
+            return kNErrTimeout;
         if (result == CURLE_OK || (result == CURLE_WRITE_ERROR && transfer.failedStatus))
             return code >= 400 ? GetHTTPStatus(code) : kNoErr;
         return GetCurlStatus(result);
@@ -296,6 +309,27 @@ size_t WriteBody(char* bytes, size_t size, size_t count, void* context)
     }
 
     return transfer->cancelled ? 0 : total;
+}
+
+// Progress of a transfer, called at least once a second: stops a transfer
+// that has moved no byte for longer than its idle limit.
+int CheckProgress(void* context, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent)
+{
+    NWinNetworkTransfer* transfer = static_cast<NWinNetworkTransfer*>(context);
+    double now = GetSeconds();
+    if (transfer->lastActivity == 0.0 || received != transfer->lastReceived || sent != transfer->lastSent)
+    {
+        transfer->lastActivity = now;
+        transfer->lastReceived = received;
+        transfer->lastSent = sent;
+        return 0;
+    }
+    if (transfer->idleLimit > 0.0 && now - transfer->lastActivity > transfer->idleLimit)
+    {
+        transfer->idleExpired = true;
+        return 1;
+    }
+    return 0;
 }
 
 long ToMilliseconds(double seconds)
@@ -382,11 +416,12 @@ void NWinNetwork::StartTransfer(const std::shared_ptr<NWinNetworkTransfer>& tran
     CURL* easy = transfer->easy;
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ToMilliseconds(timeouts.connect));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ToMilliseconds(timeouts.total));
-    if (timeouts.idle > 0.0)
-    {
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long(std::ceil(timeouts.idle))));
-    }
+    // libcurl's own low-speed limit averages over several seconds, so a
+    // stalled transfer is caught by the progress callback instead.
+    transfer->idleLimit = timeouts.idle;
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, CheckProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 
     transfer->onData = onData;
     transfer->onCompletion = onCompletion;
