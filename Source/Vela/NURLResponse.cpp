@@ -3,9 +3,7 @@
 #include "NThread.h"
 #include "NWinNetwork.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
 
 NURLResponse::NURLResponse(const NURLRequest& request)
     : mRequest(request), mTransfer(NWinNetwork::CreateTransfer(request))
@@ -56,37 +54,26 @@ NStatus NURLResponse::Fetch(NData& data)
     if (mIsStarted || NWinNetwork::IsNetworkThread())
         return kNErrParam;
 
+    // The completion may outlive neither the wait nor a late wake-up.
     struct FetchState
     {
-        std::mutex lock;
-        std::condition_variable changed;
-        bool done = false;
+        std::atomic<bool> done{false};
         NStatus status = kNErrInternal;
     };
     auto state = std::make_shared<FetchState>();
 
     SetDataCallback([&data](int32_t size, const void* bytes) { data.AppendBytes(size, bytes); });
     SetCompletionCallback([state](NStatus status) {
-        std::lock_guard<std::mutex> guard(state->lock);
         state->status = status;
         state->done = true;
-        state->changed.notify_all();
+        NThread::NotifyWaiters();
     });
     Start();
 
-    // The completion wakes the wait at once; in between, NThread::Sleep lets
-    // a fetch on the main thread keep serving main-thread calls.
-    std::unique_lock<std::mutex> guard(state->lock);
-    while (!state->done)
-    {
-        if (state->changed.wait_for(guard, std::chrono::milliseconds(20), [&] { return state->done; }))
-            break;
-        guard.unlock();
-        NThread::Sleep(0.001);
-        guard.lock();
-    }
+    // Woken at once by the completion; on the main thread the queued
+    // main-thread calls keep running meanwhile.
+    NThread::WaitFor([&] { return state->done.load(); }, -1.0);
     NStatus status = state->status;
-    guard.unlock();
 
     // The callbacks refer to the caller's data.
     mDataCallback = nullptr;
