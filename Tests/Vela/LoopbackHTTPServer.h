@@ -13,6 +13,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -108,6 +109,10 @@ private:
             int fd = accept4(mListener, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0)
                 continue;
+            // Head and body go out in separate writes: without this, each
+            // small response waits for the peer's delayed acknowledgement.
+            int yes = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
             mConnectionCount++;
             std::lock_guard<std::mutex> guard(mLock);
             mConnections.push_back(fd);

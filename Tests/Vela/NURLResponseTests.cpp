@@ -127,6 +127,19 @@ TEST(NURLResponse, FetchSendsTheMethodAndAgent)
     }
 }
 
+TEST(NURLResponse, ConnectionsAreReused)
+{
+    LoopbackHTTPServer server;
+    for (int i = 0; i < 5; i++)
+    {
+        NURLResponse response(MakeRequest(server.GetURL("/small")));
+        NData data;
+        ASSERT_EQ(response.Fetch(data), kNoErr);
+    }
+    EXPECT_EQ(server.GetRequestCount(), 5);
+    EXPECT_EQ(server.GetConnectionCount(), 1);
+}
+
 TEST(NURLResponse, ErrorStatusFailsWithoutTheErrorPage)
 {
     LoopbackHTTPServer server;
