@@ -8,6 +8,9 @@
 NURLResponse::NURLResponse(const NURLRequest& request)
     : mRequest(request), mTransfer(NWinNetwork::CreateTransfer(request))
 {
+    // The copy would otherwise share the request's listeners, and tell them
+    // of its destruction on whatever thread the response ends.
+    mRequest.RemoveAllListeners();
 }
 
 NURLResponse::~NURLResponse()

@@ -244,6 +244,26 @@ TEST(NURLResponse, CancelFromItsOwnCallback)
     EXPECT_EQ(recorder.completions[0], kNErrCancelled);
 }
 
+TEST(NURLResponse, FetchInsideACallbackDoesNotWait)
+{
+    LoopbackHTTPServer server;
+    Recorder recorder;
+    NURLResponse response(MakeRequest(server.GetURL("/small")));
+    NURLResponse inner(MakeRequest(server.GetURL("/small")));
+    std::atomic<NStatus> innerStatus{kNoErr};
+    recorder.Attach(response);
+    NURLResponseCompletionFunctor record = response.GetCompletionCallback();
+    response.SetCompletionCallback([&](NStatus status) {
+        NData data;
+        innerStatus = inner.Fetch(data);
+        record(status);
+    });
+    response.Start();
+    ASSERT_TRUE(recorder.Await([&] { return !recorder.completions.empty(); }));
+    EXPECT_EQ(recorder.completions[0], kNoErr);
+    EXPECT_EQ(innerStatus.load(), kNErrParam);
+}
+
 TEST(NURLResponse, DestroyedDuringTransferStopsAndWaits)
 {
     LoopbackHTTPServer server;
