@@ -8,6 +8,7 @@
 //   /slow      200, announces 1,000 bytes, sends 10, then stalls until the
 //              client goes away or the server stops
 //   /redirect  302 to /small
+//   /redirect-file  302 to a file: URL
 //   other      404
 #pragma once
 
@@ -229,6 +230,8 @@ private:
             return SendHead(fd, "200 OK", 2) && (headOnly || Send(fd, "ok", 2));
         if (path == "/redirect")
             return SendHead(fd, "302 Found", 0, "Location: /small\r\n");
+        if (path == "/redirect-file")
+            return SendHead(fd, "302 Found", 0, "Location: file:///etc/passwd\r\n");
         if (path == "/slow")
         {
             if (!SendHead(fd, "200 OK", 1000) || headOnly || !Send(fd, "0123456789", 10))

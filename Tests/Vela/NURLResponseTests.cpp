@@ -125,6 +125,13 @@ TEST(NURLResponse, FetchSendsTheMethodAndAgent)
         EXPECT_EQ(data.GetSize(), 2);
         EXPECT_EQ(response.GetStatusCode(), 200);
     }
+    {
+        // Redirects lead only to http or https (from https only to https).
+        NURLResponse response(MakeRequest(server.GetURL("/redirect-file")));
+        NData data;
+        EXPECT_EQ(response.Fetch(data), kNErrPermission);
+        EXPECT_EQ(data.GetSize(), 0);
+    }
 }
 
 TEST(NURLResponse, ConnectionsAreReused)
