@@ -1,6 +1,7 @@
 #include "CCoordinateRect.h"
 #include "CVelocity.h"
 #include "LocationFix.h"
+#include "NDictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -143,4 +144,19 @@ TEST(CVelocity, SpeedZeroAndOrder)
     EXPECT_EQ(fix.flags, 0);
     EXPECT_FALSE(fix.position.IsSet());
     EXPECT_TRUE(fix.velocity.IsZero());
+}
+
+TEST(CCoordinate, DictionaryRoundTrip)
+{
+    const CCoordinate c(51.123456789012, -0.987654321098, 123.456);
+    const NDictionary d = c.ToDictionary();
+    EXPECT_EQ(d.GetSize(), 3);
+    EXPECT_EQ(d.GetFloat64("Latitude"), 51.123456789012);
+    EXPECT_EQ(d.GetFloat64("Longitude"), -0.987654321098);
+    EXPECT_EQ(d.GetFloat64("Altitude"), 123.456);
+    CCoordinate back(1.0, 2.0, 3.0);
+    back.FromDictionary(d);
+    EXPECT_EQ(back.Compare(c), kNCompareEqualTo);
+    back.FromDictionary(NDictionary());
+    EXPECT_FALSE(back.IsSet());
 }

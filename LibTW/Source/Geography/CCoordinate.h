@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+class NDictionary;
+
 class CCoordinate : public NComparable<CCoordinate>
 {
 public:
@@ -38,6 +40,10 @@ public:
     }
 
     NPoint64 GetPoint() const { return NPoint64(mLongitude, mLatitude); }
+
+    // The three values as numbers under "Latitude", "Longitude", "Altitude".
+    NDictionary ToDictionary() const;
+    void FromDictionary(const NDictionary& dictionary);
 
     // Latitude, then longitude, then altitude, each equal within 1e-9.
     NComparison Compare(const CCoordinate& other) const override
