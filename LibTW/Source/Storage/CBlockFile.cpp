@@ -1,6 +1,8 @@
 #include "CBlockFile.h"
 
 #include "NDataCompressor.h"
+#include "NThreadPool.h"
+#include "NThreadTaskFunctor.h"
 #include "StLock.h"
 
 #include <algorithm>
@@ -423,6 +425,8 @@ NStatus CBlockFile::WriteBlocks(NFile& source, NFile& destination, uint32_t bloc
     if (!sources || !packed)
         return kNErrMemory;
     std::vector<int64_t> lengths(batch);
+    NThreadPool pool;
+    pool.SetThreadLimit(NIndex(threads));
 
     int64_t position = kCBlockFileHeaderSize + int64_t(count) * kCBlockFileEntrySize;
     for (uint32_t start = 0; start < count; start += batch)
@@ -439,18 +443,14 @@ NStatus CBlockFile::WriteBlocks(NFile& source, NFile& destination, uint32_t bloc
                 return err;
         }
 
-        std::atomic<uint32_t> next{0};
-        auto work = [&]() {
-            for (uint32_t i = next++; i < inBatch; i = next++)
+        // Each task writes only its own packing buffer and length slot; they
+        // are read once the pool has drained.
+        for (uint32_t i = 0; i < inBatch; i++)
+            pool.PushTask(new NThreadTaskFunctor([&, i]() {
                 lengths[i] = PackBlock(blockSize, sources.get() + size_t(i) * blockSize,
                                        packed.get() + size_t(i) * capacity, capacity);
-        };
-        std::vector<std::thread> workers;
-        for (uint32_t t = 1; t < std::min(threads, inBatch); t++)
-            workers.emplace_back(work);
-        work();
-        for (std::thread& worker : workers)
-            worker.join();
+            }));
+        pool.WaitForTasks(-1.0);
 
         for (uint32_t i = 0; i < inBatch; i++)
             if (lengths[i] < 0)
