@@ -1,0 +1,207 @@
+#include "CCache.h"
+
+#include "NTimeUtilities.h"
+#include "StLock.h"
+
+#include <algorithm>
+
+CCache::CCache() : mClock(NTimeUtilities::GetTime)
+{
+    mName.Format("CCache_%p", static_cast<const void*>(this));
+}
+
+CCache::~CCache()
+{
+    RemoveAll();
+}
+
+void CCache::Lock() { mLock.Lock(kNTimeForever); }
+
+void CCache::Unlock()
+{
+    mLock.Unlock();
+    UpdateTimer();
+}
+
+// Timers are made and removed on the main thread, which may itself be waiting
+// for this cache's lock; so changes made under the writer lock only record
+// what the timer should do, and it is done here, after the lock is released.
+void CCache::UpdateTimer()
+{
+    StLock guard(mTimerLock);
+    bool active = mPurgeTimer.IsActive();
+    if (mWantTimer.load() && !active)
+        mPurgeTimerID = mPurgeTimer.AddTimer([this](NTimerState) { PurgeTimerTick(); }, mPurgeInterval,
+                                             mPurgeInterval);
+    else if (!mWantTimer.load() && active)
+    {
+        mPurgeTimer.RemoveTimer();
+        mPurgeTimerID = 0;
+    }
+    if (mRearm.exchange(false) && mPurgeTimer.IsActive())
+        mPurgeTimer.ResetTimer(kCCachePurgeBudget, mPurgeTimerID);
+}
+
+void CCache::LockRead() { mLock.LockForReading(kNTimeForever); }
+
+void CCache::UnlockRead() { mLock.UnlockForReading(); }
+
+void CCache::SetEvictCallback(CCacheEvictCallback callback, void* context)
+{
+    mEvictCallback = callback;
+    mEvictContext = context;
+}
+
+CacheEntry* CCache::FindEntry(const NCacheKey& key)
+{
+    StLock guard(mMemoLock);
+    for (int i = 0; i < 3; i++)
+    {
+        if (mMemoEntries[i] != nullptr && mMemoKeys[i] == key)
+        {
+            if (i > 0)
+            {
+                std::swap(mMemoKeys[i], mMemoKeys[0]);
+                std::swap(mMemoEntries[i], mMemoEntries[0]);
+            }
+            return mMemoEntries[0];
+        }
+    }
+    auto found = mEntries.find(key);
+    if (found == mEntries.end())
+        return nullptr;
+    mMemoKeys[2] = mMemoKeys[1];
+    mMemoEntries[2] = mMemoEntries[1];
+    mMemoKeys[1] = mMemoKeys[0];
+    mMemoEntries[1] = mMemoEntries[0];
+    mMemoKeys[0] = key;
+    mMemoEntries[0] = &found->second;
+    return mMemoEntries[0];
+}
+
+void CCache::ClearLookupCache()
+{
+    StLock guard(mMemoLock);
+    for (int i = 0; i < 3; i++)
+    {
+        mMemoKeys[i].Clear();
+        mMemoEntries[i] = nullptr;
+    }
+}
+
+void CCache::Insert(const NCacheKey& key, void* object, int32_t cost)
+{
+    if (mTotalCost >= mMaxCost)
+        Purge();
+
+    auto [position, added] = mEntries.try_emplace(key);
+    CacheEntry& entry = position->second;
+    if (!added)
+    {
+        // A replaced object leaves the cache: its cost goes and its owner is told.
+        mTotalCost -= entry.cost;
+        if (mEvictCallback != nullptr && entry.object != object)
+            mEvictCallback(kCCacheEvicted, mEvictContext, &entry);
+    }
+    entry.lastAccess.store(Now());
+    entry.object = object;
+    entry.cost = cost;
+    mTotalCost += cost;
+
+    mWantTimer = true;
+}
+
+void* CCache::Acquire(const NCacheKey& key)
+{
+    CacheEntry* entry = FindEntry(key);
+    if (entry == nullptr)
+        return nullptr;
+    entry->useCount.fetch_add(1);
+    return entry->object;
+}
+
+void CCache::Release(const NCacheKey& key)
+{
+    CacheEntry* entry = FindEntry(key);
+    if (entry == nullptr)
+        return;
+    entry->useCount.fetch_sub(1);
+    entry->lastAccess.store(Now());
+}
+
+void CCache::Remove(const NCacheKey& key)
+{
+    auto found = mEntries.find(key);
+    if (found == mEntries.end())
+        return;
+    mTotalCost -= found->second.cost;
+    mEntries.erase(found);
+    ClearLookupCache();
+    if (mEntries.empty())
+        mWantTimer = false;
+}
+
+bool CCache::CompareByLastAccess(const SortItem& a, const SortItem& b)
+{
+    return a.lastAccess < b.lastAccess;
+}
+
+void CCache::Purge()
+{
+    double now = Now();
+    if (now < mLastPurge + mPurgeInterval * 0.5)
+        return;
+    double cutoff = now - mPurgeInterval;
+    double deadline = now + kCCachePurgeBudget;
+    int32_t target = int32_t(mMaxCost * 0.5);
+
+    std::vector<SortItem> items;
+    items.reserve(mEntries.size());
+    for (auto& [key, entry] : mEntries)
+        items.push_back({key, &entry, entry.lastAccess.load()});
+    std::stable_sort(items.begin(), items.end(), CompareByLastAccess);
+
+    for (const SortItem& item : items)
+    {
+        CacheEntry* entry = item.entry;
+        if (entry->useCount.load() == 0 && item.lastAccess <= cutoff)
+        {
+            if (mEvictCallback == nullptr || mEvictCallback(kCCacheCanEvict, mEvictContext, entry))
+            {
+                if (mEvictCallback != nullptr)
+                    mEvictCallback(kCCacheEvicted, mEvictContext, entry);
+                Remove(item.key);
+            }
+        }
+        if (Now() >= deadline)
+        {
+            // Out of time: carry on shortly.
+            mRearm = true;
+            break;
+        }
+        if (mTotalCost <= target)
+            break;
+    }
+    mLastPurge = Now();
+}
+
+void CCache::PurgeTimerTick()
+{
+    Lock();
+    Purge();
+    Unlock();
+}
+
+// Empties the cache, reporting every entry; the cost starts again at 0.
+void CCache::RemoveAll()
+{
+    Lock();
+    if (mEvictCallback != nullptr)
+        for (auto& [key, entry] : mEntries)
+            mEvictCallback(kCCacheEvicted, mEvictContext, &entry);
+    mEntries.clear();
+    mTotalCost = 0;
+    ClearLookupCache();
+    mWantTimer = false;
+    Unlock();
+}

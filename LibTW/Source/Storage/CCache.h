@@ -1,0 +1,115 @@
+// A keyed object cache that counts what its objects cost and drops the ones
+// nobody used for a while once the cost grows. Changes are made under the
+// writer lock (Lock/Unlock), look-ups under the reader lock
+// (LockRead/UnlockRead); a main-thread timer purges in the background.
+#pragma once
+
+#include "NCacheKey.h"
+#include "NMutexLock.h"
+#include "NReadWriteLock.h"
+#include "NSpinLock.h"
+#include "NString.h"
+#include "NTimer.h"
+
+#include <atomic>
+#include <map>
+#include <vector>
+
+struct CacheEntry
+{
+    std::atomic<int32_t> useCount{0};
+    std::atomic<double> lastAccess{0.0};
+    void* object = nullptr;
+    int32_t cost = 0;
+};
+
+// Eviction callback operations.
+inline constexpr int32_t kCCacheCanEvict = 0; // answer true to allow the eviction
+inline constexpr int32_t kCCacheEvicted = 1;  // the entry leaves the cache
+
+using CCacheEvictCallback = bool (*)(int32_t op, void* context, CacheEntry* entry);
+
+inline constexpr int32_t kCCacheDefaultMaxCost = 0x3200000;
+inline constexpr double kCCacheDefaultPurgeInterval = 60.0;
+inline constexpr double kCCachePurgeBudget = 0.075;
+
+class CCache
+{
+public:
+    using ClockFunction = double (*)();
+
+    CCache();
+    CCache(const CCache&) = delete;
+    CCache& operator=(const CCache&) = delete;
+    virtual ~CCache();
+
+    void Lock();
+    void Unlock();
+    void LockRead();
+    void UnlockRead();
+
+    // Writer lock held.
+    void Insert(const NCacheKey& key, void* object, int32_t cost);
+    void Remove(const NCacheKey& key);
+    void Purge();
+
+    // Reader lock held. Every Acquire that found an object is paired with
+    // one Release of the same key.
+    void* Acquire(const NCacheKey& key);
+    void Release(const NCacheKey& key);
+
+    // Takes the writer lock itself.
+    void RemoveAll();
+    void PurgeTimerTick();
+
+    int32_t GetTotalCost() const { return mTotalCost; }
+    int32_t GetMaxCost() const { return mMaxCost; }
+    void SetMaxCost(int32_t maxCost) { mMaxCost = maxCost; }
+    double GetPurgeInterval() const { return mPurgeInterval; }
+    void SetPurgeInterval(double interval) { mPurgeInterval = interval; }
+    CCacheEvictCallback GetEvictCallback() const { return mEvictCallback; }
+    void* GetEvictContext() const { return mEvictContext; }
+    void SetEvictCallback(CCacheEvictCallback callback, void* context);
+    NString GetName() const { return mName; }
+    void SetName(const NString& name) { mName = name; }
+    NIndex GetSize() const { return NIndex(mEntries.size()); }
+    bool IsPurgeTimerActive() const { return mPurgeTimer.IsActive(); }
+    NTimerID GetPurgeTimerID() const { return mPurgeTimerID; }
+
+    // The clock of access stamps and purges: seconds since 2001 by default.
+    void SetClock(ClockFunction clock) { mClock = clock; }
+
+private:
+    struct SortItem
+    {
+        NCacheKey key;
+        CacheEntry* entry;
+        double lastAccess;
+    };
+
+    CacheEntry* FindEntry(const NCacheKey& key);
+    void ClearLookupCache();
+    static bool CompareByLastAccess(const SortItem& a, const SortItem& b);
+    double Now() const { return mClock(); }
+    void UpdateTimer();
+
+    NReadWriteLock mLock;
+    NTimer mPurgeTimer;
+    NTimerID mPurgeTimerID = 0;
+    NMutexLock mTimerLock;
+    std::atomic<bool> mWantTimer{false};
+    std::atomic<bool> mRearm{false};
+    NString mName;
+    std::map<NCacheKey, CacheEntry> mEntries;
+    int32_t mTotalCost = 0;
+    int32_t mMaxCost = kCCacheDefaultMaxCost;
+    double mPurgeInterval = kCCacheDefaultPurgeInterval;
+    CCacheEvictCallback mEvictCallback = nullptr;
+    void* mEvictContext = nullptr;
+    double mLastPurge = 0.0;
+    ClockFunction mClock;
+
+    NSpinLock mMemoLock;
+    NCacheKey mMemoKeys[3];
+    CacheEntry* mMemoEntries[3] = {nullptr, nullptr, nullptr};
+};
