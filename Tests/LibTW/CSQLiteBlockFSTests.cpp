@@ -132,7 +132,7 @@ TEST(CSQLiteBlockFS, PackedDatabaseAnswersLikeThePlainOne)
     for (bool packed : {false, true})
     {
         NDBHandle handle;
-        NString path = (packed ? fixture.packedPath : fixture.plainPath).c_str();
+        NFile path((packed ? fixture.packedPath : fixture.plainPath).c_str());
         ASSERT_EQ(handle.Open(path, kNDBReadOnly, packed ? "SQLiteBlockFS" : ""), kNoErr);
         ASSERT_EQ(RegisterWordTokenizer(handle), SQLITE_OK);
         static std::vector<std::vector<std::string>> plainAnswers;
