@@ -1,0 +1,33 @@
+#include "RendererGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+bool IsNothing(const NRectangle& r) { return r.size.width == 0.0f && r.size.height == 0.0f; }
+} // namespace
+
+NRectangle UnionFrame(const NRectangle& a, const NRectangle& b)
+{
+    if (IsNothing(a))
+        return b;
+    if (IsNothing(b))
+        return a;
+    float left = std::min(a.GetMinX(), b.GetMinX());
+    float top = std::min(a.GetMinY(), b.GetMinY());
+    float right = std::max(a.GetMaxX(), b.GetMaxX());
+    float bottom = std::max(a.GetMaxY(), b.GetMaxY());
+    return NRectangle(left, top, right - left, bottom - top);
+}
+
+void UnionFrameInPlace(NRectangle& a, const NRectangle& b) { a = UnionFrame(a, b); }
+
+NRectangle RectToWholePixels(const NRectangle& rect)
+{
+    float left = std::floor(rect.GetMinX());
+    float top = std::floor(rect.GetMinY());
+    float right = std::ceil(rect.GetMaxX());
+    float bottom = std::ceil(rect.GetMaxY());
+    return NRectangle(left, top, right - left, bottom - top);
+}
