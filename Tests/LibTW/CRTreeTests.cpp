@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 namespace
@@ -115,4 +116,46 @@ TEST(CFootprintArea, Claims)
     area.Clear();
     EXPECT_TRUE(area.IsEmpty());
     EXPECT_TRUE(area.Claim(NRectangle(5, 5, 10, 10)));
+}
+
+TEST(CRTree, SaveAndLoad)
+{
+    CRTree empty;
+    NData saved = empty.Save();
+    // Six header values, level 0 and count 0 (one byte each), then the count 8.
+    const uint8_t expected[] = {4, 2, 8, 8, 8, 4, 0, 0, 8, 0, 0, 0};
+    ASSERT_EQ(saved.GetSize(), NIndex(sizeof(expected)));
+    EXPECT_EQ(memcmp(saved.GetBytes(), expected, sizeof(expected)), 0);
+
+    std::mt19937_64 rng(3);
+    CRTree tree;
+    for (uint32_t i = 0; i < 5000; i++)
+    {
+        int64_t x = int64_t(rng() % 100000) - 50000, y = int64_t(rng() % 100000);
+        tree.Insert(i, MakeRect(x, y, x + int64_t(rng() % 300), y + int64_t(rng() % 300)));
+    }
+    NData data = tree.Save();
+    CRTree loaded;
+    ASSERT_EQ(loaded.Load(data.GetSize(), data.GetBytes()), kNoErr);
+    EXPECT_FALSE(loaded.IsEmpty());
+    EXPECT_TRUE(loaded.Save() == data);
+    CRTree::Rect query = MakeRect(-10000, 20000, 5000, 60000);
+    EXPECT_EQ(loaded.Search(query), tree.Search(query));
+
+    // Refused: a header of 16 branches, a count beyond the data, a branch
+    // count over 8, a level that does not fall. The tree stays empty.
+    std::vector<std::vector<uint8_t>> bad = {
+        {4, 2, 8, 8, 16, 4, 0, 0, 8, 0, 0, 0},
+        {4, 2, 8, 8, 8, 4, 0, 0, 200, 0, 0, 0},
+        {4, 2, 8, 8, 8, 4, 0, 9, 8, 0, 0, 0},
+        {4, 2, 8, 8, 8, 4, 1, 1, 0, 0, 0, 0, 1, 0, 11, 0, 0, 0},
+        {1, 2, 3},
+    };
+    for (const auto& bytes : bad)
+    {
+        CRTree refused;
+        EXPECT_EQ(refused.Load(NIndex(bytes.size()), bytes.data()), kNErrMalformed);
+        EXPECT_TRUE(refused.IsEmpty());
+        EXPECT_TRUE(refused.Search(MakeRect(INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX)).empty());
+    }
 }

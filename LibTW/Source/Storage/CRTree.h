@@ -2,7 +2,11 @@
 // identifier per entry (at most 8 branches a node, at least 4 after a split).
 #pragma once
 
+#include "NData.h"
+#include "NTypes.h"
 #include "RTree.h"
+
+class CIntegerStream;
 
 #include <cstdint>
 #include <vector>
@@ -25,9 +29,19 @@ public:
     void RemoveAll();
     bool IsEmpty() const { return mEmpty; }
 
+    // The serialised tree: its integer stream followed by the number of
+    // values as 4 bytes, little-endian.
+    NData Save() const;
+    // Replaces the tree by a serialised one. Data that does not describe a
+    // valid tree of this kind is refused with -10 and leaves the tree empty.
+    NStatus Load(NIndex length, const void* bytes);
+
     const CRTreeBase& GetTree() const { return mTree; }
 
 private:
+    static void SaveNode(const CRTreeBase::Node* node, CIntegerStream& stream);
+    static CRTreeBase::Node* LoadNode(const std::vector<int64_t>& values, size_t& at, int32_t expectedLevel);
+
     CRTreeBase mTree;
     bool mEmpty = true;
 };

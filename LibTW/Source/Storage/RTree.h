@@ -74,6 +74,13 @@ public:
         m_root->m_level = 0;
     }
 
+    // Takes a root built elsewhere (by a loader), freeing the old tree.
+    void ReplaceRoot(Node* a_root)
+    {
+        FreeTree(m_root);
+        m_root = a_root;
+    }
+
     const Node* GetRoot() const { return m_root; }
     Node* GetRoot() { return m_root; }
 
