@@ -334,3 +334,41 @@ NVector NArray::GetVector(NIndex index) const
 {
     return NSystemUtilities::GetVector(GetValue(index));
 }
+
+// Archiving ------------------------------------------------------------------
+
+#include "NConstants.h"
+#include "NEncoder.h"
+
+void NArray::EncodeSelf(NEncoder& encoder) const
+{
+    const NArrayBody& body = Get();
+    for (size_t n = 0; n < body.size(); n++)
+        encoder.EncodeVariant(NNumber(int32_t(n)).GetString(), body[n]);
+}
+
+void NArray::DecodeSelf(NEncoder& encoder)
+{
+    NStringList keys = encoder.GetKeys();
+    ReleaseValue();
+    if (keys.empty())
+        return;
+    NArrayBody& body = GetMutable();
+    body.resize(keys.size());
+    for (const NString& key : keys)
+    {
+        NNumber index;
+        if (!index.SetString(key))
+            break;
+        int64_t n = index.GetInt64();
+        if (n < 0 || n >= int64_t(body.size()))
+            continue;
+        body[size_t(n)] = encoder.DecodeVariant(key);
+    }
+}
+
+bool NArray::RegisterClass()
+{
+    static const bool registered = (NEncoder::RegisterClass("NArray", NEncoder::MakeClassInfo<NArray>()), true);
+    return registered;
+}

@@ -1,6 +1,7 @@
 // A copy-on-write list of NVariant values with typed getters and sorting.
 #pragma once
 
+#include "NEncodable.h"
 #include "NComparable.h"
 #include "NContainer.h"
 #include "NRange.h"
@@ -29,9 +30,14 @@ using NVariantComparator = std::function<NComparison(const NVariant&, const NVar
 // Called with each index and element.
 using NArrayForEachFunctor = std::function<void(NIndex, const NVariant&)>;
 
-class NArray : public NContainer, public NComparable<NArray>, public NSharedValue<NArrayBody>
+class NArray : public NContainer, public NComparable<NArray>, public NSharedValue<NArrayBody>, public NEncodable
 {
 public:
+    // Archiving: the class registers itself once under its name.
+    void EncodeSelf(NEncoder& encoder) const override;
+    void DecodeSelf(NEncoder& encoder) override;
+    static bool RegisterClass();
+
     NArray() = default;
     NArray(const NArray&) = default;
     NArray& operator=(const NArray&) = default;

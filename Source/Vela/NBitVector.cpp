@@ -196,3 +196,24 @@ NString NBitVector::Description() const
 {
     return NStringFormatter::Format("{size=%ld}", NIndex(mSize));
 }
+
+// Archiving ------------------------------------------------------------------
+
+#include "NConstants.h"
+#include "NEncoder.h"
+
+void NBitVector::EncodeSelf(NEncoder& encoder) const
+{
+    encoder.EncodeData(kNEncoderValueKey, GetBits());
+}
+
+void NBitVector::DecodeSelf(NEncoder& encoder)
+{
+    SetBits(encoder.DecodeData(kNEncoderValueKey));
+}
+
+bool NBitVector::RegisterClass()
+{
+    static const bool registered = (NEncoder::RegisterClass("NBitVector", NEncoder::MakeClassInfo<NBitVector>()), true);
+    return registered;
+}

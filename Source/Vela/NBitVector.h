@@ -4,6 +4,7 @@
 // value.
 #pragma once
 
+#include "NEncodable.h"
 #include "NComparable.h"
 #include "NContainer.h"
 #include "NData.h"
@@ -12,9 +13,14 @@
 
 #include <cstdint>
 
-class NBitVector : public NContainer, public NComparable<NBitVector>
+class NBitVector : public NContainer, public NComparable<NBitVector>, public NEncodable
 {
 public:
+    // Archiving: the class registers itself once under its name.
+    void EncodeSelf(NEncoder& encoder) const override;
+    void DecodeSelf(NEncoder& encoder) override;
+    static bool RegisterClass();
+
     NBitVector() = default;
     NBitVector(const NBitVector& other) = default;
     NBitVector& operator=(const NBitVector& other) = default;

@@ -123,3 +123,30 @@ NComparison NColor::Compare(const NColor& other) const
     }
     return kNCompareEqualTo;
 }
+
+// Archiving ------------------------------------------------------------------
+
+#include "NConstants.h"
+#include "NEncoder.h"
+
+void NColor::EncodeSelf(NEncoder& encoder) const
+{
+    encoder.EncodeNumber("r", NNumber(mRed));
+    encoder.EncodeNumber("g", NNumber(mGreen));
+    encoder.EncodeNumber("b", NNumber(mBlue));
+    encoder.EncodeNumber("a", NNumber(mAlpha));
+}
+
+void NColor::DecodeSelf(NEncoder& encoder)
+{
+    mRed = encoder.DecodeNumber("r").GetFloat32();
+    mGreen = encoder.DecodeNumber("g").GetFloat32();
+    mBlue = encoder.DecodeNumber("b").GetFloat32();
+    mAlpha = encoder.DecodeNumber("a").GetFloat32();
+}
+
+bool NColor::RegisterClass()
+{
+    static const bool registered = (NEncoder::RegisterClass("NColor", NEncoder::MakeClassInfo<NColor>()), true);
+    return registered;
+}

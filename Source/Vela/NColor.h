@@ -2,6 +2,7 @@
 // 0 to 1 but never clamped.
 #pragma once
 
+#include "NEncodable.h"
 #include "NComparable.h"
 #include "NString.h"
 
@@ -13,9 +14,14 @@ using NColorFormat = int32_t;
 inline constexpr NColorFormat kNColorARGB = 0;
 inline constexpr NColorFormat kNColorRGBA = 1;
 
-class NColor : public NComparable<NColor>
+class NColor : public NComparable<NColor>, public NEncodable
 {
 public:
+    // Archiving: the class registers itself once under its name.
+    void EncodeSelf(NEncoder& encoder) const override;
+    void DecodeSelf(NEncoder& encoder) override;
+    static bool RegisterClass();
+
     // Opaque red.
     constexpr NColor() : mRed(1.0f), mGreen(0.0f), mBlue(0.0f), mAlpha(1.0f) {}
     constexpr NColor(float red, float green, float blue, float alpha = 1.0f)

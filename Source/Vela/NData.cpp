@@ -265,3 +265,24 @@ NComparison NData::Compare(const NData& other) const
     }
     return result;
 }
+
+// Archiving ------------------------------------------------------------------
+
+#include "NConstants.h"
+#include "NEncoder.h"
+
+void NData::EncodeSelf(NEncoder& encoder) const
+{
+    encoder.EncodeData(kNEncoderValueKey, *this);
+}
+
+void NData::DecodeSelf(NEncoder& encoder)
+{
+    *this = encoder.DecodeData(kNEncoderValueKey);
+}
+
+bool NData::RegisterClass()
+{
+    static const bool registered = (NEncoder::RegisterClass("NData", NEncoder::MakeClassInfo<NData>()), true);
+    return registered;
+}

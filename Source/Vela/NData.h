@@ -4,6 +4,7 @@
 // refers to it, so keep referring data to scoped uses.
 #pragma once
 
+#include "NEncodable.h"
 #include "NComparable.h"
 #include "NContainer.h"
 #include "NHashable.h"
@@ -17,9 +18,14 @@ class NString;
 
 using NDataBody = std::vector<uint8_t>;
 
-class NData : public NContainer, public NHashable, public NComparable<NData>, public NSharedValue<NDataBody>
+class NData : public NContainer, public NHashable, public NComparable<NData>, public NSharedValue<NDataBody>, public NEncodable
 {
 public:
+    // Archiving: the class registers itself once under its name.
+    void EncodeSelf(NEncoder& encoder) const override;
+    void DecodeSelf(NEncoder& encoder) override;
+    static bool RegisterClass();
+
     NData() = default;
     NData(NIndex size, const void* bytes = nullptr, bool copy = true);
     NData(const NData& other);

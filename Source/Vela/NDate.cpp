@@ -109,3 +109,24 @@ NComparison NDate::Compare(const NDate& other) const
         return kNCompareEqualTo;
     return other.mTime > mTime ? kNCompareLessThan : kNCompareGreaterThan;
 }
+
+// Archiving ------------------------------------------------------------------
+
+#include "NConstants.h"
+#include "NEncoder.h"
+
+void NDate::EncodeSelf(NEncoder& encoder) const
+{
+    encoder.EncodeNumber(kNEncoderValueKey, NNumber(double(mTime)));
+}
+
+void NDate::DecodeSelf(NEncoder& encoder)
+{
+    mTime = encoder.DecodeNumber(kNEncoderValueKey).GetFloat64();
+}
+
+bool NDate::RegisterClass()
+{
+    static const bool registered = (NEncoder::RegisterClass("NDate", NEncoder::MakeClassInfo<NDate>()), true);
+    return registered;
+}

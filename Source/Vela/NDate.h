@@ -3,6 +3,7 @@
 // plain duration holder.
 #pragma once
 
+#include "NEncodable.h"
 #include "NComparable.h"
 #include "NGregorianDate.h"
 #include "NString.h"
@@ -28,9 +29,14 @@ inline constexpr double kNDateSecondsPerDay = 86400.0;
 inline constexpr double kNDateSecondsPerMonth = 2592000.0; // 30 days
 inline constexpr double kNDateSecondsPerYear = 31536000.0; // 365 days
 
-class NDate : public NComparable<NDate>
+class NDate : public NComparable<NDate>, public NEncodable
 {
 public:
+    // Archiving: the class registers itself once under its name.
+    void EncodeSelf(NEncoder& encoder) const override;
+    void DecodeSelf(NEncoder& encoder) override;
+    static bool RegisterClass();
+
     // The current time.
     NDate();
     explicit NDate(NTime seconds) : mTime(seconds) {}

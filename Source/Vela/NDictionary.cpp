@@ -179,3 +179,30 @@ NVector NDictionary::GetVector(const NString& key) const
 {
     return NSystemUtilities::GetVector(GetValue(key), key);
 }
+
+// Archiving ------------------------------------------------------------------
+
+#include "NConstants.h"
+#include "NEncoder.h"
+
+void NDictionary::EncodeSelf(NEncoder& encoder) const
+{
+    for (const auto& [key, value] : Get())
+        encoder.EncodeVariant(key, value);
+}
+
+void NDictionary::DecodeSelf(NEncoder& encoder)
+{
+    for (const NString& key : encoder.GetKeys())
+    {
+        NVariant value = encoder.DecodeVariant(key);
+        if (value.IsValid())
+            SetValue(key, value);
+    }
+}
+
+bool NDictionary::RegisterClass()
+{
+    static const bool registered = (NEncoder::RegisterClass("NDictionary", NEncoder::MakeClassInfo<NDictionary>()), true);
+    return registered;
+}

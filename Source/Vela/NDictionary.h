@@ -3,6 +3,7 @@
 // not alphabetically; writers that must be reproducible sort the keys.
 #pragma once
 
+#include "NEncodable.h"
 #include "NComparable.h"
 #include "NContainer.h"
 #include "NSharedValue.h"
@@ -39,9 +40,14 @@ using NDictionaryBody = std::map<NString, NVariant, NDictionaryKeyCompare>;
 // Called with each key and value.
 using NDictionaryForEachFunctor = std::function<void(const NString&, const NVariant&)>;
 
-class NDictionary : public NContainer, public NComparable<NDictionary>, public NSharedValue<NDictionaryBody>
+class NDictionary : public NContainer, public NComparable<NDictionary>, public NSharedValue<NDictionaryBody>, public NEncodable
 {
 public:
+    // Archiving: the class registers itself once under its name.
+    void EncodeSelf(NEncoder& encoder) const override;
+    void DecodeSelf(NEncoder& encoder) override;
+    static bool RegisterClass();
+
     NDictionary() = default;
     NDictionary(const NDictionary&) = default;
     NDictionary& operator=(const NDictionary&) = default;

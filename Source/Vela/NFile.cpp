@@ -262,3 +262,24 @@ std::vector<NFile> NFile::GetChildren() const
 {
     return NWinFile::GetChildren(mPath);
 }
+
+// Archiving ------------------------------------------------------------------
+
+#include "NConstants.h"
+#include "NEncoder.h"
+
+void NFile::EncodeSelf(NEncoder& encoder) const
+{
+    encoder.EncodeString(kNEncoderValueKey, GetPath());
+}
+
+void NFile::DecodeSelf(NEncoder& encoder)
+{
+    SetPath(encoder.DecodeString(kNEncoderValueKey));
+}
+
+bool NFile::RegisterClass()
+{
+    static const bool registered = (NEncoder::RegisterClass("NFile", NEncoder::MakeClassInfo<NFile>()), true);
+    return registered;
+}

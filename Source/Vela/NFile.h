@@ -3,6 +3,7 @@
 // positions. Copies share the path only, never the handle.
 #pragma once
 
+#include "NEncodable.h"
 #include "NComparable.h"
 #include "NString.h"
 #include "Platform/NWinFile.h"
@@ -28,9 +29,14 @@ inline constexpr NFileNameKind kNFileNamePlain = 0;
 inline constexpr NFileNameKind kNFileNameDisplay = 1;
 inline constexpr NFileNameKind kNFileNameNoExtension = 2;
 
-class NFile : public NComparable<NFile>
+class NFile : public NComparable<NFile>, public NEncodable
 {
 public:
+    // Archiving: the class registers itself once under its name.
+    void EncodeSelf(NEncoder& encoder) const override;
+    void DecodeSelf(NEncoder& encoder) override;
+    static bool RegisterClass();
+
     NFile() = default;
     explicit NFile(const NString& path);
     explicit NFile(const char* path);

@@ -311,3 +311,31 @@ NComparison NNumber::Compare(const NNumber& other) const
         return CompareReals(double(float(mValue.f)), double(float(other.mValue.f)));
     return CompareReals(mValue.f, other.mValue.f);
 }
+
+// Archiving ------------------------------------------------------------------
+
+#include "NConstants.h"
+#include "NEncoder.h"
+
+void NNumber::EncodeSelf(NEncoder& encoder) const
+{
+    encoder.EncodeNumber(kNEncoderValueKey, *this);
+}
+
+void NNumber::DecodeSelf(NEncoder& encoder)
+{
+    *this = encoder.DecodeNumber(kNEncoderValueKey);
+}
+
+bool NNumber::RegisterClass()
+{
+    // Any numeric variant archives as a number; it reads back as an NNumber.
+    static const bool registered = [] {
+        NEncoderClassInfo info = NEncoder::MakeClassInfo<NNumber>();
+        info.canEncode = [](const NVariant& value) { return value.IsNumber(); };
+        info.encode = [](NEncoder& encoder, const NVariant& value) { NNumber(value).EncodeSelf(encoder); };
+        NEncoder::RegisterClass("NNumber", info);
+        return true;
+    }();
+    return registered;
+}

@@ -2,6 +2,7 @@
 // or 64 bits (stored as int64), a float or a double.
 #pragma once
 
+#include "NEncodable.h"
 #include "NComparable.h"
 #include "NString.h"
 
@@ -19,9 +20,14 @@ inline constexpr NNumberKind kNNumberInteger64 = 3;
 inline constexpr NNumberKind kNNumberFloat32 = 4;
 inline constexpr NNumberKind kNNumberFloat64 = 5;
 
-class NNumber : public NComparable<NNumber>
+class NNumber : public NComparable<NNumber>, public NEncodable
 {
 public:
+    // Archiving: the class registers itself once under its name.
+    void EncodeSelf(NEncoder& encoder) const override;
+    void DecodeSelf(NEncoder& encoder) override;
+    static bool RegisterClass();
+
     NNumber() = default;
     NNumber(const NNumber&) = default;
     NNumber& operator=(const NNumber&) = default;

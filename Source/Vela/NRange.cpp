@@ -55,3 +55,26 @@ NString NRange::Description() const
     snprintf(text, sizeof(text), "{l=%d, s=%d}", mLocation, mSize);
     return NString(text, -1, kNStringEncodingUTF8);
 }
+
+// Archiving ------------------------------------------------------------------
+
+#include "NConstants.h"
+#include "NEncoder.h"
+
+void NRange::EncodeSelf(NEncoder& encoder) const
+{
+    encoder.EncodeNumber("location", NNumber(mLocation));
+    encoder.EncodeNumber("size", NNumber(mSize));
+}
+
+void NRange::DecodeSelf(NEncoder& encoder)
+{
+    mLocation = encoder.DecodeNumber("location").GetInt32();
+    mSize = encoder.DecodeNumber("size").GetInt32();
+}
+
+bool NRange::RegisterClass()
+{
+    static const bool registered = (NEncoder::RegisterClass("NRange", NEncoder::MakeClassInfo<NRange>()), true);
+    return registered;
+}

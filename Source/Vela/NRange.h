@@ -2,14 +2,20 @@
 // container" until the range is normalised against a container size.
 #pragma once
 
+#include "NEncodable.h"
 #include "NComparable.h"
 #include "NContainer.h"
 
 class NString;
 
-class NRange : public NContainer, public NComparable<NRange>
+class NRange : public NContainer, public NComparable<NRange>, public NEncodable
 {
 public:
+    // Archiving: the class registers itself once under its name.
+    void EncodeSelf(NEncoder& encoder) const override;
+    void DecodeSelf(NEncoder& encoder) override;
+    static bool RegisterClass();
+
     constexpr NRange(NIndex location = 0, NIndex size = 0) : mLocation(location), mSize(size) {}
     NRange(const NRange&) = default;
     NRange& operator=(const NRange&) = default;

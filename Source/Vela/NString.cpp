@@ -1326,3 +1326,24 @@ void NString::RemoveRight(NIndex count)
     if (count > 0)
         Remove(NRange(std::max(size - count, 0), std::min(count, size)));
 }
+
+// Archiving ------------------------------------------------------------------
+
+#include "NConstants.h"
+#include "NEncoder.h"
+
+void NString::EncodeSelf(NEncoder& encoder) const
+{
+    encoder.EncodeString(kNEncoderValueKey, *this);
+}
+
+void NString::DecodeSelf(NEncoder& encoder)
+{
+    *this = encoder.DecodeString(kNEncoderValueKey);
+}
+
+bool NString::RegisterClass()
+{
+    static const bool registered = (NEncoder::RegisterClass("NString", NEncoder::MakeClassInfo<NString>()), true);
+    return registered;
+}

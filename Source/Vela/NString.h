@@ -6,6 +6,7 @@
 
 #include "NComparable.h"
 #include "NContainer.h"
+#include "NEncodable.h"
 #include "NData.h"
 #include "NHashable.h"
 #include "NSharedValue.h"
@@ -79,9 +80,15 @@ public:
 class NString : public NContainer,
                 public NHashable,
                 public NComparable<NString>,
-                public NSharedValue<NStringValue>
+                public NSharedValue<NStringValue>,
+                public NEncodable
 {
 public:
+    // Archiving: the class registers itself once under its name.
+    void EncodeSelf(NEncoder& encoder) const override;
+    void DecodeSelf(NEncoder& encoder) override;
+    static bool RegisterClass();
+
     NString() = default;
     NString(const NString& other) = default;
     NString& operator=(const NString& other) = default;

@@ -25,3 +25,24 @@ bool NUTI::ConformsTo(const NUTI& other) const
     }
     return false;
 }
+
+// Archiving ------------------------------------------------------------------
+
+#include "NConstants.h"
+#include "NEncoder.h"
+
+void NUTI::EncodeSelf(NEncoder& encoder) const
+{
+    encoder.EncodeString(kNEncoderValueKey, GetIdentifier());
+}
+
+void NUTI::DecodeSelf(NEncoder& encoder)
+{
+    SetIdentifier(encoder.DecodeString(kNEncoderValueKey));
+}
+
+bool NUTI::RegisterClass()
+{
+    static const bool registered = (NEncoder::RegisterClass("NUTI", NEncoder::MakeClassInfo<NUTI>()), true);
+    return registered;
+}

@@ -2,6 +2,7 @@
 // data, described by the process-wide type registry.
 #pragma once
 
+#include "NEncodable.h"
 #include "NComparable.h"
 #include "NString.h"
 
@@ -12,9 +13,14 @@ inline constexpr NUTITagKind kNUTITagKindNone = 0;
 inline constexpr NUTITagKind kNUTITagKindMIMEType = 1;
 inline constexpr NUTITagKind kNUTITagKindFileExtension = 2;
 
-class NUTI : public NComparable<NUTI>
+class NUTI : public NComparable<NUTI>, public NEncodable
 {
 public:
+    // Archiving: the class registers itself once under its name.
+    void EncodeSelf(NEncoder& encoder) const override;
+    void DecodeSelf(NEncoder& encoder) override;
+    static bool RegisterClass();
+
     NUTI() = default;
     NUTI(const NString& identifier) : mIdentifier(identifier) {}
     NUTI(const char* identifier) : mIdentifier(identifier, -1, kNStringEncodingUTF8) {}

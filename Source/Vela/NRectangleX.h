@@ -1,0 +1,36 @@
+// The archive form of rectangles (origin, then size): one number per component under
+// "x", "y", "width", "height". Double forms are also marked "64" = true, so that
+// a double value whose numbers print short still reads back as a double.
+#pragma once
+
+#include "NEncodable.h"
+#include "NNumber.h"
+#include "NRectangle.h"
+
+#include <array>
+
+class NVariant;
+
+class NRectangleX : public NEncodable
+{
+public:
+    NRectangleX() = default;
+
+    // The components of the variant's double or float form; zeros for any
+    // other value.
+    explicit NRectangleX(const NVariant& value);
+
+    void EncodeSelf(NEncoder& encoder) const override;
+    void DecodeSelf(NEncoder& encoder) override;
+
+    // The double form when the archive marks it or any component came back
+    // as a double, else the float form.
+    NVariant GetValue() const;
+
+    // Registers "NRectangle" with the archiver once.
+    static bool RegisterClass();
+
+private:
+    std::array<NNumber, 4> mValues{};
+    bool mIsDouble = false;
+};

@@ -1,0 +1,109 @@
+// An event parser over expat: a document's bytes become document-type,
+// start-element, end-element, comment and text events, each handed to a
+// replaceable handler (or a subclass's override). Adjacent character data,
+// entity and character references merge into one text event.
+//
+// Untrusted documents are parsed safely: no external entity or external DTD
+// is ever loaded, expat's entity-amplification limits stay on, and elements
+// nested deeper than kNXMLParserMaxDepth make the parse fail as malformed.
+#pragma once
+
+#include "NData.h"
+#include "NDictionary.h"
+#include "NProgressable.h"
+#include "NString.h"
+#include "NUncopyable.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class NFile;
+
+using NXMLParserOptions = uint32_t;
+
+// Text that is only white space is dropped, except inside CDATA sections.
+inline constexpr NXMLParserOptions kNXMLParserSkipWhitespace = 1;
+
+// The deepest element nesting a document may have.
+inline constexpr int32_t kNXMLParserMaxDepth = 1000;
+
+// The identifiers of a document type; an omitted identifier is empty.
+struct NXMLDocumentTypeInfo
+{
+    NString systemID;
+    NString publicID;
+    bool hasInternalSubset = false;
+};
+
+using NXMLProcessDocTypeFunctor = std::function<bool(const NString& name, const NXMLDocumentTypeInfo& info)>;
+using NXMLProcessStartElementFunctor = std::function<bool(const NString& name, const NDictionary& attributes)>;
+using NXMLProcessEndElementFunctor = std::function<bool(const NString& name)>;
+using NXMLProcessCommentFunctor = std::function<bool(const NString& text)>;
+using NXMLProcessTextFunctor = std::function<bool(const NString& text, bool isCData)>;
+
+class NXMLParser : public NProgressable, public NUncopyable
+{
+public:
+    NXMLParser();
+    ~NXMLParser() override;
+
+    // (options | set) & ~clear; returns the new options.
+    NXMLParserOptions GetOptions() const { return mOptions; }
+    NXMLParserOptions SetOptions(NXMLParserOptions set, NXMLParserOptions clear = 0);
+
+    void SetDocTypeHandler(const NXMLProcessDocTypeFunctor& handler) { mDocType = handler; }
+    void SetStartElementHandler(const NXMLProcessStartElementFunctor& handler) { mStartElement = handler; }
+    void SetEndElementHandler(const NXMLProcessEndElementFunctor& handler) { mEndElement = handler; }
+    void SetCommentHandler(const NXMLProcessCommentFunctor& handler) { mComment = handler; }
+    void SetTextHandler(const NXMLProcessTextFunctor& handler) { mText = handler; }
+
+    // Parses one complete document: 0, -10 for malformed XML, an
+    // unsupported encoding or a handler that refused an event, -11 when
+    // expat cannot be set up, or a progress function's non-zero result.
+    // Bytes are decoded as the document declares (byte-order mark or XML
+    // declaration); text is parsed as UTF-8 whatever its declaration says.
+    // An unreadable file parses as empty, so it fails as malformed.
+    NStatus Parse(const NData& data);
+    NStatus Parse(const NString& text);
+    NStatus Parse(const NFile& file);
+
+    // Aborts the running parse; for use inside an event.
+    void Stop();
+
+protected:
+    // Each calls its handler; true when none is set. False stops the parse.
+    virtual bool DocType(const NString& name, const NXMLDocumentTypeInfo& info);
+    virtual bool StartElement(const NString& name, const NDictionary& attributes);
+    virtual bool EndElement(const NString& name);
+    virtual bool Comment(const NString& text);
+    virtual bool Text(const NString& text, bool isCData);
+
+private:
+    NStatus ParseBytes(const uint8_t* bytes, size_t size, const char* encoding);
+    bool SetUp(const char* encoding);
+    bool FlushText();
+
+    static void OnDocType(void* user, const char* name, const char* systemID, const char* publicID,
+                          int hasInternalSubset);
+    static void OnStartElement(void* user, const char* name, const char** attributes);
+    static void OnEndElement(void* user, const char* name);
+    static void OnComment(void* user, const char* text);
+    static void OnText(void* user, const char* text, int size);
+    static void OnStartCData(void* user);
+    static void OnEndCData(void* user);
+
+    void* mParser = nullptr;
+    NXMLParserOptions mOptions = kNXMLParserSkipWhitespace;
+    bool mInCData = false;
+    bool mStarted = false;
+    bool mStopped = false;
+    int32_t mDepth = 0;
+    std::string mPending;
+
+    NXMLProcessDocTypeFunctor mDocType;
+    NXMLProcessStartElementFunctor mStartElement;
+    NXMLProcessEndElementFunctor mEndElement;
+    NXMLProcessCommentFunctor mComment;
+    NXMLProcessTextFunctor mText;
+};
