@@ -49,9 +49,9 @@ void NShapeX::EncodeSelf(NEncoder& encoder) const
 void NShapeX::DecodeSelf(NEncoder& encoder)
 {
     mIsDouble = encoder.DecodeBoolean("64");
-    const NArray* points = encoder.DecodeValue("points").GetValue<NArray>();
-    mPoints = points != nullptr ? *points : NArray();
+    NVariant points = encoder.DecodeValue("points");
     NVariant loops = encoder.DecodeValue("loops");
+    mPoints = points.IsType<NArray>() ? *points.GetValue<NArray>() : NArray();
     mLoops = loops.IsType<NArray>() ? *loops.GetValue<NArray>() : NArray();
 }
 
