@@ -147,6 +147,19 @@ NStatus NXMLParser::ParseBytes(const uint8_t* bytes, size_t size, const char* en
     return err;
 }
 
+const NString& NXMLParser::GetName(const char* name)
+{
+    // Bounded, so a document of endless distinct names cannot grow it.
+    constexpr size_t kMaxNames = 4096;
+    mNameKey.assign(name);
+    auto found = mNames.find(mNameKey);
+    if (found != mNames.end())
+        return found->second;
+    if (mNames.size() >= kMaxNames)
+        mNames.clear();
+    return mNames.emplace(mNameKey, FromUTF8(mNameKey.data(), mNameKey.size())).first->second;
+}
+
 bool NXMLParser::FlushText()
 {
     if (mPending.empty())
@@ -212,8 +225,8 @@ void NXMLParser::OnStartElement(void* user, const char* name, const char** attri
     }
     NDictionary dictionary;
     for (const char** pair = attributes; pair != nullptr && pair[0] != nullptr; pair += 2)
-        dictionary.SetValue(FromUTF8(pair[0]), NVariant(FromUTF8(pair[1])));
-    if (!self->StartElement(FromUTF8(name), dictionary))
+        dictionary.SetValue(self->GetName(pair[0]), NVariant(FromUTF8(pair[1])));
+    if (!self->StartElement(self->GetName(name), dictionary))
         self->Stop();
 }
 
@@ -223,7 +236,7 @@ void NXMLParser::OnEndElement(void* user, const char* name)
     if (self->mStopped)
         return;
     self->mDepth--;
-    if (!self->FlushText() || !self->EndElement(FromUTF8(name)))
+    if (!self->FlushText() || !self->EndElement(self->GetName(name)))
         self->Stop();
 }
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 class NFile;
 
@@ -84,6 +85,9 @@ private:
     bool SetUp(const char* encoding);
     bool FlushText();
 
+    // Element and attribute names repeat: each distinct name is built once.
+    const NString& GetName(const char* name);
+
     static void OnDocType(void* user, const char* name, const char* systemID, const char* publicID,
                           int hasInternalSubset);
     static void OnStartElement(void* user, const char* name, const char** attributes);
@@ -100,6 +104,8 @@ private:
     bool mStopped = false;
     int32_t mDepth = 0;
     std::string mPending;
+    std::string mNameKey;
+    std::unordered_map<std::string, NString> mNames;
 
     NXMLProcessDocTypeFunctor mDocType;
     NXMLProcessStartElementFunctor mStartElement;
