@@ -16,6 +16,7 @@
 #include "NShapeX.h"
 #include "NSizeX.h"
 #include "NTransformX.h"
+#include "NURL.h"
 #include "NUTI.h"
 #include "NVectorX.h"
 #include "NXMLEncoder.h"
@@ -77,6 +78,7 @@ struct NEncoderFrameworkClasses
         NSizeX::RegisterClass();
         NString::RegisterClass();
         NTransformX::RegisterClass();
+        NURL::RegisterClass();
         NUTI::RegisterClass();
         NVectorX::RegisterClass();
     }

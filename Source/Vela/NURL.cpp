@@ -95,3 +95,24 @@ NString NURL::GetPath() const
     text += query.GetUTF8();
     return NString(text.c_str(), NIndex(text.size()), kNStringEncodingUTF8);
 }
+
+// Archiving ------------------------------------------------------------------
+
+#include "NConstants.h"
+#include "NEncoder.h"
+
+void NURL::EncodeSelf(NEncoder& encoder) const
+{
+    encoder.EncodeString(kNEncoderValueKey, mText);
+}
+
+void NURL::DecodeSelf(NEncoder& encoder)
+{
+    mText = encoder.DecodeString(kNEncoderValueKey);
+}
+
+bool NURL::RegisterClass()
+{
+    static const bool registered = (NEncoder::RegisterClass("NURL", NEncoder::MakeClassInfo<NURL>()), true);
+    return registered;
+}

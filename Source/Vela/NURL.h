@@ -1,12 +1,18 @@
 // A URL value: its text, and the scheme, host, port and path taken from it.
 #pragma once
 
+#include "NEncodable.h"
 #include "NComparable.h"
 #include "NString.h"
 
-class NURL : public NComparable<NURL>
+class NURL : public NComparable<NURL>, public NEncodable
 {
 public:
+    // Archiving: the class registers itself once under its name.
+    void EncodeSelf(NEncoder& encoder) const override;
+    void DecodeSelf(NEncoder& encoder) override;
+    static bool RegisterClass();
+
     NURL() = default;
     NURL(const NString& text) : mText(text) {}
     NURL(const char* text) : mText(text) {}

@@ -14,6 +14,7 @@
 #include "NShape.h"
 #include "NSize.h"
 #include "NTransform.h"
+#include "NURL.h"
 #include "NUTI.h"
 #include "NVector.h"
 
@@ -57,7 +58,7 @@ std::string ArchiveXML(const NVariant& value)
 TEST(NEncoder, RegistersTheFrameworkClasses)
 {
     for (const char* name : {"NArray", "NBitVector", "NColor", "NData", "NDate", "NDictionary", "NFile", "NNumber",
-                             "NPoint", "NRange", "NRectangle", "NShape", "NSize", "NString", "NTransform", "NUTI",
+                             "NPoint", "NRange", "NRectangle", "NShape", "NSize", "NString", "NTransform", "NURL", "NUTI",
                              "NVector"})
         EXPECT_TRUE(NEncoder::IsRegistered(name)) << name;
     EXPECT_FALSE(NEncoder::IsRegistered("NNothing"));
@@ -187,6 +188,8 @@ TEST(NEncoder, EveryClassRoundTripsInBothFormats)
          [](const NVariant& v) { return v.IsType<NTransform64>() && *v.GetValue<NTransform64>() == NTransform64(1, 2, 3, 4, 5, 6.5); }},
         {"NFile", NVariant(NFile("/tmp/a b/c.gpx")),
          [](const NVariant& v) { return v.IsType<NFile>() && v.GetValue<NFile>()->GetPath() == NString("/tmp/a b/c.gpx"); }},
+        {"NURL", NVariant(NURL("https://example.org/a?b=1&c=<2>")),
+         [](const NVariant& v) { return v.IsType<NURL>() && v.GetValue<NURL>()->GetText() == NString("https://example.org/a?b=1&c=<2>"); }},
         {"NUTI", NVariant(NUTI("public.gpx")),
          [](const NVariant& v) { return v.IsType<NUTI>() && v.GetValue<NUTI>()->GetIdentifier() == NString("public.gpx"); }},
         {"NDictionary", NVariant(outer),
