@@ -90,8 +90,8 @@ TEST(CSkGlyphCache, CachedTextMatchesOutlineText)
                 }
         // Glyphs are placed to a quarter pixel: edges differ by anti-aliasing
         // noise only, and the ink is the same.
-        EXPECT_LE(worst, 72) << "scene " << i;
-        EXPECT_NEAR(double(inkA), double(inkB), 0.01 * double(inkB) + 255.0) << "scene " << i;
+        EXPECT_LE(worst, 40) << "scene " << i;
+        EXPECT_NEAR(double(inkA), double(inkB), 0.005 * double(inkB) + 255.0) << "scene " << i;
         EXPECT_GT(inkB, 0) << "scene " << i;
     }
 }
