@@ -278,7 +278,62 @@ struct PNGWriter
     PNGWriter& operator=(const PNGWriter&) = delete;
 };
 
-bool PNGWriteImage(PNGWriter* writer, NData* out, png_uint_32 width, png_uint_32 height, int colorType, png_bytepp rows)
+// The rows of one image in the PNG's layout, converted one at a time into a
+// single row buffer as libpng asks for them.
+struct PNGRowSource
+{
+    const uint8_t* pixels = nullptr;
+    size_t rowBytes = 0;
+    int32_t width = 0;
+    int32_t format = 0;
+    bool opaque = false;
+    uint8_t* row = nullptr;
+
+    void Convert(int32_t y) const;
+};
+
+void PNGRowSource::Convert(int32_t y) const
+{
+    const uint8_t* in = pixels + size_t(y) * rowBytes;
+    uint8_t* out = row;
+    size_t count = size_t(width);
+    if (format == 1)
+    {
+        // Grey 0 with the coverage as alpha.
+        for (size_t x = 0; x < count; x++, out += 2)
+        {
+            out[0] = 0;
+            out[1] = in[x];
+        }
+    }
+    else if (format == 3 || opaque)
+    {
+        for (size_t x = 0; x < count; x++, in += 4, out += 3)
+            std::memcpy(out, in, 3);
+    }
+    else
+    {
+        // Unpremultiplied, rounding to nearest; opaque and empty pixels need
+        // no division.
+        for (size_t x = 0; x < count; x++, in += 4, out += 4)
+        {
+            unsigned a = in[3];
+            if (a == 255)
+                std::memcpy(out, in, 4);
+            else if (a == 0)
+                std::memset(out, 0, 4);
+            else
+            {
+                for (int c = 0; c < 3; c++)
+                    out[c] = uint8_t(std::min(255u, (in[c] * 255u + a / 2) / a));
+                out[3] = uint8_t(a);
+            }
+        }
+    }
+}
+
+bool PNGWriteImage(PNGWriter* writer, NData* out, png_uint_32 width, png_uint_32 height, int colorType,
+                   const PNGRowSource* rows)
 {
     png_structp png = writer->png;
     png_infop info = writer->info;
@@ -288,7 +343,11 @@ bool PNGWriteImage(PNGWriter* writer, NData* out, png_uint_32 width, png_uint_32
     png_set_IHDR(png, info, width, height, 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    png_write_image(png, rows);
+    for (png_uint_32 y = 0; y < height; y++)
+    {
+        rows->Convert(int32_t(y));
+        png_write_row(png, rows->row);
+    }
     png_write_end(png, info);
     return true;
 }
@@ -543,45 +602,34 @@ bool CSkImageCodec::EncodePNG(const uint8_t* pixels, int32_t width, int32_t heig
         int64_t(rowBytes) < int64_t(width) * bytesPerPixel)
         return false;
 
-    // Rows in the PNG's layout: grey and alpha, RGB, or unpremultiplied RGBA.
-    size_t outRow = size_t(width) * size_t(channels);
-    std::vector<uint8_t> converted(outRow * size_t(height));
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int32_t y = 0; y < height; y++)
+    // Premultiplied pixels that are all opaque are written as RGB, as Cairo
+    // does: a quarter less to compress, and they read back the same.
+    PNGRowSource rows;
+    rows.pixels = pixels;
+    rows.rowBytes = size_t(rowBytes);
+    rows.width = width;
+    rows.format = format;
+    if (format == 4)
     {
-        const uint8_t* in = pixels + size_t(y) * size_t(rowBytes);
-        uint8_t* out = converted.data() + size_t(y) * outRow;
-        rows[size_t(y)] = out;
-        for (int32_t x = 0; x < width; x++)
+        unsigned all = 255;
+        for (int32_t y = 0; y < height && all == 255; y++)
         {
-            if (format == 1)
-            {
-                out[0] = 0;
-                out[1] = in[x];
-                out += 2;
-            }
-            else if (format == 3)
-            {
-                std::memcpy(out, in + size_t(x) * 4, 3);
-                out += 3;
-            }
-            else
-            {
-                const uint8_t* p = in + size_t(x) * 4;
-                unsigned a = p[3];
-                for (int c = 0; c < 3; c++)
-                    out[c] = a == 0 ? 0 : uint8_t(std::min(255u, (p[c] * 255u + a / 2) / a));
-                out[3] = uint8_t(a);
-                out += 4;
-            }
+            const uint8_t* in = pixels + size_t(y) * size_t(rowBytes);
+            for (int32_t x = 0; x < width; x++)
+                all &= in[size_t(x) * 4 + 3];
         }
+        rows.opaque = all == 255;
+        if (rows.opaque)
+            channels = 3;
     }
+    std::vector<uint8_t> row(size_t(width) * size_t(channels));
+    rows.row = row.data();
 
     PNGWriter writer;
     if (writer.info == nullptr)
         return false;
-    int colorType = format == 1 ? PNG_COLOR_TYPE_GRAY_ALPHA : format == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA;
-    if (!PNGWriteImage(&writer, &png, png_uint_32(width), png_uint_32(height), colorType, rows.data()))
+    int colorType = format == 1 ? PNG_COLOR_TYPE_GRAY_ALPHA : channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA;
+    if (!PNGWriteImage(&writer, &png, png_uint_32(width), png_uint_32(height), colorType, &rows))
     {
         png.Clear();
         return false;

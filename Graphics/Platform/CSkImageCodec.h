@@ -43,7 +43,8 @@ public:
     static bool DecodeBMP(const uint8_t* data, size_t size, CSkDecodedImage& image);
 
     // PNG bytes of pixels in format 1 (grey and alpha, grey 0), 3 (RGB) or
-    // 4 (RGBA, unpremultiplied); false for other formats.
+    // 4 (RGBA, unpremultiplied; RGB when every pixel is opaque); false for
+    // other formats.
     static bool EncodePNG(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, int32_t format,
                           NData& png);
 };

@@ -26,8 +26,12 @@
 #include <agg_span_interpolator_linear.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -97,6 +101,59 @@ agg::rgba8 Premultiplied(const CSkColor& c, unsigned alpha = 255)
 {
     uint8_t a = Mul255(c.a, alpha);
     return agg::rgba8(Mul255(c.r, a), Mul255(c.g, a), Mul255(c.b, a), a);
+}
+
+// Source-over of a premultiplied colour through a row of coverage onto
+// 32-bit pixels, as AGG's premultiplied blender computes it: each byte
+// becomes d + s*c - d*(a*c). A cover of 0 leaves the pixel unchanged.
+void BlendCoverageRow(uint8_t* pixels, const uint8_t* cover, int count, const agg::rgba8& color, bool keepFourth)
+{
+    const uint8_t source[4] = {color.r, color.g, color.b, keepFourth ? uint8_t(0) : color.a};
+    const uint8_t alphas[4] = {color.a, color.a, color.a, keepFourth ? uint8_t(0) : color.a};
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i round = _mm_set1_epi16(128);
+    const __m128i s = _mm_setr_epi16(source[0], source[1], source[2], source[3], source[0], source[1], source[2],
+                                     source[3]);
+    const __m128i a = _mm_setr_epi16(alphas[0], alphas[1], alphas[2], alphas[3], alphas[0], alphas[1], alphas[2],
+                                     alphas[3]);
+    auto mul = [round](__m128i u, __m128i v) {
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(u, v), round);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    auto blend = [&](__m128i d, __m128i c) {
+        return _mm_sub_epi16(_mm_add_epi16(d, mul(s, c)), mul(d, mul(a, c)));
+    };
+    for (; x + 4 <= count; x += 4)
+    {
+        uint32_t four;
+        std::memcpy(&four, cover + x, 4);
+        if (four == 0)
+            continue;
+        __m128i c16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);
+        __m128i pairs = _mm_unpacklo_epi16(c16, c16);
+        __m128i c01 = _mm_unpacklo_epi32(pairs, pairs);
+        __m128i c23 = _mm_unpackhi_epi32(pairs, pairs);
+        uint8_t* p = pixels + size_t(x) * 4;
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i lo = blend(_mm_unpacklo_epi8(d, zero), c01);
+        __m128i hi = blend(_mm_unpackhi_epi8(d, zero), c23);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < count; x++)
+    {
+        unsigned c = cover[x];
+        if (c == 0)
+            continue;
+        uint8_t* q = pixels + size_t(x) * 4;
+        for (int k = 0; k < 4; k++)
+        {
+            unsigned value = q[k] + Mul255(source[k], c) - Mul255(q[k], Mul255(alphas[k], c));
+            q[k] = uint8_t(std::min(value, 255u));
+        }
+    }
 }
 
 // A source of premultiplied colours for a span of device pixels.
@@ -365,24 +422,44 @@ public:
         }
     }
 
-    // The same for a coverage buffer placed at (left, top) on the device.
-    template <class Emit> void SweepBuffer(const uint8_t* coverage, int left, int top, int width, int height, Emit&& emit)
+    // The same for a coverage buffer placed at (left, top) on the device;
+    // a sparse buffer gives only its runs of covered pixels.
+    template <class Emit>
+    void SweepBuffer(const uint8_t* coverage, int left, int top, int width, int height, bool sparse, Emit&& emit)
     {
         for (int row = 0; row < height; row++)
-            Clip(left, top + row, width, coverage + size_t(row) * size_t(width), emit);
+        {
+            const uint8_t* line = coverage + size_t(row) * size_t(width);
+            if (!sparse)
+            {
+                Clip(left, top + row, width, line, emit);
+                continue;
+            }
+            for (int x = 0; x < width;)
+            {
+                while (x < width && line[x] == 0)
+                    x++;
+                int start = x;
+                while (x < width && line[x] != 0)
+                    x++;
+                if (x > start)
+                    Clip(left + start, top + row, x - start, line + start, emit);
+            }
+        }
     }
 
     // Paints spans of coverage with a solid colour or a span source.
     void Paint(Rasterizer& ras, const agg::rgba8& color, SpanSource* source, CSkMode mode)
     {
-        Dispatch(mode, [&](auto& pixfmt) { PaintWith(pixfmt, &ras, nullptr, 0, 0, 0, 0, color, source); });
+        Dispatch(mode, [&](auto& pixfmt) { PaintWith(pixfmt, &ras, nullptr, 0, 0, 0, 0, false, color, source); });
     }
 
     void PaintCoverage(const uint8_t* coverage, int left, int top, int width, int height, const agg::rgba8& color,
-                       CSkMode mode)
+                       CSkMode mode, bool sparse = false)
     {
-        Dispatch(mode,
-                 [&](auto& pixfmt) { PaintWith(pixfmt, nullptr, coverage, left, top, width, height, color, nullptr); });
+        Dispatch(mode, [&](auto& pixfmt) {
+            PaintWith(pixfmt, nullptr, coverage, left, top, width, height, sparse, color, nullptr);
+        });
     }
 
 private:
@@ -459,7 +536,7 @@ private:
 
     template <class PixFmt>
     void PaintWith(PixFmt& pixfmt, Rasterizer* ras, const uint8_t* coverage, int left, int top, int width, int height,
-                   const agg::rgba8& color, SpanSource* source)
+                   bool sparse, const agg::rgba8& color, SpanSource* source)
     {
         using Color = typename PixFmt::color_type;
         Color solid = DeviceColor<PixFmt>::From(color);
@@ -483,10 +560,10 @@ private:
                 pixfmt.blend_color_hspan(x, y, length, mGray.data(), covers, agg::cover_full);
             }
         };
-        if (coverage != nullptr)
-            SweepBuffer(coverage, left, top, width, height, emit);
-        else
+        if (ras != nullptr)
             Sweep(*ras, emit);
+        else if (coverage != nullptr)
+            SweepBuffer(coverage, left, top, width, height, sparse, emit);
     }
 
 public:
@@ -916,9 +993,124 @@ void CSkRasterCanvas::DrawText(const char* utf8, size_t length, double x, double
 {
     if (!HasDevice() || !paint.typeface || length == 0)
         return;
+    if (DrawCachedText(utf8, length, x, y, paint))
+        return;
     CSkPath path;
     paint.typeface->AppendTextPath(utf8, length, paint.textSize, x, y, path);
     DrawPath(path, paint);
+}
+
+bool CSkRasterCanvas::DrawCachedText(const char* utf8, size_t length, double x, double y, const CSkPaint& paint)
+{
+    const State& state = mStates.back();
+    const agg::trans_affine& m = state.matrix;
+    bool shadow = paint.looper && paint.looper->color.a != 0 && paint.looper->blur > 0.0;
+    if (paint.stroke || paint.shader || shadow || m.shx != 0.0 || m.shy != 0.0 || !(m.sx > 0.0) || m.sy != m.sx)
+        return false;
+    double deviceSize = paint.textSize * m.sx;
+    CSkGlyphCache& cache = CSkGlyphCache::Get();
+    if (!(deviceSize > 0.0) || deviceSize > CSkGlyphCache::kMaxTextSize || cache.GetCapacity() == 0)
+        return false;
+
+    Renderer renderer(mDevice, state);
+    if (renderer.IsClippedOut())
+        return true;
+    renderer.mClearGray = paint.mode == CSkMode::kClear;
+
+    // Each glyph's device origin, split into a whole pixel and a phase.
+    CSkTypeface& typeface = *paint.typeface;
+    typeface.GetGlyphRun(utf8, length, mCodePoints, mAdvances);
+    double unitScale = paint.textSize / typeface.GetUnitsPerEm();
+    constexpr double kPhases = CSkGlyphCache::kPhases;
+    auto split = [kPhases](double v, int& whole) {
+        double q = std::nearbyint(v * kPhases);
+        double w = std::floor(q / kPhases);
+        whole = int(w);
+        return uint8_t(q - w * kPhases);
+    };
+    double oy = m.sy * y + m.ty;
+    if (!(std::fabs(oy) < 1.0e6))
+        return true;
+    int wholeY = 0;
+    uint8_t phaseY = split(oy, wholeY);
+    CSkGlyphKey key;
+    key.typeface = typeface.GetUniqueID();
+    key.size = uint32_t(std::lround(deviceSize * 64.0));
+    key.phaseY = phaseY;
+    key.antiAlias = paint.antiAlias;
+    mGlyphKeys.clear();
+    mGlyphOrigins.clear();
+    double pen = 0.0;
+    for (size_t i = 0; i < mCodePoints.size(); i++)
+    {
+        double ox = m.sx * (x + pen * unitScale) + m.tx;
+        pen += mAdvances[i];
+        if (!(std::fabs(ox) < 1.0e6))
+            continue;
+        int wholeX = 0;
+        key.phaseX = split(ox, wholeX);
+        key.codePoint = mCodePoints[i];
+        mGlyphKeys.push_back(key);
+        mGlyphOrigins.emplace_back(wholeX, wholeY);
+    }
+    size_t count = mGlyphKeys.size();
+    mGlyphMasks.resize(count);
+    cache.Find(mGlyphKeys.data(), count, mGlyphMasks.data());
+    for (size_t i = 0; i < count; i++)
+        if (!mGlyphMasks[i])
+            mGlyphMasks[i] = cache.Insert(mGlyphKeys[i], CSkGlyphCache::Render(typeface, mGlyphKeys[i]));
+
+    // The masks added into one coverage buffer over the clipped run, which
+    // is then painted like any other coverage.
+    agg::rect_i run(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
+    for (size_t i = 0; i < count; i++)
+    {
+        const CSkGlyphMask& mask = *mGlyphMasks[i];
+        if (mask.width == 0)
+            continue;
+        int left = mGlyphOrigins[i].x + mask.left, top = mGlyphOrigins[i].y + mask.top;
+        run.x1 = std::min(run.x1, left);
+        run.y1 = std::min(run.y1, top);
+        run.x2 = std::max(run.x2, left + mask.width - 1);
+        run.y2 = std::max(run.y2, top + mask.height - 1);
+    }
+    if (run.x1 > run.x2 || !run.clip(state.box))
+        return true;
+    int width = run.x2 - run.x1 + 1, height = run.y2 - run.y1 + 1;
+    mTextCoverage.assign(size_t(width) * size_t(height), 0);
+    for (size_t i = 0; i < count; i++)
+    {
+        const CSkGlyphMask& mask = *mGlyphMasks[i];
+        int left = mGlyphOrigins[i].x + mask.left, top = mGlyphOrigins[i].y + mask.top;
+        int x1 = std::max(left, run.x1), x2 = std::min(left + mask.width - 1, run.x2);
+        int y1 = std::max(top, run.y1), y2 = std::min(top + mask.height - 1, run.y2);
+        for (int row = y1; row <= y2; row++)
+        {
+            const uint8_t* in = mask.coverage.data() + size_t(row - top) * size_t(mask.width) + size_t(x1 - left);
+            uint8_t* out = mTextCoverage.data() + size_t(row - run.y1) * size_t(width) + size_t(x1 - run.x1);
+            for (int col = x1; col <= x2; col++, in++, out++)
+                *out = uint8_t(std::min(255u, unsigned(*out) + *in));
+        }
+    }
+    agg::rgba8 color = Premultiplied(paint.color);
+    if (paint.mode == CSkMode::kSrcOver && !state.mask && (mDevice.format == 3 || mDevice.format == 4))
+    {
+        // The common case, blended here in AGG's own arithmetic without a
+        // call per span: source-over of a solid colour onto 32-bit pixels.
+        // An opaque device keeps its fourth byte.
+        if (color.a == 0)
+            return true;
+        bool opaque = mDevice.format == 3;
+        for (int row = 0; row < height; row++)
+        {
+            const uint8_t* cover = mTextCoverage.data() + size_t(row) * size_t(width);
+            uint8_t* p = mDevice.pixels + size_t(run.y1 + row) * size_t(mDevice.rowBytes) + size_t(run.x1) * 4;
+            BlendCoverageRow(p, cover, width, color, opaque);
+        }
+        return true;
+    }
+    renderer.PaintCoverage(mTextCoverage.data(), run.x1, run.y1, width, height, color, paint.mode, true);
+    return true;
 }
 
 void CSkRasterCanvas::GetFillPath(const CSkPath& path, const CSkPaint& paint, CSkPath& result)

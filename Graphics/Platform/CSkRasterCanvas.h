@@ -7,6 +7,7 @@
 // premultiplied RGBA, the bytes of a 32-bit pixel being R, G, B, A.
 #pragma once
 
+#include "CSkGlyphCache.h"
 #include "CSkPaint.h"
 #include "CSkPath.h"
 
@@ -93,9 +94,22 @@ public:
 private:
     class Renderer;
 
+    // Draws text from cached glyph masks; false when the paint or the
+    // matrix needs the outlines (strokes, shaders, shadows, rotation, skew,
+    // uneven scale, very large text, the cache turned off).
+    bool DrawCachedText(const char* utf8, size_t length, double x, double y, const CSkPaint& paint);
+
     void ResetClip(State& state) const;
     void ApplyMask(std::vector<uint8_t>&& coverage, CSkClipOp op);
 
     CSkBitmap mDevice;
     std::vector<State> mStates;
+
+    // Scratch of text drawing, kept to spare allocations per label.
+    std::vector<uint32_t> mCodePoints;
+    std::vector<double> mAdvances;
+    std::vector<CSkGlyphKey> mGlyphKeys;
+    std::vector<std::shared_ptr<const CSkGlyphMask>> mGlyphMasks;
+    std::vector<agg::point_i> mGlyphOrigins;
+    std::vector<uint8_t> mTextCoverage;
 };

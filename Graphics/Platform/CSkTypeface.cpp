@@ -1,5 +1,6 @@
 #include "CSkTypeface.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -45,6 +46,8 @@ uint32_t CSkNextUTF8(const char* utf8, size_t length, size_t& pos)
 CSkTypeface::CSkTypeface(FT_FaceRec_* face, std::string family, bool bold)
     : mFace(face), mFamily(std::move(family)), mBold(bold)
 {
+    static std::atomic<uint64_t> sNextID{1};
+    mUniqueID = sNextID.fetch_add(1, std::memory_order_relaxed);
     if (mFace->units_per_EM != 0)
         mUnitsPerEm = mFace->units_per_EM;
     mYMin = mFace->bbox.yMin;
@@ -168,6 +171,26 @@ void CSkTypeface::AppendTextPath(const char* utf8, size_t length, double textSiz
         }
         pen += glyph.advance;
     }
+}
+
+void CSkTypeface::GetGlyphRun(const char* utf8, size_t length, std::vector<uint32_t>& codePoints,
+                              std::vector<double>& advances)
+{
+    codePoints.clear();
+    advances.clear();
+    std::lock_guard<std::mutex> guard(mLock);
+    for (size_t pos = 0; pos < length;)
+    {
+        uint32_t codePoint = CSkNextUTF8(utf8, length, pos);
+        codePoints.push_back(codePoint);
+        advances.push_back(GetGlyph(codePoint).advance);
+    }
+}
+
+void CSkTypeface::GetGlyphOutline(uint32_t codePoint, CSkPath& outline)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    outline = GetGlyph(codePoint).outline;
 }
 
 CSkFontProvider& CSkFontProvider::Get()

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct FT_FaceRec_;
 struct FT_LibraryRec_;
@@ -28,6 +29,10 @@ public:
     const std::string& GetFamily() const { return mFamily; }
     bool IsBold() const { return mBold; }
 
+    // A number no other typeface of the process has, for caches to key on.
+    uint64_t GetUniqueID() const { return mUniqueID; }
+    double GetUnitsPerEm() const { return mUnitsPerEm; }
+
     // The font's top (negative, above the baseline) and bottom (positive)
     // at the text size: its bounding box, as Skia's metrics give them.
     void GetMetrics(double textSize, double& top, double& bottom) const;
@@ -43,6 +48,12 @@ public:
     // y growing downwards.
     void AppendTextPath(const char* utf8, size_t length, double textSize, double x, double y, CSkPath& path);
 
+    // The characters of UTF-8 text and their advances in font units.
+    void GetGlyphRun(const char* utf8, size_t length, std::vector<uint32_t>& codePoints, std::vector<double>& advances);
+
+    // A copy of a character's outline in font units, y growing downwards.
+    void GetGlyphOutline(uint32_t codePoint, CSkPath& outline);
+
 private:
     struct Glyph
     {
@@ -53,6 +64,7 @@ private:
     const Glyph& GetGlyph(uint32_t codePoint);
 
     std::mutex mLock;
+    uint64_t mUniqueID;
     FT_FaceRec_* mFace;
     std::string mFamily;
     bool mBold;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <algorithm>
 #include <unistd.h>
 
 namespace
@@ -176,6 +177,26 @@ TEST(CImageEncoder, PNGRoundTripsReadByLibpng)
 
     EXPECT_TRUE(encoder.EncodePNG(MakeImage(2, 2, kCImageFormatGray16)).IsEmpty());
     EXPECT_TRUE(encoder.EncodePNG(CImage()).IsEmpty());
+}
+
+TEST(CImageEncoder, OpaqueRGBAIsWrittenAsRGB)
+{
+    CImage opaque = MakeImage(4, 3);
+    uint8_t* p = opaque.GetData().GetMutableBytes();
+    for (int i = 0; i < 12; i++)
+        p[i * 4] = uint8_t(i * 20), p[i * 4 + 1] = uint8_t(255 - i), p[i * 4 + 2] = uint8_t(i * 3), p[i * 4 + 3] = 255;
+    CImageEncoder encoder;
+    NData png = encoder.EncodePNG(opaque);
+    ASSERT_GT(png.GetSize(), 26);
+    EXPECT_EQ(png.GetBytes()[25], 2); // IHDR colour type: RGB
+    png_uint_32 w = 0, h = 0;
+    std::vector<uint8_t> read = ReadWithLibpng(png, PNG_FORMAT_RGBA, w, h);
+    ASSERT_EQ(read.size(), 48u);
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), p));
+
+    // One pixel short of opaque keeps the alpha channel.
+    p[7] = 254;
+    EXPECT_EQ(encoder.EncodePNG(opaque).GetBytes()[25], 6);
 }
 
 TEST(CImageEncoder, DecodesPNGJPEGAndBMP)
