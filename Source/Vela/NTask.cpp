@@ -453,6 +453,11 @@ void NTask::Write(const NString& text)
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
+void NTask::CloseInput()
+{
+    CloseFD(mInput);
+}
+
 void NTask::Terminate()
 {
     if (mProcess > 0)

@@ -72,6 +72,10 @@ public:
     // Writes the text's UTF-8 bytes to the process's input.
     virtual void Write(const NString& text);
 
+    // Closes the process's input, so that a read from it meets the end of
+    // the input at once.
+    void CloseInput();
+
     // Kills the process (exit code -1).
     void Terminate();
 

@@ -1,0 +1,257 @@
+#include "CDiskImage.h"
+
+#include "NRegex.h"
+#include "NTask.h"
+#include "NTextUtilities.h"
+#include "NTimeUtilities.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+constexpr const char* kItemPattern =
+    "\\d\\d\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d (.).... ............ ............  (.*)";
+constexpr const char* kSeparatorLine = "-------------------";
+constexpr const char* kListed = "Listing archive: ";
+constexpr const char* kAllDone = "Everything is Ok";
+constexpr const char* kDiskFull = "ERROR: There is not enough space on the disk.";
+constexpr const char* kTempName = "_tmp_unpack";
+constexpr double kStepSeconds = 0.05;
+constexpr double kKillWait = 5.0;
+
+std::string RealPath(const NFile& file)
+{
+    char resolved[PATH_MAX];
+    return realpath(file.GetPath().GetUTF8(), resolved) != nullptr ? std::string(resolved) : std::string();
+}
+} // namespace
+
+CDiskImage::CDiskImage() : mToolPath(GetToolPath())
+{
+    SetProgressInterval(0.0);
+}
+
+CDiskImage::~CDiskImage() = default;
+
+// Until the preferences store exists, the extractor setting is not read:
+// this answers its default, the extractor found on PATH.
+NString CDiskImage::GetToolPath()
+{
+    return "7z";
+}
+
+void CDiskImage::SetToolPath(const NString& path)
+{
+    mToolPath = path;
+}
+
+NString CDiskImage::GetItemName(const NString& path)
+{
+    NRange found = path.Find(kSeparator, kNStringBackwards);
+    if (found.GetLocation() == kNIndexNone || found.GetSize() == 0)
+        return path;
+    return path.GetString(found.GetLocation() + found.GetSize());
+}
+
+bool CDiskImage::IsSafeItemPath(const NString& path)
+{
+    if (path.IsEmpty() || path.StartsWith(kSeparator) || path.Contains("\\"))
+        return false;
+    for (const NString& component : path.Split(kSeparator))
+        if (component.IsEmpty() || component == "." || component == "..")
+            return false;
+    return true;
+}
+
+NString CDiskImage::RunTool(const std::vector<NString>& arguments, int32_t* exitCode, double timeLimit)
+{
+    if (exitCode != nullptr)
+        *exitCode = -1;
+    NTask task;
+    task.SetCommand(mToolPath);
+    task.SetArguments(arguments);
+    if (task.Launch() != kNoErr)
+        return NString();
+    task.CloseInput();
+    task.Wait(timeLimit);
+    bool finished = !task.IsRunning();
+    if (!finished)
+        task.Terminate();
+    NString output = task.ReadOutput() + task.ReadError();
+    if (exitCode != nullptr && finished)
+        *exitCode = task.GetResult();
+    return output;
+}
+
+std::vector<NString> CDiskImage::ListItems(const NString& output)
+{
+    std::vector<NString> items;
+    NString text = output;
+    text.ReplaceAll("\r\n", "\n");
+    text.ReplaceAll("\r", "\n");
+    std::shared_ptr<NRegex> regex = NRegex::Get(kItemPattern, 0);
+    if (!regex)
+        return items;
+    // Items lie between the first two separator lines; the totals line below
+    // the second looks like an item and is not one.
+    int separators = 0;
+    for (const NString& line : text.Split("\n"))
+    {
+        if (line.StartsWith(kSeparatorLine))
+        {
+            separators++;
+            continue;
+        }
+        if (separators != 1)
+            continue;
+        size_t size = 0;
+        const char* bytes = line.GetUTF8(&size);
+        if (!regex->Match(bytes, size, 0, 0) || regex->GetStart(2) == SIZE_MAX)
+            continue;
+        size_t start = regex->GetStart(2);
+        items.emplace_back(bytes + start, NIndex(regex->GetEnd(2) - start), kNStringEncodingUTF8);
+    }
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+bool CDiskImage::ListImage(const NString& path, std::vector<NString>& items, NString& output)
+{
+    int32_t exitCode = -1;
+    // "-p" gives an empty password, so a protected image fails at once.
+    output = RunTool({"l", "-sccUTF-8", "-p", "--", path}, &exitCode);
+    items = ListItems(output);
+    return exitCode == 0 && output.Contains(kListed) && !output.Contains("ERROR:");
+}
+
+NStatus CDiskImage::Attach(const NString& path)
+{
+    std::vector<NString> items;
+    NString output;
+    bool listed = ListImage(path, items, output);
+    bool safe = std::all_of(items.begin(), items.end(), IsSafeItemPath);
+    if (!listed || !safe)
+    {
+        CDataLog::Get().LogMessage("CDiskImage::Attach(%@) => [%@]", path, output);
+        return kNErrMalformed;
+    }
+    mImagePath = path;
+    return kNoErr;
+}
+
+bool CDiskImage::IsAttached() const
+{
+    return !mImagePath.IsEmpty();
+}
+
+void CDiskImage::Detach()
+{
+    mImagePath = NString();
+}
+
+std::vector<NString> CDiskImage::GetItems(const NString& folder, const NString& pattern)
+{
+    std::vector<NString> result;
+    if (!IsAttached())
+        return result;
+    std::vector<NString> items;
+    NString output;
+    if (!ListImage(mImagePath, items, output))
+        return result;
+    NIndex depth = folder.IsEmpty() ? 0 : NIndex(folder.FindAll(kSeparator).size());
+    for (const NString& item : items)
+    {
+        if (!IsSafeItemPath(item))
+            continue;
+        NIndex itemDepth = NIndex(item.FindAll(kSeparator).size());
+        if (itemDepth != depth + 1 || !item.StartsWith(folder))
+            continue;
+        if (!pattern.IsEmpty() && !GetItemName(item).Contains(pattern, kNStringPattern | kNStringNoCase))
+            continue;
+        result.push_back(item);
+    }
+    return result;
+}
+
+NStatus CDiskImage::CopyItem(const NString& item, const NFile& destination)
+{
+    // Wildcards would make the extractor take more than the one item.
+    if (!IsAttached() || !IsSafeItemPath(item) || item.Contains("*") || item.Contains("?"))
+        return kNErrParam;
+
+    // A fresh folder of our own: created exclusively, never one that exists.
+    NFile temporary;
+    for (int n = 0; n < 10000 && !temporary.IsValid(); n++)
+    {
+        NFile candidate = destination.GetChild(n == 0 ? NString(kTempName)
+                                                      : NString(kTempName) + " " + NString(std::to_string(n).c_str()));
+        NStatus made = candidate.CreateDirectory();
+        if (made == kNoErr)
+            temporary = candidate;
+        else if (made != kNErrDuplicate)
+            break;
+    }
+    if (!temporary.IsValid() || !temporary.IsDirectory() || temporary.IsLink())
+        return kNErrPermission;
+
+    std::vector<NString> arguments = {"x", "-p", "-aoa", NString("-o") + temporary.GetPath(), NString("-ir!") + item,
+                                      "--", mImagePath};
+    NTask task;
+    task.SetCommand(mToolPath);
+    task.SetArguments(arguments);
+
+    BeginProgress(0.0f);
+    NStatus result = task.Launch();
+    if (result == kNoErr)
+    {
+        task.CloseInput();
+        double deadline = NTimeUtilities::GetUpTime() + kExtractTimeLimit;
+        while (task.IsRunning())
+        {
+            task.Wait(kStepSeconds);
+            if (!task.IsRunning())
+                break;
+            result = UpdateProgress(-1.0f);
+            if (result == kNoErr && NTimeUtilities::GetUpTime() > deadline)
+                result = kNErrTimeout;
+            if (result != kNoErr)
+            {
+                task.Terminate();
+                task.Wait(kKillWait);
+                break;
+            }
+        }
+    }
+    EndProgress(1.0f);
+
+    if (result == kNoErr)
+    {
+        NString output = task.ReadOutput() + task.ReadError();
+        if (task.GetResult() != 0 || !output.Contains(kAllDone))
+        {
+            result = output.Contains(kDiskFull) ? kNErrDiskFull : kNErrNotFound;
+            CDataLog& log = CDataLog::Get();
+            log.LogMessage("CDiskImage::CopyItem: [%ld]", result);
+            log.LogMessage("  [%@]", NString::Join(arguments, " ", true));
+            log.LogMessage("  [%@]", output);
+        }
+    }
+
+    if (result == kNoErr)
+    {
+        NFile extracted = temporary.GetChild(item);
+        std::string inside = RealPath(temporary) + "/";
+        std::string resolved = RealPath(extracted);
+        if (!extracted.Exists() || extracted.IsLink() || resolved.compare(0, inside.size(), inside) != 0)
+            result = kNErrPermission;
+        else
+            result = extracted.MoveTo(destination);
+    }
+
+    temporary.DeleteContents();
+    temporary.Delete();
+    return result;
+}
