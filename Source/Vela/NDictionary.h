@@ -15,8 +15,13 @@
 #include "NVariant.h"
 #include "NVector.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 class NArray;
@@ -34,7 +39,120 @@ struct NDictionaryKeyCompare
     }
 };
 
-using NDictionaryBody = std::map<NString, NVariant, NDictionaryKeyCompare>;
+// The shared body of a dictionary. Entries live in slots that never move
+// while they exist; a hash table over a stronger hash of the key finds them,
+// and the iteration order (hash, then string) is kept as a list of slots,
+// rebuilt when first needed after a run of insertions. Iteration yields
+// (key, value) pairs in that order.
+class NDictionaryBody
+{
+public:
+    using value_type = std::pair<NString, NVariant>;
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = NDictionaryBody::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const value_type*;
+        using reference = const value_type&;
+
+        const_iterator() = default;
+        reference operator*() const { return mBody->GetRecord(*mPosition).entry; }
+        pointer operator->() const { return &**this; }
+        const_iterator& operator++()
+        {
+            ++mPosition;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before(*this);
+            ++mPosition;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return mPosition == other.mPosition; }
+        bool operator!=(const const_iterator& other) const { return mPosition != other.mPosition; }
+
+    private:
+        friend class NDictionaryBody;
+        const_iterator(const NDictionaryBody* body, const uint32_t* position) : mBody(body), mPosition(position) {}
+
+        const NDictionaryBody* mBody = nullptr;
+        const uint32_t* mPosition = nullptr;
+    };
+    using iterator = const_iterator;
+
+    NDictionaryBody() = default;
+    NDictionaryBody(const NDictionaryBody& other);
+    NDictionaryBody& operator=(const NDictionaryBody&) = delete;
+    ~NDictionaryBody();
+
+    size_t size() const { return mSize; }
+    bool empty() const { return mSize == 0; }
+
+    // In hash order.
+    const_iterator begin() const;
+    const_iterator end() const;
+
+    // The value stored under the key, or null.
+    const NVariant* Find(const NString& key) const;
+
+    // Stores or replaces the value; the key's hash must already be known.
+    void Set(const NString& key, const NVariant& value);
+
+    // True when the key was present.
+    bool Remove(const NString& key);
+
+    // The entry in a slot, 0 to size() - 1, in no particular order.
+    const value_type& GetEntry(uint32_t slot) const { return GetRecord(slot).entry; }
+
+private:
+    struct Record
+    {
+        value_type entry;
+        NHashCode hash;    // the key's hash (the ordering one)
+        uint32_t strong;   // the key's look-up hash
+    };
+
+    struct Bucket
+    {
+        uint32_t strong;
+        uint32_t slot; // kNoSlot when the bucket is free
+    };
+
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    static constexpr uint32_t kFirstChunk = 4;
+
+    // Slot n lives in chunk k = floor(log2(n / 4 + 1)), which holds 4 << k
+    // records, so records are never moved when the dictionary grows.
+    static uint32_t GetChunk(uint32_t slot);
+    static uint32_t GetChunkStart(uint32_t chunk) { return kFirstChunk * ((uint32_t(1) << chunk) - 1); }
+    const Record& GetRecord(uint32_t slot) const;
+    Record& GetRecord(uint32_t slot);
+    Record* AddRecord(const NString& key, const NVariant& value, NHashCode hash);
+
+    uint32_t FindSlot(const NString& key, uint32_t& bucket) const;
+    void BuildIndex(uint32_t buckets);
+    void RemoveBucket(uint32_t bucket);
+    bool IsOrderedBefore(uint32_t a, uint32_t b) const;
+    void EnsureOrder() const;
+    uint32_t FindOrderPosition(uint32_t slot) const;
+
+    Record* mChunks[32] = {};
+    uint32_t mSize = 0;
+
+    // Open addressing, linear probing; empty while the dictionary is small,
+    // when look-ups scan the records.
+    std::vector<Bucket> mIndex;
+
+    // The slots in hash order, valid while mOrdered is set. Readers sharing
+    // the body build it under the lock.
+    mutable std::vector<uint32_t> mOrder;
+    mutable std::atomic<bool> mOrdered{true};
+    mutable std::mutex mOrderLock;
+};
 
 // Called with each key and value.
 using NDictionaryForEachFunctor = std::function<void(const NString&, const NVariant&)>;
