@@ -50,6 +50,10 @@ uint32_t GetLookupHash(const NString& key)
 
 NDictionaryBody::NDictionaryBody(const NDictionaryBody& other)
 {
+    // Only a body of one owner is ever written, so its size can be read
+    // without the lock.
+    if (other.mSize == 0)
+        return;
     for (uint32_t n = 0; n < other.mSize; n++)
     {
         const Record& record = other.GetRecord(n);
@@ -67,25 +71,13 @@ NDictionaryBody::~NDictionaryBody()
 {
     for (uint32_t n = 0; n < mSize; n++)
         GetRecord(n).~Record();
+    // Chunks are allocated in order.
     for (Record* chunk : mChunks)
+    {
+        if (chunk == nullptr)
+            break;
         ::operator delete(chunk);
-}
-
-uint32_t NDictionaryBody::GetChunk(uint32_t slot)
-{
-    return uint32_t(std::bit_width(slot / kFirstChunk + 1)) - 1;
-}
-
-const NDictionaryBody::Record& NDictionaryBody::GetRecord(uint32_t slot) const
-{
-    uint32_t chunk = GetChunk(slot);
-    return mChunks[chunk][slot - GetChunkStart(chunk)];
-}
-
-NDictionaryBody::Record& NDictionaryBody::GetRecord(uint32_t slot)
-{
-    uint32_t chunk = GetChunk(slot);
-    return mChunks[chunk][slot - GetChunkStart(chunk)];
+    }
 }
 
 NDictionaryBody::Record* NDictionaryBody::AddRecord(const NString& key, const NVariant& value, NHashCode hash)
@@ -102,13 +94,13 @@ NDictionaryBody::Record* NDictionaryBody::AddRecord(const NString& key, const NV
 NDictionaryBody::const_iterator NDictionaryBody::begin() const
 {
     EnsureOrder();
-    return const_iterator(this, mOrder.data());
+    return const_iterator(this, mOrder.begin());
 }
 
 NDictionaryBody::const_iterator NDictionaryBody::end() const
 {
     EnsureOrder();
-    return const_iterator(this, mOrder.data() + mOrder.size());
+    return const_iterator(this, mOrder.end());
 }
 
 uint32_t NDictionaryBody::FindSlot(const NString& key, uint32_t& bucket) const

@@ -15,7 +15,9 @@
 #include "NVariant.h"
 #include "NVector.h"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -122,15 +124,91 @@ private:
         uint32_t slot; // kNoSlot when the bucket is free
     };
 
+    // A list of slots that holds a few in place, so small dictionaries
+    // need no allocation for their order.
+    class OrderList
+    {
+    public:
+        OrderList() = default;
+        OrderList(const OrderList& other) { *this = other; }
+        OrderList& operator=(const OrderList& other)
+        {
+            if (this != &other)
+            {
+                resize(other.mSize);
+                std::copy(other.begin(), other.end(), mData);
+            }
+            return *this;
+        }
+        ~OrderList()
+        {
+            if (mData != mInline)
+                delete[] mData;
+        }
+
+        uint32_t* begin() { return mData; }
+        uint32_t* end() { return mData + mSize; }
+        const uint32_t* begin() const { return mData; }
+        const uint32_t* end() const { return mData + mSize; }
+        uint32_t size() const { return mSize; }
+        uint32_t& operator[](uint32_t n) { return mData[n]; }
+
+        void reserve(uint32_t capacity)
+        {
+            if (capacity <= mCapacity)
+                return;
+            capacity = std::max(capacity, mCapacity * 2);
+            uint32_t* data = new uint32_t[capacity];
+            std::copy(begin(), end(), data);
+            if (mData != mInline)
+                delete[] mData;
+            mData = data;
+            mCapacity = capacity;
+        }
+        void resize(uint32_t size)
+        {
+            reserve(size);
+            mSize = size;
+        }
+        void clear() { mSize = 0; }
+        void insert(uint32_t* position, uint32_t value)
+        {
+            uint32_t offset = uint32_t(position - mData);
+            reserve(mSize + 1);
+            std::copy_backward(mData + offset, mData + mSize, mData + mSize + 1);
+            mData[offset] = value;
+            mSize++;
+        }
+        void erase(uint32_t* position)
+        {
+            std::copy(position + 1, end(), position);
+            mSize--;
+        }
+
+    private:
+        uint32_t mInline[4] = {};
+        uint32_t* mData = mInline;
+        uint32_t mSize = 0;
+        uint32_t mCapacity = 4;
+    };
+
     static constexpr uint32_t kNoSlot = UINT32_MAX;
     static constexpr uint32_t kFirstChunk = 4;
 
     // Slot n lives in chunk k = floor(log2(n / 4 + 1)), which holds 4 << k
     // records, so records are never moved when the dictionary grows.
-    static uint32_t GetChunk(uint32_t slot);
+    static uint32_t GetChunk(uint32_t slot) { return uint32_t(std::bit_width(slot / kFirstChunk + 1)) - 1; }
     static uint32_t GetChunkStart(uint32_t chunk) { return kFirstChunk * ((uint32_t(1) << chunk) - 1); }
-    const Record& GetRecord(uint32_t slot) const;
-    Record& GetRecord(uint32_t slot);
+    const Record& GetRecord(uint32_t slot) const
+    {
+        uint32_t chunk = GetChunk(slot);
+        return mChunks[chunk][slot - GetChunkStart(chunk)];
+    }
+    Record& GetRecord(uint32_t slot)
+    {
+        uint32_t chunk = GetChunk(slot);
+        return mChunks[chunk][slot - GetChunkStart(chunk)];
+    }
     Record* AddRecord(const NString& key, const NVariant& value, NHashCode hash);
 
     uint32_t FindSlot(const NString& key, uint32_t& bucket) const;
@@ -149,7 +227,7 @@ private:
 
     // The slots in hash order, valid while mOrdered is set. Readers sharing
     // the body build it under the lock.
-    mutable std::vector<uint32_t> mOrder;
+    mutable OrderList mOrder;
     mutable std::atomic<bool> mOrdered{true};
     mutable std::mutex mOrderLock;
 };
