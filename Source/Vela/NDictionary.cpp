@@ -86,7 +86,13 @@ NDictionaryBody::Record* NDictionaryBody::AddRecord(const NString& key, const NV
     uint32_t chunk = GetChunk(slot);
     if (mChunks[chunk] == nullptr)
         mChunks[chunk] = static_cast<Record*>(::operator new(sizeof(Record) * (size_t(kFirstChunk) << chunk)));
-    Record* record = new (&mChunks[chunk][slot - GetChunkStart(chunk)]) Record{{key, value}, hash, 0};
+    Record* record = new (&mChunks[chunk][slot - GetChunkStart(chunk)]) Record{{key, value}, hash, 0, nullptr, 0};
+    const NString& stored = record->entry.first;
+    if (stored.GetStoredEncoding() == kNStringEncodingUTF8)
+    {
+        record->text = stored.GetStoredBytes();
+        record->textSize = uint32_t(stored.GetStoredSize());
+    }
     mSize++;
     return record;
 }
@@ -105,6 +111,22 @@ NDictionaryBody::const_iterator NDictionaryBody::end() const
 
 uint32_t NDictionaryBody::FindSlot(const NString& key, uint32_t& bucket) const
 {
+    // Keys held as ASCII compare as bytes; others (and an ASCII key against
+    // a non-ASCII one) through the string.
+    const uint8_t* text = nullptr;
+    uint32_t textSize = 0;
+    if (key.GetStoredEncoding() == kNStringEncodingUTF8)
+    {
+        text = key.GetStoredBytes();
+        textSize = uint32_t(key.GetStoredSize());
+    }
+    auto matches = [&](const Record& record)
+    {
+        if (text != nullptr && record.text != nullptr)
+            return record.textSize == textSize && memcmp(record.text, text, textSize) == 0;
+        return record.entry.first == key;
+    };
+
     bucket = kNoSlot;
     if (mIndex.empty())
     {
@@ -112,7 +134,7 @@ uint32_t NDictionaryBody::FindSlot(const NString& key, uint32_t& bucket) const
         for (uint32_t n = 0; n < mSize; n++)
         {
             const Record& record = GetRecord(n);
-            if (record.hash == hash && record.entry.first == key)
+            if (record.hash == hash && matches(record))
                 return n;
         }
         return kNoSlot;
@@ -125,7 +147,7 @@ uint32_t NDictionaryBody::FindSlot(const NString& key, uint32_t& bucket) const
         const Bucket& candidate = mIndex[n];
         if (candidate.slot == kNoSlot)
             return kNoSlot;
-        if (candidate.strong == strong && GetRecord(candidate.slot).entry.first == key)
+        if (candidate.strong == strong && matches(GetRecord(candidate.slot)))
         {
             bucket = n;
             return candidate.slot;
@@ -172,6 +194,12 @@ bool NDictionaryBody::IsOrderedBefore(uint32_t a, uint32_t b) const
     const Record& rb = GetRecord(b);
     if (ra.hash != rb.hash)
         return ra.hash < rb.hash;
+    if (ra.text != nullptr && rb.text != nullptr)
+    {
+        // ASCII: byte order is code-point order.
+        int diff = memcmp(ra.text, rb.text, std::min(ra.textSize, rb.textSize));
+        return diff != 0 ? diff < 0 : ra.textSize < rb.textSize;
+    }
     return ra.entry.first.Compare(rb.entry.first) == kNCompareLessThan;
 }
 
@@ -300,6 +328,8 @@ bool NDictionaryBody::Remove(const NString& key)
         target.entry.second = std::move(source.entry.second);
         target.hash = source.hash;
         target.strong = source.strong;
+        target.text = source.text;
+        target.textSize = source.textSize;
     }
     GetRecord(last).~Record();
     mSize--;

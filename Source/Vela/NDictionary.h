@@ -116,6 +116,10 @@ private:
         value_type entry;
         NHashCode hash;    // the key's hash (the ordering one)
         uint32_t strong;   // the key's look-up hash
+        // The key's stored bytes when it is held as ASCII, else null: the
+        // key's body keeps them alive and unchanged.
+        const uint8_t* text;
+        uint32_t textSize;
     };
 
     struct Bucket
