@@ -57,7 +57,11 @@ NDictionaryBody::NDictionaryBody(const NDictionaryBody& other)
     for (uint32_t n = 0; n < other.mSize; n++)
     {
         const Record& record = other.GetRecord(n);
-        AddRecord(record.entry.first, record.entry.second, record.hash)->strong = record.strong;
+        // The copied key shares the body, and so the bytes, of the original.
+        Record* copy = AddRecord(record.entry.first, record.entry.second, record.hash);
+        copy->strong = record.strong;
+        copy->text = record.text;
+        copy->textSize = record.textSize;
     }
     mIndex = other.mIndex;
     std::lock_guard<std::mutex> guard(other.mOrderLock);
@@ -87,14 +91,19 @@ NDictionaryBody::Record* NDictionaryBody::AddRecord(const NString& key, const NV
     if (mChunks[chunk] == nullptr)
         mChunks[chunk] = static_cast<Record*>(::operator new(sizeof(Record) * (size_t(kFirstChunk) << chunk)));
     Record* record = new (&mChunks[chunk][slot - GetChunkStart(chunk)]) Record{{key, value}, hash, 0, nullptr, 0};
-    const NString& stored = record->entry.first;
-    if (stored.GetStoredEncoding() == kNStringEncodingUTF8)
-    {
-        record->text = stored.GetStoredBytes();
-        record->textSize = uint32_t(stored.GetStoredSize());
-    }
     mSize++;
     return record;
+}
+
+void NDictionaryBody::SetRecordText(Record& record)
+{
+    // Only large dictionaries keep the bytes: small ones scan few keys.
+    const NString& key = record.entry.first;
+    if (key.GetStoredEncoding() == kNStringEncodingUTF8)
+    {
+        record.text = key.GetStoredBytes();
+        record.textSize = uint32_t(key.GetStoredSize());
+    }
 }
 
 NDictionaryBody::const_iterator NDictionaryBody::begin() const
@@ -113,15 +122,21 @@ uint32_t NDictionaryBody::FindSlot(const NString& key, uint32_t& bucket) const
 {
     // Keys held as ASCII compare as bytes; others (and an ASCII key against
     // a non-ASCII one) through the string.
+    // The key's bytes are read on the first candidate of an equal hash.
     const uint8_t* text = nullptr;
     uint32_t textSize = 0;
-    if (key.GetStoredEncoding() == kNStringEncodingUTF8)
-    {
-        text = key.GetStoredBytes();
-        textSize = uint32_t(key.GetStoredSize());
-    }
+    bool textKnown = false;
     auto matches = [&](const Record& record)
     {
+        if (!textKnown)
+        {
+            textKnown = true;
+            if (key.GetStoredEncoding() == kNStringEncodingUTF8)
+            {
+                text = key.GetStoredBytes();
+                textSize = uint32_t(key.GetStoredSize());
+            }
+        }
         if (text != nullptr && record.text != nullptr)
             return record.textSize == textSize && memcmp(record.text, text, textSize) == 0;
         return record.entry.first == key;
@@ -164,6 +179,8 @@ void NDictionaryBody::BuildIndex(uint32_t buckets)
         Record& record = GetRecord(slot);
         if (record.strong == 0)
             record.strong = GetLookupHash(record.entry.first);
+        if (record.text == nullptr)
+            SetRecordText(record);
         uint32_t n = record.strong & mask;
         while (mIndex[n].slot != kNoSlot)
             n = (n + 1) & mask;
@@ -273,6 +290,7 @@ void NDictionaryBody::Set(const NString& key, const NVariant& value)
     {
         if (record->strong == 0)
             record->strong = GetLookupHash(key);
+        SetRecordText(*record);
         uint32_t mask = uint32_t(mIndex.size()) - 1;
         uint32_t n = record->strong & mask;
         while (mIndex[n].slot != kNoSlot)

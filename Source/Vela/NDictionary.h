@@ -116,8 +116,9 @@ private:
         value_type entry;
         NHashCode hash;    // the key's hash (the ordering one)
         uint32_t strong;   // the key's look-up hash
-        // The key's stored bytes when it is held as ASCII, else null: the
-        // key's body keeps them alive and unchanged.
+        // The key's stored bytes when it is held as ASCII and the dictionary
+        // is indexed, else null: the key's body keeps them alive and
+        // unchanged.
         const uint8_t* text;
         uint32_t textSize;
     };
@@ -215,6 +216,7 @@ private:
     }
     Record* AddRecord(const NString& key, const NVariant& value, NHashCode hash);
 
+    static void SetRecordText(Record& record);
     uint32_t FindSlot(const NString& key, uint32_t& bucket) const;
     void BuildIndex(uint32_t buckets);
     void RemoveBucket(uint32_t bucket);
