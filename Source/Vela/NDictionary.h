@@ -16,8 +16,15 @@
 #include "NVariant.h"
 #include "NVector.h"
 
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 class NArray;
@@ -35,7 +42,202 @@ struct NDictionaryKeyCompare
     }
 };
 
-using NDictionaryBody = std::map<NString, NVariant, NDictionaryKeyCompare>;
+// The shared body of a dictionary. Entries live in slots that never move
+// while they exist; a hash table over a stronger hash of the key finds them,
+// and the iteration order (hash, then string) is kept as a list of slots,
+// rebuilt when first needed after a run of insertions. Iteration yields
+// (key, value) pairs in that order.
+class NDictionaryBody
+{
+public:
+    using value_type = std::pair<NString, NVariant>;
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = NDictionaryBody::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const value_type*;
+        using reference = const value_type&;
+
+        const_iterator() = default;
+        reference operator*() const { return mBody->GetRecord(*mPosition).entry; }
+        pointer operator->() const { return &**this; }
+        const_iterator& operator++()
+        {
+            ++mPosition;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before(*this);
+            ++mPosition;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return mPosition == other.mPosition; }
+        bool operator!=(const const_iterator& other) const { return mPosition != other.mPosition; }
+
+    private:
+        friend class NDictionaryBody;
+        const_iterator(const NDictionaryBody* body, const uint32_t* position) : mBody(body), mPosition(position) {}
+
+        const NDictionaryBody* mBody = nullptr;
+        const uint32_t* mPosition = nullptr;
+    };
+    using iterator = const_iterator;
+
+    NDictionaryBody() = default;
+    NDictionaryBody(const NDictionaryBody& other);
+    NDictionaryBody& operator=(const NDictionaryBody&) = delete;
+    ~NDictionaryBody();
+
+    size_t size() const { return mSize; }
+    bool empty() const { return mSize == 0; }
+
+    // In hash order.
+    const_iterator begin() const;
+    const_iterator end() const;
+
+    // The value stored under the key, or null.
+    const NVariant* Find(const NString& key) const;
+
+    // Stores or replaces the value; the key's hash must already be known.
+    void Set(const NString& key, const NVariant& value);
+
+    // True when the key was present.
+    bool Remove(const NString& key);
+
+    // The entry in a slot, 0 to size() - 1, in no particular order.
+    const value_type& GetEntry(uint32_t slot) const { return GetRecord(slot).entry; }
+
+private:
+    struct Record
+    {
+        value_type entry;
+        NHashCode hash;    // the key's hash (the ordering one)
+        uint32_t strong;   // the key's look-up hash
+        // The key's stored bytes when it is held as ASCII and the dictionary
+        // is indexed, else null: the key's body keeps them alive and
+        // unchanged.
+        const uint8_t* text;
+        uint32_t textSize;
+    };
+
+    struct Bucket
+    {
+        uint32_t strong;
+        uint32_t slot; // kNoSlot when the bucket is free
+    };
+
+    // A list of slots that holds a few in place, so small dictionaries
+    // need no allocation for their order.
+    class OrderList
+    {
+    public:
+        OrderList() = default;
+        OrderList(const OrderList& other) { *this = other; }
+        OrderList& operator=(const OrderList& other)
+        {
+            if (this != &other)
+            {
+                resize(other.mSize);
+                std::copy(other.begin(), other.end(), mData);
+            }
+            return *this;
+        }
+        ~OrderList()
+        {
+            if (mData != mInline)
+                delete[] mData;
+        }
+
+        uint32_t* begin() { return mData; }
+        uint32_t* end() { return mData + mSize; }
+        const uint32_t* begin() const { return mData; }
+        const uint32_t* end() const { return mData + mSize; }
+        uint32_t size() const { return mSize; }
+        uint32_t& operator[](uint32_t n) { return mData[n]; }
+
+        void reserve(uint32_t capacity)
+        {
+            if (capacity <= mCapacity)
+                return;
+            capacity = std::max(capacity, mCapacity * 2);
+            uint32_t* data = new uint32_t[capacity];
+            std::copy(begin(), end(), data);
+            if (mData != mInline)
+                delete[] mData;
+            mData = data;
+            mCapacity = capacity;
+        }
+        void resize(uint32_t size)
+        {
+            reserve(size);
+            mSize = size;
+        }
+        void clear() { mSize = 0; }
+        void insert(uint32_t* position, uint32_t value)
+        {
+            uint32_t offset = uint32_t(position - mData);
+            reserve(mSize + 1);
+            std::copy_backward(mData + offset, mData + mSize, mData + mSize + 1);
+            mData[offset] = value;
+            mSize++;
+        }
+        void erase(uint32_t* position)
+        {
+            std::copy(position + 1, end(), position);
+            mSize--;
+        }
+
+    private:
+        uint32_t mInline[4] = {};
+        uint32_t* mData = mInline;
+        uint32_t mSize = 0;
+        uint32_t mCapacity = 4;
+    };
+
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    static constexpr uint32_t kFirstChunk = 4;
+
+    // Slot n lives in chunk k = floor(log2(n / 4 + 1)), which holds 4 << k
+    // records, so records are never moved when the dictionary grows.
+    static uint32_t GetChunk(uint32_t slot) { return uint32_t(std::bit_width(slot / kFirstChunk + 1)) - 1; }
+    static uint32_t GetChunkStart(uint32_t chunk) { return kFirstChunk * ((uint32_t(1) << chunk) - 1); }
+    const Record& GetRecord(uint32_t slot) const
+    {
+        uint32_t chunk = GetChunk(slot);
+        return mChunks[chunk][slot - GetChunkStart(chunk)];
+    }
+    Record& GetRecord(uint32_t slot)
+    {
+        uint32_t chunk = GetChunk(slot);
+        return mChunks[chunk][slot - GetChunkStart(chunk)];
+    }
+    Record* AddRecord(const NString& key, const NVariant& value, NHashCode hash);
+
+    static void SetRecordText(Record& record);
+    uint32_t FindSlot(const NString& key, uint32_t& bucket) const;
+    void BuildIndex(uint32_t buckets);
+    void RemoveBucket(uint32_t bucket);
+    bool IsOrderedBefore(uint32_t a, uint32_t b) const;
+    void EnsureOrder() const;
+    uint32_t FindOrderPosition(uint32_t slot) const;
+
+    Record* mChunks[32] = {};
+    uint32_t mSize = 0;
+
+    // Open addressing, linear probing; empty while the dictionary is small,
+    // when look-ups scan the records.
+    std::vector<Bucket> mIndex;
+
+    // The slots in hash order, valid while mOrdered is set. Readers sharing
+    // the body build it under the lock.
+    mutable OrderList mOrder;
+    mutable std::atomic<bool> mOrdered{true};
+    mutable std::mutex mOrderLock;
+};
 
 // Called with each key and value.
 using NDictionaryForEachFunctor = std::function<void(const NString&, const NVariant&)>;

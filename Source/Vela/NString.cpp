@@ -825,9 +825,12 @@ NComparison NString::CompareCharacters(const NString& other, NStringFlags flags)
     bool utf8 = a.encoding == kNStringEncodingUTF8 && b.encoding == kNStringEncodingUTF8;
     if (utf8 && flags == kNStringNone)
     {
-        int diff = strcmp(reinterpret_cast<const char*>(a.data.GetBytes(0)),
-                          reinterpret_cast<const char*>(b.data.GetBytes(0)));
-        return diff < 0 ? kNCompareLessThan : (diff > 0 ? kNCompareGreaterThan : kNCompareEqualTo);
+        // ASCII of known lengths: byte order is code-point order.
+        NIndex common = std::min(a.size, b.size);
+        int diff = common > 0 ? memcmp(a.data.GetBytes(0), b.data.GetBytes(0), size_t(common)) : 0;
+        if (diff != 0)
+            return diff < 0 ? kNCompareLessThan : kNCompareGreaterThan;
+        return CompareValues(a.size, b.size);
     }
     if (utf8)
     {

@@ -4,6 +4,8 @@
 #include "NRefCounted.h"
 #include "NTypes.h"
 
+#include <cstddef>
+#include <new>
 #include <typeinfo>
 
 class NVariantData : public NRefCounted
@@ -21,6 +23,16 @@ public:
     // Three-way comparison with a body holding the same type; false when the
     // type has no value comparison.
     virtual bool CompareValue(const NVariantData& other, NComparison& result) const = 0;
+
+    // Bodies are small and made and dropped at a high rate: they come from
+    // per-thread caches of freed blocks of a few sizes.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size) noexcept;
+    static void* operator new(size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+    static void operator delete(void* block, size_t size, std::align_val_t alignment) noexcept
+    {
+        ::operator delete(block, size, alignment);
+    }
 
 protected:
     NVariantData() = default;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -168,4 +170,139 @@ TEST(NDictionary, Invert)
     NDictionary empty;
     EXPECT_TRUE(empty.Invert());
     EXPECT_TRUE(empty.IsEmpty());
+}
+
+namespace
+{
+// Keys of the form "feature/N/name" share few Adler-32 values, so most
+// look-ups meet keys of an equal hash.
+NString FeatureKey(int n)
+{
+    return Text("feature/" + std::to_string(n * 7919) + "/name");
+}
+
+// Checks the dictionary against a model: every entry found with its value,
+// absent keys missing, and iteration in (hash, text) order.
+void ExpectMatches(const NDictionary& d, const std::map<NString, int, NDictionaryKeyCompare>& model, int range)
+{
+    ASSERT_EQ(size_t(d.GetSize()), model.size());
+    for (int n = 0; n < range; n++)
+    {
+        NString key = FeatureKey(n);
+        auto found = model.find(key);
+        if (found == model.end())
+            EXPECT_FALSE(d.HasKey(key)) << n;
+        else
+            EXPECT_EQ(d.GetInt32(key), found->second) << n;
+    }
+    auto expected = model.begin();
+    for (const auto& [key, value] : d.Get())
+    {
+        ASSERT_NE(expected, model.end());
+        EXPECT_EQ(key, expected->first);
+        EXPECT_EQ(*value.GetValue<int32_t>(), expected->second);
+        ++expected;
+    }
+    EXPECT_EQ(expected, model.end());
+}
+} // namespace
+
+TEST(NDictionary, CollidingKeysThroughEditsAndCopies)
+{
+    // Sizes on both sides of the scanned, eagerly ordered and indexed forms.
+    for (int count : {5, 9, 40, 1500})
+    {
+        NDictionary d;
+        std::map<NString, int, NDictionaryKeyCompare> model;
+        for (int n = 0; n < count; n++)
+        {
+            d.SetValue(FeatureKey(n), NVariant(n));
+            model[FeatureKey(n)] = n;
+            if (n % 97 == 0)
+                ExpectMatches(d, model, count); // walk while growing
+        }
+        ExpectMatches(d, model, count);
+
+        // A copy shares the body until one side writes; each then keeps its
+        // own entries, index and order.
+        NDictionary copy(d);
+        auto copyModel = model;
+        for (int n = 0; n < count; n += 3)
+        {
+            EXPECT_EQ(copy.RemoveValue(FeatureKey(n)), 1);
+            copyModel.erase(FeatureKey(n));
+        }
+        for (int n = count; n < count + count / 2; n++)
+        {
+            copy.SetValue(FeatureKey(n), NVariant(-n));
+            copyModel[FeatureKey(n)] = -n;
+        }
+        copy.SetValue(FeatureKey(1), NVariant(1000000));
+        copyModel[FeatureKey(1)] = 1000000;
+        ExpectMatches(d, model, 2 * count);
+        ExpectMatches(copy, copyModel, 2 * count);
+
+        // Remove everything but a few, in an order unrelated to insertion,
+        // then grow again.
+        for (int n = count - 1; n >= 3; n -= 1)
+        {
+            EXPECT_EQ(d.RemoveValue(FeatureKey((n * 31) % count)), NIndex(model.erase(FeatureKey((n * 31) % count))));
+        }
+        ExpectMatches(d, model, count);
+        for (int n = 0; n < count; n += 2)
+        {
+            d.SetValue(FeatureKey(n), NVariant(n + 1));
+            model[FeatureKey(n)] = n + 1;
+        }
+        ExpectMatches(d, model, count);
+        EXPECT_EQ(d.RemoveValue(FeatureKey(count + 5)), 0);
+    }
+}
+
+TEST(NDictionary, KeysBeyondASCII)
+{
+    // Such keys are stored as UTF-16: look-ups must meet them however the
+    // probe was made.
+    NDictionary d;
+    const char* keys[] = {"caf\xC3\xA9", "na\xC3\xAFve", "\xE2\x82\xAC", "cafe", "e"};
+    for (int round = 0; round < 3; round++)
+    {
+        for (int n = 0; n < 5; n++)
+            d.SetValue(Text(keys[n]), NVariant(n));
+        for (int n = 0; n < 20; n++)
+            d.SetValue(Text("filler" + std::to_string(n)), NVariant(n));
+    }
+    EXPECT_EQ(d.GetSize(), 25);
+    for (int n = 0; n < 5; n++)
+    {
+        NString probe(keys[n], -1, kNStringEncodingUTF8);
+        EXPECT_EQ(d.GetInt32(probe), n) << n;
+        NData utf16 = probe.GetData(kNStringEncodingUTF16);
+        EXPECT_EQ(d.GetInt32(NString(utf16, kNStringEncodingUTF16)), n) << n;
+    }
+    EXPECT_FALSE(d.HasKey(Text("caf")));
+}
+
+TEST(NDictionary, SharedBodyWalkedFromThreads)
+{
+    // Readers sharing one body may all be the first to need its order.
+    NDictionary d;
+    std::map<NString, int, NDictionaryKeyCompare> model;
+    for (int n = 0; n < 3000; n++)
+    {
+        d.SetValue(FeatureKey(n), NVariant(n));
+        model[FeatureKey(n)] = n;
+    }
+    std::vector<NString> expected;
+    for (const auto& entry : model)
+        expected.push_back(entry.first);
+
+    std::vector<std::vector<NString>> walks(4);
+    std::vector<std::thread> threads;
+    for (auto& walk : walks)
+        threads.emplace_back([&d, &walk] { walk = NDictionary(d).GetKeys(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& walk : walks)
+        EXPECT_EQ(walk, expected);
 }

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 TEST(NVariant, EmptyVariant)
 {
@@ -138,4 +142,50 @@ TEST(NVariant, CopiesShareOneBody)
     EXPECT_EQ(a.GetData()->GetRetainCount(), 2);
     a = a;
     EXPECT_EQ(d.GetData()->GetRetainCount(), 2);
+}
+
+namespace
+{
+struct alignas(64) Aligned
+{
+    int32_t value;
+};
+} // namespace
+
+TEST(NVariant, BodiesOfEverySizeAcrossThreads)
+{
+    // Bodies of small, cached and uncached sizes, and over-aligned ones,
+    // made on one thread and dropped on another, keep their values.
+    auto make = [](int n)
+    {
+        std::vector<NVariant> values;
+        for (int i = 0; i < 3000; i++)
+        {
+            values.emplace_back(int64_t(n + i));
+            values.emplace_back(NString("text"));
+            values.emplace_back(std::array<uint8_t, 200>{uint8_t(i)});
+            values.emplace_back(Aligned{i});
+        }
+        return values;
+    };
+    std::vector<NVariant> made;
+    std::thread maker([&] { made = make(7); });
+    maker.join();
+    for (int i = 0; i < 3000; i++)
+    {
+        EXPECT_EQ(*made[size_t(4 * i)].GetValue<int64_t>(), 7 + i);
+        EXPECT_EQ((*made[size_t(4 * i + 2)].GetValue<std::array<uint8_t, 200>>())[0], uint8_t(i));
+        const Aligned* aligned = made[size_t(4 * i + 3)].GetValue<Aligned>();
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 64, 0u);
+        EXPECT_EQ(aligned->value, i);
+    }
+
+    // Dropped here, then reused by bodies made here and on a new thread
+    // that ends while holding cached blocks.
+    made.clear();
+    std::vector<NVariant> again = make(1);
+    EXPECT_EQ(*again[4].GetValue<int64_t>(), 2);
+    std::thread other([&] { again.clear(); make(2); });
+    other.join();
+    EXPECT_TRUE(again.empty());
 }
