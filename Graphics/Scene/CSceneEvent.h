@@ -2,13 +2,7 @@
 // whose values are the event's class, kind and fields under fixed keys.
 #pragma once
 
-#if __has_include("NPropertyStore.h")
 #include "NPropertyStore.h"
-using CSceneEventBase = NPropertyStore;
-#else
-#include "CSceneEventStore.h"
-using CSceneEventBase = CSceneEventStore;
-#endif
 
 #include "NPoint.h"
 #include "NString.h"
@@ -71,7 +65,7 @@ extern const NString kCSEventScrollDeltaKey;
 extern const NString kCSEventWheelDeltaKey;
 extern const NString kCSEventCanvasKey;
 
-class CSceneEvent : public CSceneEventBase
+class CSceneEvent : public NPropertyStore
 {
 public:
     CSceneEvent() = default;
