@@ -37,6 +37,7 @@ test-build: deps build/test/.configured
 test: test-build
 	cd build/test && \
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/Tests/Fixtures/lsan.supp \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	QT_QPA_PLATFORM=offscreen \
 	$(CTEST) --output-on-failure --timeout 300 -j $(JOBS)

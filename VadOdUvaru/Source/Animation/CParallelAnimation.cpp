@@ -1,0 +1,6 @@
+#include "CParallelAnimation.h"
+
+void CParallelAnimation::FinishedAnimation()
+{
+    CallCompletion(true);
+}

@@ -1,0 +1,6 @@
+#include "CSequentialAnimation.h"
+
+void CSequentialAnimation::FinishedAnimation()
+{
+    CallCompletion(true);
+}

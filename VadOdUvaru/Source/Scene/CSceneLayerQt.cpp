@@ -1,0 +1,768 @@
+#include "CSceneLayerQt.h"
+
+#include "CCanvasQt.h"
+#include "CParallelAnimation.h"
+#include "CPropertyAnimation.h"
+#include "CSceneImageQt.h"
+#include "CSceneQt.h"
+#include "CSceneView.h"
+#include "NFile.h"
+
+#include <QCursor>
+#include <QEasingCurve>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSceneWheelEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+
+#include <cmath>
+#include <unistd.h>
+
+namespace
+{
+constexpr double kTolerance = 1e-9;
+
+bool Near(double a, double b)
+{
+    return std::fabs(a - b) < kTolerance;
+}
+
+bool SameColor(const NColor& a, const NColor& b)
+{
+    return Near(a.GetRed(), b.GetRed()) && Near(a.GetGreen(), b.GetGreen()) && Near(a.GetBlue(), b.GetBlue()) &&
+           Near(a.GetAlpha(), b.GetAlpha());
+}
+
+// Process-wide press state, main thread only.
+CSceneLayerQt* gPressedLayer = nullptr;
+
+// The release that an accepted press would get, made on first use.
+QGraphicsSceneMouseEvent& GetSavedRelease()
+{
+    static QGraphicsSceneMouseEvent* saved = new QGraphicsSceneMouseEvent(QEvent::GraphicsSceneMouseRelease);
+    return *saved;
+}
+
+NString gResourceFolderForTesting;
+
+// Resource lookup. Stand-in for the renderer's GetResourceFile until it is
+// part of this tree: the application's resources are Contents/Resources
+// beside the executable.
+NFile FindResourceFile(const NString& name, const NString& subfolder)
+{
+    NFile folder;
+    if (!gResourceFolderForTesting.IsEmpty())
+        folder = NFile(gResourceFolderForTesting);
+    else
+    {
+        char path[4096];
+        ssize_t size = readlink("/proc/self/exe", path, sizeof(path) - 1);
+        if (size <= 0)
+            return NFile();
+        path[size] = 0;
+        folder = NFile(path).GetParent().GetChild(NString("Contents")).GetChild(NString("Resources"));
+    }
+    if (!subfolder.IsEmpty())
+        folder = folder.GetChild(subfolder);
+    return folder.GetChild(name);
+}
+
+// The zoom cursors, loaded together on first use and kept until exit.
+const QCursor& GetImageCursor(CSceneCursor kind)
+{
+    static QCursor* cursors = nullptr;
+    if (cursors == nullptr)
+    {
+        cursors = new QCursor[3];
+        const char* names[] = {"CursorZoomIn.png", "CursorZoomOut.png", "CursorZoomStop.png"};
+        for (int i = 0; i < 3; i++)
+        {
+            NFile file = FindResourceFile(NString(names[i]), NString("VadOdUvaru"));
+            QPixmap pixmap;
+            if (file.IsFile())
+                pixmap.load(QString::fromUtf8(file.GetPath().GetUTF8()));
+            cursors[i] = pixmap.isNull() ? QCursor(Qt::ForbiddenCursor) : QCursor(pixmap, 6, 6);
+        }
+    }
+    return cursors[kind - kCSCursorZoomIn];
+}
+
+QEasingCurve::Type ToEasing(CSceneAnimationCurve curve)
+{
+    switch (curve)
+    {
+        case kCSCurveEaseIn: return QEasingCurve::InCubic;
+        case kCSCurveEaseOut: return QEasingCurve::OutCubic;
+        case kCSCurveEaseInOut: return QEasingCurve::InOutCubic;
+        case kCSCurveElasticIn: return QEasingCurve::InElastic;
+        case kCSCurveElasticOut: return QEasingCurve::OutElastic;
+        case kCSCurveElasticInOut: return QEasingCurve::InOutElastic;
+        default: return QEasingCurve::Linear;
+    }
+}
+
+NPoint ToNPoint(const QPointF& point)
+{
+    return NPoint(float(point.x()), float(point.y()));
+}
+} // namespace
+
+CSceneLayerQt::CSceneLayerQt(CSceneView* view) : CSceneLayer(view), mShadow(kCSShadowNone)
+{
+}
+
+CSceneLayerQt::~CSceneLayerQt()
+{
+    StopAnimation();
+    if (gPressedLayer == this)
+        gPressedLayer = nullptr;
+    if (mImage != nullptr)
+        mImage->Release();
+    mImage = nullptr;
+    ForgetView();
+}
+
+// Properties ----------------------------------------------------------------------
+
+void CSceneLayerQt::SetVisible(bool visible)
+{
+    setVisible(visible);
+}
+
+NPoint CSceneLayerQt::GetPosition() const
+{
+    return ToNPoint(pos());
+}
+
+void CSceneLayerQt::SetPosition(const NPoint& position)
+{
+    QPointF current = pos();
+    if (Near(current.x(), position.x) && Near(current.y(), position.y))
+        return;
+    SetProperty("pos", QPointF(position.x, position.y));
+}
+
+NRectangle CSceneLayerQt::GetFrame() const
+{
+    QRectF frame = GetFrameProperty();
+    return NRectangle(float(frame.x()), float(frame.y()), float(frame.width()), float(frame.height()));
+}
+
+void CSceneLayerQt::SetFrame(const NRectangle& frame)
+{
+    QRectF current = GetFrameProperty();
+    if (Near(current.x(), frame.origin.x) && Near(current.y(), frame.origin.y) &&
+        Near(current.width(), frame.size.width) && Near(current.height(), frame.size.height))
+        return;
+    SetProperty("frame", QRectF(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height));
+}
+
+float CSceneLayerQt::GetOpacity() const
+{
+    return float(opacity());
+}
+
+void CSceneLayerQt::SetOpacity(float value)
+{
+    if (Near(opacity(), value))
+        return;
+    SetProperty("opacity", double(value));
+}
+
+void CSceneLayerQt::SetShadow(const CCanvasShadow& shadow)
+{
+    if (!Near(mShadow.blur, shadow.blur))
+        SetProperty("shadowBlur", shadow.blur);
+    if (!SameColor(mShadow.color, shadow.color))
+        SetProperty("shadowColor", CCanvasQt::ToQColor(shadow.color));
+    if (!Near(mShadow.offsetX, shadow.offsetX) || !Near(mShadow.offsetY, shadow.offsetY))
+        SetProperty("shadowOffset", QPointF(shadow.offsetX, shadow.offsetY));
+}
+
+NPoint CSceneLayerQt::GetAnchor() const
+{
+    return ToNPoint(mAnchor);
+}
+
+void CSceneLayerQt::SetAnchor(const NPoint& anchor)
+{
+    if (Near(mAnchor.x(), anchor.x) && Near(mAnchor.y(), anchor.y))
+        return;
+    SetProperty("anchor", QPointF(anchor.x, anchor.y));
+}
+
+float CSceneLayerQt::GetScale() const
+{
+    return float(scale());
+}
+
+void CSceneLayerQt::SetScale(float value)
+{
+    if (Near(scale(), value))
+        return;
+    SetProperty("scale", double(value));
+}
+
+double CSceneLayerQt::GetRotation() const
+{
+    return rotation();
+}
+
+void CSceneLayerQt::SetRotation(double degrees)
+{
+    if (Near(rotation(), degrees))
+        return;
+    SetProperty("rotation", degrees);
+}
+
+QRectF CSceneLayerQt::GetFrameProperty() const
+{
+    return QRectF(pos(), mSize);
+}
+
+void CSceneLayerQt::SetFrameProperty(const QRectF& frame)
+{
+    QPointF position = pos();
+    if (std::fabs(frame.x() - position.x()) > 1e-12 || std::fabs(frame.y() - position.y()) > 1e-12)
+        setPos(frame.topLeft());
+
+    auto differs = [](double a, double b) {
+        double scale = std::max(std::fabs(a), std::fabs(b));
+        return scale > 0.0 && std::fabs(a - b) / scale > 1e-12;
+    };
+    if (differs(frame.width(), mSize.width()) || differs(frame.height(), mSize.height()))
+    {
+        prepareGeometryChange();
+        mSize = frame.size();
+        update();
+        UpdateTransformOrigin();
+    }
+}
+
+void CSceneLayerQt::SetAnchorProperty(const QPointF& anchor)
+{
+    mAnchor = anchor;
+    UpdateTransformOrigin();
+}
+
+void CSceneLayerQt::SetShadowBlur(float blur)
+{
+    mShadow.blur = blur;
+    UpdateShadowEffect();
+}
+
+QColor CSceneLayerQt::GetShadowColor() const
+{
+    return CCanvasQt::ToQColor(mShadow.color);
+}
+
+void CSceneLayerQt::SetShadowColor(const QColor& color)
+{
+    mShadow.color = CCanvasQt::ToNColor(color);
+    UpdateShadowEffect();
+}
+
+void CSceneLayerQt::SetShadowOffset(const QPointF& offset)
+{
+    mShadow.offsetX = float(offset.x());
+    mShadow.offsetY = float(offset.y());
+    UpdateShadowEffect();
+}
+
+void CSceneLayerQt::UpdateTransformOrigin()
+{
+    setTransformOriginPoint(mAnchor.x() * mSize.width(), mAnchor.y() * mSize.height());
+}
+
+void CSceneLayerQt::UpdateShadowEffect()
+{
+    if ((mAttributes & kCSViewDrawsShadow) != 0)
+    {
+        if (graphicsEffect() != nullptr)
+            setGraphicsEffect(nullptr);
+        if (GetView() != nullptr)
+            GetView()->Invalidate();
+        return;
+    }
+    if (mShadow.color.IsTransparent())
+    {
+        if (graphicsEffect() != nullptr)
+            setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect());
+    if (effect == nullptr)
+    {
+        effect = new QGraphicsDropShadowEffect;
+        setGraphicsEffect(effect);
+    }
+    effect->setBlurRadius(mShadow.blur);
+    effect->setColor(CCanvasQt::ToQColor(mShadow.color));
+    effect->setOffset(mShadow.offsetX, mShadow.offsetY);
+}
+
+// Animation ---------------------------------------------------------------------------
+
+void CSceneLayerQt::SetProperty(const char* name, const QVariant& value)
+{
+    if (mCollecting && mGroup != nullptr)
+    {
+        CPropertyAnimation* animation = new CPropertyAnimation(this, NString(name));
+        animation->setEasingCurve(ToEasing(mSettings.GetValidCurve()));
+        animation->SetDuration(mSettings.duration);
+        animation->setEndValue(value);
+        mGroup->addAnimation(animation);
+        return;
+    }
+    setProperty(name, value);
+}
+
+void CSceneLayerQt::BeginAnimation(const CSceneAnimationSettings& settings)
+{
+    if (mGroup != nullptr)
+        StopAnimation();
+    CParallelAnimation* group = new CParallelAnimation(nullptr);
+    mGroup = group;
+    mCollecting = true;
+    mSettings = settings;
+    group->SetCompletion([this, group](bool finished) { AnimationFinished(group, finished, true); });
+}
+
+void CSceneLayerQt::CommitAnimation()
+{
+    mCollecting = false;
+    CParallelAnimation* group = mGroup;
+    if (group == nullptr)
+        return;
+    if (group->animationCount() == 0)
+    {
+        delete group;
+        AnimationFinished(group, true, false);
+        return;
+    }
+    group->Start(kCAnimationDeleteWhenStopped);
+}
+
+void CSceneLayerQt::StopAnimation()
+{
+    mSettings.removeWhenDone = false;
+    mCollecting = false;
+    CParallelAnimation* group = mGroup;
+    if (group == nullptr)
+        return;
+    if (group->state() == QAbstractAnimation::Stopped)
+    {
+        // Still collecting: never started, so Qt will not delete it.
+        group->SetCompletion(CAnimationCompletion());
+        delete group;
+        AnimationFinished(group, false, false);
+        return;
+    }
+    group->Stop(); // Qt deletes the group later; the completion runs with false
+}
+
+void CSceneLayerQt::AnimationFinished(CParallelAnimation* group, bool finished, bool fromSignal)
+{
+    if (group != mGroup)
+        return; // a group this layer has already let go
+    mGroup = nullptr;
+    CSceneAnimationSettings settings = mSettings;
+    QPointer<CSceneLayerQt> self(this);
+    if (settings.completion)
+        settings.completion(finished);
+    if (self.isNull() || !settings.removeWhenDone || !mSettings.removeWhenDone || GetView() == nullptr)
+        return;
+    mSettings.removeWhenDone = false;
+    if (fromSignal)
+        DeleteViewLater();
+    else
+        delete GetView(); // the last action: this layer goes with the view
+}
+
+void CSceneLayerQt::DeleteViewLater()
+{
+    // Never inside the group's own finished signal: on the next turn of the
+    // event loop, and not at all when the layer has gone meanwhile.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (GetView() != nullptr)
+                delete GetView();
+        },
+        Qt::QueuedConnection);
+}
+
+// Other layer operations ---------------------------------------------------------------------
+
+void CSceneLayerQt::SetCursor(CSceneCursor cursor)
+{
+    switch (cursor)
+    {
+        case kCSCursorNone: unsetCursor(); break;
+        case kCSCursorArrow: setCursor(Qt::ArrowCursor); break;
+        case kCSCursorCrosshair: setCursor(Qt::CrossCursor); break;
+        case kCSCursorOpenHand: setCursor(Qt::OpenHandCursor); break;
+        case kCSCursorClosedHand: setCursor(Qt::ClosedHandCursor); break;
+        case kCSCursorZoomIn:
+        case kCSCursorZoomOut:
+        case kCSCursorZoomStop: setCursor(GetImageCursor(cursor)); break;
+        default: setCursor(Qt::ForbiddenCursor); break;
+    }
+}
+
+CSceneImage* CSceneLayerQt::GetImage() const
+{
+    return mImage;
+}
+
+void CSceneLayerQt::SetImage(CSceneImage* image)
+{
+    CSceneImageQt* next = dynamic_cast<CSceneImageQt*>(image);
+    if (next == mImage)
+        return;
+    if (next != nullptr)
+        next->Retain();
+    CSceneImageQt* previous = mImage;
+    mImage = next;
+    if (previous != nullptr)
+        previous->Release();
+    if (GetView() != nullptr)
+        GetView()->Invalidate();
+}
+
+void CSceneLayerQt::SetCacheMode(CSceneCacheMode mode)
+{
+    switch (mode)
+    {
+        case kCSCacheNone: setCacheMode(QGraphicsItem::NoCache); break;
+        case kCSCacheItem: setCacheMode(QGraphicsItem::ItemCoordinateCache); break;
+        case kCSCacheDevice: setCacheMode(QGraphicsItem::DeviceCoordinateCache); break;
+        default: break;
+    }
+}
+
+void CSceneLayerQt::Update()
+{
+    update();
+}
+
+void CSceneLayerQt::SetParent(CSceneLayer* parent)
+{
+    setParentItem(static_cast<CSceneLayerQt*>(parent));
+}
+
+void CSceneLayerQt::StackBefore(CSceneLayer* sibling)
+{
+    if (sibling != nullptr)
+        stackBefore(static_cast<CSceneLayerQt*>(sibling));
+}
+
+void CSceneLayerQt::SetFocus()
+{
+    setFocus(Qt::OtherFocusReason);
+}
+
+void CSceneLayerQt::SetAttributes(NBitfield attributes)
+{
+    bool shadowRule = ((mAttributes ^ attributes) & kCSViewDrawsShadow) != 0;
+    mAttributes = attributes;
+    setFlag(QGraphicsItem::ItemHasNoContents, (attributes & kCSViewHasContent) == 0);
+    setFlag(QGraphicsItem::ItemIsFocusable, (attributes & kCSViewKeyboard) != 0);
+    setAcceptHoverEvents((attributes & kCSViewMouse) != 0);
+    if (shadowRule)
+        UpdateShadowEffect();
+}
+
+// Painting --------------------------------------------------------------------------------------
+
+QRectF CSceneLayerQt::boundingRect() const
+{
+    return QRectF(QPointF(0, 0), mSize);
+}
+
+void CSceneLayerQt::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    if (mImage != nullptr)
+    {
+        painter->drawPixmap(boundingRect().toRect(), mImage->GetPixmap());
+        return;
+    }
+    if (GetView() == nullptr)
+        return;
+    CSceneEvent event(kCSEventView, kCSEventViewDraw);
+    CCanvasQt canvas(painter, true);
+    event.SetCanvas(&canvas);
+    GetView()->HandleEvent(event);
+}
+
+// Input -------------------------------------------------------------------------------------------
+
+CSceneLayerQt* CSceneLayerQt::GetPressedLayer()
+{
+    return gPressedLayer;
+}
+
+void CSceneLayerQt::SetResourceFolderForTesting(const NString& folder)
+{
+    gResourceFolderForTesting = folder;
+}
+
+CSceneKeyCode CSceneLayerQt::ToSceneKeyCode(int key)
+{
+    switch (key)
+    {
+        case Qt::Key_Escape: return kCSKeyEscape;
+        case Qt::Key_Backspace: return kCSKeyBackspace;
+        case Qt::Key_Delete: return kCSKeyDelete;
+        case Qt::Key_Return: return kCSKeyReturn;
+        case Qt::Key_Enter: return kCSKeyEnter;
+        default: return kCSKeyOther;
+    }
+}
+
+CSceneEventKind CSceneLayerQt::ToSceneKeyKind(int key, bool pressed)
+{
+    switch (key)
+    {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Meta:
+        case Qt::Key_Alt: return kCSEventKeyModifiers;
+        default: return pressed ? kCSEventKeyDown : kCSEventKeyUp;
+    }
+}
+
+NStatus CSceneLayerQt::SendEvent(const CSceneEvent& event, QEvent* qtEvent)
+{
+    NStatus result = GetView() != nullptr ? GetView()->HandleEvent(event) : kNErrNotHandled;
+    if (qtEvent != nullptr)
+        qtEvent->setAccepted(result != kNErrNotHandled);
+    return result;
+}
+
+void CSceneLayerQt::FillMouseEvent(CSceneEvent& event, QGraphicsSceneMouseEvent* qtEvent) const
+{
+    event.SetKeyModifiers(CSceneQt::ToSceneModifiers(qtEvent->modifiers()));
+    event.SetMouseLocation(ToNPoint(qtEvent->pos()));
+    event.SetMouseButtons(CSceneQt::ToSceneButtons(qtEvent->buttons()));
+    event.SetMouseDelta(ToNPoint(qtEvent->pos() - qtEvent->lastPos()));
+    event.SetMouseClicks(mClickState);
+}
+
+void CSceneLayerQt::HandlePress(QGraphicsSceneMouseEvent* qtEvent, int32_t clicks)
+{
+    mClickState = clicks;
+    CSceneEvent event(kCSEventMouse, kCSEventMouseDown);
+    FillMouseEvent(event, qtEvent);
+    QPointer<CSceneLayerQt> self(this);
+    NStatus result = SendEvent(event, qtEvent);
+    if (self.isNull())
+        return;
+    if (result == kNoErr)
+    {
+        gPressedLayer = this;
+        QGraphicsSceneMouseEvent& saved = GetSavedRelease();
+        saved.setModifiers(qtEvent->modifiers());
+        saved.setButtons(qtEvent->buttons());
+        saved.setPos(qtEvent->pos());
+        saved.setLastPos(qtEvent->pos());
+    }
+    else
+        mClickState = 0;
+}
+
+void CSceneLayerQt::HandleRelease(QGraphicsSceneMouseEvent* qtEvent)
+{
+    CSceneEvent event(kCSEventMouse, kCSEventMouseUp);
+    FillMouseEvent(event, qtEvent);
+    QPointer<CSceneLayerQt> self(this);
+    SendEvent(event, qtEvent);
+    if (!self.isNull())
+        mClickState = 0;
+    gPressedLayer = nullptr;
+}
+
+void CSceneLayerQt::hoverEnterEvent(QGraphicsSceneHoverEvent* qtEvent)
+{
+    if ((mAttributes & kCSViewMouse) == 0)
+    {
+        qtEvent->ignore();
+        return;
+    }
+    CSceneEvent event(kCSEventMouse, kCSEventMouseEntered);
+    event.SetKeyModifiers(CSceneQt::ToSceneModifiers(qtEvent->modifiers()));
+    event.SetMouseLocation(ToNPoint(qtEvent->pos()));
+    event.SetMouseDelta(ToNPoint(qtEvent->pos() - qtEvent->lastPos()));
+    SendEvent(event, qtEvent);
+}
+
+void CSceneLayerQt::hoverMoveEvent(QGraphicsSceneHoverEvent* qtEvent)
+{
+    if ((mAttributes & kCSViewMouse) == 0)
+    {
+        qtEvent->ignore();
+        return;
+    }
+    QPointer<CSceneLayerQt> self(this);
+    if (gPressedLayer == this)
+    {
+        // The release never arrived: end the press first.
+        QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
+        release.setPos(qtEvent->pos());
+        release.setLastPos(qtEvent->lastPos());
+        release.setModifiers(qtEvent->modifiers());
+        release.setButtons(Qt::NoButton);
+        HandleRelease(&release);
+        if (self.isNull())
+            return;
+    }
+    CSceneEvent event(kCSEventMouse, kCSEventMouseMoved);
+    event.SetKeyModifiers(CSceneQt::ToSceneModifiers(qtEvent->modifiers()));
+    event.SetMouseLocation(ToNPoint(qtEvent->pos()));
+    event.SetMouseDelta(ToNPoint(qtEvent->pos() - qtEvent->lastPos()));
+    SendEvent(event, qtEvent);
+}
+
+void CSceneLayerQt::hoverLeaveEvent(QGraphicsSceneHoverEvent* qtEvent)
+{
+    if ((mAttributes & kCSViewMouse) == 0)
+    {
+        qtEvent->ignore();
+        return;
+    }
+    QPointer<CSceneLayerQt> self(this);
+    if (gPressedLayer == this)
+    {
+        QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
+        release.setPos(qtEvent->pos());
+        release.setLastPos(qtEvent->lastPos());
+        release.setModifiers(qtEvent->modifiers());
+        release.setButtons(Qt::NoButton);
+        HandleRelease(&release);
+        if (self.isNull())
+            return;
+    }
+    CSceneEvent event(kCSEventMouse, kCSEventMouseExited);
+    event.SetKeyModifiers(CSceneQt::ToSceneModifiers(qtEvent->modifiers()));
+    event.SetMouseLocation(ToNPoint(qtEvent->pos()));
+    event.SetMouseDelta(ToNPoint(qtEvent->pos() - qtEvent->lastPos()));
+    SendEvent(event, qtEvent);
+}
+
+void CSceneLayerQt::mousePressEvent(QGraphicsSceneMouseEvent* qtEvent)
+{
+    if ((mAttributes & kCSViewMouse) == 0)
+    {
+        qtEvent->ignore();
+        return;
+    }
+    HandlePress(qtEvent, 1);
+}
+
+void CSceneLayerQt::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* qtEvent)
+{
+    if ((mAttributes & kCSViewMouse) == 0)
+    {
+        qtEvent->ignore();
+        return;
+    }
+    HandlePress(qtEvent, 2);
+}
+
+void CSceneLayerQt::mouseMoveEvent(QGraphicsSceneMouseEvent* qtEvent)
+{
+    if ((mAttributes & kCSViewMouse) == 0)
+    {
+        qtEvent->ignore();
+        return;
+    }
+    CSceneEvent event(kCSEventMouse, kCSEventMouseDragged);
+    FillMouseEvent(event, qtEvent);
+    SendEvent(event, qtEvent);
+}
+
+void CSceneLayerQt::mouseReleaseEvent(QGraphicsSceneMouseEvent* qtEvent)
+{
+    if ((mAttributes & kCSViewMouse) == 0)
+    {
+        qtEvent->ignore();
+        return;
+    }
+    HandleRelease(qtEvent);
+}
+
+void CSceneLayerQt::wheelEvent(QGraphicsSceneWheelEvent* qtEvent)
+{
+    if ((mAttributes & kCSViewMouse) == 0)
+    {
+        qtEvent->ignore();
+        return;
+    }
+    CSceneEvent event(kCSEventMouse, kCSEventMouseWheel);
+    event.SetKeyModifiers(CSceneQt::ToSceneModifiers(qtEvent->modifiers()));
+    event.SetMouseLocation(ToNPoint(qtEvent->pos()));
+    event.SetMouseButtons(CSceneQt::ToSceneButtons(qtEvent->buttons()));
+    float delta = float(qtEvent->delta());
+    event.SetWheelDelta(qtEvent->orientation() == Qt::Vertical ? NPoint(0.0f, delta) : NPoint(delta, 0.0f));
+    SendEvent(event, qtEvent);
+}
+
+void CSceneLayerQt::contextMenuEvent(QGraphicsSceneContextMenuEvent* qtEvent)
+{
+    if ((mAttributes & kCSViewContextMenu) == 0)
+    {
+        qtEvent->ignore();
+        return;
+    }
+    QPointer<CSceneLayerQt> self(this);
+    if (gPressedLayer != nullptr)
+    {
+        CSceneLayerQt* pressed = gPressedLayer;
+        gPressedLayer = nullptr;
+        pressed->HandleRelease(&GetSavedRelease());
+        if (self.isNull())
+            return;
+    }
+    CSceneEvent event(kCSEventView, kCSEventViewContextMenu);
+    event.SetKeyModifiers(CSceneQt::ToSceneModifiers(qtEvent->modifiers()));
+    event.SetMouseLocation(ToNPoint(qtEvent->pos()));
+    SendEvent(event, qtEvent);
+}
+
+void CSceneLayerQt::keyPressEvent(QKeyEvent* qtEvent)
+{
+    if ((mAttributes & kCSViewKeyboard) == 0)
+    {
+        qtEvent->ignore();
+        return;
+    }
+    int key = qtEvent->key();
+    CSceneEvent event(kCSEventKeyboard, ToSceneKeyKind(key, true));
+    event.SetKeyCode(ToSceneKeyCode(key));
+    event.SetKeyModifiers(CSceneQt::ToSceneModifiers(qtEvent->modifiers()));
+    QPointer<CSceneLayerQt> self(this);
+    NStatus result = SendEvent(event, qtEvent);
+    if (self.isNull())
+        return;
+    if (key == Qt::Key_Escape && mClickState != 0 && result == kNErrNotHandled)
+        SendEvent(CSceneEvent(kCSEventMouse, kCSEventMouseDragCancel), nullptr);
+}
+
+void CSceneLayerQt::keyReleaseEvent(QKeyEvent* qtEvent)
+{
+    if ((mAttributes & kCSViewKeyboard) == 0)
+    {
+        qtEvent->ignore();
+        return;
+    }
+    int key = qtEvent->key();
+    CSceneEvent event(kCSEventKeyboard, ToSceneKeyKind(key, false));
+    event.SetKeyCode(ToSceneKeyCode(key));
+    event.SetKeyModifiers(CSceneQt::ToSceneModifiers(qtEvent->modifiers()));
+    SendEvent(event, qtEvent);
+}

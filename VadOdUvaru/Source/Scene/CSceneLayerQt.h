@@ -1,0 +1,132 @@
+// The layer of a scene view on Qt's graphics view: an item whose Qt
+// properties are the layer's animatable properties, animated together by a
+// parallel group, and whose input handlers turn Qt events into scene events.
+#pragma once
+
+#include "CCanvasShadow.h"
+#include "CSceneAnimationSettings.h"
+#include "CSceneEvent.h"
+#include "CSceneLayer.h"
+
+#include <QColor>
+#include <QGraphicsObject>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+class CParallelAnimation;
+class CSceneImageQt;
+class QGraphicsSceneMouseEvent;
+
+class CSceneLayerQt : public QGraphicsObject, public CSceneLayer
+{
+    Q_OBJECT
+    Q_PROPERTY(QRectF frame READ GetFrameProperty WRITE SetFrameProperty)
+    Q_PROPERTY(QPointF anchor READ GetAnchorProperty WRITE SetAnchorProperty)
+    Q_PROPERTY(float shadowBlur READ GetShadowBlur WRITE SetShadowBlur)
+    Q_PROPERTY(QColor shadowColor READ GetShadowColor WRITE SetShadowColor)
+    Q_PROPERTY(QPointF shadowOffset READ GetShadowOffset WRITE SetShadowOffset)
+
+public:
+    explicit CSceneLayerQt(CSceneView* view);
+
+    // Stops a running group (it finishes with false; the view is not
+    // deleted again) and leaves the press bookkeeping.
+    ~CSceneLayerQt() override;
+
+    // CSceneLayer
+    void SetVisible(bool visible) override;
+    NPoint GetPosition() const override;
+    void SetPosition(const NPoint& position) override;
+    NRectangle GetFrame() const override;
+    void SetFrame(const NRectangle& frame) override;
+    float GetOpacity() const override;
+    void SetOpacity(float opacity) override;
+    CCanvasShadow GetShadow() const override { return mShadow; }
+    void SetShadow(const CCanvasShadow& shadow) override;
+    NPoint GetAnchor() const override;
+    void SetAnchor(const NPoint& anchor) override;
+    float GetScale() const override;
+    void SetScale(float scale) override;
+    double GetRotation() const override;
+    void SetRotation(double degrees) override;
+    void BeginAnimation(const CSceneAnimationSettings& settings) override;
+    void CommitAnimation() override;
+    void StopAnimation() override;
+    void SetCursor(CSceneCursor cursor) override;
+    CSceneImage* GetImage() const override;
+    void SetImage(CSceneImage* image) override;
+    void SetCacheMode(CSceneCacheMode mode) override;
+    void Update() override;
+    void SetParent(CSceneLayer* parent) override;
+    void StackBefore(CSceneLayer* sibling) override;
+    void SetFocus() override;
+    void SetAttributes(NBitfield attributes) override;
+
+    // QGraphicsItem
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    // Qt properties
+    QRectF GetFrameProperty() const;
+    void SetFrameProperty(const QRectF& frame);
+    QPointF GetAnchorProperty() const { return mAnchor; }
+    void SetAnchorProperty(const QPointF& anchor);
+    float GetShadowBlur() const { return mShadow.blur; }
+    void SetShadowBlur(float blur);
+    QColor GetShadowColor() const;
+    void SetShadowColor(const QColor& color);
+    QPointF GetShadowOffset() const { return QPointF(mShadow.offsetX, mShadow.offsetY); }
+    void SetShadowOffset(const QPointF& offset);
+
+    // Delivers the event to the view; a Qt event is accepted exactly when
+    // the result is not -12.
+    NStatus SendEvent(const CSceneEvent& event, QEvent* qtEvent);
+
+    int32_t GetClickState() const { return mClickState; }
+    bool IsAnimating() const { return mGroup != nullptr; }
+
+    // The layer whose view accepted the last press, until its release.
+    static CSceneLayerQt* GetPressedLayer();
+
+    // The key code and kind of a Qt key.
+    static CSceneKeyCode ToSceneKeyCode(int key);
+    static CSceneEventKind ToSceneKeyKind(int key, bool pressed);
+
+    // Where the zoom cursor images are looked up, for tests; empty for the
+    // application's resources.
+    static void SetResourceFolderForTesting(const NString& folder);
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void wheelEvent(QGraphicsSceneWheelEvent* event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void SetProperty(const char* name, const QVariant& value);
+    void AnimationFinished(CParallelAnimation* group, bool finished, bool fromSignal);
+    void UpdateShadowEffect();
+    void UpdateTransformOrigin();
+    void HandlePress(QGraphicsSceneMouseEvent* event, int32_t clicks);
+    void HandleRelease(QGraphicsSceneMouseEvent* event);
+    void FillMouseEvent(CSceneEvent& event, QGraphicsSceneMouseEvent* qtEvent) const;
+    void DeleteViewLater();
+
+    QSizeF mSize;
+    QPointF mAnchor = QPointF(0.5, 0.5);
+    CCanvasShadow mShadow;
+    CSceneImageQt* mImage = nullptr;
+    CParallelAnimation* mGroup = nullptr;
+    bool mCollecting = false;
+    CSceneAnimationSettings mSettings;
+    int32_t mClickState = 0;
+    NBitfield mAttributes = 0;
+};
