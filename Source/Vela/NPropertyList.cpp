@@ -1,10 +1,21 @@
 #include "NPropertyList.h"
 
 #include "NArray.h"
+#include "NDataEncoder.h"
 #include "NDate.h"
+#include "NEncoder.h"
 #include "NFileUtilities.h"
+#include "NMathUtilities.h"
+#include "NNumber.h"
+#include "NXMLEncoder.h"
+#include "NXMLNode.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -243,6 +254,204 @@ private:
     std::vector<NVariant> mValues;
     std::vector<State> mStates;
 };
+// The XML form ---------------------------------------------------------------
+
+const char* const kPublicID = "-//Apple Computer//DTD PLIST 1.0//EN";
+const char* const kSystemID = "http://www.apple.com/DTDs/PropertyList-1.0.dtd";
+
+NXMLNode* MakeElement(const char* name, const NString& contents = NString())
+{
+    NXMLNode* node = new NXMLNode(kNXMLNodeElement, name);
+    if (!contents.IsEmpty())
+        node->SetContents(contents);
+    return node;
+}
+
+NXMLNode* EncodeValue(const NVariant& value);
+
+NXMLNode* EncodeDictionaryElement(const NDictionary& dictionary)
+{
+    NXMLNode* node = MakeElement("dict");
+    for (const NString& key : dictionary.GetKeys(true))
+    {
+        node->AddChild(MakeElement("key", key));
+        node->AddChild(EncodeValue(dictionary.GetValue(key)));
+    }
+    return node;
+}
+
+NXMLNode* EncodeValue(const NVariant& value)
+{
+    if (const bool* flag = value.GetValue<bool>())
+    {
+        NXMLNode* node = MakeElement(*flag ? "true" : "false");
+        node->SetEmptyElement(true);
+        return node;
+    }
+    if (value.IsNumber())
+    {
+        NNumber number(value);
+        return MakeElement(number.IsInteger() ? "integer" : "real", number.GetString());
+    }
+    if (const NString* text = value.GetValue<NString>())
+        return MakeElement("string", *text);
+    if (const NData* data = value.GetValue<NData>())
+        return MakeElement("data", NDataEncoder().Encode(*data, kNDataEncodingBase64));
+    if (const NDate* date = value.GetValue<NDate>())
+    {
+        NGregorianDate g = date->GetGregorianDate("UTC");
+        NString text;
+        text.Format("%04d-%02d-%02dT%02d:%02d:%02dZ", int(g.year), int(g.month), int(g.day), int(g.hour),
+                    int(g.minute), int(std::trunc(g.second)));
+        return MakeElement("date", text);
+    }
+    if (const NArray* array = value.GetValue<NArray>())
+    {
+        NXMLNode* node = MakeElement("array");
+        for (NIndex n = 0; n < array->GetSize(); n++)
+            node->AddChild(EncodeValue(array->GetValue(n)));
+        return node;
+    }
+    if (const NDictionary* dictionary = value.GetValue<NDictionary>())
+        return EncodeDictionaryElement(*dictionary);
+
+    NData archive = NEncoder().Archive(value, kNEncoderFormatBinary);
+    if (archive.GetSize() != 0)
+        return MakeElement("data", NDataEncoder().Encode(archive, kNDataEncodingBase64));
+    NXMLNode* node = MakeElement("unknown");
+    node->SetEmptyElement(true);
+    return node;
+}
+
+// Integers are read strictly: a decimal integer (values up to 2^64 - 1 keep
+// their 64 bits), else a decimal number truncated toward zero, else 0.
+int64_t ParseInteger(const NString& contents)
+{
+    NString trimmed = contents;
+    trimmed.TrimWhitespace();
+    std::string text(trimmed.GetUTF8());
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+')
+        first++;
+
+    int64_t value = 0;
+    auto [end, error] = std::from_chars(first, last, value);
+    if (error == std::errc() && end == last)
+        return value;
+    uint64_t unsignedValue = 0;
+    auto [uend, uerror] = std::from_chars(first, last, unsignedValue);
+    if (uerror == std::errc() && uend == last)
+        return int64_t(unsignedValue);
+    double real = 0.0;
+    auto [dend, derror] = std::from_chars(first, last, real);
+    if (derror == std::errc() && dend == last && std::isfinite(real))
+    {
+        real = std::trunc(real);
+        if (real >= 9223372036854775807.0)
+            return INT64_MAX;
+        if (real <= -9223372036854775808.0)
+            return INT64_MIN;
+        return int64_t(real);
+    }
+    return 0;
+}
+
+double ParseReal(const NString& contents)
+{
+    NString trimmed = contents;
+    trimmed.TrimWhitespace();
+    std::string text(trimmed.GetUTF8());
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+')
+        first++;
+    double real = 0.0;
+    auto [end, error] = std::from_chars(first, last, real);
+    return (error == std::errc() && end == last) ? real : 0.0;
+}
+
+NDate ParseDate(const NString& contents)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (sscanf(contents.GetUTF8(), "%4d-%2d-%2dT%2d:%2d:%2d", &year, &month, &day, &hour, &minute, &second) != 6)
+        return NDate(0.0);
+    NGregorianDate g;
+    g.year = year;
+    g.month = uint8_t(month);
+    g.day = uint8_t(day);
+    g.hour = uint8_t(hour);
+    g.minute = uint8_t(minute);
+    g.second = second;
+    g.timeZone = "UTC";
+    NDate date(0.0);
+    date.SetGregorianDate(g);
+    date.SetTime(NMathUtilities::Round(date.GetTimeInterval()));
+    return date;
+}
+
+NDictionary DecodeDictionaryElement(const NXMLNode* node);
+NArray DecodeArrayElement(const NXMLNode* node);
+
+// The value of an element by its name; empty for names not read.
+NVariant DecodeElement(const NXMLNode* node)
+{
+    if (!node->IsType(kNXMLNodeElement))
+        return NVariant();
+    const NString name = node->GetName();
+    if (name == "true" || name == "false")
+        return bool(name == "true");
+    if (name == "integer")
+        return ParseInteger(node->GetContents());
+    if (name == "real")
+        return ParseReal(node->GetContents());
+    if (name == "string")
+        return node->GetContents();
+    if (name == "data")
+    {
+        NData data = NDataEncoder().Decode(node->GetContents(), kNDataEncodingBase64);
+        // Only archives are unarchived; NEncoder caps their size and depth.
+        if (NEncoder::GetFormat(data) != kNEncoderFormatNone)
+        {
+            NVariant value = NEncoder().Unarchive(data);
+            if (value.IsValid())
+                return value;
+        }
+        return data;
+    }
+    if (name == "date")
+        return ParseDate(node->GetContents());
+    if (name == "array")
+        return DecodeArrayElement(node);
+    if (name == "dict")
+        return DecodeDictionaryElement(node);
+    return NVariant();
+}
+
+NDictionary DecodeDictionaryElement(const NXMLNode* node)
+{
+    NDictionary dictionary;
+    const NXMLNodeList& children = node->GetChildren();
+    for (size_t n = 0; n + 1 < children.size(); n += 2)
+    {
+        NVariant value = DecodeElement(children[n + 1]);
+        if (value.IsValid())
+            dictionary.SetValue(children[n]->GetContents(), value);
+    }
+    return dictionary;
+}
+
+NArray DecodeArrayElement(const NXMLNode* node)
+{
+    NArray array;
+    for (const NXMLNode* child : node->GetChildren())
+    {
+        NVariant value = DecodeElement(child);
+        if (value.IsValid())
+            array.AppendValue(value);
+    }
+    return array;
+}
 } // namespace
 
 NPropertyListFormat NPropertyList::GetFormat(const NData& data) const
@@ -282,9 +491,23 @@ NData NPropertyList::EncodeDictionary(const NDictionary& dictionary, NPropertyLi
 {
     if (format != kNPropertyListXML)
         return NData();
-    // FALLBACK until the XML writer is on this branch: nothing is written.
-    (void)dictionary;
-    return NData();
+
+    // The declaration and the DOCTYPE line.
+    NXMLNode document(kNXMLNodeDocument);
+    NXMLNode* docType = new NXMLNode(kNXMLNodeDocType, "plist");
+    docType->SetPublicID(kPublicID);
+    docType->SetSystemID(kSystemID);
+    document.AddChild(docType);
+    NXMLEncoder encoder;
+    NString text = encoder.Encode(&document);
+
+    // The dictionary is written on its own, so that it and "plist" both
+    // start in column 0 and its keys are indented by one tab.
+    std::unique_ptr<NXMLNode> root(EncodeDictionaryElement(dictionary));
+    text += "<plist version=\"1.0\">\n";
+    text += encoder.Encode(root.get());
+    text += "\n</plist>\n";
+    return text.GetData(kNStringEncodingUTF8);
 }
 
 NString NPropertyList::EncodeString(const NDictionary& dictionary) const
@@ -301,8 +524,17 @@ NStatus NPropertyList::EncodeFile(const NFile& file, const NDictionary& dictiona
 
 NDictionary NPropertyList::DecodeXML(const NData& data) const
 {
-    // FALLBACK until the XML parser is on this branch: XML reads as empty.
-    (void)data;
+    std::unique_ptr<NXMLNode> document(NXMLEncoder().Decode(data));
+    if (document == nullptr)
+        return NDictionary();
+    for (const NXMLNode* child : document->GetChildren())
+    {
+        if (!child->IsElement("plist"))
+            continue;
+        if (child->GetChildren().empty())
+            return NDictionary();
+        return DecodeDictionaryElement(child->GetChildren()[0]);
+    }
     return NDictionary();
 }
 

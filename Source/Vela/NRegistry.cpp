@@ -1,5 +1,6 @@
 #include "NRegistry.h"
 
+#include "NEncoder.h"
 #include "NNumber.h"
 #include "NSystemUtilities.h"
 
@@ -12,16 +13,14 @@ const char kPrefixData[] = "data:";
 const char kPrefixArchive[] = "nenc:";
 constexpr NIndex kPrefixSize = 5;
 
-// FALLBACK until object archives are on this branch: no value archives, so
-// values of other types are not stored and archived bytes read as data.
-NData ArchiveValue(const NVariant& /*value*/)
+NData ArchiveValue(const NVariant& value)
 {
-    return NData();
+    return NEncoder().Archive(value, kNEncoderFormatBinary);
 }
 
-NVariant UnarchiveValue(const NData& /*data*/)
+NVariant UnarchiveValue(const NData& data)
 {
-    return NVariant();
+    return NEncoder().Unarchive(data);
 }
 
 NData MakePrefixed(const char* prefix, const void* bytes, NIndex size)

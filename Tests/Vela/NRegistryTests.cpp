@@ -74,6 +74,11 @@ TEST_F(RegistryTest, StoredFormsRoundTrip)
     EXPECT_EQ(key.SetValue("Yes", true), kNoErr);
     EXPECT_EQ(key.SetValue("No", false), kNoErr);
     EXPECT_EQ(key.SetValue("Bytes", NData(3, "a\0b")), kNoErr);
+    EXPECT_EQ(key.SetValue("Half", 0.5), kNoErr);
+    NDictionary dictionary;
+    dictionary.SetValue("x", NString("y"));
+    EXPECT_EQ(key.SetValue("Dictionary", dictionary), kNoErr);
+    EXPECT_EQ(key.SetValue("Empty", NVariant()), kNErrParam);
 
     Restart();
     NRegistry reopened;
@@ -87,6 +92,10 @@ TEST_F(RegistryTest, StoredFormsRoundTrip)
     EXPECT_EQ(*reopened.GetValue("Yes").GetValue<bool>(), true);
     EXPECT_EQ(*reopened.GetValue("No").GetValue<bool>(), false);
     EXPECT_EQ(reopened.GetValueData("Bytes"), NData(3, "a\0b"));
+    ASSERT_TRUE(reopened.GetValue("Half").IsNumber());
+    EXPECT_EQ(reopened.GetValueFloat64("Half"), 0.5);
+    EXPECT_EQ(reopened.GetValueDictionary("Dictionary").GetString("x"), NString("y"));
+    EXPECT_FALSE(reopened.HasValue("Empty"));
     EXPECT_EQ(reopened.QueryValue("Int"), 4u);
     EXPECT_EQ(reopened.QueryValue("Text"), 12u); // five characters and the zero, in UTF-16
     EXPECT_EQ(reopened.QueryValue("Missing"), 0u);
@@ -97,6 +106,7 @@ TEST_F(RegistryTest, StoredFormsRoundTrip)
     EXPECT_EQ(ReadRow("Big"), std::make_pair(11, std::string("\0\0\0\0\0\x01\0\0", 8)));
     EXPECT_EQ(ReadRow("Yes"), std::make_pair(3, std::string("bool:T")));
     EXPECT_EQ(ReadRow("Bytes"), std::make_pair(3, std::string("data:a\0b", 8)));
+    EXPECT_EQ(ReadRow("Half").second.substr(0, 13), std::string("nenc:NeNc0001"));
     EXPECT_EQ(ReadRow("Text"), std::make_pair(1, std::string("G\0r\0\xFC\0\xDF\0" "e\0\0\0", 12)));
 }
 
@@ -113,6 +123,14 @@ TEST(NRegistry, DecodesOddStoredForms)
     EXPECT_EQ(*NRegistry::DecodeValue(REG_BINARY, NData(3, "xyz")).GetValue<NData>(), NData(3, "xyz"));
     EXPECT_EQ(*NRegistry::DecodeValue(REG_SZ, NData(5, "a\0b\0c")).GetValue<NString>(), NString("ab"));
     EXPECT_EQ(*NRegistry::DecodeValue(REG_DWORD, NData(4, "\xFF\xFF\xFF\xFF")).GetValue<int32_t>(), -1);
+
+    // An archive without its prefix is still read as the archive.
+    uint32_t type = 0;
+    NData stored;
+    NRegistry::EncodeValue(0.25, type, stored);
+    EXPECT_EQ(type, REG_BINARY);
+    NVariant bare = NRegistry::DecodeValue(REG_BINARY, stored.GetSubData(NRange(5, stored.GetSize() - 5)));
+    EXPECT_EQ(NSystemUtilities::GetFloat64(bare), 0.25);
 }
 
 TEST_F(RegistryTest, KeysAndAccess)
