@@ -110,6 +110,9 @@ NFile NBundle::FindResource(const NString& name, const NString& type, const NStr
         return NFile();
     if (name.StartsWith("/"))
         return mIsMain ? NFile(name) : NFile();
+    // A bundle without a folder has no resources.
+    if (!mFolder.IsValid())
+        return NFile();
     if (!mIsMain && (HasParentComponent(name) || HasParentComponent(subFolder) || subFolder.StartsWith("/")))
         return NFile();
 

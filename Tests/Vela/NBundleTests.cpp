@@ -86,6 +86,7 @@ TEST_F(BundleTest, InfoAndResources)
     EXPECT_TRUE(bundle.GetInfoDictionary("Sub").GetBoolean("k"));
     EXPECT_EQ(bundle.GetInfoDictionary("").GetSize(), 3);
     EXPECT_FALSE(NBundle("com.other").IsValid());
+    EXPECT_FALSE(NBundle("com.other").FindResource("icon", "png").IsValid());
     EXPECT_EQ(NBundle(mFolder.File("Nothing")).GetInfoDictionary().GetSize(), 0);
 
     const std::string resources = mFolder / "App/Contents/Resources";
