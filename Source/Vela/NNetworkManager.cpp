@@ -1,33 +1,26 @@
 #include "NNetworkManager.h"
 
+#include "NBundle.h"
 #include "NThreadUtilities.h"
 #include "NWinNetwork.h"
 #include "NWinSystem.h"
 
-#include <unistd.h>
-
-#include <cstring>
-
 namespace
 {
-// FALLBACK until the bundle code is on this branch: the main bundle's
-// "CFBundleExecutable" is taken as the executable's file name, and its
-// "CFBundleVersion" is not known yet. Replace both with the main bundle's
-// info values.
+// The main bundle's program name and version, from its information
+// dictionary. A bundle without that file still names the program: by the
+// executable's file name.
 NString GetBundleExecutable()
 {
-    char path[4096];
-    ssize_t size = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (size <= 0)
-        return NString();
-    path[size] = 0;
-    const char* name = strrchr(path, '/');
-    return NString(name != nullptr ? name + 1 : path);
+    NString name = NBundle().GetInfoString("CFBundleExecutable");
+    if (name.IsEmpty())
+        name = NBundle().GetExecutable().GetName();
+    return name;
 }
 
 NString GetBundleVersion()
 {
-    return NString();
+    return NBundle().GetInfoString("CFBundleVersion");
 }
 } // namespace
 

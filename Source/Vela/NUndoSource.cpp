@@ -1,23 +1,13 @@
 #include "NUndoSource.h"
 
+#include "NBundle.h"
 #include "NUndoManager.h"
-
-namespace
-{
-// FALLBACK until the bundle code is on this branch: the localised text of an
-// undo name from the main bundle's default table, with the name as default.
-// Replace with GetMainBundleString(name, name, "").
-NString GetLocalizedUndoName(const NString& name)
-{
-    return name;
-}
-} // namespace
 
 void NUndoSource::RecordUndo(const std::function<void()>& action, const NString& name, bool localise)
 {
     NString theName = name;
     if (localise && !theName.IsEmpty())
-        theName = GetLocalizedUndoName(theName);
+        theName = GetMainBundleString(theName, theName, "");
 
     NUndoManager* manager = GetUndoManager();
     if (manager == nullptr)

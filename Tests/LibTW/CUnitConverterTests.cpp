@@ -1,9 +1,12 @@
 #include "CUnitConverter.h"
 #include "Geodesy.h"
+#include "NPreferences.h"
+#include "Platform/NRegistryStore.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -194,4 +197,31 @@ TEST(CUnitConverter, AnnouncesUnitPreferenceChanges)
     const NOSType units0 = u.GetMeasurementUnits();
     EXPECT_TRUE(units0 == kUnitsMetric || units0 == kUnitsImperial);
     EXPECT_EQ(u.IsMetric(), units0 == kUnitsMetric);
+}
+
+TEST(CUnitConverter, FollowsTheStoredPreferences)
+{
+    // The preferences in a store of this test's own.
+    char folder[] = "/tmp/libtw-prefs-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    NRegistryStore::Get().SetFile(NFile(NString(folder)).GetChild("Registry.sq3"));
+
+    CUnitConverter converter;
+    CountingListener listener;
+    converter.AddListener(&listener);
+    NPreferences* preferences = NPreferences::Get();
+    ASSERT_EQ(preferences->StoreValue(kUnitConverterMeasurementUnitsKey, int32_t(kUnitsImperial)), kNoErr);
+    ASSERT_EQ(preferences->StoreValue(kUnitConverterCoordinateFormatKey, int32_t(kCoordinateGrid)), kNoErr);
+    EXPECT_EQ(listener.count, 2);
+    EXPECT_EQ(converter.GetMeasurementUnits(), kUnitsImperial);
+    EXPECT_EQ(converter.GetCoordinateFormat(), kCoordinateGrid);
+    EXPECT_EQ(S(converter.FormatDistance(100.0)), "328 feet");
+
+    preferences->RemoveValue(kUnitConverterMeasurementUnitsKey);
+    preferences->RemoveValue(kUnitConverterCoordinateFormatKey);
+    EXPECT_EQ(converter.GetCoordinateFormat(), kCoordinateDegrees);
+    converter.RemoveListener(&listener);
+
+    NRegistryStore::Get().SetFile(NFile());
+    std::filesystem::remove_all(folder);
 }

@@ -1,12 +1,13 @@
 #include "CUnitConverter.h"
 
 #include "Geodesy.h"
-#include "NGregorianDate.h"
+#include "NBundle.h"
+#include "NLocale.h"
+#include "NPreferences.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <langinfo.h>
 #include <memory>
 
 const NString kUnitConverterCoordinateFormatKey = "UnitConverterCoordinateFormat";
@@ -22,53 +23,17 @@ constexpr double kFeetPerMetre = 3.2808399;
 constexpr double kMilesPerMetre = 0.0006213711922373339;
 constexpr double kThreshold = double(0.1f);
 
-// ---------------------------------------------------------------------------
-// Stand-ins for framework services that are not part of the framework yet.
-// Each is one small function so the real service replaces it in one place.
-
-// Stand-in for NPreferences::Get()->GetValueInt32(key) behind HasValue(key):
-// until the preferences exist every key reads as absent (0), so the defaults
-// apply.
-NOSType GetPreferenceCode(const NString& /*key*/)
+// A unit preference as its code; 0 when it is not set (the defaults apply).
+NOSType GetPreferenceCode(const NString& key)
 {
-    return 0;
+    NPreferences* preferences = NPreferences::Get();
+    return preferences->HasValue(key) ? NOSType(preferences->GetValueInt32(key)) : 0;
 }
 
-// Stand-in for NLocale("*user*").IsMetric(): the C library's measurement
-// category (1 metric, 2 US customary).
-bool IsUserLocaleMetric()
-{
-    const char* measurement = nl_langinfo(_NL_MEASUREMENT_MEASUREMENT);
-    return measurement == nullptr || measurement[0] != 2;
-}
-
-// Stand-in for GetMainBundleString(key, "", "LibGeo"): until bundles exist the
-// converter supplies English texts of its own for its keys.
 NString GetLibGeoString(const char* key)
 {
-    static const struct
-    {
-        const char* key;
-        const char* text;
-    } kTexts[] = {
-        {"ConverterDistanceKm", "%@ km"},
-        {"ConverterDistanceMetres", "%@ m"},
-        {"ConverterDistanceMiles1", "%@ mile"},
-        {"ConverterDistanceMilesN", "%@ miles"},
-        {"ConverterDistanceFeet1", "%@ foot"},
-        {"ConverterDistanceFeetN", "%@ feet"},
-        {"ConverterSpeedKmPerHour", "%.1f km/h"},
-        {"ConverterSpeedMetresPerSec", "%.1f m/s"},
-        {"ConverterSpeedMilesPerHour", "%.1f mph"},
-        {"ConverterSpeedFeetPerSec", "%.1f ft/s"},
-        {"ConverterUnknownTime", "Unknown"},
-    };
-    for (const auto& entry : kTexts)
-        if (strcmp(entry.key, key) == 0)
-            return NString(entry.text);
-    return NString();
+    return GetMainBundleString(key, "", "LibGeo");
 }
-// ---------------------------------------------------------------------------
 
 // "%ld" takes the value truncated toward zero (held inside 32 bits).
 int32_t Truncate(double value)
@@ -171,10 +136,12 @@ CUnitConverter* CUnitConverter::GetShared()
     return &shared;
 }
 
-// The shared converter follows the preferences; until they are part of the
-// framework it is not registered anywhere and hears 'pval' only when the
-// preferences' owner passes it on.
-CUnitConverter::CUnitConverter() = default;
+// Every converter follows the preferences.
+CUnitConverter::CUnitConverter()
+{
+    NPreferences::Get()->AddListener(this);
+}
+
 CUnitConverter::~CUnitConverter() = default;
 
 NOSType CUnitConverter::GetCoordinateFormat() const
@@ -188,7 +155,7 @@ NOSType CUnitConverter::GetMeasurementUnits() const
     const NOSType units = GetPreferenceCode(kUnitConverterMeasurementUnitsKey);
     if (units != 0)
         return units;
-    return IsUserLocaleMetric() ? kUnitsMetric : kUnitsImperial;
+    return NLocale("*user*").IsMetric() ? kUnitsMetric : kUnitsImperial;
 }
 
 NString CUnitConverter::FormatDistance(double metres, NOSType system) const
@@ -279,13 +246,7 @@ NString CUnitConverter::FormatDateTime(const NDate& date) const
 {
     if (date.GetTimeInterval() == 0.0)
         return GetLibGeoString("ConverterUnknownTime");
-    // The pattern "HH:mm yy/MM/dd" in the system's zone, from the calendar
-    // fields (a stand-in until dates format themselves from patterns).
-    const NGregorianDate g = date.GetGregorianDate("*default*");
-    NString text;
-    text.Format("%02d:%02d %02d/%02d/%02d", int(g.hour), int(g.minute), int(((g.year % 100) + 100) % 100),
-                int(g.month), int(g.day));
-    return text;
+    return date.GetString("HH:mm yy/MM/dd", "*default*");
 }
 
 NString CUnitConverter::FormatNumber(bool withSign, int32_t digits, double value)
