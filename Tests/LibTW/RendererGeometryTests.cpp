@@ -1,5 +1,8 @@
 #include "RendererGeometry.h"
 
+#include "../Vela/TempFolder.h"
+#include "NBundle.h"
+
 #include <gtest/gtest.h>
 
 TEST(RendererGeometry, UnionAndWholePixels)
@@ -35,4 +38,29 @@ TEST(RendererGeometry, AlignInsideKinds)
         EXPECT_EQ(r, NRectangle(c.x, c.y, 10, 10)) << c.kind;
     }
     EXPECT_EQ(NRectangle(1, 2, 3, 4).GetOffset(1, -1), NRectangle(2, 1, 3, 4));
+}
+
+TEST(RendererGeometry, ResourceFilesOfTheMainBundle)
+{
+    TempFolder folder;
+    folder.Write("Contents/Resources/VadOdUvaru/CursorZoomIn.png", "png");
+    NBundle::SetMainBundleFolder(folder.File());
+    const std::string resources = folder / "Contents/Resources";
+
+    NFile cursor = GetResourceFile("CursorZoomIn.png", "", "VadOdUvaru");
+    EXPECT_EQ(cursor.GetPath(), NString((resources + "/VadOdUvaru/CursorZoomIn.png").c_str()));
+    EXPECT_TRUE(cursor.IsFile());
+    // The type is appended as an extension, with or without its dot.
+    EXPECT_EQ(GetResourceFile("ZoomIn", "png", "MapView").GetPath(),
+              NString((resources + "/MapView/ZoomIn.png").c_str()));
+    EXPECT_EQ(GetResourceFile("ZoomIn", ".png", "MapView").GetPath(),
+              NString((resources + "/MapView/ZoomIn.png").c_str()));
+    // A missing resource is still named; the caller tests it.
+    NFile missing = GetResourceFile("CursorZoomStop.png", "", "VadOdUvaru");
+    EXPECT_EQ(missing.GetPath(), NString((resources + "/VadOdUvaru/CursorZoomStop.png").c_str()));
+    EXPECT_FALSE(missing.Exists());
+    EXPECT_EQ(GetResourceFile("Maps", "", "").GetPath(), NString((resources + "/Maps").c_str()));
+    EXPECT_FALSE(GetResourceFile("", "png", "MapView").IsValid());
+
+    NBundle::SetMainBundleFolder(NFile());
 }

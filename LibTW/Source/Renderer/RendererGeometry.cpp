@@ -1,5 +1,7 @@
 #include "RendererGeometry.h"
 
+#include "NBundle.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,4 +32,9 @@ NRectangle RectToWholePixels(const NRectangle& rect)
     float right = std::ceil(rect.GetMaxX());
     float bottom = std::ceil(rect.GetMaxY());
     return NRectangle(left, top, right - left, bottom - top);
+}
+
+NFile GetResourceFile(const NString& name, const NString& type, const NString& subFolder)
+{
+    return NBundle().FindResource(name, type, subFolder);
 }
