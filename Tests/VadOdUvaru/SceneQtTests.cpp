@@ -5,6 +5,7 @@
 #include "CSceneLayerQt.h"
 #include "CSceneQt.h"
 #include "CSceneView.h"
+#include "NBundle.h"
 #include "QtTestApplication.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,8 @@ TEST(CSceneQtTest, PropertiesAndShadows)
 TEST(CSceneQtTest, CursorsFallBackToForbidden)
 {
     SceneFixture f;
-    CSceneLayerQt::SetResourceFolderForTesting(NString(TW_FIXTURES "/Cursors"));
+    // A bundle whose resources hold two of the three zoom cursors.
+    NBundle::SetMainBundleFolder(NFile(NString(TW_FIXTURES "/CursorBundle")));
     ProbeView* view = f.Add(NRectangle(0, 0, 10, 10), NColor(1, 0, 0, 1), 0);
     CSceneLayerQt* layer = LayerOf(view);
 
@@ -165,6 +167,7 @@ TEST(CSceneQtTest, CursorsFallBackToForbidden)
     EXPECT_EQ(layer->cursor().hotSpot(), QPoint(6, 6));
     view->SetCursor(kCSCursorNone);
     EXPECT_FALSE(layer->hasCursor());
+    NBundle::SetMainBundleFolder(NFile());
 }
 
 TEST(CSceneQtTest, RenderImageAndSceneImages)

@@ -1,5 +1,7 @@
 #include "CSceneLayerQt.h"
 
+#include "RendererGeometry.h"
+
 #include "CCanvasQt.h"
 #include "CParallelAnimation.h"
 #include "CPropertyAnimation.h"
@@ -48,30 +50,6 @@ QGraphicsSceneMouseEvent& GetSavedRelease()
     return *saved;
 }
 
-NString gResourceFolderForTesting;
-
-// Resource lookup. Stand-in for the renderer's GetResourceFile until it is
-// part of this tree: the application's resources are Contents/Resources
-// beside the executable.
-NFile FindResourceFile(const NString& name, const NString& subfolder)
-{
-    NFile folder;
-    if (!gResourceFolderForTesting.IsEmpty())
-        folder = NFile(gResourceFolderForTesting);
-    else
-    {
-        char path[4096];
-        ssize_t size = readlink("/proc/self/exe", path, sizeof(path) - 1);
-        if (size <= 0)
-            return NFile();
-        path[size] = 0;
-        folder = NFile(path).GetParent().GetChild(NString("Contents")).GetChild(NString("Resources"));
-    }
-    if (!subfolder.IsEmpty())
-        folder = folder.GetChild(subfolder);
-    return folder.GetChild(name);
-}
-
 // The zoom cursors, loaded together on first use and kept until exit.
 const QCursor& GetImageCursor(CSceneCursor kind)
 {
@@ -82,7 +60,7 @@ const QCursor& GetImageCursor(CSceneCursor kind)
         const char* names[] = {"CursorZoomIn.png", "CursorZoomOut.png", "CursorZoomStop.png"};
         for (int i = 0; i < 3; i++)
         {
-            NFile file = FindResourceFile(NString(names[i]), NString("VadOdUvaru"));
+            NFile file = GetResourceFile(NString(names[i]), NString(), NString("VadOdUvaru"));
             QPixmap pixmap;
             if (file.IsFile())
                 pixmap.load(QString::fromUtf8(file.GetPath().GetUTF8()));
@@ -507,10 +485,6 @@ CSceneLayerQt* CSceneLayerQt::GetPressedLayer()
     return gPressedLayer;
 }
 
-void CSceneLayerQt::SetResourceFolderForTesting(const NString& folder)
-{
-    gResourceFolderForTesting = folder;
-}
 
 CSceneKeyCode CSceneLayerQt::ToSceneKeyCode(int key)
 {

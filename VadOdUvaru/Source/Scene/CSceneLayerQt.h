@@ -94,8 +94,6 @@ public:
     static CSceneEventKind ToSceneKeyKind(int key, bool pressed);
 
     // Where the zoom cursor images are looked up, for tests; empty for the
-    // application's resources.
-    static void SetResourceFolderForTesting(const NString& folder);
 
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
