@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
@@ -272,6 +273,13 @@ TEST(CZipFile, WritesArchivesThatOtherToolsRead)
         std::string test = RunPeer("unzip -tq '" + path + "'", &code);
         EXPECT_EQ(code, 0) << test;
         EXPECT_EQ(RunPeer("unzip -p '" + path + "' random.bin", &code), binary);
+        // Extracted under its own name, as a file its owner can read and write.
+        RunPeer("unzip -q '" + path + "' -d '" + folder.Path() + "/x'", &code);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(folder.Read("x/Ordner/Straße.txt"), LinesText());
+        auto permissions = std::filesystem::status(folder / "x/Ordner/Straße.txt").permissions();
+        EXPECT_EQ(permissions & std::filesystem::perms::owner_read, std::filesystem::perms::owner_read);
+        EXPECT_EQ(permissions & std::filesystem::perms::owner_write, std::filesystem::perms::owner_write);
     }
     if (HaveTool("7z"))
     {
