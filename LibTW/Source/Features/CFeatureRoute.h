@@ -33,8 +33,6 @@ public:
     // The waypoints the points refer to, in order; points without one skipped.
     std::vector<CFeatureWaypoint*> GetWaypoints() const;
 
-    using CSegmentedFeature::InsertSegments;
-    using CSegmentedFeature::SetSegments;
     void InsertSegments(const std::vector<CRouteSegment*>& segments, NIndex index);
     void SetSegments(const std::vector<CRouteSegment*>& segments);
 

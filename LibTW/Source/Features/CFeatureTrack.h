@@ -23,8 +23,6 @@ public:
     // Appends to the last segment, first adding one when there is none.
     void AddSample(CTrackSample* sample);
 
-    using CSegmentedFeature::InsertSegments;
-    using CSegmentedFeature::SetSegments;
     void InsertSegments(const std::vector<CTrackSegment*>& segments, NIndex index);
     void SetSegments(const std::vector<CTrackSegment*>& segments);
 
