@@ -196,19 +196,6 @@ void CFeatureGroup::DoMessage(NBroadcastMsg message, void* param)
         case kMsgFeatureUndoInvalid:
             BroadcastMessage(kMsgGroupFeatureUndo, param);
             break;
-        case kNMsgBroadcasterDestroyed:
-        {
-            // A member destroyed without its 'lorm' (broadcasting off): forget it.
-            for (const auto& member : mMembers)
-                if (static_cast<NBroadcaster*>(member.first) == param)
-                {
-                    CFeature* feature = member.first;
-                    RemoveMember(feature);
-                    BroadcastMessage(kMsgGroupModified, this);
-                    break;
-                }
-            break;
-        }
         default:
             break;
     }

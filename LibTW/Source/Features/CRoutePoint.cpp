@@ -165,6 +165,7 @@ CRoutePoint* CRoutePoint::Clone() const
 
 void CRoutePoint::DoMessage(NBroadcastMsg message, void* param)
 {
+    (void)param;
     if (mWaypoint == nullptr)
         return;
     switch (message)
@@ -183,11 +184,6 @@ void CRoutePoint::DoMessage(NBroadcastMsg message, void* param)
             mWaypoint = nullptr;
             BroadcastMessage(kMsgRoutePointDetached, this);
             return;
-        case kNMsgBroadcasterDestroyed:
-            // Destroyed silently (broadcasting off): only forget it.
-            if (param == static_cast<NBroadcaster*>(mWaypoint))
-                mWaypoint = nullptr;
-            break;
         default:
             break;
     }
