@@ -184,6 +184,21 @@ TEST(CFeatureRoute, RemoveAllSegmentsLoadsFirst)
     EXPECT_EQ(library.loads.size(), 1u);
 }
 
+TEST(CFeatureRoute, LoadingThroughInsertionDoesNotRecurse)
+{
+    FakeLibrary library;
+    CFeatureRoute route;
+    route.SetDatabase(&library);
+    library.loader = [](CLibraryObject* object, uint32_t mask) {
+        if (mask == kLibraryPartGeometry)
+            static_cast<CFeatureRoute*>(object)->InsertSegments(
+                {new CRouteSegment(CCoordinate(50.0, 1.0)), new CRouteSegment(CCoordinate(51.0, 1.0))},
+                kSegmentIndexEnd);
+    };
+    EXPECT_EQ(route.GetCount(), 2);
+    EXPECT_EQ(library.loads.size(), 1u);
+}
+
 TEST(CFeatureRoute, CopyAndResolve)
 {
     CFeatureWaypoint waypoint;

@@ -15,26 +15,31 @@ CFeature* FeatureOf(void* param)
 CFeatureGroup::~CFeatureGroup()
 {
     BroadcastMessage(kMsgGroupRemoved, this);
-    for (const auto& member : mMembers)
-        member.first->RemoveListener(this);
+    StopListening();
+}
+
+void CFeatureGroup::StopListening()
+{
+    // This listener keeps its broadcasters sorted by address: leaving them
+    // from the highest address takes each off the end of that list.
+    for (auto member = mMembers.rbegin(); member != mMembers.rend(); ++member)
+        member->first->RemoveListener(this);
 }
 
 void CFeatureGroup::SetFeatures(const std::vector<CFeature*>& features)
 {
-    for (const auto& member : mMembers)
-        member.first->RemoveListener(this);
+    StopListening();
     mMembers.clear();
     mUnselected.clear();
     mSelection.clear();
     mSelectionOrder.clear();
     mHidden.clear();
     for (CFeature* feature : features)
-    {
-        if (feature == nullptr || mMembers.count(feature) != 0)
-            continue;
-        mMembers[feature] = Place::Unselected;
-        feature->AddListener(this);
-    }
+        if (feature != nullptr)
+            mMembers[feature] = Place::Unselected;
+    // In address order, so that each registration appends.
+    for (const auto& member : mMembers)
+        member.first->AddListener(this);
     ApplyFilter();
 }
 

@@ -72,6 +72,7 @@ private:
         Hidden
     };
 
+    void StopListening();
     void RemoveMember(CFeature* feature);
     void Deselect(CFeature* feature);
 

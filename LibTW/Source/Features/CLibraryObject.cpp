@@ -25,7 +25,7 @@ void CLibraryObject::CopyAttributes(const CLibraryObject* other)
 
 void CLibraryObject::EnsureLoaded(uint32_t mask) const
 {
-    if (mLibrary == nullptr || (mLoadedParts & mask) != 0)
+    if (mLibrary == nullptr || (mLoadedParts & mask) != 0 || (mPartsLoading & mask) != 0)
         return;
     if (IsSet(kLibraryObjectAdding))
     {
@@ -33,7 +33,9 @@ void CLibraryObject::EnsureLoaded(uint32_t mask) const
         mLoadedParts |= mask;
         return;
     }
+    mPartsLoading |= mask;
     mLibrary->LoadParts(const_cast<CLibraryObject*>(this), mask);
+    mPartsLoading &= ~mask;
 }
 
 NString CLibraryObject::GetName() const

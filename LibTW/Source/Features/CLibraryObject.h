@@ -88,7 +88,8 @@ public:
 
     // Asks the library for the parts of the mask when none of them is in
     // memory. While the object is being added every asked part counts as
-    // loaded.
+    // loaded. A part the library is loading now is not asked for again (the
+    // store fills it through calls that look at the part themselves).
     void EnsureLoaded(uint32_t mask) const;
     uint32_t GetLoadedParts() const { return mLoadedParts; }
     // Marks parts present without a modification (the stores' setters).
@@ -123,6 +124,7 @@ public:
 
 private:
     mutable uint32_t mLoadedParts = 0;
+    mutable uint32_t mPartsLoading = 0; // asked of the library right now
     CLibraryAccess* mLibrary = nullptr;
     int32_t mClass;
     int64_t mId = 0;

@@ -3,6 +3,9 @@
 #include "CTrackSample.h"
 #include "Geodesy.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace
 {
 constexpr float kMaximumFilledSpeed = 500.0f; // metres per second
@@ -22,8 +25,7 @@ void CTrackSegment::SetSamples(const std::vector<CTrackSample*>& samples)
     mSamples = samples;
     for (size_t i = 1; i < mSamples.size(); ++i)
         FillVelocity(i);
-    for (CTrackSample* sample : mSamples)
-        sample->AddListener(this);
+    ListenInAddressOrder();
     BroadcastMessage(kMsgSegmentMoved, static_cast<CAbstractSegment*>(this));
 }
 
@@ -91,11 +93,8 @@ CTrackSegment* CTrackSegment::Clone() const
 {
     CTrackSegment* copy = new CTrackSegment();
     for (const CTrackSample* sample : mSamples)
-    {
-        CTrackSample* sampleCopy = new CTrackSample(*sample);
-        sampleCopy->AddListener(copy);
-        copy->mSamples.push_back(sampleCopy);
-    }
+        copy->mSamples.push_back(new CTrackSample(*sample));
+    copy->ListenInAddressOrder();
     copy->mDistance = mDistance;
     copy->mDuration = mDuration;
     copy->mBounds = mBounds;
@@ -132,10 +131,23 @@ void CTrackSegment::FillVelocity(size_t index)
         sample->SetVelocity(velocity);
 }
 
+void CTrackSegment::ListenInAddressOrder()
+{
+    // This listener keeps its broadcasters sorted by address: registering
+    // them in that order appends each one instead of shifting the list.
+    std::vector<CTrackSample*> sorted(mSamples);
+    std::sort(sorted.begin(), sorted.end(), std::less<CTrackSample*>());
+    for (CTrackSample* sample : sorted)
+        sample->AddListener(this);
+}
+
 void CTrackSegment::DestroySamples()
 {
     std::vector<CTrackSample*> doomed;
     doomed.swap(mSamples);
+    // Highest address first: each sample then leaves the end of this
+    // listener's address-sorted list, so freeing n samples stays near O(n).
+    std::sort(doomed.begin(), doomed.end(), std::greater<CTrackSample*>());
     for (CTrackSample* sample : doomed)
         delete sample;
 }
