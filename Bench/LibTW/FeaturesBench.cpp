@@ -1,5 +1,7 @@
 #include "CFeatureGroup.h"
+#include "CFeatureRoute.h"
 #include "CFeatureTrack.h"
+#include "CRouteSegment.h"
 #include "CFeatureWaypoint.h"
 #include "CTrackSample.h"
 #include "CTrackSegment.h"
@@ -83,4 +85,23 @@ void BM_TrackSetSamples(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kSamples);
 }
 BENCHMARK(BM_TrackSetSamples)->Unit(benchmark::kMillisecond);
+
+// Importing a 10,000-point route in one insertion, totals included, then
+// freeing it.
+void BM_RouteImport(benchmark::State& state)
+{
+    constexpr int kPoints = 10000;
+    for (auto _ : state)
+    {
+        std::vector<CRouteSegment*> segments;
+        segments.reserve(kPoints);
+        for (int i = 0; i < kPoints; ++i)
+            segments.push_back(new CRouteSegment(CCoordinate(51.0 + i * 1e-4, -0.1 + i * 1e-4)));
+        CFeatureRoute route;
+        route.InsertSegments(segments, kSegmentIndexEnd);
+        benchmark::DoNotOptimize(route.GetDistance());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
+}
+BENCHMARK(BM_RouteImport)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -1,6 +1,7 @@
 #include "CSegmentedFeature.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -78,8 +79,7 @@ void CSegmentedFeature::InsertSegments(const std::vector<CAbstractSegment*>& seg
 {
     DestroyRemoved();
     EnsureLoaded(kLibraryPartGeometry);
-    for (CAbstractSegment* segment : segments)
-        segment->AddListener(this);
+    ListenInAddressOrder(segments);
 
     size_t at;
     CAbstractSegment* before = nullptr;
@@ -108,8 +108,7 @@ void CSegmentedFeature::SetSegments(const std::vector<CAbstractSegment*>& segmen
     DestroyRemoved();
     DestroySegments(mSegments);
     mSegments = segments;
-    for (CAbstractSegment* segment : mSegments)
-        segment->AddListener(this);
+    ListenInAddressOrder(mSegments);
     Renumber();
     MarkPartModified(kLibraryPartGeometry);
 }
@@ -267,11 +266,22 @@ void CSegmentedFeature::DestroySegments(std::vector<CAbstractSegment*>& segments
 {
     std::vector<CAbstractSegment*> doomed;
     doomed.swap(segments);
+    // Highest address first: each segment leaves the end of this listener's
+    // address-sorted list of broadcasters.
+    std::sort(doomed.begin(), doomed.end(), std::greater<CAbstractSegment*>());
     for (CAbstractSegment* segment : doomed)
     {
         segment->RemoveListener(this);
         delete segment;
     }
+}
+
+void CSegmentedFeature::ListenInAddressOrder(const std::vector<CAbstractSegment*>& segments)
+{
+    std::vector<CAbstractSegment*> sorted(segments);
+    std::sort(sorted.begin(), sorted.end(), std::less<CAbstractSegment*>());
+    for (CAbstractSegment* segment : sorted)
+        segment->AddListener(this);
 }
 
 void CSegmentedFeature::DestroyRemoved()

@@ -61,6 +61,7 @@ protected:
 
 private:
     void Renumber();
+    void ListenInAddressOrder(const std::vector<CAbstractSegment*>& segments);
     void DestroySegments(std::vector<CAbstractSegment*>& segments);
     void DestroyRemoved();
 
