@@ -142,30 +142,30 @@ TEST(CFeatureGroup, RandomOperationsKeepTheSetsApart)
     {
         switch (random() % 6)
         {
-            case 0:
-                group.SetSelection({pick(), pick(), pick(), pick()});
-                break;
-            case 1:
-                group.SetSelected(pick(), random() % 2 == 0);
-                break;
-            case 2:
-                group.SetFilter(random() % 2 ? FeatureDoesNotMatchText("odd") : CFeatureGroupFilter());
-                break;
-            case 3:
-                group.ClearSelection();
-                break;
-            case 4:
-                pick()->MarkDeleted();
-                break;
-            default:
-            {
-                std::vector<CFeature*> members;
-                for (CFeature* feature : universe)
-                    if (random() % 2)
-                        members.push_back(feature);
-                group.SetFeatures(members);
-                break;
-            }
+        case 0:
+            group.SetSelection({pick(), pick(), pick(), pick()});
+            break;
+        case 1:
+            group.SetSelected(pick(), random() % 2 == 0);
+            break;
+        case 2:
+            group.SetFilter(random() % 2 ? FeatureDoesNotMatchText("odd") : CFeatureGroupFilter());
+            break;
+        case 3:
+            group.ClearSelection();
+            break;
+        case 4:
+            pick()->MarkDeleted();
+            break;
+        default:
+        {
+            std::vector<CFeature*> members;
+            for (CFeature* feature : universe)
+                if (random() % 2)
+                    members.push_back(feature);
+            group.SetFeatures(members);
+            break;
+        }
         }
         ExpectConsistent(group, universe);
         if (HasFailure())

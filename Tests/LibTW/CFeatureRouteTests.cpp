@@ -171,7 +171,8 @@ TEST(CFeatureRoute, RemoveAllSegmentsLoadsFirst)
     FakeLibrary library;
     CFeatureRoute route;
     route.SetDatabase(&library);
-    library.loader = [](CLibraryObject* object, uint32_t mask) {
+    library.loader = [](CLibraryObject* object, uint32_t mask)
+    {
         if (mask == kLibraryPartGeometry)
             static_cast<CFeatureRoute*>(object)->SetSegments(
                 {new CRouteSegment(CCoordinate(50.0, 1.0)), new CRouteSegment(CCoordinate(51.0, 1.0))});
@@ -189,7 +190,8 @@ TEST(CFeatureRoute, LoadingThroughInsertionDoesNotRecurse)
     FakeLibrary library;
     CFeatureRoute route;
     route.SetDatabase(&library);
-    library.loader = [](CLibraryObject* object, uint32_t mask) {
+    library.loader = [](CLibraryObject* object, uint32_t mask)
+    {
         if (mask == kLibraryPartGeometry)
             static_cast<CFeatureRoute*>(object)->InsertSegments(
                 {new CRouteSegment(CCoordinate(50.0, 1.0)), new CRouteSegment(CCoordinate(51.0, 1.0))},
@@ -256,10 +258,16 @@ TEST(CRoutePoint, WaypointReference)
     point->SetType(104);
     EXPECT_EQ(waypoint.GetType(), 104);
 
-    // A waypoint move reaches the route.
+    // A waypoint move reaches the route, and so does a move made through
+    // the point.
     MessageRecorder recorder(&route);
     waypoint.SetCoordinate(CCoordinate(50.1, 2.0));
     EXPECT_GE(recorder.Count(kMsgFeatureMoved), 1u);
+    EXPECT_NEAR(route.GetDistance(), (50.1 - 49.0) * 111200.0, 1000.0);
+    point->SetCoordinate(CCoordinate(50.2, 2.0));
+    EXPECT_EQ(waypoint.GetCoordinate().GetLatitude(), 50.2);
+    EXPECT_NEAR(route.GetDistance(), (50.2 - 49.0) * 111200.0, 1000.0);
+    point->SetCoordinate(CCoordinate(50.1, 2.0));
 
     // Detached, the point holds the data and no longer follows the waypoint.
     point->DetachFromWaypoint();
@@ -301,7 +309,8 @@ TEST(CRouteSegment, StraightLinksAndPaths)
 
 TEST(CRouteSegment, DirectionsGroupByRoad)
 {
-    auto link = [](const char* road, std::vector<CCoordinate> points, double distance, double duration) {
+    auto link = [](const char* road, std::vector<CCoordinate> points, double distance, double duration)
+    {
         CRouteLink* l = new CRouteLink();
         l->SetRoadName(road);
         l->SetPoints(points);
@@ -310,7 +319,8 @@ TEST(CRouteSegment, DirectionsGroupByRoad)
         return l;
     };
     CFeatureRoute route;
-    route.SetSegments({new CRouteSegment(CCoordinate(0.0, 0.0, 1.0)), new CRouteSegment(CCoordinate(0.02, 0.01))});
+    route.SetSegments(
+        {new CRouteSegment(CCoordinate(0.0, 0.0, 1.0)), new CRouteSegment(CCoordinate(0.02, 0.01))});
     CRouteSegment* segment = route.GetSegment(0);
     segment->SetLinks({link("High St", {{0.0, 0.0}, {0.01, 0.0}}, 100.0, 10.0),
                        link("High St", {{0.01, 0.0}, {0.02, 0.0}}, 50.0, 5.0),

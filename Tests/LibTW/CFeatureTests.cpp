@@ -18,9 +18,9 @@ TEST(CSymbolServer, NamesByNumberAndClass)
         const char* name;
     };
     for (const Case& c : {Case{0, "FeatureWaypoint"}, Case{1, "WaypointAbbey"}, Case{45, "WaypointDotWhite"},
-                          Case{58, "WaypointGeocache"}, Case{83, "WaypointNumber0"}, Case{102, "WaypointPinGreen"},
-                          Case{104, "WaypointPinRed"}, Case{155, "WaypointZoo"}, Case{156, "SymbolUnknown"},
-                          Case{-1, "SymbolUnknown"}})
+                          Case{58, "WaypointGeocache"}, Case{83, "WaypointNumber0"},
+                          Case{102, "WaypointPinGreen"}, Case{104, "WaypointPinRed"},
+                          Case{155, "WaypointZoo"}, Case{156, "SymbolUnknown"}, Case{-1, "SymbolUnknown"}})
         EXPECT_EQ(server->GetSymbol(c.number)->GetName(), NString(c.name)) << c.number;
 
     CFeatureRoute route;
@@ -44,10 +44,11 @@ TEST(CFeature, MatchesText)
         const char* text;
         bool matches;
     };
-    for (const Case& c : {Case{&line, "", true}, Case{&waypoint, "", true}, Case{&waypoint, "cafe", true},
-                          Case{&waypoint, "my WayPoint list", true}, Case{&line, "waypoint", false},
-                          Case{&waypoint, "geocache", true}, Case{&waypoint, "pin", false},
-                          Case{&line, "RIVER", true}, Case{&line, "FeatureLine", true}, Case{&line, "lake", false}})
+    for (const Case& c :
+         {Case{&line, "", true}, Case{&waypoint, "", true}, Case{&waypoint, "cafe", true},
+          Case{&waypoint, "my WayPoint list", true}, Case{&line, "waypoint", false},
+          Case{&waypoint, "geocache", true}, Case{&waypoint, "pin", false}, Case{&line, "RIVER", true},
+          Case{&line, "FeatureLine", true}, Case{&line, "lake", false}})
         EXPECT_EQ(c.feature->MatchesText(c.text), c.matches) << c.text;
 }
 
@@ -72,8 +73,8 @@ TEST(CFeatureWaypoint, CoordinateMessages)
 
     recorder.Clear();
     waypoint.SetCoordinate(CCoordinate(52.0, 1.0));
-    EXPECT_EQ(recorder.Messages(),
-              (std::vector<NBroadcastMsg>{kMsgLibraryObjectModified, kMsgLibraryObjectModified, kMsgFeatureMoved}));
+    EXPECT_EQ(recorder.Messages(), (std::vector<NBroadcastMsg>{kMsgLibraryObjectModified,
+                                                               kMsgLibraryObjectModified, kMsgFeatureMoved}));
     EXPECT_TRUE(waypoint.GetBounds().IsEmpty());
     EXPECT_EQ(waypoint.GetBounds().GetTopLeft().Compare(CCoordinate(52.0, 1.0)), kNCompareEqualTo);
 

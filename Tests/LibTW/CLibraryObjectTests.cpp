@@ -29,9 +29,9 @@ TEST(CLibraryObject, ModificationsAreSuppressedWhileQuiet)
         NBitfield attribute;
         bool sends;
     };
-    for (const Case& c : {Case{0, true}, Case{kLibraryObjectDeleted, false}, Case{kLibraryObjectLoading, false},
-                          Case{kLibraryObjectRecomputing, false}, Case{kLibraryObjectLocked, true},
-                          Case{kLibraryObjectAdding, true}})
+    for (const Case& c : {Case{0, true}, Case{kLibraryObjectDeleted, false},
+                          Case{kLibraryObjectLoading, false}, Case{kLibraryObjectRecomputing, false},
+                          Case{kLibraryObjectLocked, true}, Case{kLibraryObjectAdding, true}})
     {
         CFeatureWaypoint waypoint;
         waypoint.SetDateModified(NDate(1000.0));
@@ -111,7 +111,8 @@ TEST(CLibraryObject, LoadsMissingPartsFromItsLibrary)
 
     // A store that has a name but no description: the description is asked
     // for again at the next access.
-    library.loader = [](CLibraryObject* object, uint32_t mask) {
+    library.loader = [](CLibraryObject* object, uint32_t mask)
+    {
         if (mask == kLibraryPartName)
             object->SetName("Stored");
     };

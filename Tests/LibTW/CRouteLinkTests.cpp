@@ -14,11 +14,11 @@ TEST(CRouteLink, ClassifyTurn)
         int32_t kind;
     };
     const Case cases[] = {
-        {0.0, false, 1},     {22.4, false, 1},    {22.5, false, 3},   {180.0, false, 3},  {180.1, false, 2},
-        {337.5, false, 2},   {337.6, false, 1},   {-90.0, false, 2},  {450.0, false, 3},  {NAN, false, 1},
-        {INFINITY, true, 1}, {0.0, true, 4},      {22.5, true, 4},    {22.6, true, 8},    {67.5, true, 8},
-        {112.5, true, 6},    {157.5, true, 10},   {202.5, true, 5},   {247.5, true, 11},  {292.5, true, 7},
-        {337.5, true, 9},    {337.6, true, 4},    {-45.0, true, 9},   {720.0, true, 4},
+        {0.0, false, 1},     {22.4, false, 1},  {22.5, false, 3},  {180.0, false, 3}, {180.1, false, 2},
+        {337.5, false, 2},   {337.6, false, 1}, {-90.0, false, 2}, {450.0, false, 3}, {NAN, false, 1},
+        {INFINITY, true, 1}, {0.0, true, 4},    {22.5, true, 4},   {22.6, true, 8},   {67.5, true, 8},
+        {112.5, true, 6},    {157.5, true, 10}, {202.5, true, 5},  {247.5, true, 11}, {292.5, true, 7},
+        {337.5, true, 9},    {337.6, true, 4},  {-45.0, true, 9},  {720.0, true, 4},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CRouteLink::ClassifyTurn(c.angle, c.heading), c.kind) << c.angle << " " << c.heading;
@@ -52,7 +52,8 @@ TEST(CRouteLink, InstructionKinds)
     EXPECT_EQ(CRouteLink::GetInstructionAfter(&east, &north), NString("Turn right"));
     east.SetRoadName("Mill Rd");
     EXPECT_EQ(east.GetInstructionAfter(&north), NString("Turn right into Mill Rd"));
-    EXPECT_EQ(CRouteLink::GetInstruction(&east, kRouteInstructionDestination), NString("Arrive at your destination"));
+    EXPECT_EQ(CRouteLink::GetInstruction(&east, kRouteInstructionDestination),
+              NString("Arrive at your destination"));
     EXPECT_EQ(CRouteLink::GetInstruction(&east, 12), NString("UNKNOWN BEARING TO Mill Rd"));
 }
 

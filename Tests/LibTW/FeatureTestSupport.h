@@ -82,10 +82,7 @@ public:
         return containerQueries[container];
     }
 
-    std::vector<int64_t> GetQueryObjectIds(CQuery* query) override
-    {
-        return queryIds[query];
-    }
+    std::vector<int64_t> GetQueryObjectIds(CQuery* query) override { return queryIds[query]; }
 
     struct Load
     {

@@ -181,28 +181,28 @@ void CFeatureGroup::DoMessage(NBroadcastMsg message, void* param)
 {
     switch (message)
     {
-        case kMsgLibraryObjectModified:
+    case kMsgLibraryObjectModified:
+    {
+        CFeature* feature = FeatureOf(param);
+        if (IsMember(feature) && !IsHidden(feature))
+            BroadcastMessage(kMsgGroupFeatureModified, static_cast<CLibraryObject*>(feature));
+        break;
+    }
+    case kMsgLibraryObjectRemoved:
+    {
+        CFeature* feature = FeatureOf(param);
+        if (IsMember(feature))
         {
-            CFeature* feature = FeatureOf(param);
-            if (IsMember(feature) && !IsHidden(feature))
-                BroadcastMessage(kMsgGroupFeatureModified, static_cast<CLibraryObject*>(feature));
-            break;
+            RemoveMember(feature);
+            BroadcastMessage(kMsgGroupModified, this);
         }
-        case kMsgLibraryObjectRemoved:
-        {
-            CFeature* feature = FeatureOf(param);
-            if (IsMember(feature))
-            {
-                RemoveMember(feature);
-                BroadcastMessage(kMsgGroupModified, this);
-            }
-            break;
-        }
-        case kMsgFeatureUndoInvalid:
-            BroadcastMessage(kMsgGroupFeatureUndo, param);
-            break;
-        default:
-            break;
+        break;
+    }
+    case kMsgFeatureUndoInvalid:
+        BroadcastMessage(kMsgGroupFeatureUndo, param);
+        break;
+    default:
+        break;
     }
 }
 

@@ -63,7 +63,8 @@ void CFeaturePolygon::GetPoints(std::vector<CCoordinate>& points, std::vector<in
     loopStarts = mLoopStarts;
 }
 
-void CFeaturePolygon::SetPoints(const std::vector<CCoordinate>& points, const std::vector<int32_t>& loopStarts)
+void CFeaturePolygon::SetPoints(const std::vector<CCoordinate>& points,
+                                const std::vector<int32_t>& loopStarts)
 {
     mPoints = points;
     mLoopStarts = loopStarts;
@@ -99,7 +100,8 @@ void CFeaturePolygon::SetStyle(const CFeatureStyle& style)
     MarkPartModified(kLibraryPartStyle);
 }
 
-double CFeaturePolygon::ComputeArea(const std::vector<CCoordinate>& points, const std::vector<int32_t>& loopStarts)
+double CFeaturePolygon::ComputeArea(const std::vector<CCoordinate>& points,
+                                    const std::vector<int32_t>& loopStarts)
 {
     std::vector<size_t> starts;
     for (int32_t start : loopStarts)

@@ -46,7 +46,8 @@ void CFeatureRoute::ResolveReferences(const std::map<int64_t, CLibraryObject*>& 
         if (point->GetWaypoint() != nullptr || point->GetWaypointId() == 0)
             continue;
         auto found = objects.find(point->GetWaypointId());
-        if (found != objects.end() && found->second != nullptr && found->second->IsClass(kLibraryClassWaypoint))
+        if (found != objects.end() && found->second != nullptr &&
+            found->second->IsClass(kLibraryClassWaypoint))
             point->SetWaypoint(static_cast<CFeatureWaypoint*>(found->second));
     }
 }

@@ -50,7 +50,8 @@ NVector LegDirection(const CCoordinate& a, const CCoordinate& b)
 
 CRouteLink::CRouteLink(const CRouteLink& other)
     : NAttributes(other), NBroadcaster(), mRoadName(other.mRoadName), mEntryName(other.mEntryName),
-      mDistance(other.mDistance), mDuration(other.mDuration), mFunction(other.mFunction), mPoints(other.mPoints)
+      mDistance(other.mDistance), mDuration(other.mDuration), mFunction(other.mFunction),
+      mPoints(other.mPoints)
 {
 }
 
@@ -165,10 +166,10 @@ int32_t CRouteLink::ClassifyTurn(double angle, bool headingMode)
     {
         double bound;
         int32_t kind;
-    } kSectors[] = {{22.5, kRouteInstructionNorth},      {67.5, kRouteInstructionNorthEast},
-                    {112.5, kRouteInstructionEast},      {157.5, kRouteInstructionSouthEast},
-                    {202.5, kRouteInstructionSouth},     {247.5, kRouteInstructionSouthWest},
-                    {292.5, kRouteInstructionWest},      {337.5, kRouteInstructionNorthWest}};
+    } kSectors[] = {{22.5, kRouteInstructionNorth},  {67.5, kRouteInstructionNorthEast},
+                    {112.5, kRouteInstructionEast},  {157.5, kRouteInstructionSouthEast},
+                    {202.5, kRouteInstructionSouth}, {247.5, kRouteInstructionSouthWest},
+                    {292.5, kRouteInstructionWest},  {337.5, kRouteInstructionNorthWest}};
     for (const auto& sector : kSectors)
         if (angle <= sector.bound)
             return sector.kind;

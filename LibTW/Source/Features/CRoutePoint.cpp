@@ -4,13 +4,18 @@
 
 namespace
 {
-// Writes through to the waypoint without relaying its answering messages.
-template <class Write> void WriteQuietly(CRoutePoint* point, CFeatureWaypoint* waypoint, Write write)
+// Writes through to the waypoint without relaying its answering messages
+// (a coordinate would bring 'lomd' twice and 'fmov'); the point then
+// announces the change once itself, as it does for its own data, so that
+// its segment and route follow.
+template <class Write>
+void WriteQuietly(CRoutePoint* point, CFeatureWaypoint* waypoint, NBroadcastMsg message, Write write)
 {
     const bool listening = point->IsListening();
     point->SetListening(false);
     write(waypoint);
     point->SetListening(listening);
+    point->BroadcastMessage(message, point);
 }
 } // namespace
 
@@ -52,7 +57,8 @@ int64_t CRoutePoint::GetWaypointId() const
 void CRoutePoint::SetName(const NString& name)
 {
     if (mWaypoint != nullptr)
-        return WriteQuietly(this, mWaypoint, [&](CFeatureWaypoint* w) { w->SetName(name); });
+        return WriteQuietly(this, mWaypoint, kMsgRoutePointModified,
+                            [&](CFeatureWaypoint* w) { w->SetName(name); });
     mName = name;
     BroadcastMessage(kMsgRoutePointModified, this);
 }
@@ -60,7 +66,8 @@ void CRoutePoint::SetName(const NString& name)
 void CRoutePoint::SetDescription(const NString& description)
 {
     if (mWaypoint != nullptr)
-        return WriteQuietly(this, mWaypoint, [&](CFeatureWaypoint* w) { w->SetDescription(description); });
+        return WriteQuietly(this, mWaypoint, kMsgRoutePointModified,
+                            [&](CFeatureWaypoint* w) { w->SetDescription(description); });
     mDescription = description;
     BroadcastMessage(kMsgRoutePointModified, this);
 }
@@ -68,7 +75,8 @@ void CRoutePoint::SetDescription(const NString& description)
 void CRoutePoint::SetUrl(const NString& url)
 {
     if (mWaypoint != nullptr)
-        return WriteQuietly(this, mWaypoint, [&](CFeatureWaypoint* w) { w->SetUrl(url); });
+        return WriteQuietly(this, mWaypoint, kMsgRoutePointModified,
+                            [&](CFeatureWaypoint* w) { w->SetUrl(url); });
     mUrl = url;
     BroadcastMessage(kMsgRoutePointModified, this);
 }
@@ -76,7 +84,8 @@ void CRoutePoint::SetUrl(const NString& url)
 void CRoutePoint::SetType(int32_t type)
 {
     if (mWaypoint != nullptr)
-        return WriteQuietly(this, mWaypoint, [&](CFeatureWaypoint* w) { w->SetType(type); });
+        return WriteQuietly(this, mWaypoint, kMsgRoutePointModified,
+                            [&](CFeatureWaypoint* w) { w->SetType(type); });
     mType = type;
     BroadcastMessage(kMsgRoutePointModified, this);
 }
@@ -84,7 +93,8 @@ void CRoutePoint::SetType(int32_t type)
 void CRoutePoint::SetStyle(int32_t style)
 {
     if (mWaypoint != nullptr)
-        return WriteQuietly(this, mWaypoint, [&](CFeatureWaypoint* w) { w->SetStyle(style); });
+        return WriteQuietly(this, mWaypoint, kMsgRoutePointModified,
+                            [&](CFeatureWaypoint* w) { w->SetStyle(style); });
     mStyle = style;
     BroadcastMessage(kMsgRoutePointModified, this);
 }
@@ -92,7 +102,8 @@ void CRoutePoint::SetStyle(int32_t style)
 void CRoutePoint::SetCoordinate(const CCoordinate& coordinate)
 {
     if (mWaypoint != nullptr)
-        return WriteQuietly(this, mWaypoint, [&](CFeatureWaypoint* w) { w->SetCoordinate(coordinate); });
+        return WriteQuietly(this, mWaypoint, kMsgRoutePointMoved,
+                            [&](CFeatureWaypoint* w) { w->SetCoordinate(coordinate); });
     mCoordinate = coordinate;
     BroadcastMessage(kMsgRoutePointMoved, this);
 }
@@ -170,22 +181,22 @@ void CRoutePoint::DoMessage(NBroadcastMsg message, void* param)
         return;
     switch (message)
     {
-        case kMsgLibraryObjectModified:
-            BroadcastMessage(kMsgRoutePointModified, this);
-            break;
-        case kMsgFeatureMoved:
-            BroadcastMessage(kMsgRoutePointMoved, this);
-            break;
-        case kMsgLibraryObjectRemoved:
-            // The waypoint goes away: keep its id, drop the pointer, and do
-            // nothing after the broadcast (the segment may be removed by it).
-            mWaypointId = mWaypoint->GetId();
-            mWaypoint->RemoveListener(this);
-            mWaypoint = nullptr;
-            BroadcastMessage(kMsgRoutePointDetached, this);
-            return;
-        default:
-            break;
+    case kMsgLibraryObjectModified:
+        BroadcastMessage(kMsgRoutePointModified, this);
+        break;
+    case kMsgFeatureMoved:
+        BroadcastMessage(kMsgRoutePointMoved, this);
+        break;
+    case kMsgLibraryObjectRemoved:
+        // The waypoint goes away: keep its id, drop the pointer, and do
+        // nothing after the broadcast (the segment may be removed by it).
+        mWaypointId = mWaypoint->GetId();
+        mWaypoint->RemoveListener(this);
+        mWaypoint = nullptr;
+        BroadcastMessage(kMsgRoutePointDetached, this);
+        return;
+    default:
+        break;
     }
 }
 

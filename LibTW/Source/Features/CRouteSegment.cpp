@@ -207,24 +207,24 @@ void CRouteSegment::DoMessage(NBroadcastMsg message, void* param)
     (void)param;
     switch (message)
     {
-        case kMsgRoutePointDetached:
-            // The route removes this segment; nothing of it may run after.
-            BroadcastMessage(kMsgSegmentRemove, static_cast<CAbstractSegment*>(this));
-            return;
-        case kMsgRoutePointModified:
-        case kMsgRouteLinkModified:
-            BroadcastMessage(kMsgSegmentModified, static_cast<CAbstractSegment*>(this));
-            break;
-        case kMsgRoutePointMoved:
-        {
-            CRouteSegment* previous = GetPreviousSegment();
-            Invalidate();
-            if (previous != nullptr)
-                previous->Invalidate();
-            break;
-        }
-        default:
-            break;
+    case kMsgRoutePointDetached:
+        // The route removes this segment; nothing of it may run after.
+        BroadcastMessage(kMsgSegmentRemove, static_cast<CAbstractSegment*>(this));
+        return;
+    case kMsgRoutePointModified:
+    case kMsgRouteLinkModified:
+        BroadcastMessage(kMsgSegmentModified, static_cast<CAbstractSegment*>(this));
+        break;
+    case kMsgRoutePointMoved:
+    {
+        CRouteSegment* previous = GetPreviousSegment();
+        Invalidate();
+        if (previous != nullptr)
+            previous->Invalidate();
+        break;
+    }
+    default:
+        break;
     }
 }
 

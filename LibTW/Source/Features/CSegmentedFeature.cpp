@@ -228,22 +228,22 @@ void CSegmentedFeature::DoMessage(NBroadcastMsg message, void* param)
     CAbstractSegment* segment = static_cast<CAbstractSegment*>(param);
     switch (message)
     {
-        case kMsgSegmentRemove:
-            RemoveSegment(segment);
+    case kMsgSegmentRemove:
+        RemoveSegment(segment);
+        break;
+    case kMsgSegmentModified:
+        mPending |= kPendingModified;
+        MarkModified();
+        break;
+    case kMsgSegmentMoved:
+        // Changes made while loading, copying or recomputing are not edits.
+        if (IsSet(kLibraryObjectLoading | kLibraryObjectRecomputing))
             break;
-        case kMsgSegmentModified:
-            mPending |= kPendingModified;
-            MarkModified();
-            break;
-        case kMsgSegmentMoved:
-            // Changes made while loading, copying or recomputing are not edits.
-            if (IsSet(kLibraryObjectLoading | kLibraryObjectRecomputing))
-                break;
-            mPending |= kPendingMoved;
-            GeometryChanged();
-            break;
-        default:
-            break;
+        mPending |= kPendingMoved;
+        GeometryChanged();
+        break;
+    default:
+        break;
     }
 }
 

@@ -125,8 +125,8 @@ void CTrackSegment::FillVelocity(size_t index)
         return;
     const CTrackSample* previous = mSamples[index - 1];
     const CVelocity velocity =
-        GetVelocityBetween(previous->GetCoordinate(), previous->GetTime().GetTimeInterval(), sample->GetCoordinate(),
-                           sample->GetTime().GetTimeInterval());
+        GetVelocityBetween(previous->GetCoordinate(), previous->GetTime().GetTimeInterval(),
+                           sample->GetCoordinate(), sample->GetTime().GetTimeInterval());
     if (velocity.GetSpeed() < kMaximumFilledSpeed)
         sample->SetVelocity(velocity);
 }

@@ -9,22 +9,24 @@ CQuery::~CQuery()
 
 void CQuery::DoMessage(NBroadcastMsg message, void* param)
 {
+    if (param == nullptr)
+        return;
     switch (message)
     {
-        case kMsgLibraryFeaturesAdded:
-            OnFeaturesAdded(*static_cast<const std::vector<CFeature*>*>(param));
-            break;
-        case kMsgLibraryFeaturesRemoved:
-            OnFeaturesRemoved(*static_cast<const std::vector<CFeature*>*>(param));
-            break;
-        case kMsgLibraryQueriesAdded:
-            OnQueriesAdded(*static_cast<const std::vector<CQuery*>*>(param));
-            break;
-        case kMsgLibraryQueriesRemoved:
-            OnQueriesRemoved(*static_cast<const std::vector<CQuery*>*>(param));
-            break;
-        default:
-            break;
+    case kMsgLibraryFeaturesAdded:
+        OnFeaturesAdded(*static_cast<const std::vector<CFeature*>*>(param));
+        break;
+    case kMsgLibraryFeaturesRemoved:
+        OnFeaturesRemoved(*static_cast<const std::vector<CFeature*>*>(param));
+        break;
+    case kMsgLibraryQueriesAdded:
+        OnQueriesAdded(*static_cast<const std::vector<CQuery*>*>(param));
+        break;
+    case kMsgLibraryQueriesRemoved:
+        OnQueriesRemoved(*static_cast<const std::vector<CQuery*>*>(param));
+        break;
+    default:
+        break;
     }
 }
 

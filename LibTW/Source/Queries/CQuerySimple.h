@@ -19,7 +19,10 @@ public:
     void SetObjectIds(const std::vector<int64_t>& ids);
     // Appends the ids; each id is kept once, at its first place.
     template <class T> void AddObjects(const std::vector<T*>& objects) { AddIds(::GetObjectIds(objects)); }
-    template <class T> void RemoveObjects(const std::vector<T*>& objects) { RemoveIds(::GetObjectIds(objects)); }
+    template <class T> void RemoveObjects(const std::vector<T*>& objects)
+    {
+        RemoveIds(::GetObjectIds(objects));
+    }
     void AddIds(const std::vector<int64_t>& ids);
     // Every occurrence of each id goes.
     void RemoveIds(const std::vector<int64_t>& ids);

@@ -11,8 +11,9 @@ inline bool RemoveQueryIds(std::vector<int64_t>& members, const std::vector<int6
 {
     const std::set<int64_t> doomed(ids.begin(), ids.end());
     const size_t before = members.size();
-    members.erase(std::remove_if(members.begin(), members.end(), [&](int64_t id) { return doomed.count(id) != 0; }),
-                  members.end());
+    members.erase(
+        std::remove_if(members.begin(), members.end(), [&](int64_t id) { return doomed.count(id) != 0; }),
+        members.end());
     return members.size() != before;
 }
 
