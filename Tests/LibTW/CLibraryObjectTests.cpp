@@ -172,22 +172,22 @@ TEST(CLibraryObject, ListHelpers)
 
 namespace
 {
-struct RoutePointSpec
+struct RoutePointData
 {
     const char* name;
     int32_t type;
 };
 
-CFeatureRoute* MakeRoute(const std::vector<RoutePointSpec>& specs)
+CFeatureRoute* MakeRoute(const std::vector<RoutePointData>& pointData)
 {
     CFeatureRoute* route = new CFeatureRoute();
     std::vector<CRouteSegment*> segments;
     double latitude = 50.0;
-    for (const RoutePointSpec& spec : specs)
+    for (const RoutePointData& data : pointData)
     {
         CRouteSegment* segment = new CRouteSegment(CCoordinate(latitude, 1.0));
-        segment->GetRoutePoint()->SetName(spec.name);
-        segment->GetRoutePoint()->SetType(spec.type);
+        segment->GetRoutePoint()->SetName(data.name);
+        segment->GetRoutePoint()->SetType(data.type);
         segments.push_back(segment);
         latitude += 0.01;
     }
@@ -200,7 +200,7 @@ TEST(CLibraryObject, NormaliseImportedRoute)
 {
     struct Case
     {
-        std::vector<RoutePointSpec> points;
+        std::vector<RoutePointData> points;
         std::vector<int32_t> types;
         std::vector<const char*> names;
     };

@@ -1,4 +1,4 @@
-// One piece of a segmented feature (a route leg or a track piece). The
+// One stretch of a segmented feature (a route leg or a run of track samples). The
 // feature numbers and links its segments; a segment reports changes of its
 // data ('smod') and geometry ('smov') and may ask to be removed ('serm'),
 // each with itself as the argument.

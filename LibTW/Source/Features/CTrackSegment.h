@@ -1,4 +1,4 @@
-// A piece of a track: owned samples with cached length, time and bounds.
+// A stretch of a track: owned samples with cached length, time and bounds.
 // Samples without a recorded velocity get one from their predecessor.
 #pragma once
 
