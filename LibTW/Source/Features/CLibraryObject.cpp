@@ -1,0 +1,238 @@
+#include "CLibraryObject.h"
+
+#include "CFeatureRoute.h"
+#include "CLibraryAccess.h"
+#include "CRoutePoint.h"
+
+CLibraryObject::CLibraryObject(int32_t classCode) : mClass(classCode)
+{
+    mDateModified = mDateCreated;
+}
+
+CLibraryObject::~CLibraryObject()
+{
+    MarkDeleted();
+}
+
+void CLibraryObject::CopyAttributes(const CLibraryObject* other)
+{
+    SetName(other->GetName());
+    SetDescription(other->GetDescription());
+    SetUrl(other->GetUrl());
+    SetDateCreated(other->GetDateCreated());
+    SetDateModified(other->GetDateModified());
+}
+
+void CLibraryObject::EnsureLoaded(uint32_t mask) const
+{
+    if (mLibrary == nullptr || (mLoadedParts & mask) != 0 || (mPartsLoading & mask) != 0)
+        return;
+    if (IsSet(kLibraryObjectAdding))
+    {
+        // Not in the file yet: nothing to load, the memory holds it all.
+        mLoadedParts |= mask;
+        return;
+    }
+    mPartsLoading |= mask;
+    mLibrary->LoadParts(const_cast<CLibraryObject*>(this), mask);
+    mPartsLoading &= ~mask;
+}
+
+NString CLibraryObject::GetName() const
+{
+    EnsureLoaded(kLibraryPartName);
+    return mName;
+}
+
+NString CLibraryObject::GetDescription() const
+{
+    EnsureLoaded(kLibraryPartDescription);
+    return mDescription;
+}
+
+NString CLibraryObject::GetUrl() const
+{
+    EnsureLoaded(kLibraryPartUrl);
+    return mUrl;
+}
+
+NDate CLibraryObject::GetDateCreated() const
+{
+    EnsureLoaded(kLibraryPartDateCreated);
+    return mDateCreated;
+}
+
+NDate CLibraryObject::GetDateModified() const
+{
+    EnsureLoaded(kLibraryPartDateModified);
+    return mDateModified;
+}
+
+void CLibraryObject::SetName(const NString& name)
+{
+    mName = name;
+    MarkPartModified(kLibraryPartName);
+}
+
+void CLibraryObject::SetDescription(const NString& description)
+{
+    mDescription = description;
+    MarkPartModified(kLibraryPartDescription);
+}
+
+void CLibraryObject::SetUrl(const NString& url)
+{
+    mUrl = url;
+    MarkPartModified(kLibraryPartUrl);
+}
+
+void CLibraryObject::SetDateCreated(const NDate& date)
+{
+    mDateCreated = date;
+    MarkPartModified(kLibraryPartDateCreated);
+}
+
+void CLibraryObject::SetDateModified(const NDate& date)
+{
+    mDateModified = date;
+    mLoadedParts |= kLibraryPartDateModified;
+}
+
+void CLibraryObject::MarkPartModified(uint32_t mask)
+{
+    mLoadedParts |= mask;
+    MarkModified();
+}
+
+void CLibraryObject::MarkModified()
+{
+    if (IsQuiet())
+        return;
+    SetDateModified(NDate());
+    SetAttributes(kLibraryObjectModified);
+    BroadcastMessage(kMsgLibraryObjectModified, this);
+}
+
+void CLibraryObject::MarkDeleted()
+{
+    if (IsSet(kLibraryObjectDeleted))
+        return;
+    SetAttributes(kLibraryObjectDeleted);
+    BroadcastMessage(kMsgLibraryObjectRemoved, this);
+}
+
+void RemoveDuplicateIds(std::vector<int64_t>& ids, bool keepOrder)
+{
+    if (!keepOrder)
+    {
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        return;
+    }
+    std::vector<int64_t> seen(ids);
+    std::sort(seen.begin(), seen.end());
+    std::vector<bool> taken(seen.size(), false);
+    std::vector<int64_t> result;
+    result.reserve(ids.size());
+    for (int64_t id : ids)
+    {
+        const size_t slot = size_t(std::lower_bound(seen.begin(), seen.end(), id) - seen.begin());
+        // Equal ids share the first slot of their run.
+        if (!taken[slot])
+        {
+            taken[slot] = true;
+            result.push_back(id);
+        }
+    }
+    ids.swap(result);
+}
+
+namespace
+{
+constexpr int32_t kTypeDotWhite = 45;
+constexpr int32_t kTypePinGreen = 102;
+constexpr int32_t kTypePinRed = 104;
+
+// The whole name must be the generic word, optionally numbered: a prefix
+// match would also wipe real names such as "Starting point".
+bool IsGenericName(const NString& name, const char* pattern)
+{
+    return !name.Find(pattern, kNStringPattern).IsEmpty();
+}
+} // namespace
+
+bool HasUniformRoutePointTypes(const std::vector<CRoutePoint*>& points)
+{
+    for (const CRoutePoint* point : points)
+        if (point->GetType() != points.front()->GetType())
+            return false;
+    return true;
+}
+
+bool HasStartEndMarkers(const std::vector<CRoutePoint*>& points)
+{
+    if (points.empty() || points.front()->GetType() != kTypePinGreen)
+        return false;
+    if (points.size() >= 2 && points.back()->GetType() != kTypePinRed)
+        return false;
+    if (points.size() >= 3)
+    {
+        const int32_t inner = points[1]->GetType();
+        if (inner != kTypeDotWhite && inner != 0)
+            return false;
+        for (size_t i = 1; i + 1 < points.size(); ++i)
+            if (points[i]->GetType() != inner)
+                return false;
+    }
+    return true;
+}
+
+bool HasGenericRoutePointNames(const std::vector<CRoutePoint*>& points)
+{
+    if (points.empty())
+        return false;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const NString name = points[i]->GetDisplayName(true);
+        bool generic;
+        if (i == 0)
+            generic = IsGenericName(name, "^Start\\s*[\\d\\s]*$");
+        else if (i + 1 == points.size())
+            generic = IsGenericName(name, "^End\\s*[\\d\\s]*$");
+        else
+            generic = IsGenericName(name, "^(Middle|RP)\\s*[\\d\\s]*$");
+        if (!generic)
+            return false;
+    }
+    return true;
+}
+
+void NormaliseImportedRoute(CFeatureRoute* route)
+{
+    std::vector<CRoutePoint*> points;
+    for (CRoutePoint* point : route->GetRoutePoints())
+        if (point->GetWaypoint() == nullptr)
+            points.push_back(point);
+    if (points.empty())
+        return;
+
+    const bool retype = HasUniformRoutePointTypes(points) || HasStartEndMarkers(points);
+    const bool rename = HasGenericRoutePointNames(points);
+    if (!retype && !rename)
+        return;
+
+    route->BeginUpdate();
+    for (CRoutePoint* point : points)
+    {
+        if (retype)
+            point->SetType(kTypeDotWhite);
+        if (rename)
+            point->SetName(NString());
+    }
+    if (retype)
+    {
+        points.front()->SetType(kTypePinGreen);
+        points.back()->SetType(kTypePinRed);
+    }
+    route->EndUpdate();
+}

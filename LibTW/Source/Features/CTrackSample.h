@@ -1,0 +1,62 @@
+// One recorded position of a track: coordinate, velocity, accuracy and time.
+// 'tmov' follows a coordinate change, 'tmod' any other change (argument the
+// sample).
+#pragma once
+
+#include "CCoordinate.h"
+#include "CVelocity.h"
+#include "NBroadcaster.h"
+#include "NDate.h"
+
+inline constexpr NBroadcastMsg kMsgTrackSampleModified = 'tmod';
+inline constexpr NBroadcastMsg kMsgTrackSampleMoved = 'tmov';
+
+class CTrackSample : public NBroadcaster
+{
+public:
+    CTrackSample() : mTime(0.0) {}
+    // The values, not the listeners.
+    CTrackSample(const CTrackSample& other)
+        : NBroadcaster(), mCoordinate(other.mCoordinate), mVelocity(other.mVelocity),
+          mHorizontalAccuracy(other.mHorizontalAccuracy), mVerticalAccuracy(other.mVerticalAccuracy),
+          mTime(other.mTime)
+    {
+    }
+    CTrackSample& operator=(const CTrackSample&) = delete;
+    ~CTrackSample() override = default;
+
+    CCoordinate GetCoordinate() const { return mCoordinate; }
+    CVelocity GetVelocity() const { return mVelocity; }
+    float GetHorizontalAccuracy() const { return mHorizontalAccuracy; }
+    float GetVerticalAccuracy() const { return mVerticalAccuracy; }
+    NDate GetTime() const { return mTime; }
+
+    void SetCoordinate(const CCoordinate& coordinate)
+    {
+        mCoordinate = coordinate;
+        BroadcastMessage(kMsgTrackSampleMoved, this);
+    }
+    void SetVelocity(const CVelocity& velocity)
+    {
+        mVelocity = velocity;
+        BroadcastMessage(kMsgTrackSampleModified, this);
+    }
+    void SetAccuracy(float horizontal, float vertical)
+    {
+        mHorizontalAccuracy = horizontal;
+        mVerticalAccuracy = vertical;
+        BroadcastMessage(kMsgTrackSampleModified, this);
+    }
+    void SetTime(const NDate& time)
+    {
+        mTime = time;
+        BroadcastMessage(kMsgTrackSampleModified, this);
+    }
+
+private:
+    CCoordinate mCoordinate;
+    CVelocity mVelocity;
+    float mHorizontalAccuracy = 0.0f;
+    float mVerticalAccuracy = 0.0f;
+    NDate mTime;
+};

@@ -1,0 +1,41 @@
+// The shared catalogue of symbols: one per feature class and the numbered
+// waypoint symbols a waypoint's type refers to (0 "FeatureWaypoint",
+// 45 "WaypointDotWhite", 58 "WaypointGeocache", 102 "WaypointPinGreen",
+// 104 "WaypointPinRed", ...). Symbols carry their name keys as names until
+// the localised names and images are loaded.
+#pragma once
+
+#include "NBroadcaster.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class CFeature;
+class CSymbol;
+
+inline constexpr int32_t kWaypointSymbolGeneric = 0;
+inline constexpr int32_t kWaypointSymbolDotWhite = 45;
+inline constexpr int32_t kWaypointSymbolGeocache = 58;
+inline constexpr int32_t kWaypointSymbolPinGreen = 102;
+inline constexpr int32_t kWaypointSymbolPinRed = 104;
+inline constexpr int32_t kWaypointSymbolCount = 156;
+
+class CSymbolServer : public NBroadcaster
+{
+public:
+    CSymbolServer();
+    ~CSymbolServer() override;
+
+    // The waypoint symbol of that number, else the default symbol.
+    const CSymbol* GetSymbol(int32_t number) const;
+    // A waypoint's symbol by its type; any other feature's by its class.
+    const CSymbol* GetFeatureSymbol(const CFeature* feature) const;
+
+private:
+    std::unique_ptr<CSymbol> mDefault;
+    std::map<int32_t, std::unique_ptr<CSymbol>> mClassSymbols;
+    std::map<int32_t, std::unique_ptr<CSymbol>> mWaypointSymbols;
+};
+
+CSymbolServer* GetSymbolServer();
