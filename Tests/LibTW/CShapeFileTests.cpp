@@ -64,7 +64,7 @@ TEST(CShapeFile, ReadsToolFiles)
     EXPECT_EQ(polygons.GetPolygon(2), nullptr);
     polygons.ReleaseRecord(first);
     polygons.ReleaseRecord(first);
-    polygons.WillClose();
+    polygons.Close();
     const ShapeRecordView* again = polygons.GetPolygon(0);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->points.size(), 10u);
