@@ -131,6 +131,9 @@ CShapeFile::~CShapeFile()
     for (auto& [record, view] : mViews)
         delete view;
     mViews.clear();
+    if (mWhole != nullptr)
+        Release(mWhole);
+    mWhole = nullptr;
 }
 
 // Until the preferences store exists, the shapefile key setting is not read:
@@ -154,6 +157,9 @@ void CShapeFile::SetFile(const NFile& file)
     for (auto& [record, view] : mViews)
         delete view;
     mViews.clear();
+    if (mWhole != nullptr)
+        Release(mWhole);
+    mWhole = nullptr;
     Close();
     CAutoCloseFile::SetFile(file);
     mSize = 0;
@@ -280,10 +286,12 @@ const uint8_t* CShapeFile::MapContent(uint32_t record, uint64_t& length)
     }
     if (offset < kHeaderSize || content < 4 || offset + kRecordHeaderSize + content > mSize)
         return nullptr;
-    const uint8_t* bytes = Map(int64_t(offset + kRecordHeaderSize), uint32_t(content));
-    if (bytes != nullptr)
-        length = content;
-    return bytes;
+    if (mWhole == nullptr)
+        mWhole = Map(0, uint32_t(mSize));
+    if (mWhole == nullptr)
+        return nullptr;
+    length = content;
+    return mWhole + offset + kRecordHeaderSize;
 }
 
 ShapeBounds CShapeFile::GetRecordBoundsLocked(uint32_t record)
@@ -315,7 +323,6 @@ ShapeBounds CShapeFile::GetRecordBoundsLocked(uint32_t record)
             known = true;
         }
     }
-    Release(content);
     if (!known)
         return none;
     for (double v : b)
@@ -465,9 +472,7 @@ const ShapeRecordView* CShapeFile::GetRecord(uint32_t record, int32_t type)
     if (content == nullptr)
         return nullptr;
     ShapeRecordView* view = new ShapeRecordView;
-    bool decoded = Decode(content, length, type, *view);
-    Release(content);
-    if (!decoded)
+    if (!Decode(content, length, type, *view))
     {
         delete view;
         return nullptr;
@@ -505,6 +510,9 @@ void CShapeFile::WillClose()
         else
             ++it;
     }
+    if (mWhole != nullptr)
+        Release(mWhole);
+    mWhole = nullptr;
     mLock.Unlock();
 }
 

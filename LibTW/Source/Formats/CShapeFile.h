@@ -117,8 +117,8 @@ private:
     };
 
     bool ReadHeaderLocked();
-    // The record's content and its length, checked against the file; given
-    // back with Release.
+    // The record's content and its length, checked against the file, inside
+    // the whole-file view held until the mapping closes.
     const uint8_t* MapContent(uint32_t record, uint64_t& length);
     const ShapeRecordView* GetRecord(uint32_t record, int32_t type);
     static bool Decode(const uint8_t* content, uint64_t length, int32_t type, ShapeRecordView& view);
@@ -136,4 +136,7 @@ private:
     std::vector<NShape64> mPolygons;
     std::map<uint32_t, ShapeRecordView*> mViews;
     uint64_t mSize = 0; // of the main file when its header was read
+    // The whole-file view, taken on the first read and given back before the
+    // mapping closes, so that reads do not restart the idle timer each time.
+    const uint8_t* mWhole = nullptr;
 };

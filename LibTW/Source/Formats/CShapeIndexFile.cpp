@@ -3,6 +3,7 @@
 #include "NData.h"
 #include "NFileUtilities.h"
 #include "ShapeFileBytes.h"
+#include "StLock.h"
 
 #include <algorithm>
 
@@ -22,10 +23,32 @@ CShapeIndexFile::CShapeIndexFile()
     SetMapMode(kCAutoCloseMapWhole);
 }
 
-CShapeIndexFile::~CShapeIndexFile() = default;
+CShapeIndexFile::~CShapeIndexFile()
+{
+    StLock lock(mLock);
+    if (mWhole != nullptr)
+        Release(mWhole);
+    mWhole = nullptr;
+}
+
+// Runs on the main thread before the idle mapping closes; the lock is only
+// tried, since a reader holding it may be waiting for the main thread.
+void CShapeIndexFile::WillClose()
+{
+    if (!mLock.Lock(0.0))
+        return;
+    if (mWhole != nullptr)
+        Release(mWhole);
+    mWhole = nullptr;
+    mLock.Unlock();
+}
 
 void CShapeIndexFile::SetFile(const NFile& file)
 {
+    StLock lock(mLock);
+    if (mWhole != nullptr)
+        Release(mWhole);
+    mWhole = nullptr;
     Close();
     CAutoCloseFile::SetFile(file);
     mHeaderRead = false;
@@ -34,6 +57,7 @@ void CShapeIndexFile::SetFile(const NFile& file)
 
 bool CShapeIndexFile::ReadHeader()
 {
+    StLock lock(mLock);
     if (mHeaderRead)
         return true;
     int64_t size = GetFile().GetSize();
@@ -61,14 +85,16 @@ uint32_t CShapeIndexFile::GetCount()
 
 ShapeIndexEntry CShapeIndexFile::GetEntry(uint32_t record)
 {
+    StLock lock(mLock);
     if (!ReadHeader() || record >= mCount)
         return ShapeIndexEntry();
-    const uint8_t* entry = Map(int64_t(kHeaderSize) + int64_t(record) * kEntrySize, kEntrySize);
-    if (entry == nullptr)
+    // The count was limited to the entries the file holds.
+    if (mWhole == nullptr)
+        mWhole = Map(0, uint32_t(kHeaderSize + uint64_t(mCount) * kEntrySize));
+    if (mWhole == nullptr)
         return ShapeIndexEntry();
-    ShapeIndexEntry result{ReadBE32(entry), ReadBE32(entry + 4)};
-    Release(entry);
-    return result;
+    const uint8_t* entry = mWhole + kHeaderSize + uint64_t(record) * kEntrySize;
+    return ShapeIndexEntry{ReadBE32(entry), ReadBE32(entry + 4)};
 }
 
 NStatus CShapeIndexFile::WriteIndex(const NFile& mainFile, const std::vector<ShapeIndexEntry>& entries)

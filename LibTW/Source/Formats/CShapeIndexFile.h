@@ -5,6 +5,7 @@
 
 #include "CAutoCloseFile.h"
 #include "NFile.h"
+#include "NMutexLock.h"
 #include "NTypes.h"
 #include "ShapeIndexEntry.h"
 
@@ -34,7 +35,16 @@ public:
     // main file is shorter than a header, else the write's status.
     static NStatus WriteIndex(const NFile& mainFile, const std::vector<ShapeIndexEntry>& entries);
 
+protected:
+    // Gives back the view held for reading entries.
+    void WillClose() override;
+
 private:
+    NMutexLock mLock;
     bool mHeaderRead = false;
     uint32_t mCount = 0;
+    // The whole-file view, taken on the first entry read and given back
+    // before the mapping closes, so that reads do not restart the idle timer
+    // each time.
+    const uint8_t* mWhole = nullptr;
 };

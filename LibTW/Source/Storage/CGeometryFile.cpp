@@ -454,7 +454,6 @@ NShape64 CGeometryFile::GetPolygon(uint32_t record)
 std::vector<uint32_t> CGeometryFile::Search(const NRectangle64& rectangle)
 {
     std::vector<uint32_t> found;
-    bool loadedNow = false;
     {
         StLock lock(mLock);
         if (!ReadHeader())
@@ -466,14 +465,14 @@ std::vector<uint32_t> CGeometryFile::Search(const NRectangle64& rectangle)
                 mTree.Load(NIndex(bytes.size()), bytes.data()) != kNoErr)
                 return found;
             mTreeLoaded = true;
-            loadedNow = true;
         }
         CRTree::Rect rect = GetPaddedRect(mEncoder, NRectangle64(rectangle.GetMinX(), rectangle.GetMinY(),
                                                                  rectangle.GetMaxX() - rectangle.GetMinX(),
                                                                  rectangle.GetMaxY() - rectangle.GetMinY()));
         found = mTree.Search(rect);
     }
-    if (loadedNow && !mUnloadTimer.IsActive())
+    // A tree loaded again after the timer went has no timer yet.
+    if (!mUnloadTimer.IsActive())
         mUnloadTimer.AddTimer([this](NTimerState) { OnUnloadTimer(); }, kCGeometryFileUnloadDelay,
                               kCGeometryFileUnloadDelay);
     else
