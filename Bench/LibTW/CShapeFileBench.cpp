@@ -51,7 +51,7 @@ static void BM_ShapeFileReadAll(benchmark::State& state)
                 sum += view->points[0].x;
             file.ReleaseRecord(view);
         }
-        file.WillClose();
+        file.Close();
         benchmark::DoNotOptimize(sum);
         state.counters["records"] = count;
     }

@@ -1,3 +1,4 @@
+#include "CBlockFile.h"
 #include "CDBaseFile.h"
 #include "TempFolder.h"
 
@@ -226,4 +227,30 @@ TEST(CDBaseFile, Select)
     EXPECT_TRUE(table.Select(two, 2).empty());
     std::vector<uint32_t> candidates = {4, 1};
     EXPECT_EQ(table.Select(two, kCDBaseAnd, &candidates), (std::vector<uint32_t>{4}));
+}
+
+// A table kept packed in a block file reads as the plain one does.
+TEST(CDBaseFile, ReadsPackedTables)
+{
+    TempFolder folder;
+    CBlockFile writer;
+    ASSERT_EQ(writer.Write(NFile(Fixture("shapelib.dbf").c_str()), folder.File("packed.dbf")), kNoErr);
+    CBlockFile check;
+    check.SetFile(folder.File("packed.dbf"));
+    ASSERT_TRUE(check.IsBlockFile());
+
+    CDBaseFile plain, packed;
+    plain.SetFile(NFile(Fixture("shapelib.dbf").c_str()));
+    packed.SetFile(folder.File("packed.dbf"));
+    ASSERT_EQ(packed.GetRecordCount(), plain.GetRecordCount());
+    for (uint32_t i = 0; i < plain.GetRecordCount(); i++)
+    {
+        EXPECT_EQ(Text(packed.GetString(i, "NAME", false)), Text(plain.GetString(i, "NAME", false))) << i;
+        EXPECT_EQ(packed.GetNumber(i, "VALUE"), plain.GetNumber(i, "VALUE")) << i;
+    }
+    CDBaseCondition condition;
+    condition.field = "NAME";
+    condition.op = kCDBaseBeginsWith;
+    condition.textValue = "Main";
+    EXPECT_EQ(packed.SelectOne(condition), plain.SelectOne(condition));
 }

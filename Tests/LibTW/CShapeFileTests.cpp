@@ -3,6 +3,7 @@
 #include "NByteSwap.h"
 #include "NDataCipher.h"
 #include "NFileUtilities.h"
+#include "NMainLoop.h"
 #include "NTask.h"
 #include "TempFolder.h"
 
@@ -64,7 +65,7 @@ TEST(CShapeFile, ReadsToolFiles)
     EXPECT_EQ(polygons.GetPolygon(2), nullptr);
     polygons.ReleaseRecord(first);
     polygons.ReleaseRecord(first);
-    polygons.WillClose();
+    polygons.Close();
     const ShapeRecordView* again = polygons.GetPolygon(0);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->points.size(), 10u);
@@ -275,4 +276,34 @@ TEST(CShapeFile, ProtectedHeader)
     reader.ReleaseRecord(line);
     // The file on disk is untouched by reading.
     EXPECT_EQ(folder.Read("p.shp"), std::string(reinterpret_cast<const char*>(bytes.GetBytes(0)), size_t(bytes.GetSize())));
+}
+
+// The mapping closes after a minute without use and opens again on demand;
+// views handed out stay readable, since they are copies.
+TEST(CShapeFile, ClosesTheMappingWhenIdle)
+{
+    NMainLoop::SetManualClock(100.0);
+    {
+        CShapeFile polygons;
+        polygons.SetFile(NFile(Fixture("polygons.shp").c_str()));
+        ASSERT_EQ(polygons.GetCount(), 2u);
+        const ShapeRecordView* held = polygons.GetPolygon(0);
+        ASSERT_NE(held, nullptr);
+        EXPECT_TRUE(polygons.IsOpen());
+        NMainLoop::RunFor(59.0);
+        EXPECT_TRUE(polygons.IsOpen());
+        NMainLoop::RunFor(2.0);
+        EXPECT_FALSE(polygons.IsOpen());
+        EXPECT_EQ(held->points.size(), 10u);
+        polygons.ReleaseRecord(held);
+
+        const ShapeRecordView* again = polygons.GetPolygon(1);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(polygons.IsOpen());
+        EXPECT_EQ(polygons.GetRecordBounds(1), (ShapeBounds{20, 20, 21, 21}));
+        polygons.ReleaseRecord(again);
+        NMainLoop::RunFor(61.0);
+        EXPECT_FALSE(polygons.IsOpen());
+    }
+    NMainLoop::ClearManualClock();
 }

@@ -41,16 +41,12 @@ std::string FormatNumber(double value, int32_t width)
 
 CDBaseFile::CDBaseFile() = default;
 
-CDBaseFile::~CDBaseFile()
-{
-    mMap.Close();
-}
+CDBaseFile::~CDBaseFile() = default;
 
 void CDBaseFile::SetFile(const NFile& file)
 {
     StLock lock(mLock);
-    mMap.Close();
-    mBytes = nullptr;
+    mTable.SetFile(file);
     mSize = 0;
     mFile = file;
     mHeaderRead = false;
@@ -82,29 +78,25 @@ bool CDBaseFile::ReadHeader()
     if (mHeaderRead)
         return true;
 
-    if (mBytes == nullptr)
-    {
-        int64_t size = mFile.GetSize();
-        if (size < 32 || mMap.Open(mFile, kNFileMapRead) != kNoErr)
-            return false;
-        mBytes = static_cast<const uint8_t*>(mMap.MapView(0, 0));
-        if (mBytes == nullptr)
-        {
-            mMap.Close();
-            return false;
-        }
-        mSize = uint64_t(size);
-    }
-
-    const uint8_t* header = mBytes;
-    if (header[0] != 3 && header[0] != 0x8F)
+    // A missing file, and a block file whose table is corrupt, read as no
+    // table (the block file itself would read them as zeros).
+    uint64_t size = mTable.GetSize();
+    if (mTable.GetOpenStatus() != kNoErr || size < kDescriptorSize)
+        return false;
+    uint8_t first[kDescriptorSize];
+    if (!mTable.Read(0, kDescriptorSize, first) || (first[0] != 3 && first[0] != 0x8F))
         return false;
 
-    uint32_t count = ReadLE32(header + 4);
-    uint16_t headerLength = ReadLE16(header + 8);
-    uint16_t recordLength = ReadLE16(header + 10);
-    if (headerLength < kDescriptorSize || headerLength > mSize)
+    uint32_t count = ReadLE32(first + 4);
+    uint16_t headerLength = ReadLE16(first + 8);
+    uint16_t recordLength = ReadLE16(first + 10);
+    if (headerLength < kDescriptorSize || headerLength > size)
         return false;
+    std::vector<uint8_t> headerBytes(headerLength);
+    if (!mTable.Read(0, headerLength, headerBytes.data()))
+        return false;
+    const uint8_t* header = headerBytes.data();
+    mSize = size;
 
     NStringEncoding encoding = mEncoding != kNStringEncodingInvalid ? mEncoding : kNStringEncodingUTF8;
     std::map<NString, CDBaseField> fields;
@@ -124,7 +116,7 @@ bool CDBaseFile::ReadHeader()
     }
 
     // Records that the file does not hold are not counted.
-    uint64_t available = recordLength == 0 ? 0 : (mSize - headerLength) / recordLength;
+    uint64_t available = recordLength == 0 ? 0 : (size - headerLength) / recordLength;
     mRecordCount = uint32_t(std::min<uint64_t>(count, available));
     mHeaderLength = headerLength;
     mRecordLength = recordLength;
@@ -133,15 +125,16 @@ bool CDBaseFile::ReadHeader()
     return true;
 }
 
-const uint8_t* CDBaseFile::GetFieldBytes(uint32_t record, const CDBaseField& field) const
+bool CDBaseFile::ReadField(uint32_t record, const CDBaseField& field, std::vector<uint8_t>& buffer)
 {
     if (record >= mRecordCount || field.length <= 0 || field.offset < 0 ||
         int64_t(field.offset) + field.length > mRecordLength)
-        return nullptr;
+        return false;
     uint64_t start = uint64_t(mHeaderLength) + uint64_t(record) * mRecordLength + uint64_t(field.offset);
     if (start + uint64_t(field.length) > mSize)
-        return nullptr;
-    return mBytes + start;
+        return false;
+    buffer.resize(size_t(field.length));
+    return mTable.Read(start, uint32_t(field.length), buffer.data());
 }
 
 bool CDBaseFile::FindField(const NString& name, CDBaseField& field)
@@ -186,9 +179,10 @@ NString CDBaseFile::GetString(uint32_t record, const NString& name, bool trim)
     CDBaseField field;
     if (!FindField(name, field))
         return NString();
-    const uint8_t* bytes = GetFieldBytes(record, field);
-    if (bytes == nullptr)
+    std::vector<uint8_t> buffer;
+    if (!ReadField(record, field, buffer))
         return NString();
+    const uint8_t* bytes = buffer.data();
     size_t length = size_t(field.length);
     if (trim)
         while (length > 0 && IsTrailingSpace(bytes[length - 1]))
@@ -231,8 +225,8 @@ double CDBaseFile::GetNumber(uint32_t record, const NString& name)
     CDBaseField field;
     if (!FindField(name, field))
         return 0.0;
-    const uint8_t* bytes = GetFieldBytes(record, field);
-    return bytes == nullptr ? 0.0 : ParseNumber(bytes, size_t(field.length));
+    std::vector<uint8_t> buffer;
+    return ReadField(record, field, buffer) ? ParseNumber(buffer.data(), buffer.size()) : 0.0;
 }
 
 int32_t CDBaseFile::GetInt(uint32_t record, const NString& name)
@@ -279,9 +273,10 @@ bool CDBaseFile::GetBool(uint32_t record, const NString& name, bool* isSet)
     CDBaseField field;
     if (!FindField(name, field))
         return false;
-    const uint8_t* bytes = GetFieldBytes(record, field);
-    if (bytes == nullptr)
+    std::vector<uint8_t> buffer;
+    if (!ReadField(record, field, buffer))
         return false;
+    const uint8_t* bytes = buffer.data();
     if (isSet != nullptr)
         *isSet = bytes[0] != '?';
     return NormalizeLogical(bytes[0]) == 'T';
@@ -304,11 +299,12 @@ const std::vector<uint32_t>& CDBaseFile::GetAllRecords()
 }
 
 bool CDBaseFile::Test(const CDBaseCondition& condition, const CDBaseField& field, const NString& valueText,
-                      const NData& valueBytes, uint32_t record) const
+                      const NData& valueBytes, uint32_t record)
 {
-    const uint8_t* bytes = GetFieldBytes(record, field);
-    if (bytes == nullptr)
+    std::vector<uint8_t> buffer;
+    if (!ReadField(record, field, buffer))
         return false;
+    const uint8_t* bytes = buffer.data();
     size_t length = size_t(field.length);
     const uint8_t* value = valueBytes.GetBytes(0);
     size_t valueLength = size_t(valueBytes.GetSize());

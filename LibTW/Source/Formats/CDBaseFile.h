@@ -1,17 +1,18 @@
 // Reads dBase tables (version 3 and 0x8F): the header, the field
 // descriptors, typed field values, and selections of record numbers by
-// conditions on fields.
+// conditions on fields. Reads go through a block file, so packed tables read
+// as plain ones do.
 //
 // Counts, lengths and offsets from the header are checked against the file
 // before use: fields that reach past the record and records past the end of
 // the file read as empty values.
 #pragma once
 
+#include "CBlockFile.h"
 #include "CDBaseCondition.h"
 #include "CDBaseField.h"
 #include "NData.h"
 #include "NFile.h"
-#include "NFileMap.h"
 #include "NMutexLock.h"
 #include "NString.h"
 #include "NStringEncoding.h"
@@ -68,14 +69,16 @@ public:
 
 private:
     bool ReadHeader();
-    // The field's bytes inside the mapped file, or null.
-    const uint8_t* GetFieldBytes(uint32_t record, const CDBaseField& field) const;
+    // Reads the field's bytes into the buffer; false for a field or record
+    // that the table does not hold.
+    bool ReadField(uint32_t record, const CDBaseField& field, std::vector<uint8_t>& buffer);
     bool FindField(const NString& name, CDBaseField& field);
     const std::vector<uint32_t>& GetAllRecords();
     bool Test(const CDBaseCondition& condition, const CDBaseField& field, const NString& valueText,
-              const NData& valueBytes, uint32_t record) const;
+              const NData& valueBytes, uint32_t record);
 
     NFile mFile;
+    CBlockFile mTable;
     NMutexLock mLock;
     std::atomic<bool> mHeaderRead{false};
     NStringEncoding mEncoding = kNStringEncodingInvalid;
@@ -85,11 +88,5 @@ private:
     std::map<NString, CDBaseField> mFields;
     std::vector<uint32_t> mAllRecords;
     std::atomic<bool> mAllRecordsBuilt{false};
-
-    // Reads go straight to a read-only mapping of the table until the block
-    // file reader is on this branch; the block file reads plain files the
-    // same way, so only packed tables wait for it.
-    NFileMap mMap;
-    const uint8_t* mBytes = nullptr;
-    uint64_t mSize = 0;
+    uint64_t mSize = 0; // unpacked bytes of the table
 };

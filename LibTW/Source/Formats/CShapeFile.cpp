@@ -120,13 +120,20 @@ void Unite(ShapeBounds& a, const ShapeBounds& b)
 }
 } // namespace
 
-CShapeFile::CShapeFile() : mKey(GetDefaultKey()) {}
+CShapeFile::CShapeFile() : mKey(GetDefaultKey())
+{
+    SetMapMode(kCAutoCloseMapWhole);
+}
 
 CShapeFile::~CShapeFile()
 {
+    StLock lock(mLock);
     for (auto& [record, view] : mViews)
         delete view;
-    mMap.Close();
+    mViews.clear();
+    if (mWhole != nullptr)
+        Release(mWhole);
+    mWhole = nullptr;
 }
 
 // Until the preferences store exists, the shapefile key setting is not read:
@@ -150,39 +157,16 @@ void CShapeFile::SetFile(const NFile& file)
     for (auto& [record, view] : mViews)
         delete view;
     mViews.clear();
-    mMap.Close();
-    mBytes = nullptr;
+    if (mWhole != nullptr)
+        Release(mWhole);
+    mWhole = nullptr;
+    Close();
+    CAutoCloseFile::SetFile(file);
     mSize = 0;
     mIndex.SetFile(NFile());
     mRecords.clear();
     mShapeType = -1;
     mBounds = {0.0, 0.0, 0.0, 0.0};
-    mFile = file;
-}
-
-NFile CShapeFile::GetFile() const
-{
-    return mFile;
-}
-
-bool CShapeFile::IsFile() const
-{
-    return mFile.IsFile();
-}
-
-const uint8_t* CShapeFile::Map()
-{
-    if (mBytes != nullptr)
-        return mBytes;
-    int64_t size = mFile.GetSize();
-    if (size < kHeaderSize || mMap.Open(mFile, kNFileMapRead) != kNoErr)
-        return nullptr;
-    mBytes = static_cast<const uint8_t*>(mMap.MapView(0, 0));
-    if (mBytes == nullptr)
-        mMap.Close();
-    else
-        mSize = uint64_t(size);
-    return mBytes;
 }
 
 bool CShapeFile::ReadHeader()
@@ -195,9 +179,25 @@ bool CShapeFile::ReadHeaderLocked()
 {
     if (mShapeType != -1)
         return true;
-    const uint8_t* bytes = Map();
+    int64_t fileSize = GetFile().GetSize();
+    if (fileSize < int64_t(kHeaderSize) || fileSize > int64_t(0xFFFFFFFFu))
+        return false;
+    const uint8_t* bytes = Map(0, uint32_t(fileSize));
     if (bytes == nullptr)
         return false;
+    // The mapping is given back whatever the outcome, then closed: later
+    // reads map it on demand.
+    struct StGiveBack
+    {
+        CShapeFile& file;
+        const uint8_t* bytes;
+        ~StGiveBack()
+        {
+            file.Release(bytes);
+            file.Close();
+        }
+    } giveBack{*this, bytes};
+    mSize = uint64_t(fileSize);
 
     // The header is read from a copy: the mapping is never written.
     uint8_t header[kHeaderSize];
@@ -223,7 +223,7 @@ bool CShapeFile::ReadHeaderLocked()
     double maxX = ReadLEDouble(header + 52), maxY = ReadLEDouble(header + 60);
     mBounds = {std::min(minX, maxX), std::min(minY, maxY), std::max(minX, maxX), std::max(minY, maxY)};
 
-    NFile index(mFile);
+    NFile index(GetFile());
     index.SetExtension("shx", false);
     mIndex.SetFile(index.IsFile() ? index : NFile());
     mRecords.clear();
@@ -266,13 +266,10 @@ int32_t CShapeFile::GetShapeType(uint32_t)
     return ReadHeaderLocked() ? mShapeType : -1;
 }
 
-const uint8_t* CShapeFile::GetContent(uint32_t record, uint64_t& length)
+const uint8_t* CShapeFile::MapContent(uint32_t record, uint64_t& length)
 {
     length = 0;
     if (record >= GetCountLocked())
-        return nullptr;
-    const uint8_t* bytes = Map();
-    if (bytes == nullptr)
         return nullptr;
     uint64_t offset;
     uint64_t content;
@@ -289,35 +286,44 @@ const uint8_t* CShapeFile::GetContent(uint32_t record, uint64_t& length)
     }
     if (offset < kHeaderSize || content < 4 || offset + kRecordHeaderSize + content > mSize)
         return nullptr;
+    if (mWhole == nullptr)
+        mWhole = Map(0, uint32_t(mSize));
+    if (mWhole == nullptr)
+        return nullptr;
     length = content;
-    return bytes + offset + kRecordHeaderSize;
+    return mWhole + offset + kRecordHeaderSize;
 }
 
 ShapeBounds CShapeFile::GetRecordBoundsLocked(uint32_t record)
 {
     ShapeBounds none = {0.0, 0.0, 0.0, 0.0};
     uint64_t length = 0;
-    const uint8_t* content = GetContent(record, length);
+    const uint8_t* content = MapContent(record, length);
     if (content == nullptr)
         return none;
     int32_t type = int32_t(ReadLE32(content));
-    ShapeBounds b;
+    ShapeBounds b = none;
+    bool known = false;
     if (Family(type) == kShapePoint)
     {
-        if (length < 20)
-            return none;
-        double x = ReadLEDouble(content + 4), y = ReadLEDouble(content + 12);
-        b = {x, y, x, y};
+        if (length >= 20)
+        {
+            double x = ReadLEDouble(content + 4), y = ReadLEDouble(content + 12);
+            b = {x, y, x, y};
+            known = true;
+        }
     }
     else if (Family(type) == kShapePolyLine || Family(type) == kShapePolygon || Family(type) == kShapeMultiPoint ||
              type == kShapeMultiPatch)
     {
-        if (length < 36)
-            return none;
-        for (int i = 0; i < 4; i++)
-            b[size_t(i)] = ReadLEDouble(content + 4 + 8 * i);
+        if (length >= 36)
+        {
+            for (int i = 0; i < 4; i++)
+                b[size_t(i)] = ReadLEDouble(content + 4 + 8 * i);
+            known = true;
+        }
     }
-    else
+    if (!known)
         return none;
     for (double v : b)
         if (!(std::fabs(v) < kDegreesLimit))
@@ -462,7 +468,7 @@ const ShapeRecordView* CShapeFile::GetRecord(uint32_t record, int32_t type)
         return it->second;
     }
     uint64_t length = 0;
-    const uint8_t* content = GetContent(record, length);
+    const uint8_t* content = MapContent(record, length);
     if (content == nullptr)
         return nullptr;
     ShapeRecordView* view = new ShapeRecordView;
@@ -487,9 +493,13 @@ void CShapeFile::ReleaseRecord(const ShapeRecordView* view)
         it->second->useCount--;
 }
 
+// Runs before the idle mapping closes, on the main thread. A reader may hold
+// the lock while it waits for the main thread (timer changes go there), so the
+// lock is only tried; views are copies, so closing never needs them freed.
 void CShapeFile::WillClose()
 {
-    StLock lock(mLock);
+    if (!mLock.Lock(0.0))
+        return;
     for (auto it = mViews.begin(); it != mViews.end();)
     {
         if (it->second->useCount == 0)
@@ -500,10 +510,10 @@ void CShapeFile::WillClose()
         else
             ++it;
     }
-    mIndex.WillClose();
-    mMap.Close();
-    mBytes = nullptr;
-    mSize = 0;
+    if (mWhole != nullptr)
+        Release(mWhole);
+    mWhole = nullptr;
+    mLock.Unlock();
 }
 
 void CShapeFile::AddPoint(const NPoint64& point)

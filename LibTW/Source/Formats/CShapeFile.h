@@ -5,6 +5,9 @@
 // A main file may carry a protected header whose first 96 bytes are
 // enciphered with Blowfish under the shapefile key.
 //
+// The main file is mapped whole through the auto-closing file base, which
+// closes the mapping after a minute of disuse; reads map it again on demand.
+//
 // Everything read from the file is checked before use: record offsets and
 // lengths against the file's size, each record's type word against the type
 // asked for, and part and point counts against the record's length. Views
@@ -12,9 +15,9 @@
 // to it.
 #pragma once
 
+#include "CAutoCloseFile.h"
 #include "CShapeIndexFile.h"
 #include "NFile.h"
-#include "NFileMap.h"
 #include "NMutexLock.h"
 #include "NPoint.h"
 #include "NShape.h"
@@ -44,17 +47,16 @@ inline constexpr int32_t kShapeMultiPatch = 31;
 
 using ShapeBounds = std::array<double, 4>; // minimum x, minimum y, maximum x, maximum y
 
-class CShapeFile
+class CShapeFile : public CAutoCloseFile
 {
 public:
     CShapeFile();
     CShapeFile(const CShapeFile&) = delete;
     CShapeFile& operator=(const CShapeFile&) = delete;
-    virtual ~CShapeFile();
+    ~CShapeFile() override;
 
+    // Names the main file and forgets everything read from the previous one.
     void SetFile(const NFile& file);
-    NFile GetFile() const;
-    bool IsFile() const;
 
     // The key of protected headers; GetDefaultKey until set.
     void SetKey(const NString& key);
@@ -89,10 +91,6 @@ public:
     const ShapeRecordView* GetMultiPatch(uint32_t record) { return GetRecord(record, kShapeMultiPatch); }
     void ReleaseRecord(const ShapeRecordView* view);
 
-    // Frees the unused views and gives the mapping back; the next read maps
-    // the file again.
-    virtual void WillClose();
-
     // Writing -----------------------------------------------------------------
     void AddPoint(const NPoint64& point);
     void AddLine(const NShape64& shape);
@@ -107,6 +105,10 @@ public:
     static NStatus WriteShapes(const NFile& file, std::vector<ShapeIndexEntry>& entries,
                                const std::vector<NShape64>& shapes, int32_t shapeType);
 
+protected:
+    // Frees the unused views before the mapping closes.
+    void WillClose() override;
+
 private:
     struct Location
     {
@@ -115,15 +117,14 @@ private:
     };
 
     bool ReadHeaderLocked();
-    const uint8_t* Map();
-    // The record's content and its length, checked against the file.
-    const uint8_t* GetContent(uint32_t record, uint64_t& length);
+    // The record's content and its length, checked against the file, inside
+    // the whole-file view held until the mapping closes.
+    const uint8_t* MapContent(uint32_t record, uint64_t& length);
     const ShapeRecordView* GetRecord(uint32_t record, int32_t type);
     static bool Decode(const uint8_t* content, uint64_t length, int32_t type, ShapeRecordView& view);
     ShapeBounds GetRecordBoundsLocked(uint32_t record);
     uint32_t GetCountLocked();
 
-    NFile mFile;
     NString mKey;
     NMutexLock mLock;
     CShapeIndexFile mIndex;
@@ -134,11 +135,8 @@ private:
     std::vector<NShape64> mLines;
     std::vector<NShape64> mPolygons;
     std::map<uint32_t, ShapeRecordView*> mViews;
-
-    // Whole-file read-only mapping, opened on demand. The auto-closing file
-    // base (idle close after a delay) is not on this branch yet; until then
-    // the mapping stays open until WillClose or destruction.
-    NFileMap mMap;
-    const uint8_t* mBytes = nullptr;
-    uint64_t mSize = 0;
+    uint64_t mSize = 0; // of the main file when its header was read
+    // The whole-file view, taken on the first read and given back before the
+    // mapping closes, so that reads do not restart the idle timer each time.
+    const uint8_t* mWhole = nullptr;
 };

@@ -3,6 +3,9 @@
 #include "NData.h"
 #include "NFileUtilities.h"
 #include "ShapeFileBytes.h"
+#include "StLock.h"
+
+#include <algorithm>
 
 using namespace ShapeFileBytes;
 
@@ -14,65 +17,62 @@ constexpr uint32_t kFileCode = 9994;
 constexpr uint32_t kVersion = 1000;
 } // namespace
 
-CShapeIndexFile::CShapeIndexFile() = default;
+// The whole file is mapped once; reads point into it and give it back.
+CShapeIndexFile::CShapeIndexFile()
+{
+    SetMapMode(kCAutoCloseMapWhole);
+}
 
 CShapeIndexFile::~CShapeIndexFile()
 {
-    mMap.Close();
+    StLock lock(mLock);
+    if (mWhole != nullptr)
+        Release(mWhole);
+    mWhole = nullptr;
+}
+
+// Runs on the main thread before the idle mapping closes; the lock is only
+// tried, since a reader holding it may be waiting for the main thread.
+void CShapeIndexFile::WillClose()
+{
+    if (!mLock.Lock(0.0))
+        return;
+    if (mWhole != nullptr)
+        Release(mWhole);
+    mWhole = nullptr;
+    mLock.Unlock();
 }
 
 void CShapeIndexFile::SetFile(const NFile& file)
 {
-    WillClose();
-    mFile = file;
+    StLock lock(mLock);
+    if (mWhole != nullptr)
+        Release(mWhole);
+    mWhole = nullptr;
+    Close();
+    CAutoCloseFile::SetFile(file);
     mHeaderRead = false;
     mCount = 0;
 }
 
-NFile CShapeIndexFile::GetFile() const
-{
-    return mFile;
-}
-
-bool CShapeIndexFile::IsFile() const
-{
-    return mFile.IsFile();
-}
-
-const uint8_t* CShapeIndexFile::Map()
-{
-    if (mBytes != nullptr)
-        return mBytes;
-    int64_t size = mFile.GetSize();
-    if (size < kHeaderSize || mMap.Open(mFile, kNFileMapRead) != kNoErr)
-        return nullptr;
-    mBytes = static_cast<const uint8_t*>(mMap.MapView(0, 0));
-    if (mBytes == nullptr)
-        mMap.Close();
-    else
-        mSize = uint64_t(size);
-    return mBytes;
-}
-
-void CShapeIndexFile::WillClose()
-{
-    mMap.Close();
-    mBytes = nullptr;
-    mSize = 0;
-}
-
 bool CShapeIndexFile::ReadHeader()
 {
+    StLock lock(mLock);
     if (mHeaderRead)
         return true;
-    const uint8_t* bytes = Map();
+    int64_t size = GetFile().GetSize();
+    if (size < int64_t(kHeaderSize))
+        return false;
+    const uint8_t* bytes = Map(0, kHeaderSize);
     if (bytes == nullptr)
         return false;
-    if (ReadBE32(bytes) != kFileCode || ReadLE32(bytes + 28) != kVersion)
-        return false;
+    bool accepted = ReadBE32(bytes) == kFileCode && ReadLE32(bytes + 28) == kVersion;
     uint64_t words = ReadBE32(bytes + 24);
+    Release(bytes);
+    if (!accepted)
+        return false;
     uint64_t claimed = words * 2 >= kHeaderSize ? (words * 2 - kHeaderSize) / kEntrySize : 0;
-    uint64_t present = (mSize - kHeaderSize) / kEntrySize;
+    uint64_t present = (uint64_t(size) - kHeaderSize) / kEntrySize;
     mCount = uint32_t(std::min(claimed, present));
     mHeaderRead = true;
     return true;
@@ -85,12 +85,15 @@ uint32_t CShapeIndexFile::GetCount()
 
 ShapeIndexEntry CShapeIndexFile::GetEntry(uint32_t record)
 {
+    StLock lock(mLock);
     if (!ReadHeader() || record >= mCount)
         return ShapeIndexEntry();
-    const uint8_t* bytes = Map();
-    if (bytes == nullptr)
+    // The count was limited to the entries the file holds.
+    if (mWhole == nullptr)
+        mWhole = Map(0, uint32_t(kHeaderSize + uint64_t(mCount) * kEntrySize));
+    if (mWhole == nullptr)
         return ShapeIndexEntry();
-    const uint8_t* entry = bytes + kHeaderSize + uint64_t(record) * kEntrySize;
+    const uint8_t* entry = mWhole + kHeaderSize + uint64_t(record) * kEntrySize;
     return ShapeIndexEntry{ReadBE32(entry), ReadBE32(entry + 4)};
 }
 

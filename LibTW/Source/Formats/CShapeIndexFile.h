@@ -3,25 +3,25 @@
 // big-endian 32-bit counts of 16-bit words.
 #pragma once
 
+#include "CAutoCloseFile.h"
 #include "NFile.h"
-#include "NFileMap.h"
+#include "NMutexLock.h"
 #include "NTypes.h"
 #include "ShapeIndexEntry.h"
 
 #include <cstdint>
 #include <vector>
 
-class CShapeIndexFile
+class CShapeIndexFile : public CAutoCloseFile
 {
 public:
     CShapeIndexFile();
     CShapeIndexFile(const CShapeIndexFile&) = delete;
     CShapeIndexFile& operator=(const CShapeIndexFile&) = delete;
-    virtual ~CShapeIndexFile();
+    ~CShapeIndexFile() override;
 
+    // Names the file and forgets the header read from the previous one.
     void SetFile(const NFile& file);
-    NFile GetFile() const;
-    bool IsFile() const;
 
     // Accepts the file when its code is 9994 and its version 1000. The count
     // is that of the header, limited to the entries the file really holds.
@@ -35,20 +35,16 @@ public:
     // main file is shorter than a header, else the write's status.
     static NStatus WriteIndex(const NFile& mainFile, const std::vector<ShapeIndexEntry>& entries);
 
-    // Gives the mapping back; the next read maps the file again.
-    virtual void WillClose();
+protected:
+    // Gives back the view held for reading entries.
+    void WillClose() override;
 
 private:
-    const uint8_t* Map();
-
-    NFile mFile;
+    NMutexLock mLock;
     bool mHeaderRead = false;
     uint32_t mCount = 0;
-
-    // Whole-file read-only mapping, opened on demand. The auto-closing file
-    // base (idle close after a delay) is not on this branch yet; until then
-    // the mapping stays open until WillClose or destruction.
-    NFileMap mMap;
-    const uint8_t* mBytes = nullptr;
-    uint64_t mSize = 0;
+    // The whole-file view, taken on the first entry read and given back
+    // before the mapping closes, so that reads do not restart the idle timer
+    // each time.
+    const uint8_t* mWhole = nullptr;
 };
