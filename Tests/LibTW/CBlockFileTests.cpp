@@ -1,6 +1,6 @@
 #include "CBlockFile.h"
 
-#include "../Vela/TempFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 

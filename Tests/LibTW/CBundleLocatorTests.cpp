@@ -1,6 +1,6 @@
 #include "CBundleLocator.h"
 
-#include "../Vela/TempFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 

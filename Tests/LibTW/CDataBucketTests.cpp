@@ -3,7 +3,7 @@
 
 #include "NMainLoop.h"
 
-#include "../Vela/TempFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 

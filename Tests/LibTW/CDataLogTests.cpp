@@ -2,7 +2,7 @@
 
 #include "NDebug.h"
 
-#include "../Vela/TempFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 

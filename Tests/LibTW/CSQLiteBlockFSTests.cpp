@@ -4,7 +4,7 @@
 
 #include "NDBHandle.h"
 
-#include "../Vela/TempFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 

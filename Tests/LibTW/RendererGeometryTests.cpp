@@ -1,6 +1,6 @@
 #include "RendererGeometry.h"
 
-#include "../Vela/TempFolder.h"
+#include "TempFolder.h"
 #include "NBundle.h"
 
 #include <gtest/gtest.h>
