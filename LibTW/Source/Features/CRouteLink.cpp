@@ -1,17 +1,18 @@
 #include "CRouteLink.h"
 
+#include "NBundle.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace
 {
-// Stand-in for GetMainBundleString(key, default, "LibGeo"): until the string
-// tables are reachable the English default serves.
+// Instruction texts come from the geographic library's string table; the
+// English default serves when the table has no entry.
 NString GetLibGeoString(const char* key, const char* defaultText)
 {
-    (void)key;
-    return NString(defaultText);
+    return GetMainBundleString(NString(key), NString(defaultText), NString("LibGeo"));
 }
 
 struct InstructionKeys
