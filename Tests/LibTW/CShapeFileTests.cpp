@@ -4,6 +4,8 @@
 #include "NDataCipher.h"
 #include "NFileUtilities.h"
 #include "NMainLoop.h"
+#include "NPreferences.h"
+#include "NRegistryStore.h"
 #include "NTask.h"
 #include "TempFolder.h"
 
@@ -274,6 +276,18 @@ TEST(CShapeFile, ProtectedHeader)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->points[1], NPoint64(3, 4));
     reader.ReleaseRecord(line);
+
+    // Without an explicit key the "ShapefileKey" setting keys the cipher.
+    NRegistryStore::Get().SetFile(folder.File("Registry.sq3"));
+    ASSERT_EQ(NPreferences::Get()->StoreValue(kShapefileKeySetting, NString(key)), kNoErr);
+    {
+        CShapeFile fromSetting;
+        fromSetting.SetFile(folder.File("p.shp"));
+        EXPECT_EQ(fromSetting.GetCount(), 1u);
+    }
+    NPreferences::Get()->RemoveValue(kShapefileKeySetting);
+    NRegistryStore::Get().SetFile(NFile());
+
     // The file on disk is untouched by reading.
     EXPECT_EQ(folder.Read("p.shp"), std::string(reinterpret_cast<const char*>(bytes.GetBytes(0)), size_t(bytes.GetSize())));
 }

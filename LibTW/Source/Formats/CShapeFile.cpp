@@ -4,6 +4,7 @@
 #include "NData.h"
 #include "NDataCipher.h"
 #include "NFileUtilities.h"
+#include "NPreferences.h"
 #include "ShapeFileBytes.h"
 #include "StLock.h"
 
@@ -136,13 +137,13 @@ CShapeFile::~CShapeFile()
     mWhole = nullptr;
 }
 
-// Until the preferences store exists, the shapefile key setting is not read:
-// this answers the setting's default. The key of installed map data is
-// supplied with that data and is never built into the program, so the default
-// is empty and protected headers are refused until a key is set.
+// The key of protected headers is the "ShapefileKey" setting. It is supplied
+// with the installed map data and never built into the program, so without the
+// setting protected headers are refused.
 NString CShapeFile::GetDefaultKey()
 {
-    return NString();
+    NPreferences* preferences = NPreferences::Get();
+    return preferences->HasValue(kShapefileKeySetting) ? preferences->GetValueString(kShapefileKeySetting) : NString();
 }
 
 void CShapeFile::SetKey(const NString& key)

@@ -47,6 +47,8 @@ inline constexpr int32_t kShapeMultiPatch = 31;
 
 using ShapeBounds = std::array<double, 4>; // minimum x, minimum y, maximum x, maximum y
 
+inline constexpr const char* kShapefileKeySetting = "ShapefileKey";
+
 class CShapeFile : public CAutoCloseFile
 {
 public:
@@ -58,7 +60,8 @@ public:
     // Names the main file and forgets everything read from the previous one.
     void SetFile(const NFile& file);
 
-    // The key of protected headers; GetDefaultKey until set.
+    // The key of protected headers; GetDefaultKey (the "ShapefileKey"
+    // setting) until set.
     void SetKey(const NString& key);
     // The built-in default of the shapefile key setting.
     static NString GetDefaultKey();
