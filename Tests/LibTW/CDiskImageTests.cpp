@@ -1,4 +1,6 @@
 #include "CDiskImage.h"
+#include "NPreferences.h"
+#include "NRegistryStore.h"
 #include "NTimeUtilities.h"
 #include "TempFolder.h"
 
@@ -183,4 +185,15 @@ TEST(CDiskImage, ExtractorOutcomes)
     EXPECT_EQ(image.CopyItem("Top/a.txt", folder.File("dest")), kNErrCancelled);
     EXPECT_LT(NTimeUtilities::GetUpTime() - start, 2.0);
     EXPECT_FALSE(folder.File("dest/_tmp_unpack").Exists());
+}
+
+TEST(CDiskImage, ToolPathSetting)
+{
+    TempFolder folder;
+    NRegistryStore::Get().SetFile(folder.File("Registry.sq3"));
+    EXPECT_EQ(CDiskImage::GetToolPath(), NString("7z"));
+    ASSERT_EQ(NPreferences::Get()->StoreValue(kDiskImageToolSetting, NString("/opt/tools/7zz")), kNoErr);
+    EXPECT_EQ(CDiskImage::GetToolPath(), NString("/opt/tools/7zz"));
+    NPreferences::Get()->RemoveValue(kDiskImageToolSetting);
+    NRegistryStore::Get().SetFile(NFile());
 }

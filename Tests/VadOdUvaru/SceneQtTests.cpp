@@ -170,6 +170,19 @@ TEST(CSceneQtTest, CursorsFallBackToForbidden)
     NBundle::SetMainBundleFolder(NFile());
 }
 
+TEST(CSceneQtTest, ZoomCursorsComeFromTheApplicationResources)
+{
+    SceneFixture f;
+    ProbeView* view = f.Add(NRectangle(0, 0, 10, 10), NColor(1, 0, 0, 1), 0);
+    CSceneLayerQt* layer = LayerOf(view);
+    for (CSceneCursor kind : {kCSCursorZoomIn, kCSCursorZoomOut, kCSCursorZoomStop})
+    {
+        view->SetCursor(kind);
+        EXPECT_EQ(layer->cursor().shape(), Qt::BitmapCursor) << kind;
+        EXPECT_EQ(layer->cursor().hotSpot(), QPoint(6, 6)) << kind;
+    }
+}
+
 TEST(CSceneQtTest, RenderImageAndSceneImages)
 {
     SceneFixture f;

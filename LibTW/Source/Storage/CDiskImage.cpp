@@ -1,5 +1,6 @@
 #include "CDiskImage.h"
 
+#include "NPreferences.h"
 #include "NRegex.h"
 #include "NTask.h"
 #include "NTextUtilities.h"
@@ -36,11 +37,14 @@ CDiskImage::CDiskImage() : mToolPath(GetToolPath())
 
 CDiskImage::~CDiskImage() = default;
 
-// Until the preferences store exists, the extractor setting is not read:
-// this answers its default, the extractor found on PATH.
+// The extractor named by the "DiskImageTool" setting; without it, the
+// archive extractor found on PATH.
 NString CDiskImage::GetToolPath()
 {
-    return "7z";
+    NPreferences* preferences = NPreferences::Get();
+    NString path = preferences->HasValue(kDiskImageToolSetting) ? preferences->GetValueString(kDiskImageToolSetting)
+                                                                : NString();
+    return path.IsEmpty() ? NString("7z") : path;
 }
 
 void CDiskImage::SetToolPath(const NString& path)

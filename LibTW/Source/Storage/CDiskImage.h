@@ -17,6 +17,8 @@
 
 #include <vector>
 
+inline constexpr const char* kDiskImageToolSetting = "DiskImageTool";
+
 class CDiskImage : public NProgressable, public CDataLogger
 {
 public:
