@@ -1,5 +1,7 @@
 #include "CSkTypeface.h"
 
+#include "NPreferences.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <fontconfig/fontconfig.h>
@@ -217,6 +219,28 @@ CSkFontProvider::CSkFontProvider()
     mSubstitutes["Segoe UI"] = "DejaVu Sans";
     mSubstitutes["Lucida Sans Unicode"] = "DejaVu Sans";
     mSubstitutes["Tahoma"] = "DejaVu Sans";
+
+    ReadSubstitutesSetting();
+}
+
+void CSkFontProvider::ReadSubstitutesSetting()
+{
+    // The "FontFamilySubstitutes" setting (family name to installed family)
+    // adds to or replaces the built-in mapping. Faces found under the old
+    // mapping are looked up again.
+    std::lock_guard<std::mutex> guard(mLock);
+    mFaces.clear();
+    NPreferences* preferences = NPreferences::Get();
+    if (preferences->HasValue(kFontFamilySubstitutesSetting))
+    {
+        const NDictionary substitutes = preferences->GetValueDictionary(kFontFamilySubstitutesSetting);
+        for (const auto& [family, installed] : substitutes.Get())
+        {
+            const NString* name = installed.GetValue<NString>();
+            if (name != nullptr && !name->IsEmpty())
+                mSubstitutes[family.GetUTF8()] = name->GetUTF8();
+        }
+    }
 }
 
 CSkFontProvider::~CSkFontProvider()
@@ -237,6 +261,12 @@ std::string CSkFontProvider::GetFamilySubstitute(const std::string& family)
     std::lock_guard<std::mutex> guard(mLock);
     auto found = mSubstitutes.find(family);
     return found != mSubstitutes.end() ? found->second : family;
+}
+
+std::map<std::string, std::string> CSkFontProvider::GetFamilySubstitutes()
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mSubstitutes;
 }
 
 std::shared_ptr<CSkTypeface> CSkFontProvider::GetTypeface(const std::string& family, bool bold)

@@ -27,6 +27,7 @@ public:
     CSkTypeface& operator=(const CSkTypeface&) = delete;
 
     const std::string& GetFamily() const { return mFamily; }
+    FT_FaceRec_* GetFace() const { return mFace; }
     bool IsBold() const { return mBold; }
 
     // A number no other typeface of the process has, for caches to key on.
@@ -78,6 +79,8 @@ private:
 // U+FFFD one byte at a time.
 uint32_t CSkNextUTF8(const char* utf8, size_t length, size_t& pos);
 
+inline constexpr const char* kFontFamilySubstitutesSetting = "FontFamilySubstitutes";
+
 class CSkFontProvider
 {
 public:
@@ -88,9 +91,13 @@ public:
     std::shared_ptr<CSkTypeface> GetTypeface(const std::string& family, bool bold);
 
     // Maps a family name the system asks for onto one installed here; the
-    // Windows families map to "DejaVu Sans" from the start.
+    // Windows families map to "DejaVu Sans" from the start, and the
+    // "FontFamilySubstitutes" setting adds to or replaces those.
     void SetFamilySubstitute(const std::string& family, const std::string& installed);
     std::string GetFamilySubstitute(const std::string& family);
+    std::map<std::string, std::string> GetFamilySubstitutes();
+    // Applies the setting again (the provider reads it when first made).
+    void ReadSubstitutesSetting();
 
 private:
     CSkFontProvider();
