@@ -1,5 +1,6 @@
 #include "CFeatureEncoder.h"
 
+#include "CEncoderGPX.h"
 #include "CFeature.h"
 #include "NFileUtilities.h"
 #include "NTextUtilities.h"
@@ -22,7 +23,9 @@ using EncoderMaker = CFeatureEncoder* (*)();
 // The encoders in probe order.
 const std::vector<EncoderMaker>& GetEncoderMakers()
 {
-    static const std::vector<EncoderMaker> makers = {};
+    static const std::vector<EncoderMaker> makers = {
+        []() -> CFeatureEncoder* { return new CEncoderGPX(); },
+    };
     return makers;
 }
 
