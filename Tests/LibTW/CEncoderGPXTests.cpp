@@ -135,7 +135,8 @@ std::vector<std::map<std::string, std::string>> ParseUnicsv(const std::string& t
     std::istringstream in(text);
     std::string line;
     std::vector<std::string> header;
-    auto split = [](const std::string& row) {
+    auto split = [](const std::string& row)
+    {
         std::vector<std::string> fields;
         std::string field;
         bool quoted = false;
@@ -279,8 +280,8 @@ TEST(CEncoderGPX, SymbolTables)
     {
         int32_t type;
         const char* name;
-    } writes[] = {{102, "pin, green"}, {104, "pin, red"}, {45, "white dot"},       {58, "webcam cache"},
-                  {116, "steak"},      {1, "waypoint"},  {0, "waypoint"},        {89, "red number 6"},
+    } writes[] = {{102, "pin, green"}, {104, "pin, red"},  {45, "white dot"},        {58, "webcam cache"},
+                  {116, "steak"},      {1, "waypoint"},    {0, "waypoint"},          {89, "red number 6"},
                   {36, "small city"},  {100, "pin, blue"}, {120, "department store"}};
     for (const Write& w : writes)
         EXPECT_EQ(CEncoderGPX::GetSymbolName(w.type), NString(w.name)) << w.type;
@@ -374,10 +375,17 @@ TEST(CEncoderGPX, Times)
         const char* text;
         double expected; // seconds after 08:20:30.5 UTC, or NAN for no time
     } cases[] = {
-        {"2009-06-01T10:20:30.5+02:00", 0.0}, {"2009-06-01T08:20:30.5Z", 0.0},  {"2009-06-01T08:20:30.5", 0.0},
-        {"2009-06-01T03:50:30.5-04:30", 0.0}, {"2009-06-01T10:20:30.5+0200", 0.0}, {"2009-06-01T09:20:30.5+01", 0.0},
-        {" 2009-06-01T08:20:31.5Z", 1.0},     {"2009-06-01", NAN},             {"garbage", NAN},
-        {"2009-13-01T08:20:30Z", NAN},        {"", NAN},
+        {"2009-06-01T10:20:30.5+02:00", 0.0},
+        {"2009-06-01T08:20:30.5Z", 0.0},
+        {"2009-06-01T08:20:30.5", 0.0},
+        {"2009-06-01T03:50:30.5-04:30", 0.0},
+        {"2009-06-01T10:20:30.5+0200", 0.0},
+        {"2009-06-01T09:20:30.5+01", 0.0},
+        {" 2009-06-01T08:20:31.5Z", 1.0},
+        {"2009-06-01", NAN},
+        {"garbage", NAN},
+        {"2009-13-01T08:20:30Z", NAN},
+        {"", NAN},
     };
     for (const Case& c : cases)
     {
@@ -422,7 +430,8 @@ TEST(CEncoderGPX, ReadsGPX10WithUrlsInKindOrder)
     ASSERT_EQ(samples.size(), 2u);
     EXPECT_EQ(samples[1]->GetCoordinate().GetLatitude(), 51.123456);
     EXPECT_EQ(samples[0]->GetCoordinate().GetAltitude(), 12.5);
-    EXPECT_NEAR(samples[1]->GetTime().GetTimeInterval() - samples[0]->GetTime().GetTimeInterval(), 10.0, 1e-9);
+    EXPECT_NEAR(samples[1]->GetTime().GetTimeInterval() - samples[0]->GetTime().GetTimeInterval(), 10.0,
+                1e-9);
 }
 
 TEST(CEncoderGPX, ReadsGPX11IgnoringMetadataAndExtensions)
@@ -476,7 +485,9 @@ TEST(CEncoderGPX, EdgeDocuments)
         EXPECT_EQ(result.status, c.status) << c.text;
         std::string classes;
         for (CFeature* feature : result.features)
-            classes += feature->IsClass(kLibraryClassWaypoint) ? 'w' : feature->IsClass(kLibraryClassRoute) ? 'r' : 't';
+            classes += feature->IsClass(kLibraryClassWaypoint) ? 'w'
+                       : feature->IsClass(kLibraryClassRoute)  ? 'r'
+                                                               : 't';
         EXPECT_EQ(classes, c.classes) << c.text;
     }
 
@@ -513,12 +524,12 @@ TEST(CEncoderGPX, ProgressStopsDecodingAndKeepsWhatWasRead)
     CEncoderGPX encoder;
     encoder.SetProgressInterval(0.0);
     int updates = 0;
-    encoder.SetProgressFunction([&](NProgressState state, float) {
-        return state == kNProgressUpdate && ++updates == 2 ? 7 : 0;
-    });
+    encoder.SetProgressFunction([&](NProgressState state, float)
+                                { return state == kNProgressUpdate && ++updates == 2 ? 7 : 0; });
     std::vector<CFeature*> features;
     NStatus status = encoder.Decode(
-        MakeData("<gpx><wpt lat=\"1\" lon=\"1\"/><wpt lat=\"2\" lon=\"2\"/><wpt lat=\"3\" lon=\"3\"/></gpx>"), features);
+        MakeData("<gpx><wpt lat=\"1\" lon=\"1\"/><wpt lat=\"2\" lon=\"2\"/><wpt lat=\"3\" lon=\"3\"/></gpx>"),
+        features);
     EXPECT_EQ(status, 7);
     EXPECT_FALSE(features.empty());
     EXPECT_LT(features.size(), 3u);
@@ -575,7 +586,8 @@ TEST(CEncoderGPX, FailedImportsKeepNothing)
     EXPECT_EQ(CFeatureEncoder::GetLiveCount(), live);
 
     NStatus status = 1;
-    std::vector<CFeature*> features = DecodeFeaturesFromFile(NFile((kFixtures + "gpx10.gpx").c_str()), &status);
+    std::vector<CFeature*> features =
+        DecodeFeaturesFromFile(NFile((kFixtures + "gpx10.gpx").c_str()), &status);
     EXPECT_EQ(status, kNoErr);
     EXPECT_EQ(features.size(), 3u);
     DeleteObjects(features);
@@ -592,7 +604,8 @@ TEST(CEncoderGPX, GpsbabelReadsWhatWeWrite)
     pub->SetDescription("Desc ]]> here");
     CFeatureRoute route;
     route.SetName("Walk");
-    route.InsertSegments({new CRouteSegment(pub), new CRouteSegment(CCoordinate(51.2, -1.8))}, kSegmentIndexEnd);
+    route.InsertSegments({new CRouteSegment(pub), new CRouteSegment(CCoordinate(51.2, -1.8))},
+                         kSegmentIndexEnd);
     CFeatureTrack track;
     track.SetName("Run");
     CTrackSegment* segment = new CTrackSegment();
@@ -614,7 +627,8 @@ TEST(CEncoderGPX, GpsbabelReadsWhatWeWrite)
     folder.Write("ours.gpx", text);
 
     int code = 0;
-    std::string csv = RunTool({"gpsbabel", "-i", "gpx", "-f", folder / "ours.gpx", "-o", "unicsv", "-F", "-"}, &code);
+    std::string csv =
+        RunTool({"gpsbabel", "-i", "gpx", "-f", folder / "ours.gpx", "-o", "unicsv", "-F", "-"}, &code);
     ASSERT_EQ(code, 0) << csv;
     std::vector<std::map<std::string, std::string>> rows = ParseUnicsv(csv);
     ASSERT_EQ(rows.size(), 1u) << csv;
@@ -634,8 +648,8 @@ TEST(CEncoderGPX, GpsbabelReadsWhatWeWrite)
     EXPECT_EQ(rows[2]["Time"].substr(0, 8), "10:20:32");
     EXPECT_NEAR(std::stod(rows[2]["Latitude"]), 50.002, 1e-6);
 
-    std::string routeCsv = RunTool(
-        {"gpsbabel", "-r", "-i", "gpx", "-f", folder / "ours.gpx", "-o", "unicsv", "-F", "-"}, &code);
+    std::string routeCsv =
+        RunTool({"gpsbabel", "-r", "-i", "gpx", "-f", folder / "ours.gpx", "-o", "unicsv", "-F", "-"}, &code);
     ASSERT_EQ(code, 0);
     rows = ParseUnicsv(routeCsv);
     ASSERT_EQ(rows.size(), 2u) << routeCsv;
@@ -653,8 +667,8 @@ TEST(CEncoderGPX, WeReadWhatGpsbabelWrites)
     for (const char* format : {"gpx,gpxver=1.0", "gpx,gpxver=1.1"})
     {
         int code = 0;
-        std::string written = RunTool({"gpsbabel", "-i", "gpx", "-f", kFixtures + "gpx10.gpx", "-o", format, "-F",
-                                       folder / "theirs.gpx"},
+        std::string written = RunTool({"gpsbabel", "-i", "gpx", "-f", kFixtures + "gpx10.gpx", "-o", format,
+                                       "-F", folder / "theirs.gpx"},
                                       &code);
         ASSERT_EQ(code, 0) << format;
         Decoded result;
@@ -680,6 +694,7 @@ TEST(CEncoderGPX, WeReadWhatGpsbabelWrites)
         std::vector<CTrackSample*> samples = track->GetSamples();
         ASSERT_EQ(samples.size(), 2u) << format;
         EXPECT_NEAR(samples[1]->GetCoordinate().GetLatitude(), 51.123456, 1e-9) << format;
-        EXPECT_EQ(CEncoderGPX::FormatTime(samples[1]->GetTime()), NString("2011-03-04T05:06:17.000Z")) << format;
+        EXPECT_EQ(CEncoderGPX::FormatTime(samples[1]->GetTime()), NString("2011-03-04T05:06:17.000Z"))
+            << format;
     }
 }

@@ -25,10 +25,12 @@ public:
     bool CanDecode(const NData& data) override { return CanDecodeXML(data, "doc"); }
     NStatus Encode(NData& output, const std::vector<CLibraryObject*>& objects) override
     {
-        return EncodeObjects(output, objects, [](CLibraryObject* object, std::string& text) {
-            if (object->IsClass(kLibraryClassWaypoint))
-                text += "w\n";
-        });
+        return EncodeObjects(output, objects,
+                             [](CLibraryObject* object, std::string& text)
+                             {
+                                 if (object->IsClass(kLibraryClassWaypoint))
+                                     text += "w\n";
+                             });
     }
     NStatus Decode(const NData&, std::vector<CFeature*>&) override { return kNoErr; }
 };
@@ -130,8 +132,9 @@ TEST(CFeatureEncoder, ProbedTreeIsReusedOnlyForTheSameBytes)
 TEST(CFeatureEncoder, ExternalEntitiesAreNotLoaded)
 {
     TestEncoder encoder;
-    NData data = MakeData("<?xml version=\"1.0\"?>\n<!DOCTYPE doc [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
-                          "<doc>&x;</doc>");
+    NData data =
+        MakeData("<?xml version=\"1.0\"?>\n<!DOCTYPE doc [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
+                 "<doc>&x;</doc>");
     NStatus status = 0;
     NXMLNode* root = encoder.DecodeXML(data, "doc", status);
     if (root != nullptr)
@@ -179,7 +182,8 @@ TEST(CFeatureEncoder, ProgressStopsEncodingAndLeavesOutputAlone)
 {
     TestEncoder encoder;
     encoder.SetProgressInterval(0.0);
-    encoder.SetProgressFunction([](NProgressState state, float) { return state == kNProgressUpdate ? 5 : 0; });
+    encoder.SetProgressFunction([](NProgressState state, float)
+                                { return state == kNProgressUpdate ? 5 : 0; });
     CFeatureWaypoint a, b;
     std::vector<CLibraryObject*> objects = {&a, &b};
     NData output = MakeData("old");
@@ -188,7 +192,8 @@ TEST(CFeatureEncoder, ProgressStopsEncodingAndLeavesOutputAlone)
 
     encoder.SetProgressFunction({});
     EXPECT_EQ(encoder.Encode(output, objects), kNoErr);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(output.GetBytes()), size_t(output.GetSize())), "w\nw\n");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(output.GetBytes()), size_t(output.GetSize())),
+              "w\nw\n");
     std::vector<CLibraryObject*> none;
     EXPECT_EQ(encoder.Encode(output, none), kNErrMemory);
 }

@@ -205,7 +205,8 @@ const std::map<int32_t, std::string>& CEncoderGPX::GetSymbolWriteTable()
 {
     // The read table turned round: of several names of one type, the one
     // that sorts last, except for the three marker types.
-    static const std::map<int32_t, std::string> table = [] {
+    static const std::map<int32_t, std::string> table = []
+    {
         std::map<int32_t, std::string> result;
         for (const auto& [name, type] : BuildReadTable())
             result[type] = name;
@@ -319,8 +320,8 @@ NDate CEncoderGPX::ParseTime(const NString& text)
         offset = sign * (hours * 3600.0 + minutes * 60.0);
     }
 
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
-        seconds < 0.0 || seconds >= 61.0)
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || seconds < 0.0 || seconds >= 61.0)
         return invalid;
     NGregorianDate fields;
     fields.year = year;
@@ -449,7 +450,8 @@ void AppendRoute(std::string& out, const CFeatureRoute* route)
     for (const CRoutePoint* point : route->GetRoutePoints())
     {
         std::string nameBlock;
-        AppendNameBlock(nameBlock, "    ", point->GetDisplayName(true), point->GetDescription(), point->GetUrl());
+        AppendNameBlock(nameBlock, "    ", point->GetDisplayName(true), point->GetDescription(),
+                        point->GetUrl());
         AppendPoint(out, "    ", "rtept", point->GetCoordinate(), nameBlock,
                     CEncoderGPX::GetSymbolName(point->GetType()));
     }
@@ -496,10 +498,14 @@ int32_t KindRank(const CLibraryObject* object)
 {
     switch (object->GetClass())
     {
-    case kLibraryClassWaypoint: return 0;
-    case kLibraryClassRoute: return 1;
-    case kLibraryClassTrack: return 2;
-    default: return 3;
+    case kLibraryClassWaypoint:
+        return 0;
+    case kLibraryClassRoute:
+        return 1;
+    case kLibraryClassTrack:
+        return 2;
+    default:
+        return 3;
     }
 }
 } // namespace
@@ -512,15 +518,16 @@ bool CEncoderGPX::CanEncode(const NUTI& type) const
 NStatus CEncoderGPX::Encode(NData& output, const std::vector<CLibraryObject*>& objects)
 {
     std::vector<CLibraryObject*> sorted(objects);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const CLibraryObject* a, const CLibraryObject* b) {
-        return KindRank(a) < KindRank(b);
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const CLibraryObject* a, const CLibraryObject* b)
+                     { return KindRank(a) < KindRank(b); });
 
     // Waypoints that routes refer to join the waypoint section, each once,
     // after the waypoints given.
     std::set<const CFeatureWaypoint*> written;
     std::string waypoints, referenced, routes, tracks;
-    auto append = [&](CLibraryObject* object, std::string&) {
+    auto append = [&](CLibraryObject* object, std::string&)
+    {
         switch (object->GetClass())
         {
         case kLibraryClassWaypoint:
@@ -542,11 +549,15 @@ NStatus CEncoderGPX::Encode(NData& output, const std::vector<CLibraryObject*>& o
             AppendRoute(routes, route);
             break;
         }
-        case kLibraryClassTrack: AppendTrack(tracks, static_cast<const CFeatureTrack*>(object)); break;
-        default: break;
+        case kLibraryClassTrack:
+            AppendTrack(tracks, static_cast<const CFeatureTrack*>(object));
+            break;
+        default:
+            break;
         }
     };
-    auto wrap = [&](const std::string&) {
+    auto wrap = [&](const std::string&)
+    {
         std::string document;
         document.reserve(sizeof(kDocumentStart) + waypoints.size() + referenced.size() + routes.size() +
                          tracks.size() + sizeof(kDocumentEnd));
@@ -578,8 +589,8 @@ CCoordinate ReadCoordinate(const NXMLNode* node)
     const NXMLNode* ele = CFeatureEncoder::GetChildElement(node, "ele");
     if (ele != nullptr)
         altitude = CFeatureEncoder::GetNodeNumber(ele);
-    return CCoordinate(CFeatureEncoder::GetNodeNumber(node, "lat"), CFeatureEncoder::GetNodeNumber(node, "lon"),
-                       altitude);
+    return CCoordinate(CFeatureEncoder::GetNodeNumber(node, "lat"),
+                       CFeatureEncoder::GetNodeNumber(node, "lon"), altitude);
 }
 
 // The "href" of the "link" child, else the text of the "url" child (GPX 1.0).

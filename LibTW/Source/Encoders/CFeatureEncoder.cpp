@@ -98,17 +98,20 @@ std::vector<NUTI> CFeatureEncoder::GetSupportedTypes(bool includeKMZ)
 void CFeatureEncoder::RegisterTypes()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        NUTIRegistry* registry = NUTIRegistry::Get();
-        registry->AddType("public.loc", "GeoCaching LOC", "public.xml", kNUTITagKindMIMEType, "application/xml-loc");
-        registry->AddTag("public.loc", kNUTITagKindFileExtension, "loc");
-        registry->AddType("public.itn", "TomTom Itinerary", "public.data", kNUTITagKindMIMEType,
-                          "application/octet-stream");
-        registry->AddTag("public.itn", kNUTITagKindFileExtension, "itn");
-        registry->AddType("public.ov2", "TomTom POI", "public.data", kNUTITagKindMIMEType,
-                          "application/octet-stream");
-        registry->AddTag("public.ov2", kNUTITagKindFileExtension, "ov2");
-    });
+    std::call_once(once,
+                   []
+                   {
+                       NUTIRegistry* registry = NUTIRegistry::Get();
+                       registry->AddType("public.loc", "GeoCaching LOC", "public.xml", kNUTITagKindMIMEType,
+                                         "application/xml-loc");
+                       registry->AddTag("public.loc", kNUTITagKindFileExtension, "loc");
+                       registry->AddType("public.itn", "TomTom Itinerary", "public.data",
+                                         kNUTITagKindMIMEType, "application/octet-stream");
+                       registry->AddTag("public.itn", kNUTITagKindFileExtension, "itn");
+                       registry->AddType("public.ov2", "TomTom POI", "public.data", kNUTITagKindMIMEType,
+                                         "application/octet-stream");
+                       registry->AddTag("public.ov2", kNUTITagKindFileExtension, "ov2");
+                   });
 }
 
 // Progress --------------------------------------------------------------------
@@ -139,8 +142,8 @@ NXMLNode* CFeatureEncoder::DecodeXML(const NData& data, const NString& rootName,
         // The bytes go to the parser as they are, so a document in another
         // declared encoding (a byte-order mark, ISO-8859-1) reads correctly.
         NXMLEncoder encoder;
-        document = encoder.Decode(data, &status,
-                                  [this](NProgressState state, float value) { return RelayProgress(state, value); });
+        document = encoder.Decode(
+            data, &status, [this](NProgressState state, float value) { return RelayProgress(state, value); });
         if (document == nullptr)
             return nullptr;
     }
@@ -281,7 +284,8 @@ void CFeatureEncoder::AppendFixed(std::string& output, double value, int32_t dec
     char buffer[400];
     if (!std::isfinite(value))
         value = 0.0;
-    auto [last, error] = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
+    auto [last, error] =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
     if (error != std::errc())
         return;
     output.append(buffer, size_t(last - buffer));
