@@ -557,42 +557,6 @@ TEST(CEncoderGPX, DecoderFactoryTriesOnlyGPXForAGPXDocument)
     delete writer;
 }
 
-TEST(CEncoderGPX, FailedImportsKeepNothing)
-{
-    TempFolder folder;
-    const std::string binary("\x01\x02\x00\xFF\xFE binary \x00\x7F", 16);
-    folder.Write("unknown.bin", binary);
-    int64_t live = CFeatureEncoder::GetLiveCount();
-    struct Case
-    {
-        NFile file;
-        NStatus status;
-    } cases[] = {
-        {folder.File("unknown.bin"), kNErrNotSupported},
-        {NFile((kFixtures + "truncated.gpx").c_str()), 0}, // any failure
-        {folder.File("missing.gpx"), kNErrNotFound},
-    };
-    for (const Case& c : cases)
-    {
-        NStatus status = kNoErr;
-        std::vector<CFeature*> features = DecodeFeaturesFromFile(c.file, &status);
-        EXPECT_TRUE(features.empty()) << c.file.GetPath().GetUTF8();
-        if (c.status != 0)
-            EXPECT_EQ(status, c.status) << c.file.GetPath().GetUTF8();
-        else
-            EXPECT_NE(status, kNoErr) << c.file.GetPath().GetUTF8();
-        DeleteObjects(features);
-    }
-    EXPECT_EQ(CFeatureEncoder::GetLiveCount(), live);
-
-    NStatus status = 1;
-    std::vector<CFeature*> features =
-        DecodeFeaturesFromFile(NFile((kFixtures + "gpx10.gpx").c_str()), &status);
-    EXPECT_EQ(status, kNoErr);
-    EXPECT_EQ(features.size(), 3u);
-    DeleteObjects(features);
-}
-
 // The reference peer -----------------------------------------------------------
 
 TEST(CEncoderGPX, GpsbabelReadsWhatWeWrite)

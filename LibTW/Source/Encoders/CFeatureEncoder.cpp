@@ -1,6 +1,12 @@
 #include "CFeatureEncoder.h"
 
+#include "CEncoderCSV.h"
 #include "CEncoderGPX.h"
+#include "CEncoderItn.h"
+#include "CEncoderKML.h"
+#include "CEncoderLoc.h"
+#include "CEncoderOv2.h"
+#include "CEncoderURL.h"
 #include "CFeature.h"
 #include "NFileUtilities.h"
 #include "NTextUtilities.h"
@@ -20,11 +26,18 @@ std::atomic<int64_t> gLive{0};
 
 using EncoderMaker = CFeatureEncoder* (*)();
 
-// The encoders in probe order.
+// The encoders in probe order. The binary OV2 format is asked before ITN,
+// whose text lines could otherwise be matched by chance in binary data.
 const std::vector<EncoderMaker>& GetEncoderMakers()
 {
     static const std::vector<EncoderMaker> makers = {
         []() -> CFeatureEncoder* { return new CEncoderGPX(); },
+        []() -> CFeatureEncoder* { return new CEncoderKML(); },
+        []() -> CFeatureEncoder* { return new CEncoderLoc(); },
+        []() -> CFeatureEncoder* { return new CEncoderCSV(); },
+        []() -> CFeatureEncoder* { return new CEncoderOv2(); },
+        []() -> CFeatureEncoder* { return new CEncoderItn(); },
+        []() -> CFeatureEncoder* { return new CEncoderURL(); },
     };
     return makers;
 }
