@@ -662,3 +662,27 @@ TEST(CEncoderGPX, WeReadWhatGpsbabelWrites)
             << format;
     }
 }
+
+TEST(CEncoderGPX, TimesAgreeWithTheCalendar)
+{
+    // Days far apart, a leap day, milliseconds, and one day after another.
+    const char* texts[] = {"1999-12-31T23:59:59.999Z", "2000-02-29T12:00:00.25Z", "2012-07-15T01:02:03Z",
+                           "2012-07-16T01:02:03.001Z", "1700-03-01T00:00:00Z",    "2024-02-29T23:59:59.5Z"};
+    for (const char* text : texts)
+    {
+        int year, month, day, hour, minute;
+        double second;
+        ASSERT_EQ(sscanf(text, "%d-%d-%dT%d:%d:%lf", &year, &month, &day, &hour, &minute, &second), 6);
+        NGregorianDate fields;
+        fields.year = year;
+        fields.month = uint8_t(month);
+        fields.day = uint8_t(day);
+        fields.hour = uint8_t(hour);
+        fields.minute = uint8_t(minute);
+        fields.second = second;
+        fields.timeZone = "UTC";
+        EXPECT_EQ(CEncoderGPX::ParseTime(text).GetTimeInterval(), NDate(fields).GetTimeInterval()) << text;
+    }
+    EXPECT_FALSE(CEncoderGPX::ParseTime("2023-02-29T00:00:00Z").IsValid());
+    EXPECT_FALSE(CEncoderGPX::ParseTime("2023-02-28T00:00:60Z").IsValid());
+}

@@ -1,5 +1,7 @@
 #include "CEncoderGPX.h"
 
+#include "CGPXReader.h"
+
 #include "CFeatureRoute.h"
 #include "CFeatureTrack.h"
 #include "CFeatureWaypoint.h"
@@ -9,7 +11,6 @@
 #include "CTrackSegment.h"
 #include "NDateFormatter.h"
 #include "NTextUtilities.h"
-#include "NXMLNode.h"
 
 #include <algorithm>
 #include <charconv>
@@ -282,11 +283,15 @@ bool ReadTwoDigits(const char*& p, const char* end, int32_t& value)
 NDate CEncoderGPX::ParseTime(const NString& text)
 {
     size_t size = 0;
-    const char* p = text.GetUTF8(&size);
+    const char* bytes = text.GetUTF8(&size);
+    if (bytes == nullptr)
+        return NDate(0.0);
+    return ParseTime(bytes, bytes + size);
+}
+
+NDate CEncoderGPX::ParseTime(const char* p, const char* end)
+{
     NDate invalid(0.0);
-    if (p == nullptr)
-        return invalid;
-    const char* end = p + size;
     while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
         p++;
 
@@ -321,21 +326,40 @@ NDate CEncoderGPX::ParseTime(const NString& text)
     }
 
     if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59 || seconds < 0.0 || seconds >= 61.0)
+        minute > 59 || seconds < 0.0 || seconds >= 60.0)
         return invalid;
-    NGregorianDate fields;
-    fields.year = year;
-    fields.month = uint8_t(month);
-    fields.day = uint8_t(day);
-    fields.hour = uint8_t(hour);
-    fields.minute = uint8_t(minute);
-    fields.second = seconds;
-    fields.timeZone = "UTC";
-    NDate date(fields);
-    if (!date.IsValid())
+
+    // The start of the day in UTC comes from the calendar code (which also
+    // refuses days that do not exist); points of one track mostly share
+    // their day, so the last one is remembered.
+    thread_local int32_t lastYear = 0, lastMonth = 0, lastDay = 0;
+    thread_local double lastStart = 0.0;
+    if (year != lastYear || month != lastMonth || day != lastDay)
+    {
+        NGregorianDate fields;
+        fields.year = year;
+        fields.month = uint8_t(month);
+        fields.day = uint8_t(day);
+        fields.timeZone = "UTC";
+        double start = NDate(fields).GetTimeInterval();
+        if (std::fabs(start) < 1e-9 && !(year == 2001 && month == 1 && day == 1))
+            return invalid;
+        lastYear = year;
+        lastMonth = month;
+        lastDay = day;
+        lastStart = start;
+    }
+    // Milliseconds truncated as the calendar code does it.
+    double whole = std::floor(seconds);
+    int64_t milliseconds = int64_t((seconds - whole) / 0.001 + 1e-6);
+    if (milliseconds > 999)
+        milliseconds = 999;
+    double time =
+        lastStart + double(hour * 3600 + minute * 60 + int32_t(whole)) + double(milliseconds) * 0.001;
+    time -= offset;
+    if (std::fabs(time) < 1e-9)
         return invalid;
-    date.AddTimeInterval(-offset);
-    return date;
+    return NDate(time);
 }
 
 NString CEncoderGPX::FormatTime(const NDate& time)
@@ -578,111 +602,96 @@ namespace
 {
 using PositionMap = std::map<std::pair<double, double>, CFeatureWaypoint*>;
 
-NString ChildText(const NXMLNode* node, const NString& name)
+NString MakeText(const std::string& text)
 {
-    return CFeatureEncoder::GetNodeValue(CFeatureEncoder::GetChildElement(node, name));
+    if (text.empty())
+        return NString();
+    return NString(text.data(), NIndex(text.size()), kNStringEncodingUTF8);
 }
 
-CCoordinate ReadCoordinate(const NXMLNode* node)
+CCoordinate MakeCoordinate(const CGPXReader::Point& point)
 {
     double altitude = 0.0;
-    const NXMLNode* ele = CFeatureEncoder::GetChildElement(node, "ele");
-    if (ele != nullptr)
-        altitude = CFeatureEncoder::GetNodeNumber(ele);
-    return CCoordinate(CFeatureEncoder::GetNodeNumber(node, "lat"),
-                       CFeatureEncoder::GetNodeNumber(node, "lon"), altitude);
+    if (point.hasAltitude)
+        CFeatureEncoder::ParseNumber(point.altitude.data(), point.altitude.data() + point.altitude.size(),
+                                     altitude);
+    return CCoordinate(point.latitude, point.longitude, altitude);
 }
 
 // The "href" of the "link" child, else the text of the "url" child (GPX 1.0).
-// The reader has already turned entities into characters.
-NString ReadLink(const NXMLNode* node)
+// The parser has already turned entities into characters.
+NString MakeLink(const CGPXReader::Texts& texts)
 {
-    NString link = CFeatureEncoder::GetNodeValue(CFeatureEncoder::GetChildElement(node, "link"), "href");
-    if (link.IsEmpty())
-        link = ChildText(node, "url");
-    return link;
+    return MakeText(texts.link.empty() ? texts.url : texts.link);
 }
 
-int32_t ReadSymbol(const NXMLNode* node, int32_t defaultType)
+int32_t MakeSymbol(const CGPXReader::Texts& texts, int32_t defaultType)
 {
-    const NXMLNode* sym = CFeatureEncoder::GetChildElement(node, "sym");
-    if (sym == nullptr)
+    if (!texts.hasSymbol)
         return defaultType;
-    return CEncoderGPX::GetSymbolType(CFeatureEncoder::GetNodeValue(sym), defaultType);
+    return CEncoderGPX::GetSymbolType(MakeText(texts.symbol), defaultType);
 }
 
-NDate ReadTime(const NXMLNode* node)
-{
-    const NXMLNode* time = CFeatureEncoder::GetChildElement(node, "time");
-    if (time == nullptr)
-        return NDate(0.0);
-    return CEncoderGPX::ParseTime(CFeatureEncoder::GetNodeValue(time));
-}
-
-CFeatureWaypoint* ReadWaypoint(const NXMLNode* node, PositionMap& positions)
+CFeatureWaypoint* MakeWaypoint(const CGPXReader::Point& point, PositionMap& positions)
 {
     CFeatureWaypoint* waypoint = new CFeatureWaypoint();
-    CCoordinate coordinate = ReadCoordinate(node);
+    CCoordinate coordinate = MakeCoordinate(point);
     waypoint->SetCoordinate(coordinate);
-    waypoint->SetType(ReadSymbol(node, waypoint->GetType()));
+    waypoint->SetType(MakeSymbol(point.texts, waypoint->GetType()));
     positions.emplace(std::make_pair(coordinate.GetLatitude(), coordinate.GetLongitude()), waypoint);
-    waypoint->SetName(ChildText(node, "name"));
-    waypoint->SetDescription(ChildText(node, "desc"));
-    waypoint->SetUrl(ReadLink(node));
+    waypoint->SetName(MakeText(point.texts.name));
+    waypoint->SetDescription(MakeText(point.texts.description));
+    waypoint->SetUrl(MakeLink(point.texts));
     return waypoint;
 }
 
-CFeatureRoute* ReadRoute(const NXMLNode* node, const PositionMap& positions)
+CFeatureRoute* MakeRoute(const CGPXReader::Route& record, const PositionMap& positions)
 {
+    if (record.points.empty())
+        return nullptr;
     std::vector<CRouteSegment*> segments;
-    for (const NXMLNode* child : node->GetChildren())
+    segments.reserve(record.points.size());
+    for (const CGPXReader::Point& source : record.points)
     {
-        if (!child->IsElement("rtept"))
-            continue;
         CRouteSegment* segment = new CRouteSegment();
         CRoutePoint* point = segment->GetRoutePoint();
-        point->SetName(ChildText(child, "name"));
-        point->SetDescription(ChildText(child, "desc"));
-        point->SetUrl(ReadLink(child));
-        point->SetType(ReadSymbol(child, point->GetType()));
-        CCoordinate coordinate = ReadCoordinate(child);
+        point->SetName(MakeText(source.texts.name));
+        point->SetDescription(MakeText(source.texts.description));
+        point->SetUrl(MakeLink(source.texts));
+        point->SetType(MakeSymbol(source.texts, point->GetType()));
+        CCoordinate coordinate = MakeCoordinate(source);
         point->SetCoordinate(coordinate);
         auto found = positions.find(std::make_pair(coordinate.GetLatitude(), coordinate.GetLongitude()));
         if (found != positions.end())
             point->SetWaypoint(found->second);
         segments.push_back(segment);
     }
-    if (segments.empty())
-        return nullptr;
 
     CFeatureRoute* route = new CFeatureRoute();
     route->InsertSegments(segments, kSegmentIndexEnd);
     NormaliseImportedRoute(route);
-    route->SetName(ChildText(node, "name"));
-    route->SetDescription(ChildText(node, "desc"));
-    route->SetUrl(ReadLink(node));
+    route->SetName(MakeText(record.texts.name));
+    route->SetDescription(MakeText(record.texts.description));
+    route->SetUrl(MakeLink(record.texts));
     return route;
 }
 
-CFeatureTrack* ReadTrack(const NXMLNode* node)
+CFeatureTrack* MakeTrack(const CGPXReader::Track& record)
 {
     std::vector<CTrackSegment*> segments;
-    for (const NXMLNode* child : node->GetChildren())
+    for (const std::vector<CGPXReader::TrackPoint>& points : record.segments)
     {
-        if (!child->IsElement("trkseg"))
+        if (points.empty())
             continue;
         std::vector<CTrackSample*> samples;
-        for (const NXMLNode* point : child->GetChildren())
+        samples.reserve(points.size());
+        for (const CGPXReader::TrackPoint& point : points)
         {
-            if (!point->IsElement("trkpt"))
-                continue;
             CTrackSample* sample = new CTrackSample();
-            sample->SetCoordinate(ReadCoordinate(point));
-            sample->SetTime(ReadTime(point));
+            sample->SetCoordinate(CCoordinate(point.latitude, point.longitude, point.altitude));
+            sample->SetTime(NDate(point.time));
             samples.push_back(sample);
         }
-        if (samples.empty())
-            continue;
         CTrackSegment* segment = new CTrackSegment();
         segment->SetSamples(samples);
         segments.push_back(segment);
@@ -692,16 +701,43 @@ CFeatureTrack* ReadTrack(const NXMLNode* node)
 
     CFeatureTrack* track = new CFeatureTrack();
     track->InsertSegments(segments, kSegmentIndexEnd);
-    track->SetName(ChildText(node, "name"));
-    track->SetDescription(ChildText(node, "desc"));
-    track->SetUrl(ReadLink(node));
+    track->SetName(MakeText(record.texts.name));
+    track->SetDescription(MakeText(record.texts.description));
+    track->SetUrl(MakeLink(record.texts));
     return track;
 }
 } // namespace
 
+CEncoderGPX::CEncoderGPX() = default;
+
+CEncoderGPX::~CEncoderGPX() = default;
+
+NStatus CEncoderGPX::ReadDocument(const NData& data)
+{
+    mRecords = std::make_unique<CGPXReader>();
+    mRecordsData.Clear();
+    NStatus status = mRecords->Read(data, [this](NProgressState state, float value)
+                                    { return RelayProgress(state, value); });
+    if (status != kNoErr)
+        mRecords.reset();
+    // Bytes the data only refers to may change under it; those are read again.
+    else if (!data.IsReferring())
+        mRecordsData = data;
+    return status;
+}
+
+bool CEncoderGPX::HasRecordsFor(const NData& data) const
+{
+    return mRecords != nullptr && !data.IsReferring() && mRecordsData.GetSize() == data.GetSize() &&
+           mRecordsData.GetBytes() == data.GetBytes();
+}
+
 bool CEncoderGPX::CanDecode(const NData& data)
 {
-    return CanDecodeXML(data, "gpx");
+    BeginProgress(0.0f);
+    NStatus status = ReadDocument(data);
+    EndProgress(1.0f);
+    return status == kNoErr;
 }
 
 NStatus CEncoderGPX::Decode(const NData& data, std::vector<CFeature*>& features)
@@ -709,53 +745,45 @@ NStatus CEncoderGPX::Decode(const NData& data, std::vector<CFeature*>& features)
     BeginProgress(0.0f);
     SetProgressRange(0.0f, 0.5f);
     NStatus status = kNoErr;
-    NXMLNode* root = DecodeXML(data, "gpx", status);
-    if (root == nullptr)
+    if (!HasRecordsFor(data))
+        status = ReadDocument(data);
+    // The records are used once: the next decode reads its data afresh.
+    std::unique_ptr<CGPXReader> records = std::move(mRecords);
+    mRecordsData.Clear();
+    if (status != kNoErr || records == nullptr)
     {
         EndProgress(1.0f);
         return status != kNoErr ? status : kNErrMalformed;
     }
 
-    std::vector<const NXMLNode*> waypoints, routes, tracks;
-    for (const NXMLNode* child : root->GetChildren())
-    {
-        if (child->IsElement("wpt"))
-            waypoints.push_back(child);
-        else if (child->IsElement("rte"))
-            routes.push_back(child);
-        else if (child->IsElement("trk"))
-            tracks.push_back(child);
-    }
-
     SetProgressRange(0.5f, 0.5f);
-    int32_t total = int32_t(waypoints.size() + routes.size() + tracks.size());
+    int32_t total = int32_t(records->waypoints.size() + records->routes.size() + records->tracks.size());
     int32_t done = 0;
     PositionMap positions;
-    for (const NXMLNode* node : waypoints)
+    for (const CGPXReader::Point& point : records->waypoints)
     {
         if (status != kNoErr)
             break;
-        features.push_back(ReadWaypoint(node, positions));
+        features.push_back(MakeWaypoint(point, positions));
         status = UpdateProgress(++done, total);
     }
-    for (const NXMLNode* node : routes)
+    for (const CGPXReader::Route& route : records->routes)
     {
         if (status != kNoErr)
             break;
-        if (CFeatureRoute* route = ReadRoute(node, positions))
-            features.push_back(route);
+        if (CFeatureRoute* made = MakeRoute(route, positions))
+            features.push_back(made);
         status = UpdateProgress(++done, total);
     }
-    for (const NXMLNode* node : tracks)
+    for (const CGPXReader::Track& track : records->tracks)
     {
         if (status != kNoErr)
             break;
-        if (CFeatureTrack* track = ReadTrack(node))
-            features.push_back(track);
+        if (CFeatureTrack* made = MakeTrack(track))
+            features.push_back(made);
         status = UpdateProgress(++done, total);
     }
 
     EndProgress(1.0f);
-    delete root;
     return status;
 }

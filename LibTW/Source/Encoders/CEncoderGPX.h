@@ -6,19 +6,22 @@
 // schema. Names and descriptions go into CDATA sections, links are escaped,
 // a zero altitude writes no "ele" and a sample without a time no "time".
 //
-// Reading works on the element tree of the whole document: elements are
-// matched by their exact names (no namespace processing), coordinates are
-// read as doubles, times keep their zone offsets and a point without a time
-// gets none. Route points at the position of a waypoint of the same document
-// come to refer to it.
+// Reading parses the whole document once (CGPXReader): elements are matched
+// by their exact names (no namespace processing), coordinates are read as
+// doubles, times keep their zone offsets and a point without a time gets
+// none. Route points at the position of a waypoint of the same document come
+// to refer to it. What CanDecode read is kept for the Decode of the same
+// data, so an import parses the document only once.
 #pragma once
 
 #include "CFeatureEncoder.h"
 #include "NDate.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
+class CGPXReader;
 class CFeatureRoute;
 class CFeatureTrack;
 class CFeatureWaypoint;
@@ -26,8 +29,8 @@ class CFeatureWaypoint;
 class CEncoderGPX : public CFeatureEncoder
 {
 public:
-    CEncoderGPX() = default;
-    ~CEncoderGPX() override = default;
+    CEncoderGPX();
+    ~CEncoderGPX() override;
 
     bool CanEncode(const NUTI& type) const override;
     bool CanDecode(const NData& data) override;
@@ -47,6 +50,15 @@ public:
     // A GPX time ("2009-06-01T10:20:30.5+02:00", "...Z", or no zone for UTC)
     // as a date; an invalid date (0) when the text is not such a time.
     static NDate ParseTime(const NString& text);
+    static NDate ParseTime(const char* begin, const char* end);
     // The time as "yyyy-MM-ddTHH:mm:ss.SSSZ" in UTC.
     static NString FormatTime(const NDate& time);
+
+private:
+    // Parses the data into records kept for the next Decode of it.
+    NStatus ReadDocument(const NData& data);
+    bool HasRecordsFor(const NData& data) const;
+
+    std::unique_ptr<CGPXReader> mRecords;
+    NData mRecordsData; // holds the bytes, so they cannot change under the records
 };
