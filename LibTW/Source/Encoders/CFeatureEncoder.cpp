@@ -1,0 +1,361 @@
+#include "CFeatureEncoder.h"
+
+#include "CEncoderCSV.h"
+#include "CEncoderGPX.h"
+#include "CEncoderItn.h"
+#include "CEncoderKML.h"
+#include "CEncoderLoc.h"
+#include "CEncoderOv2.h"
+#include "CEncoderURL.h"
+#include "CFeature.h"
+#include "NFileUtilities.h"
+#include "NTextUtilities.h"
+#include "NUTIRegistry.h"
+#include "NXMLEncoder.h"
+#include "NXMLNode.h"
+
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <mutex>
+
+namespace
+{
+std::atomic<uint64_t> gConstructed{0};
+std::atomic<int64_t> gLive{0};
+
+using EncoderMaker = CFeatureEncoder* (*)();
+
+// The encoders in probe order. The binary OV2 format is asked before ITN,
+// whose text lines could otherwise be matched by chance in binary data.
+const std::vector<EncoderMaker>& GetEncoderMakers()
+{
+    static const std::vector<EncoderMaker> makers = {
+        []() -> CFeatureEncoder* { return new CEncoderGPX(); },
+        []() -> CFeatureEncoder* { return new CEncoderKML(); },
+        []() -> CFeatureEncoder* { return new CEncoderLoc(); },
+        []() -> CFeatureEncoder* { return new CEncoderCSV(); },
+        []() -> CFeatureEncoder* { return new CEncoderOv2(); },
+        []() -> CFeatureEncoder* { return new CEncoderItn(); },
+        []() -> CFeatureEncoder* { return new CEncoderURL(); },
+    };
+    return makers;
+}
+
+bool IsXMLSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+} // namespace
+
+CFeatureEncoder::CFeatureEncoder()
+{
+    gConstructed.fetch_add(1, std::memory_order_relaxed);
+    gLive.fetch_add(1, std::memory_order_relaxed);
+}
+
+CFeatureEncoder::~CFeatureEncoder()
+{
+    ForgetDecodedXML();
+    gLive.fetch_sub(1, std::memory_order_relaxed);
+}
+
+uint64_t CFeatureEncoder::GetConstructedCount()
+{
+    return gConstructed.load(std::memory_order_relaxed);
+}
+
+int64_t CFeatureEncoder::GetLiveCount()
+{
+    return gLive.load(std::memory_order_relaxed);
+}
+
+// Factories -------------------------------------------------------------------
+
+CFeatureEncoder* CFeatureEncoder::CreateDecoder(const NData& data)
+{
+    for (EncoderMaker make : GetEncoderMakers())
+    {
+        CFeatureEncoder* encoder = make();
+        if (encoder->CanDecode(data))
+            return encoder;
+        delete encoder;
+    }
+    return nullptr;
+}
+
+CFeatureEncoder* CFeatureEncoder::CreateEncoder(const NUTI& type)
+{
+    for (EncoderMaker make : GetEncoderMakers())
+    {
+        CFeatureEncoder* encoder = make();
+        if (encoder->CanEncode(type))
+            return encoder;
+        delete encoder;
+    }
+    return nullptr;
+}
+
+std::vector<NUTI> CFeatureEncoder::GetSupportedTypes(bool includeKMZ)
+{
+    RegisterTypes();
+    std::vector<NUTI> types = {NUTI("public.csv"), NUTI("public.gpx"), NUTI("public.kml")};
+    if (includeKMZ)
+        types.push_back(NUTI("public.kmz"));
+    types.push_back(NUTI("public.itn"));
+    types.push_back(NUTI("public.loc"));
+    types.push_back(NUTI("public.ov2"));
+    return types;
+}
+
+void CFeatureEncoder::RegisterTypes()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       NUTIRegistry* registry = NUTIRegistry::Get();
+                       registry->AddType("public.loc", "GeoCaching LOC", "public.xml", kNUTITagKindMIMEType,
+                                         "application/xml-loc");
+                       registry->AddTag("public.loc", kNUTITagKindFileExtension, "loc");
+                       registry->AddType("public.itn", "TomTom Itinerary", "public.data",
+                                         kNUTITagKindMIMEType, "application/octet-stream");
+                       registry->AddTag("public.itn", kNUTITagKindFileExtension, "itn");
+                       registry->AddType("public.ov2", "TomTom POI", "public.data", kNUTITagKindMIMEType,
+                                         "application/octet-stream");
+                       registry->AddTag("public.ov2", kNUTITagKindFileExtension, "ov2");
+                   });
+}
+
+// Progress --------------------------------------------------------------------
+
+int32_t CFeatureEncoder::RelayProgress(NProgressState state, float value)
+{
+    if (state != kNProgressUpdate)
+        return 0;
+    return UpdateProgress(value);
+}
+
+// XML -------------------------------------------------------------------------
+
+NXMLNode* CFeatureEncoder::DecodeXML(const NData& data, const NString& rootName, NStatus& status)
+{
+    NXMLNode* document = nullptr;
+    if (mCachedTree != nullptr && mCachedRoot == rootName && !data.IsReferring() &&
+        mCachedData.GetSize() == data.GetSize() && mCachedData.GetBytes() == data.GetBytes())
+    {
+        document = mCachedTree;
+        mCachedTree = nullptr;
+        status = kNoErr;
+    }
+    ForgetDecodedXML();
+
+    if (document == nullptr)
+    {
+        // The bytes go to the parser as they are, so a document in another
+        // declared encoding (a byte-order mark, ISO-8859-1) reads correctly.
+        NXMLEncoder encoder;
+        document = encoder.Decode(
+            data, &status, [this](NProgressState state, float value) { return RelayProgress(state, value); });
+        if (document == nullptr)
+            return nullptr;
+    }
+
+    if (rootName.IsEmpty())
+        return document;
+
+    NXMLNode* root = nullptr;
+    for (NXMLNode* child : document->GetChildren())
+        if (child->IsElement(rootName))
+        {
+            root = child;
+            break;
+        }
+    if (root != nullptr)
+        document->RemoveChild(root, false);
+    delete document;
+    status = root != nullptr ? kNoErr : kNErrMalformed;
+    return root;
+}
+
+bool CFeatureEncoder::CanDecodeXML(const NData& data, const NString& rootName)
+{
+    BeginProgress(0.0f);
+    NStatus status = kNoErr;
+    NXMLNode* document = DecodeXML(data, NString(), status);
+    EndProgress(1.0f);
+
+    bool accepted = false;
+    if (document != nullptr && status == kNoErr)
+        for (const NXMLNode* child : document->GetChildren())
+            if (child->IsElement(rootName))
+            {
+                accepted = true;
+                break;
+            }
+
+    if (accepted && !data.IsReferring())
+    {
+        mCachedTree = document;
+        mCachedData = data;
+        mCachedRoot = rootName;
+    }
+    else
+        delete document;
+    return accepted;
+}
+
+void CFeatureEncoder::ForgetDecodedXML()
+{
+    delete mCachedTree;
+    mCachedTree = nullptr;
+    mCachedData.Clear();
+    mCachedRoot = NString();
+}
+
+NString CFeatureEncoder::GetNodeName(const NXMLNode* node)
+{
+    return node != nullptr ? node->GetName() : NString();
+}
+
+NString CFeatureEncoder::GetNodeValue(const NXMLNode* node, const NString& attributeName)
+{
+    if (node == nullptr)
+        return NString();
+    if (attributeName.IsEmpty())
+        return node->GetContents();
+    return node->GetAttribute(attributeName);
+}
+
+double CFeatureEncoder::GetNodeNumber(const NXMLNode* node, const NString& attributeName)
+{
+    double value = 0.0;
+    if (node != nullptr)
+        ParseNumber(GetNodeValue(node, attributeName), value);
+    return value;
+}
+
+const NXMLNode* CFeatureEncoder::GetChildElement(const NXMLNode* node, const NString& name)
+{
+    if (node == nullptr)
+        return nullptr;
+    for (const NXMLNode* child : node->GetChildren())
+        if (child->IsElement(name))
+            return child;
+    return nullptr;
+}
+
+NString CFeatureEncoder::EscapeCData(const NString& text)
+{
+    if (!text.Contains("]]>"))
+        return text;
+    NString result = text;
+    result.ReplaceAll("]]>", "]]]]><![CDATA[>");
+    return result;
+}
+
+// Lines -----------------------------------------------------------------------
+
+NStringList CFeatureEncoder::GetLines(const NData& data, NStringEncoding encoding)
+{
+    NString text(data, encoding);
+    text = NTextUtilities::ConvertLineEndings(text, "\n");
+    return text.Split("\n");
+}
+
+// Numbers ---------------------------------------------------------------------
+
+bool CFeatureEncoder::ParseNumber(const char* begin, const char* end, double& value)
+{
+    while (begin < end && IsXMLSpace(*begin))
+        begin++;
+    while (end > begin && IsXMLSpace(end[-1]))
+        end--;
+    if (begin < end && *begin == '+')
+        begin++;
+    if (begin == end)
+        return false;
+    double result = 0.0;
+    auto [last, error] = std::from_chars(begin, end, result, std::chars_format::general);
+    if (error != std::errc() || last != end || !std::isfinite(result))
+        return false;
+    value = result;
+    return true;
+}
+
+bool CFeatureEncoder::ParseNumber(const NString& text, double& value)
+{
+    size_t size = 0;
+    const char* bytes = text.GetUTF8(&size);
+    if (bytes == nullptr)
+        return false;
+    return ParseNumber(bytes, bytes + size, value);
+}
+
+void CFeatureEncoder::AppendFixed(std::string& output, double value, int32_t decimals)
+{
+    char buffer[400];
+    if (!std::isfinite(value))
+        value = 0.0;
+    auto [last, error] =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
+    if (error != std::errc())
+        return;
+    output.append(buffer, size_t(last - buffer));
+}
+
+// Writing ---------------------------------------------------------------------
+
+NStatus CFeatureEncoder::StoreText(NData& output, const std::string& text)
+{
+    if (text.empty())
+        return kNErrMemory;
+    output.SetData(NIndex(text.size()), text.data());
+    return kNoErr;
+}
+
+NStatus CFeatureEncoder::EncodeObjects(NData& output, const std::vector<CLibraryObject*>& objects,
+                                       const std::function<void(CLibraryObject*, std::string&)>& append,
+                                       const std::function<std::string(const std::string&)>& wrap)
+{
+    std::string body;
+    NStatus status = BeginProgress(0.0f);
+    NIndex count = NIndex(objects.size());
+    for (NIndex n = 0; n < count && status == kNoErr; n++)
+    {
+        append(objects[size_t(n)], body);
+        status = UpdateProgress(n, count);
+    }
+    EndProgress(1.0f);
+    if (status != kNoErr)
+        return status;
+    return StoreText(output, wrap ? wrap(body) : body);
+}
+
+// Reading files ---------------------------------------------------------------
+
+std::vector<CFeature*> DecodeFeaturesFromFile(const NFile& file, NStatus* status)
+{
+    std::vector<CFeature*> features;
+    NStatus result = kNoErr;
+    NData data = NFileUtilities::GetFileData(file);
+    if (data.GetSize() == 0)
+        result = file.Exists() ? kNErrNotSupported : kNErrNotFound;
+    else
+    {
+        CFeatureEncoder* encoder = CFeatureEncoder::CreateDecoder(data);
+        if (encoder == nullptr)
+            result = kNErrNotSupported;
+        else
+        {
+            result = encoder->Decode(data, features);
+            delete encoder;
+            // A failed read keeps nothing, so no import is half done.
+            if (result != kNoErr)
+                DeleteObjects(features);
+        }
+    }
+    if (status != nullptr)
+        *status = result;
+    return features;
+}

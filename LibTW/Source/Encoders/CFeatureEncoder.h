@@ -1,0 +1,154 @@
+// The common base of the exchange-format encoders: each turns a list of
+// library objects into the bytes of a file and reads such bytes back into new
+// free features.
+//
+// The factories pick an encoder for data to read (probing every encoder in a
+// fixed order) or for a type to write. The base also holds what the XML and
+// line-based encoders share: the XML tree reader (expat through the
+// framework, no external entities), node accessors that read numbers as
+// doubles in the C locale, line splitting and the common encode loop.
+#pragma once
+
+#include "NAttributes.h"
+#include "NData.h"
+#include "NFile.h"
+#include "NProgressable.h"
+#include "NString.h"
+#include "NTypes.h"
+#include "NUTI.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CFeature;
+class CLibraryObject;
+class NXMLNode;
+
+class CFeatureEncoder : public NProgressable, public NAttributes
+{
+public:
+    CFeatureEncoder();
+    CFeatureEncoder(const CFeatureEncoder&) = delete;
+    CFeatureEncoder& operator=(const CFeatureEncoder&) = delete;
+    ~CFeatureEncoder() override;
+
+    // True when this encoder writes the type.
+    virtual bool CanEncode(const NUTI& type) const = 0;
+
+    // True when the data looks like this encoder's format.
+    virtual bool CanDecode(const NData& data) = 0;
+
+    // Fills the output with the objects of the kinds the format carries.
+    // 0, -11 when nothing was written, or the progress function's non-zero
+    // result (the output is then left unchanged).
+    virtual NStatus Encode(NData& output, const std::vector<CLibraryObject*>& objects) = 0;
+
+    // Appends new free features read from the data. 0, -10 for data that is
+    // not in the format, or the progress function's non-zero result.
+    virtual NStatus Decode(const NData& data, std::vector<CFeature*>& features) = 0;
+
+    // Factories; the caller owns (and deletes) what they return.
+    // The first encoder whose CanDecode accepts the data, or null. Every
+    // encoder that refused is deleted before the next is tried.
+    static CFeatureEncoder* CreateDecoder(const NData& data);
+    // The first encoder whose CanEncode accepts the type, or null.
+    static CFeatureEncoder* CreateEncoder(const NUTI& type);
+
+    // The types the encoders read and write, for open and save dialogs:
+    // csv, gpx, kml, [kmz], itn, loc, ov2. Registers the encoders' own
+    // types first.
+    static std::vector<NUTI> GetSupportedTypes(bool includeKMZ);
+
+    // Adds the LOC, ITN and OV2 types to the type registry, once per process.
+    static void RegisterTypes();
+
+    // Encoders constructed since the process started, and alive now.
+    static uint64_t GetConstructedCount();
+    static int64_t GetLiveCount();
+
+    // Shared by the XML encoders ---------------------------------------------
+
+    // The progress function an encoder installs on an inner parser: an
+    // update is reported through this encoder (its range and throttle
+    // apply) and its result returned; begin and end report nothing.
+    int32_t RelayProgress(NProgressState state, float value);
+
+    // Parses the data as XML. With a root name, the top-level element of that
+    // exact name, detached from its document (status 0), or null with -10
+    // when the document has none; with an empty root name, the document.
+    // Null with the parser's status when the data is not well-formed. The
+    // caller deletes the result.
+    //
+    // The tree that CanDecodeXML built for the same data (the same shared
+    // bytes) and root name is handed out instead of parsing again.
+    NXMLNode* DecodeXML(const NData& data, const NString& rootName, NStatus& status);
+
+    // Progress begin, a parse of the whole data, progress end; true when the
+    // document has a top-level element of that name. The tree is kept for
+    // the next DecodeXML of the same data by this encoder.
+    bool CanDecodeXML(const NData& data, const NString& rootName);
+
+    // Drops a tree kept by CanDecodeXML.
+    void ForgetDecodedXML();
+
+    // The node's name; empty for no node.
+    static NString GetNodeName(const NXMLNode* node);
+
+    // With an empty attribute name the text of the node's subtree, else the
+    // attribute's value (empty when absent); empty for no node.
+    static NString GetNodeValue(const NXMLNode* node, const NString& attributeName = NString());
+
+    // The value read as a double in the C locale; 0.0 for no node or text
+    // that is not a finite number.
+    static double GetNodeNumber(const NXMLNode* node, const NString& attributeName = NString());
+
+    // The first child element of that exact name, or null.
+    static const NXMLNode* GetChildElement(const NXMLNode* node, const NString& name);
+
+    // Text for a CDATA section: every "]]>" is split over two sections, so
+    // the text cannot end the section early.
+    static NString EscapeCData(const NString& text);
+
+    // Shared by the line-based encoders -------------------------------------
+
+    // The data as text in the encoding, CR LF and CR turned into LF, split at
+    // every LF.
+    static NStringList GetLines(const NData& data, NStringEncoding encoding);
+
+    // Numbers in the C locale whatever the process locale -------------------
+
+    // The text (surrounding white space allowed) as a finite double; false,
+    // with the value untouched, when it is not exactly one number.
+    static bool ParseNumber(const NString& text, double& value);
+    static bool ParseNumber(const char* begin, const char* end, double& value);
+
+    // "%.*f" of the value, appended to the output.
+    static void AppendFixed(std::string& output, double value, int32_t decimals);
+
+protected:
+    // The common writing loop: progress begin, each object offered to the
+    // appender (which adds the UTF-8 text of the objects the format carries)
+    // with a progress update i of n after each, progress end; then the text
+    // stored in the output. The wrapper, when given, turns the appended body
+    // into the whole document. 0, -11 when the output would be empty, or the
+    // progress function's non-zero result (output unchanged).
+    NStatus EncodeObjects(NData& output, const std::vector<CLibraryObject*>& objects,
+                          const std::function<void(CLibraryObject* object, std::string& text)>& append,
+                          const std::function<std::string(const std::string& body)>& wrap = {});
+
+    // Stores UTF-8 bytes in the output: -11 when there are none.
+    static NStatus StoreText(NData& output, const std::string& text);
+
+private:
+    NXMLNode* mCachedTree = nullptr; // the document CanDecodeXML parsed
+    NData mCachedData;               // holds the bytes, so they cannot change under the tree
+    NString mCachedRoot;
+};
+
+// Reads the whole file and decodes it with the first encoder that accepts
+// the data. The features decoded (the caller owns them), or none: status -13
+// for a file that cannot be read, -14 when no encoder accepts the data, or
+// the decoder's failure, in which case nothing read is kept.
+std::vector<CFeature*> DecodeFeaturesFromFile(const NFile& file, NStatus* status = nullptr);
