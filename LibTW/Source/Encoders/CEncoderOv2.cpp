@@ -19,12 +19,16 @@ constexpr size_t kBlockHeaderSize = 21; // type, length, four values not read
 // Blocks nest no deeper than this; real files use a handful of levels.
 constexpr int32_t kMaxBlockDepth = 64;
 
-// Degrees in units of 1e-5, truncated toward zero.
+// Degrees in units of 1e-5, truncated toward zero as the devices store
+// them. A product within a rounding error of a whole unit is that unit, so
+// 4.6 degrees is 460000 and not 459999.
 int32_t ToFixed(double degrees)
 {
-    const double value = std::trunc(degrees * 100000.0);
-    if (!std::isfinite(value))
+    const double product = degrees * 100000.0;
+    if (!std::isfinite(product))
         return 0;
+    const double nearest = std::round(product);
+    const double value = std::fabs(product - nearest) < 1.0e-6 ? nearest : std::trunc(product);
     if (value <= double(std::numeric_limits<int32_t>::min()))
         return std::numeric_limits<int32_t>::min();
     if (value >= double(std::numeric_limits<int32_t>::max()))
