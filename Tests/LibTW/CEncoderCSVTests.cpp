@@ -23,7 +23,8 @@ void DecodeText(CEncoderCSV& encoder, const std::string& text, Decoded& out)
     out.status = encoder.Decode(MakeData(text), out.features);
 }
 
-std::string EncodeObjects(CEncoderCSV& encoder, std::vector<CLibraryObject*> objects, NStatus* status = nullptr)
+std::string EncodeObjects(CEncoderCSV& encoder, std::vector<CLibraryObject*> objects,
+                          NStatus* status = nullptr)
 {
     NData output;
     NStatus result = encoder.Encode(output, objects);
@@ -56,9 +57,9 @@ TEST(CEncoderCSV, WritesQuotedLineAndReadsItBack)
 TEST(CEncoderCSV, RoundTripKeepsAwkwardTexts)
 {
     CEncoderCSV encoder;
-    const std::string text = EncodeObjects(encoder, {MakeWaypoint("Say \"hi\", then", 51.12345678, -0.12345678,
-                                                                  "line one\nline two"),
-                                                     MakeWaypoint("", 47.0, 8.0, "Cafe")});
+    const std::string text = EncodeObjects(
+        encoder, {MakeWaypoint("Say \"hi\", then", 51.12345678, -0.12345678, "line one\nline two"),
+                  MakeWaypoint("", 47.0, 8.0, "Cafe")});
     EXPECT_EQ(text, "-0.12345678,51.12345678,\"Say \"\"hi\"\", then\",\"line one\nline two\"\n"
                     "8.00000000,47.00000000,\"\",\"Cafe\"\n");
 
@@ -89,13 +90,16 @@ TEST(CEncoderCSV, SplitsRowsAndFields)
         {"\n\n1,2\n\n\n3,4", {{"1", "2"}, {"3", "4"}}},
         {"1,2,\"x\r\ny\"", {{"1", "2", "x\r\ny"}}},
         {"1,2,\"say \"\"hi\"\"\",\"\"", {{"1", "2", "say \"hi\"", ""}}},
-        {"\xEF\xBB\xBF" "1,2", {{"1", "2"}}},
+        {"\xEF\xBB\xBF"
+         "1,2",
+         {{"1", "2"}}},
         {"", {}},
     };
     for (const Case& c : cases)
     {
         std::vector<CEncoderCSV::Row> rows;
-        EXPECT_TRUE(CEncoderCSV::SplitRows(reinterpret_cast<const uint8_t*>(c.text), strlen(c.text), rows)) << c.text;
+        EXPECT_TRUE(CEncoderCSV::SplitRows(reinterpret_cast<const uint8_t*>(c.text), strlen(c.text), rows))
+            << c.text;
         EXPECT_EQ(rows, c.rows) << c.text;
     }
 }
@@ -178,7 +182,8 @@ TEST(CEncoderCSV, ProgressFunctionStopsBothWays)
 {
     CEncoderCSV encoder;
     encoder.SetProgressInterval(0.0);
-    encoder.SetProgressFunction([](NProgressState state, float) { return state == kNProgressUpdate ? 5 : 0; });
+    encoder.SetProgressFunction([](NProgressState state, float)
+                                { return state == kNProgressUpdate ? 5 : 0; });
     NData output(3, "old");
     std::vector<CLibraryObject*> objects = {MakeWaypoint("A", 1, 2), MakeWaypoint("B", 3, 4)};
     EXPECT_EQ(encoder.Encode(output, objects), 5);
@@ -209,13 +214,13 @@ TEST(CEncoderCSV, NumbersIgnoreCommaDecimalLocale)
 TEST(CEncoderCSV, GpsbabelReadsOurFile)
 {
     CEncoderCSV encoder;
-    const std::string text = EncodeObjects(
-        encoder, {MakeWaypoint("Say \"hi\", then", 51.12345678, -0.12345678, "Bar & grill"),
-                  MakeWaypoint("Zürich", 47.37, 8.54, "Quai, \"Nord\"")});
+    const std::string text =
+        EncodeObjects(encoder, {MakeWaypoint("Say \"hi\", then", 51.12345678, -0.12345678, "Bar & grill"),
+                                MakeWaypoint("Zürich", 47.37, 8.54, "Quai, \"Nord\"")});
     TempFolder folder;
     folder.Write("ours.csv", "Longitude,Latitude,Name,Description\n" + text);
-    const std::vector<PeerPoint> points =
-        ReadPeerPoints(RunGpsbabel({"-i", "unicsv", "-f", folder / "ours.csv", "-o", "gpx", "-F", "-"}), "wpt");
+    const std::vector<PeerPoint> points = ReadPeerPoints(
+        RunGpsbabel({"-i", "unicsv", "-f", folder / "ours.csv", "-o", "gpx", "-F", "-"}), "wpt");
     ASSERT_EQ(points.size(), 2u);
     EXPECT_NEAR(points[0].latitude, 51.12345678, 1e-8);
     EXPECT_NEAR(points[0].longitude, -0.12345678, 1e-8);
@@ -229,10 +234,12 @@ TEST(CEncoderCSV, GpsbabelReadsOurFile)
 TEST(CEncoderCSV, ReadsGpsbabelFile)
 {
     TempFolder folder;
-    folder.Write("in.gpx", "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"t\" "
-                           "xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
-                           "<wpt lat=\"51.12345678\" lon=\"-0.12345678\"><name>Home</name><desc>Front door</desc></wpt>\n"
-                           "<wpt lat=\"-33.5\" lon=\"151.25\"><name>Quay</name><desc>Ferry</desc></wpt>\n</gpx>\n");
+    folder.Write(
+        "in.gpx",
+        "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"t\" "
+        "xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+        "<wpt lat=\"51.12345678\" lon=\"-0.12345678\"><name>Home</name><desc>Front door</desc></wpt>\n"
+        "<wpt lat=\"-33.5\" lon=\"151.25\"><name>Quay</name><desc>Ferry</desc></wpt>\n</gpx>\n");
     const std::string style = std::string(TW_FIXTURES) + "/Encoders/CSV/Tarnwick.style";
     const std::string text =
         RunGpsbabel({"-i", "gpx", "-f", folder / "in.gpx", "-o", "xcsv,style=" + style, "-F", "-"});

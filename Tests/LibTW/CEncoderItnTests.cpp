@@ -85,7 +85,8 @@ TEST(CEncoderItn, WritesOnlyTheFirstRouteWithPoints)
 TEST(CEncoderItn, ReadsRoutePoints)
 {
     Decoded decoded;
-    Decode("450000|5200000|Harbour|4|\r\n460000|5210000|Bridge|1|\r\nbroken line\r\n470000|5220000|Tower|3|", decoded);
+    Decode("450000|5200000|Harbour|4|\r\n460000|5210000|Bridge|1|\r\nbroken line\r\n470000|5220000|Tower|3|",
+           decoded);
     ASSERT_EQ(decoded.status, 0);
     ASSERT_NE(decoded.Route(), nullptr);
     const std::vector<CRoutePoint*> points = decoded.Route()->GetRoutePoints();
@@ -165,8 +166,8 @@ TEST(CEncoderItn, GpsbabelReadsOurFile)
     folder.Write("ours.itn", Encode({MakeRoute({{"Harbour", CCoordinate(52.0, 4.5)},
                                                 {"Bridge", CCoordinate(-33.86785, 151.20732)},
                                                 {"Tower", CCoordinate(52.2, -4.7)}})}));
-    const std::vector<PeerPoint> points =
-        ReadPeerPoints(RunGpsbabel({"-i", "tomtom_itn", "-f", folder / "ours.itn", "-o", "gpx", "-F", "-"}), "rtept");
+    const std::vector<PeerPoint> points = ReadPeerPoints(
+        RunGpsbabel({"-i", "tomtom_itn", "-f", folder / "ours.itn", "-o", "gpx", "-F", "-"}), "rtept");
     ASSERT_EQ(points.size(), 3u);
     EXPECT_EQ(points[0].name, "Harbour");
     EXPECT_NEAR(points[0].latitude, 52.0, 1e-9);

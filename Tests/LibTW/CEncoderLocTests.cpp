@@ -35,21 +35,22 @@ void Decode(const std::string& text, Decoded& out)
     out.status = encoder.Decode(MakeData(text), out.features);
 }
 
-const char kHeader[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<loc version=\"1.0\" creator=\"Tarnwick\">\n";
+const char kHeader[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<loc version=\"1.0\" creator=\"Tarnwick\">\n";
 } // namespace
 
 TEST(CEncoderLoc, WritesGeocacheDocument)
 {
     NStatus status = -1;
-    const std::string text = Encode({MakeWaypoint("GC12AB", 47.1, 8.2, "Old mill"), new CFeatureRoute()}, &status);
+    const std::string text =
+        Encode({MakeWaypoint("GC12AB", 47.1, 8.2, "Old mill"), new CFeatureRoute()}, &status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(text, std::string(kHeader) +
-                        "<waypoint>\n"
-                        "    <name id=\"GC12AB\"><![CDATA[Old mill]]></name>\n"
-                        "    <coord lat=\"47.10000000\" lon=\"8.20000000\"/>\n"
-                        "    <type>Geocache</type>\n"
-                        "</waypoint>\n"
-                        "</loc>\n");
+    EXPECT_EQ(text, std::string(kHeader) + "<waypoint>\n"
+                                           "    <name id=\"GC12AB\"><![CDATA[Old mill]]></name>\n"
+                                           "    <coord lat=\"47.10000000\" lon=\"8.20000000\"/>\n"
+                                           "    <type>Geocache</type>\n"
+                                           "</waypoint>\n"
+                                           "</loc>\n");
 
     Decoded decoded;
     Decode(text, decoded);
@@ -64,10 +65,12 @@ TEST(CEncoderLoc, WritesGeocacheDocument)
 
 TEST(CEncoderLoc, EmptyDescriptionAndLinkAreLeftOut)
 {
-    EXPECT_EQ(Encode({MakeWaypoint("A", 1, 2, "", "http://a.example/?x=1&y=2")}),
-              std::string(kHeader) +
-                  "<waypoint>\n    <name id=\"A\"></name>\n    <coord lat=\"1.00000000\" lon=\"2.00000000\"/>\n"
-                  "    <type>Geocache</type>\n    <link>http://a.example/?x=1&amp;y=2</link>\n</waypoint>\n</loc>\n");
+    EXPECT_EQ(
+        Encode({MakeWaypoint("A", 1, 2, "", "http://a.example/?x=1&y=2")}),
+        std::string(kHeader) +
+            "<waypoint>\n    <name id=\"A\"></name>\n    <coord lat=\"1.00000000\" lon=\"2.00000000\"/>\n"
+            "    <type>Geocache</type>\n    "
+            "<link>http://a.example/?x=1&amp;y=2</link>\n</waypoint>\n</loc>\n");
     // A waypoint's own text that looks like an empty section stays.
     const std::string text = Encode({MakeWaypoint("<![CDATA[]]>", 1, 2, "    <link></link>\n")});
     Decoded decoded;

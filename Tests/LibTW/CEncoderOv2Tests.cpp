@@ -77,9 +77,9 @@ TEST(CEncoderOv2, WritesPointRecords)
 
 TEST(CEncoderOv2, ReadsBlocksAndSkipsOtherRecords)
 {
-    const std::string bytes = Block(Point("Pub", 450000, 5200000) + Record(0, 9, "gone") +
-                                    Point("Inn", -12345, 5112346, 3)) +
-                              Record(7, 6, "?") + Point("Caf\xC3\xA9", 1, 2);
+    const std::string bytes =
+        Block(Point("Pub", 450000, 5200000) + Record(0, 9, "gone") + Point("Inn", -12345, 5112346, 3)) +
+        Record(7, 6, "?") + Point("Caf\xC3\xA9", 1, 2);
     Decoded decoded;
     Decode(bytes, decoded);
     ASSERT_EQ(decoded.status, 0);
@@ -107,14 +107,14 @@ TEST(CEncoderOv2, MalformedLengthsImportNothing)
     const std::string noTerminator = Record(2, 16, std::string(8, '\0') + "Pub");
     const std::string cases[] = {
         Fixture("OV2/LyingLength.ov2"),
-        pub + Record(0, 0, ""),                      // would never advance
-        pub + Record(2, -5, std::string(12, 'x')),  // negative
-        pub + Record(2, 13, std::string(8, 'x')),   // shorter than a point
-        pub + Record(1, 20, std::string(15, 'x')),  // shorter than a block header
-        Block(pub).substr(0, 30),                    // block runs past the end
-        Block(pub + Record(5, 40, "x")),             // inner record runs past its block
-        pub + noTerminator,                          // name without its zero byte
-        pub + "\x02\x01",                            // a header cut short
+        pub + Record(0, 0, ""),                    // would never advance
+        pub + Record(2, -5, std::string(12, 'x')), // negative
+        pub + Record(2, 13, std::string(8, 'x')),  // shorter than a point
+        pub + Record(1, 20, std::string(15, 'x')), // shorter than a block header
+        Block(pub).substr(0, 30),                  // block runs past the end
+        Block(pub + Record(5, 40, "x")),           // inner record runs past its block
+        pub + noTerminator,                        // name without its zero byte
+        pub + "\x02\x01",                          // a header cut short
     };
     for (const std::string& bytes : cases)
     {
@@ -171,9 +171,10 @@ TEST(CEncoderOv2, ReadsGpsbabelFile)
 TEST(CEncoderOv2, GpsbabelReadsOurFile)
 {
     TempFolder folder;
-    folder.Write("ours.ov2", Encode({MakeWaypoint("Pub", 52.0, 4.5), MakeWaypoint("Harbour", -33.86785, 151.20732)}));
-    const std::vector<PeerPoint> points =
-        ReadPeerPoints(RunGpsbabel({"-i", "tomtom", "-f", folder / "ours.ov2", "-o", "gpx", "-F", "-"}), "wpt");
+    folder.Write("ours.ov2",
+                 Encode({MakeWaypoint("Pub", 52.0, 4.5), MakeWaypoint("Harbour", -33.86785, 151.20732)}));
+    const std::vector<PeerPoint> points = ReadPeerPoints(
+        RunGpsbabel({"-i", "tomtom", "-f", folder / "ours.ov2", "-o", "gpx", "-F", "-"}), "wpt");
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0].name, "Pub");
     EXPECT_NEAR(points[0].latitude, 52.0, 1e-9);

@@ -147,7 +147,8 @@ inline std::vector<PeerPoint> ReadPeerPoints(const std::string& gpx, const char*
 {
     std::vector<PeerPoint> points;
     NXMLEncoder encoder;
-    std::unique_ptr<NXMLNode> tree(encoder.Decode(NString(gpx.data(), NIndex(gpx.size()), kNStringEncodingUTF8)));
+    std::unique_ptr<NXMLNode> tree(
+        encoder.Decode(NString(gpx.data(), NIndex(gpx.size()), kNStringEncodingUTF8)));
     EXPECT_TRUE(tree != nullptr) << gpx;
     if (tree)
         CollectPoints(tree.get(), NString(element), points);

@@ -189,7 +189,7 @@ NStatus CEncoderItn::Decode(const NData& data, std::vector<CFeature*>& features)
     EndProgress(1.0f);
     // Data with no line that reads as a route point is not an itinerary.
     if (route == nullptr)
-        return -10;
+        return kNErrMalformed;
     features.push_back(route);
     return 0;
 }

@@ -69,10 +69,10 @@ NStatus CEncoderOv2::WriteRecord(NData& output, const CFeatureWaypoint* waypoint
     const char* nameBytes = name.GetUTF8(&nameSize);
     const size_t recordSize = nameSize + kPointHeaderSize + 1;
     if (recordSize > size_t(std::numeric_limits<int32_t>::max()) - size_t(output.GetSize()))
-        return -11;
+        return kNErrMemory;
     uint8_t* record = output.AppendBytes(NIndex(recordSize));
     if (record == nullptr)
-        return -11;
+        return kNErrMemory;
 
     const CCoordinate c = waypoint->GetCoordinate();
     record[0] = kRecordPoint;
@@ -110,7 +110,7 @@ NStatus CEncoderOv2::ReadPoint(const uint8_t* record, size_t length, std::vector
     const uint8_t* name = record + kPointHeaderSize;
     const void* end = memchr(name, 0, length - kPointHeaderSize);
     if (end == nullptr)
-        return -10;
+        return kNErrMalformed;
     const NIndex nameSize = NIndex(static_cast<const uint8_t*>(end) - name);
 
     // Names are UTF-8; many files made elsewhere carry Windows Latin-1.
@@ -138,7 +138,7 @@ NStatus CEncoderOv2::ReadRecords(const uint8_t* bytes, size_t length, std::vecto
         const uint8_t* record = bytes + offset;
         const size_t remaining = length - offset;
         if (remaining < kRecordHeaderSize)
-            return -10;
+            return kNErrMalformed;
         const uint8_t type = record[0];
         const int32_t declared = GetInt32(record + 1);
         size_t minimum = kRecordHeaderSize;
@@ -147,13 +147,13 @@ NStatus CEncoderOv2::ReadRecords(const uint8_t* bytes, size_t length, std::vecto
         else if (type == kRecordPoint || type == kRecordPointExtended)
             minimum = kPointHeaderSize + 1;
         if (declared < 0 || size_t(declared) < minimum || size_t(declared) > remaining)
-            return -10;
+            return kNErrMalformed;
         const size_t recordSize = size_t(declared);
 
         if (type == kRecordBlock)
-            status = depth < kMaxBlockDepth ? ReadRecords(record + kBlockHeaderSize, recordSize - kBlockHeaderSize,
-                                                          features, depth + 1)
-                                            : -10;
+            status = depth < kMaxBlockDepth ? ReadRecords(record + kBlockHeaderSize,
+                                                          recordSize - kBlockHeaderSize, features, depth + 1)
+                                            : kNErrMalformed;
         else if (type == kRecordPoint || type == kRecordPointExtended)
             status = ReadPoint(record, recordSize, features);
         // Deleted (type 0) and unknown records are skipped by their length.
