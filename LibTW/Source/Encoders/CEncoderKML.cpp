@@ -1,0 +1,595 @@
+#include "CEncoderKML.h"
+
+#include "CFeatureRoute.h"
+#include "CFeatureTrack.h"
+#include "CFeatureWaypoint.h"
+#include "CRoutePoint.h"
+#include "CRouteSegment.h"
+#include "CTrackSample.h"
+#include "CTrackSegment.h"
+#include "CUnitConverter.h"
+#include "CZipFile.h"
+#include "NBundle.h"
+#include "NPreferences.h"
+#include "NTextUtilities.h"
+#include "NXMLNode.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+const NString CEncoderKML::kIconLocationKey = "KMLIconLocation";
+const NString CEncoderKML::kDefaultIconLocation = "https://maps.google.com/mapfiles/kml/";
+
+namespace
+{
+const char kDocumentStart[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<kml xmlns=\"http://earth.google.com/kml/2.1\">\n"
+                              "<Document>\n";
+const char kDocumentEnd[] = "</Document>\n</kml>\n";
+
+const char kStepIcon[] = "pal4/icon31.png";
+const char kDefaultIcon[] = "pushpin/ylw-pushpin.png";
+
+struct IconEntry
+{
+    int32_t type;
+    const char* path;
+};
+
+// Waypoint types (symbol numbers) with an icon of their own, ascending.
+const IconEntry kIcons[] = {
+    {2, "pal2/icon48.png"},
+    {8, "pal2/icon7.png"},
+    {9, "pal3/icon21.png"},
+    {17, "pal4/icon15.png"},
+    {35, "pal2/icon22.png"},
+    {36, "pal4/icon51.png"},
+    {53, "pal4/icon55.png"},
+    {57, "pal2/icon21.png"},
+    {58, "pal2/icon12.png"},
+    {59, "pal2/icon4.png"},
+    {60, "pal2/icon5.png"},
+    {65, "pal3/icon48.png"},
+    {67, "pal2/icon20.png"},
+    {75, "pal3/icon39.png"},
+    {80, "pal3/icon29.png"},
+    {83, "paddle/O.png"},
+    {84, "paddle/1.png"},
+    {85, "paddle/2.png"},
+    {86, "paddle/3.png"},
+    {87, "paddle/4.png"},
+    {88, "paddle/5.png"},
+    {89, "paddle/6.png"},
+    {90, "paddle/7.png"},
+    {91, "paddle/8.png"},
+    {92, "paddle/9.png"},
+    {100, "pushpin/blue-pushpin.png"},
+    {102, "pushpin/grn-pushpin.png"},
+    {103, "paddle/pink-circle.png"},
+    {104, "pushpin/red-pushpin.png"},
+    {105, "paddle/wht-circle.png"},
+    {106, "paddle/ylw-circle.png"},
+    {108, "pal3/icon35.png"},
+    {110, "pal2/icon19.png"},
+    {113, "pal2/icon3.png"},
+    {116, "pal2/icon32.png"},
+    {120, "pal3/icon18.png"},
+    {123, "pal4/icon54.png"},
+    {136, "pal2/icon50.png"},
+    {142, "pal4/icon7.png"},
+    {151, "shapes/target.png"},
+};
+
+void Append(std::string& text, const NString& value)
+{
+    size_t size = 0;
+    const char* bytes = value.GetUTF8(&size);
+    if (bytes != nullptr)
+        text.append(bytes, size);
+}
+
+// "%.8f,%.8f,%.8f" of longitude, latitude and altitude.
+void AppendTuple(std::string& text, const CCoordinate& coordinate)
+{
+    CFeatureEncoder::AppendFixed(text, coordinate.GetLongitude(), 8);
+    text += ',';
+    CFeatureEncoder::AppendFixed(text, coordinate.GetLatitude(), 8);
+    text += ',';
+    CFeatureEncoder::AppendFixed(text, coordinate.GetAltitude(), 8);
+}
+
+// A name or description line of a placemark (indented by eight spaces). An
+// empty one is written as the writer has always left it: its first four
+// spaces stay, so the next line gains their indent.
+void AppendPlacemarkText(std::string& text, const char* element, const NString& value)
+{
+    if (value.IsEmpty())
+    {
+        text += "    ";
+        return;
+    }
+    text += "        <";
+    text += element;
+    text += "><![CDATA[";
+    Append(text, CFeatureEncoder::EscapeCData(value));
+    text += "]]></";
+    text += element;
+    text += ">\n";
+}
+
+// A name or description line of a route folder (indented by four spaces);
+// an empty one is left out.
+void AppendFolderText(std::string& text, const char* element, const NString& value)
+{
+    if (value.IsEmpty())
+        return;
+    text += "    <";
+    text += element;
+    text += "><![CDATA[";
+    Append(text, CFeatureEncoder::EscapeCData(value));
+    text += "]]></";
+    text += element;
+    text += ">\n";
+}
+
+NString GetLibGeoString(const char* key, const char* defaultText)
+{
+    return GetMainBundleString(key, defaultText, "LibGeo");
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// One number as "%lf" reads it: leading white space skipped, then a signed
+// decimal number in the C locale. Advances past it.
+bool ScanNumber(const char*& at, const char* end, double& value)
+{
+    const char* p = at;
+    while (p < end && IsSpace(*p))
+        p++;
+    if (p < end && *p == '+' && p + 1 < end && *(p + 1) != '-')
+        p++;
+    auto [last, error] = std::from_chars(p, end, value, std::chars_format::general);
+    if (error != std::errc())
+        return false;
+    at = last;
+    return true;
+}
+
+// "%lf,%lf,%lf" over the tuple: the number of values read.
+int ScanTuple(const char* at, const char* end, double values[3])
+{
+    int count = 0;
+    for (; count < 3; count++)
+    {
+        if (count > 0)
+        {
+            if (at >= end || *at != ',')
+                break;
+            at++;
+        }
+        if (!ScanNumber(at, end, values[count]))
+            break;
+    }
+    return count;
+}
+
+const NXMLNode* FirstChild(const NXMLNode* node, const char* name)
+{
+    return CFeatureEncoder::GetChildElement(node, name);
+}
+
+bool SameBytes(const NData& held, const NData& data)
+{
+    return !data.IsReferring() && held.GetSize() == data.GetSize() && held.GetSize() > 0 &&
+           held.GetBytes() == data.GetBytes();
+}
+} // namespace
+
+CEncoderKML::CEncoderKML() = default;
+
+CEncoderKML::~CEncoderKML() = default;
+
+bool CEncoderKML::CanEncode(const NUTI& type) const
+{
+    return type.ConformsTo(NUTI("public.kml")) || type.ConformsTo(NUTI("public.kmz"));
+}
+
+bool CEncoderKML::CanDecode(const NData& data)
+{
+    return CanDecodeXML(ReadZippedKml(data), "kml");
+}
+
+// Writing ---------------------------------------------------------------------
+
+NString CEncoderKML::GetIconPath(int32_t type)
+{
+    for (const IconEntry& entry : kIcons)
+        if (entry.type == type)
+            return entry.path;
+    return kDefaultIcon;
+}
+
+NString CEncoderKML::GetIconLocation()
+{
+    NPreferences* preferences = NPreferences::Get();
+    NString location =
+        preferences->HasValue(kIconLocationKey) ? preferences->GetValueString(kIconLocationKey) : NString();
+    return location.IsEmpty() ? kDefaultIconLocation : location;
+}
+
+NStatus CEncoderKML::Encode(NData& output, const std::vector<CLibraryObject*>& objects)
+{
+    NString iconLocation = GetIconLocation();
+    return EncodeObjects(
+        output, objects,
+        [&](CLibraryObject* object, std::string& text)
+        {
+            switch (object->GetClass())
+            {
+            case kLibraryClassRoute:
+                AppendRoute(static_cast<CFeatureRoute*>(object), text);
+                break;
+            case kLibraryClassTrack:
+                AppendTrack(static_cast<CFeatureTrack*>(object), text);
+                break;
+            case kLibraryClassWaypoint:
+            {
+                auto* waypoint = static_cast<CFeatureWaypoint*>(object);
+                AppendPlacemark(waypoint->GetName(), waypoint->GetDescription(),
+                                iconLocation + GetIconPath(waypoint->GetType()), waypoint->GetCoordinate(),
+                                text);
+                break;
+            }
+            default:
+                break;
+            }
+        },
+        [](const std::string& body) { return kDocumentStart + body + kDocumentEnd; });
+}
+
+void CEncoderKML::AppendPlacemark(const NString& name, const NString& description, const NString& icon,
+                                  const CCoordinate& coordinate, std::string& text)
+{
+    text += "    <Placemark>\n";
+    AppendPlacemarkText(text, "name", name);
+    AppendPlacemarkText(text, "description", description);
+    text += "        <Style>\n"
+            "            <IconStyle>\n"
+            "                <Icon>\n"
+            "                <href>";
+    // The location is a setting and the path ours, but keep the element
+    // well-formed whatever the setting holds.
+    Append(text, NTextUtilities::EncodeEntities(icon));
+    text += "</href>\n"
+            "                </Icon>\n"
+            "            </IconStyle>\n"
+            "        </Style>\n"
+            "        <Point>\n"
+            "            <coordinates>";
+    AppendTuple(text, coordinate);
+    text += "</coordinates>\n"
+            "        </Point>\n"
+            "    </Placemark>\n";
+}
+
+void CEncoderKML::AppendTrack(CFeatureTrack* track, std::string& text) const
+{
+    text += "    <Placemark>\n";
+    AppendPlacemarkText(text, "name", track->GetName());
+    AppendPlacemarkText(text, "description", track->GetDescription());
+    text += "        <Style>\n"
+            "            <LineStyle>\n"
+            "                <color>AAE500E5</color>\n"
+            "                <width>6</width>\n"
+            "            </LineStyle>\n"
+            "        </Style>\n"
+            "        <MultiGeometry>\n";
+    for (CTrackSegment* segment : track->GetSegments())
+    {
+        text += "        <LineString>\n"
+                "            <coordinates>";
+        for (const CTrackSample* sample : segment->GetSamples())
+        {
+            AppendTuple(text, sample->GetCoordinate());
+            text += ' ';
+        }
+        text += "</coordinates>\n"
+                "        </LineString>\n";
+    }
+    text += "        </MultiGeometry>\n"
+            "    </Placemark>\n";
+}
+
+void CEncoderKML::AppendRoute(CFeatureRoute* route, std::string& text) const
+{
+    CUnitConverter* units = CUnitConverter::GetShared();
+    NString iconLocation = GetIconLocation();
+
+    NString summary;
+    summary.Format(GetLibGeoString("KMLRouteSummary", "Distance %@, time %@"),
+                   units->FormatDistance(route->GetDistance()),
+                   units->FormatDuration(NDate(route->GetDuration())));
+    NString distanceFormat = GetLibGeoString("KMLRouteDistance", "%@");
+
+    std::string placemarks;
+    std::string coordinates;
+    for (CRouteSegment* segment : route->GetSegments())
+    {
+        for (const CCoordinate& coordinate : segment->GetPath())
+        {
+            AppendTuple(coordinates, coordinate);
+            coordinates += ' ';
+        }
+
+        std::vector<RouteDirection> directions = segment->GetDirections();
+        CRoutePoint* point = segment->GetRoutePoint();
+        if (point != nullptr)
+            AppendPlacemark(point->GetDisplayName(true),
+                            directions.empty() ? NString() : directions.front().text,
+                            iconLocation + GetIconPath(point->GetType()), point->GetCoordinate(), placemarks);
+        for (size_t n = 1; n < directions.size(); n++)
+        {
+            NString distance;
+            distance.Format(distanceFormat, units->FormatDistance(directions[n].distance));
+            AppendPlacemark(directions[n].text, distance, iconLocation + kStepIcon, directions[n].coordinate,
+                            placemarks);
+        }
+    }
+
+    NString name = route->GetName();
+    NString description = route->GetDescription();
+    text += "    <Folder>\n";
+    AppendFolderText(text, "name", name);
+    AppendFolderText(text, "description", description);
+    text += placemarks;
+    text += "    <Placemark>\n"
+            "        <name>Route</name>\n";
+    // The empty description that the folder did not take is the summary's.
+    if (summary.IsEmpty() && !description.IsEmpty())
+        text += "    ";
+    else
+    {
+        text += "        <description><![CDATA[";
+        Append(text, EscapeCData(summary));
+        text += "]]></description>\n";
+    }
+    text += "        <Style>\n"
+            "            <LineStyle>\n"
+            "                <color>7FC80064</color>\n"
+            "                <width>6</width>\n"
+            "            </LineStyle>\n"
+            "        </Style>\n"
+            "        <LineString>\n"
+            "            <coordinates>";
+    text += coordinates;
+    text += "</coordinates>\n"
+            "        </LineString>\n"
+            "    </Placemark>\n"
+            "    </Folder>\n";
+}
+
+// Unpacking -------------------------------------------------------------------
+
+NData CEncoderKML::ReadZippedKml(const NData& data)
+{
+    static const uint8_t kSignature[4] = {0x50, 0x4B, 0x03, 0x04};
+    if (data.GetSize() >= 4 && std::memcmp(data.GetBytes(), kSignature, 4) != 0)
+        return data;
+    if (SameBytes(mZipInput, data))
+        return mZipOutput;
+
+    NData result;
+    CZipFile archive;
+    if (archive.Open(data) == kNoErr)
+    {
+        for (const NString& name : archive.GetEntryNames())
+            if (name.EndsWith(".kml", kNStringNoCase))
+            {
+                result = archive.ReadEntry(name);
+                break;
+            }
+        archive.Close();
+    }
+
+    if (!data.IsReferring())
+    {
+        mZipInput = data;
+        mZipOutput = result;
+    }
+    return result;
+}
+
+// Reading ---------------------------------------------------------------------
+
+std::vector<CCoordinate> CEncoderKML::ParseCoordinates(const NString& text)
+{
+    std::vector<CCoordinate> coordinates;
+    size_t size = 0;
+    const char* bytes = text.GetUTF8(&size);
+    if (bytes == nullptr)
+        return coordinates;
+    const char* end = bytes + size;
+    const char* at = bytes;
+    while (at < end)
+    {
+        while (at < end && IsSpace(*at))
+            at++;
+        if (at == end)
+            break;
+        // A tuple runs to the next white space that does not follow a comma.
+        const char* start = at;
+        while (at < end)
+        {
+            if (IsSpace(*at))
+            {
+                if (at[-1] != ',')
+                    break;
+                while (at < end && IsSpace(*at))
+                    at++;
+                continue;
+            }
+            at++;
+        }
+        double values[3] = {0.0, 0.0, 0.0};
+        int count = ScanTuple(start, at, values);
+        if (count < 2)
+            continue;
+        double altitude = count == 3 ? values[2] : 0.0;
+        if (!std::isfinite(values[0]) || !std::isfinite(values[1]) || !std::isfinite(altitude))
+            continue;
+        coordinates.emplace_back(values[1], values[0], altitude);
+    }
+    return coordinates;
+}
+
+NStatus CEncoderKML::Decode(const NData& data, std::vector<CFeature*>& features)
+{
+    BeginProgress(0.0f);
+    SetProgressRange(0.0f, 0.5f);
+
+    NStatus status = kNoErr;
+    NXMLNode* root = DecodeXML(ReadZippedKml(data), "kml", status);
+    mZipInput.Clear();
+    mZipOutput.Clear();
+    if (root == nullptr)
+    {
+        EndProgress(1.0f);
+        return status != kNoErr ? status : kNErrMalformed;
+    }
+
+    mSchemas.clear();
+    mSchemas["Placemark"] = "Placemark";
+    std::vector<const NXMLNode*> candidates;
+    CollectCandidates(root, candidates);
+
+    SetProgressRange(0.5f, 0.5f);
+    NIndex count = NIndex(candidates.size());
+    for (NIndex n = 0; n < count && status == kNoErr; n++)
+    {
+        CFeature* feature = ReadPlacemark(candidates[size_t(n)]);
+        if (feature != nullptr)
+            features.push_back(feature);
+        status = UpdateProgress(n, count);
+    }
+
+    EndProgress(1.0f);
+    delete root;
+    return status;
+}
+
+void CEncoderKML::CollectCandidates(const NXMLNode* root, std::vector<const NXMLNode*>& candidates)
+{
+    // Depth first in document order, without recursion: folders may nest
+    // as deeply as the file likes.
+    std::vector<std::pair<const NXMLNode*, size_t>> stack = {{root, 0}};
+    while (!stack.empty())
+    {
+        const NXMLNode* node = stack.back().first;
+        size_t index = stack.back().second++;
+        if (index >= node->GetChildren().size())
+        {
+            stack.pop_back();
+            continue;
+        }
+        const NXMLNode* child = node->GetChildren()[index];
+        if (!child->IsType(kNXMLNodeElement))
+            continue;
+        NString name = child->GetName();
+        if (name == "Document" || name == "Folder")
+            stack.emplace_back(child, 0);
+        else if (name == "Schema" && child->GetAttribute("parent") == "Placemark")
+            mSchemas[child->GetAttribute("name")] = "Placemark";
+        else if (mSchemas.find(name) != mSchemas.end())
+            candidates.push_back(child);
+    }
+}
+
+CFeature* CEncoderKML::ReadPlacemark(const NXMLNode* placemark) const
+{
+    CFeature* feature = ReadGeometry(placemark);
+    if (feature == nullptr)
+        return nullptr;
+
+    NString description = GetNodeValue(FirstChild(placemark, "Snippet"));
+    if (description.IsEmpty())
+        description = GetNodeValue(FirstChild(placemark, "address"));
+    if (description.IsEmpty())
+        description = NTextUtilities::DecodeEntities(GetNodeValue(FirstChild(placemark, "description")));
+
+    feature->SetName(GetNodeValue(FirstChild(placemark, "name")));
+    feature->SetDescription(description);
+    return feature;
+}
+
+CFeature* CEncoderKML::ReadGeometry(const NXMLNode* element)
+{
+    if (element->IsElement("MultiGeometry") || element->IsElement("GeometryCollection"))
+    {
+        CFeatureTrack* track = nullptr;
+        for (const NXMLNode* child : element->GetChildren())
+        {
+            if (child->IsElement("LineString"))
+                ReadLineString(child, track);
+            else if (child->IsElement("Point"))
+            {
+                delete track;
+                return ReadPoint(child);
+            }
+        }
+        return track;
+    }
+    if (element->IsElement("Point"))
+        return ReadPoint(element);
+    if (element->IsElement("LineString"))
+    {
+        CFeatureTrack* track = nullptr;
+        ReadLineString(element, track);
+        return track;
+    }
+
+    for (const char* name : {"MultiGeometry", "GeometryCollection", "Point", "LineString"})
+    {
+        const NXMLNode* child = FirstChild(element, name);
+        if (child == nullptr)
+            continue;
+        if (CFeature* feature = ReadGeometry(child))
+            return feature;
+    }
+    return nullptr;
+}
+
+CFeatureWaypoint* CEncoderKML::ReadPoint(const NXMLNode* point)
+{
+    std::vector<CCoordinate> coordinates = ParseCoordinates(GetNodeValue(FirstChild(point, "coordinates")));
+    if (coordinates.empty())
+        return nullptr;
+    auto* waypoint = new CFeatureWaypoint();
+    waypoint->SetCoordinate(coordinates.front());
+    return waypoint;
+}
+
+bool CEncoderKML::ReadLineString(const NXMLNode* lineString, CFeatureTrack*& track)
+{
+    std::vector<CCoordinate> coordinates =
+        ParseCoordinates(GetNodeValue(FirstChild(lineString, "coordinates")));
+    if (coordinates.empty())
+        return false;
+    std::vector<CTrackSample*> samples;
+    samples.reserve(coordinates.size());
+    for (const CCoordinate& coordinate : coordinates)
+    {
+        auto* sample = new CTrackSample();
+        sample->SetCoordinate(coordinate);
+        samples.push_back(sample);
+    }
+    auto* segment = new CTrackSegment();
+    segment->SetSamples(samples);
+    if (track == nullptr)
+        track = new CFeatureTrack();
+    track->InsertSegment(segment, kSegmentIndexEnd);
+    return true;
+}
