@@ -58,12 +58,14 @@ bool CEncoderCSV::SplitRows(const uint8_t* bytes, size_t size, std::vector<Row>&
     bool inQuotes = false;
     bool justEndedLine = false;
 
-    auto endField = [&]() {
+    auto endField = [&]()
+    {
         rowHasText = rowHasText || !field.empty();
         row.push_back(field);
         field.clear();
     };
-    auto endRow = [&]() {
+    auto endRow = [&]()
+    {
         if (rowHasText)
             rows.push_back(std::move(row));
         row.clear();
@@ -152,27 +154,29 @@ bool CEncoderCSV::CanDecode(const NData& data)
 NStatus CEncoderCSV::Encode(NData& output, const std::vector<CLibraryObject*>& objects)
 {
     const bool latitudeFirst = IsSet(kEncoderCSVLatitudeFirst);
-    return EncodeObjects(output, objects, [latitudeFirst](CLibraryObject* object, std::string& text) {
-        if (!object->IsClass(kLibraryClassWaypoint))
-            return;
-        const CFeatureWaypoint* waypoint = static_cast<const CFeatureWaypoint*>(object);
-        const CCoordinate c = waypoint->GetCoordinate();
-        AppendFixed(text, latitudeFirst ? c.GetLatitude() : c.GetLongitude(), 8);
-        text += ',';
-        AppendFixed(text, latitudeFirst ? c.GetLongitude() : c.GetLatitude(), 8);
-        text += ',';
-        AppendQuoted(text, waypoint->GetName());
-        text += ',';
-        AppendQuoted(text, waypoint->GetDescription());
-        text += '\n';
-    });
+    return EncodeObjects(output, objects,
+                         [latitudeFirst](CLibraryObject* object, std::string& text)
+                         {
+                             if (!object->IsClass(kLibraryClassWaypoint))
+                                 return;
+                             const CFeatureWaypoint* waypoint = static_cast<const CFeatureWaypoint*>(object);
+                             const CCoordinate c = waypoint->GetCoordinate();
+                             AppendFixed(text, latitudeFirst ? c.GetLatitude() : c.GetLongitude(), 8);
+                             text += ',';
+                             AppendFixed(text, latitudeFirst ? c.GetLongitude() : c.GetLatitude(), 8);
+                             text += ',';
+                             AppendQuoted(text, waypoint->GetName());
+                             text += ',';
+                             AppendQuoted(text, waypoint->GetDescription());
+                             text += '\n';
+                         });
 }
 
 NStatus CEncoderCSV::Decode(const NData& data, std::vector<CFeature*>& features)
 {
     std::vector<Row> rows;
     if (!SplitRows(data.GetBytes(0), size_t(data.GetSize()), rows) || rows.empty())
-        return -10;
+        return kNErrMalformed;
 
     // Features are handed over only when the whole text was read.
     std::vector<CFeature*> read;

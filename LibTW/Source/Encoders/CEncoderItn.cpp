@@ -12,12 +12,16 @@
 
 namespace
 {
-// Degrees in units of 1e-5, truncated toward zero (as the devices store them).
+// Degrees in units of 1e-5, truncated toward zero as the devices store
+// them. A product within a rounding error of a whole unit is that unit, so
+// 4.6 degrees is 460000 and not 459999.
 int32_t ToFixed(double degrees)
 {
-    const double value = std::trunc(degrees * 100000.0);
-    if (!std::isfinite(value))
+    const double product = degrees * 100000.0;
+    if (!std::isfinite(product))
         return 0;
+    const double nearest = std::round(product);
+    const double value = std::fabs(product - nearest) < 1.0e-6 ? nearest : std::trunc(product);
     if (value <= double(std::numeric_limits<int32_t>::min()))
         return std::numeric_limits<int32_t>::min();
     if (value >= double(std::numeric_limits<int32_t>::max()))
@@ -176,11 +180,16 @@ CFeatureRoute* CEncoderItn::ParseRoute(const NStringList& lines)
 NStatus CEncoderItn::Decode(const NData& data, std::vector<CFeature*>& features)
 {
     BeginProgress(0.0f);
-    CFeatureRoute* route = ParseRoute(GetLines(data, kNStringEncodingUTF8));
+    // Itineraries are UTF-8; those of the devices and of other programs are
+    // often Windows Latin-1, which is read when the bytes are not UTF-8.
+    const NStringEncoding encoding = data.GetSize() != 0 && NString(data, kNStringEncodingUTF8).IsEmpty()
+                                         ? kNStringEncodingWindowsLatin1
+                                         : kNStringEncodingUTF8;
+    CFeatureRoute* route = ParseRoute(GetLines(data, encoding));
     EndProgress(1.0f);
     // Data with no line that reads as a route point is not an itinerary.
     if (route == nullptr)
-        return -10;
+        return kNErrMalformed;
     features.push_back(route);
     return 0;
 }

@@ -66,13 +66,16 @@ NStatus CEncoderLoc::Encode(NData& output, const std::vector<CLibraryObject*>& o
 {
     return EncodeObjects(
         output, objects,
-        [](CLibraryObject* object, std::string& text) {
+        [](CLibraryObject* object, std::string& text)
+        {
             if (object->IsClass(kLibraryClassWaypoint))
                 AppendText(text, FormatWaypoint(static_cast<const CFeatureWaypoint*>(object)));
         },
-        [](const std::string& body) {
-            return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<loc version=\"1.0\" creator=\"Tarnwick\">\n" + body +
-                   "</loc>\n";
+        [](const std::string& body)
+        {
+            return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<loc version=\"1.0\" "
+                   "creator=\"Tarnwick\">\n" +
+                   body + "</loc>\n";
         });
 }
 
@@ -103,7 +106,7 @@ NStatus CEncoderLoc::Decode(const NData& data, std::vector<CFeature*>& features)
     {
         delete root;
         EndProgress(1.0f);
-        return status != 0 ? status : -10;
+        return status != 0 ? status : kNErrMalformed;
     }
 
     SetProgressRange(0.5f, 0.5f);

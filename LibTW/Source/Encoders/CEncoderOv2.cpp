@@ -19,12 +19,16 @@ constexpr size_t kBlockHeaderSize = 21; // type, length, four values not read
 // Blocks nest no deeper than this; real files use a handful of levels.
 constexpr int32_t kMaxBlockDepth = 64;
 
-// Degrees in units of 1e-5, truncated toward zero.
+// Degrees in units of 1e-5, truncated toward zero as the devices store
+// them. A product within a rounding error of a whole unit is that unit, so
+// 4.6 degrees is 460000 and not 459999.
 int32_t ToFixed(double degrees)
 {
-    const double value = std::trunc(degrees * 100000.0);
-    if (!std::isfinite(value))
+    const double product = degrees * 100000.0;
+    if (!std::isfinite(product))
         return 0;
+    const double nearest = std::round(product);
+    const double value = std::fabs(product - nearest) < 1.0e-6 ? nearest : std::trunc(product);
     if (value <= double(std::numeric_limits<int32_t>::min()))
         return std::numeric_limits<int32_t>::min();
     if (value >= double(std::numeric_limits<int32_t>::max()))
@@ -65,10 +69,10 @@ NStatus CEncoderOv2::WriteRecord(NData& output, const CFeatureWaypoint* waypoint
     const char* nameBytes = name.GetUTF8(&nameSize);
     const size_t recordSize = nameSize + kPointHeaderSize + 1;
     if (recordSize > size_t(std::numeric_limits<int32_t>::max()) - size_t(output.GetSize()))
-        return -11;
+        return kNErrMemory;
     uint8_t* record = output.AppendBytes(NIndex(recordSize));
     if (record == nullptr)
-        return -11;
+        return kNErrMemory;
 
     const CCoordinate c = waypoint->GetCoordinate();
     record[0] = kRecordPoint;
@@ -106,7 +110,7 @@ NStatus CEncoderOv2::ReadPoint(const uint8_t* record, size_t length, std::vector
     const uint8_t* name = record + kPointHeaderSize;
     const void* end = memchr(name, 0, length - kPointHeaderSize);
     if (end == nullptr)
-        return -10;
+        return kNErrMalformed;
     const NIndex nameSize = NIndex(static_cast<const uint8_t*>(end) - name);
 
     // Names are UTF-8; many files made elsewhere carry Windows Latin-1.
@@ -134,7 +138,7 @@ NStatus CEncoderOv2::ReadRecords(const uint8_t* bytes, size_t length, std::vecto
         const uint8_t* record = bytes + offset;
         const size_t remaining = length - offset;
         if (remaining < kRecordHeaderSize)
-            return -10;
+            return kNErrMalformed;
         const uint8_t type = record[0];
         const int32_t declared = GetInt32(record + 1);
         size_t minimum = kRecordHeaderSize;
@@ -143,13 +147,13 @@ NStatus CEncoderOv2::ReadRecords(const uint8_t* bytes, size_t length, std::vecto
         else if (type == kRecordPoint || type == kRecordPointExtended)
             minimum = kPointHeaderSize + 1;
         if (declared < 0 || size_t(declared) < minimum || size_t(declared) > remaining)
-            return -10;
+            return kNErrMalformed;
         const size_t recordSize = size_t(declared);
 
         if (type == kRecordBlock)
-            status = depth < kMaxBlockDepth ? ReadRecords(record + kBlockHeaderSize, recordSize - kBlockHeaderSize,
-                                                          features, depth + 1)
-                                            : -10;
+            status = depth < kMaxBlockDepth ? ReadRecords(record + kBlockHeaderSize,
+                                                          recordSize - kBlockHeaderSize, features, depth + 1)
+                                            : kNErrMalformed;
         else if (type == kRecordPoint || type == kRecordPointExtended)
             status = ReadPoint(record, recordSize, features);
         // Deleted (type 0) and unknown records are skipped by their length.

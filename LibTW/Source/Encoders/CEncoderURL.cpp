@@ -169,7 +169,8 @@ int32_t Scan(std::string_view text, std::string_view format, double* values)
 
 // Finds the key and scans the format from its position: true when every
 // conversion of the format read a value.
-bool ScanKey(std::string_view text, std::string_view key, std::string_view format, int32_t conversions, double* values)
+bool ScanKey(std::string_view text, std::string_view key, std::string_view format, int32_t conversions,
+             double* values)
 {
     const size_t at = Find(text, key);
     return at != std::string_view::npos && Scan(text.substr(at), format, values) == conversions;
@@ -217,7 +218,8 @@ bool ReadGoogleEarth(std::string_view text, MapSiteLocation& location)
 bool ReadGoogleMaps(std::string_view text, MapSiteLocation& location)
 {
     double position[2] = {};
-    if (!ScanKey(text, "&ll=", "&ll=%lf,%lf", 2, position) && !ScanKey(text, "&sll=", "&sll=%lf,%lf", 2, position))
+    if (!ScanKey(text, "&ll=", "&ll=%lf,%lf", 2, position) &&
+        !ScanKey(text, "&sll=", "&sll=%lf,%lf", 2, position))
         return false;
     double level = 0.0;
     if (Find(text, "&spn=") != std::string_view::npos)
@@ -346,7 +348,7 @@ NStatus CEncoderURL::Encode(NData& output, const std::vector<CLibraryObject*>& o
 {
     (void)output;
     (void)objects;
-    return -14;
+    return kNErrNotSupported;
 }
 
 NStatus CEncoderURL::Decode(const NData& data, std::vector<CFeature*>& features)
@@ -394,30 +396,30 @@ NString CEncoderURL::MakeURL(uint32_t site, const MapSiteLocation& location)
     NString url;
     switch (site)
     {
-        case 'live':
-            url.Format("http://%@/maps/?v=2&cp=%lf~%lf&lvl=%ld", NString(GetSetting(kHostBing).c_str()), latitude,
-                       longitude, ClampLevel(zoom, 1, 19));
-            break;
-        case 'goog':
-            url.Format("http://%@/?z=%ld&ll=%f,%f", NString(GetSetting(kHostGoogle).c_str()), ClampLevel(zoom, 1, 19),
-                       latitude, longitude);
-            break;
-        case 'ocma':
-        case 'opma':
-        case 'osma':
-        {
-            const SiteSetting& host =
-                site == 'ocma' ? kHostOpenCycleMap : (site == 'opma' ? kHostOpenPisteMap : kHostOpenStreetMap);
-            url.Format("http://%@/?zoom=%ld&lat=%f&lon=%f", NString(GetSetting(host).c_str()), ClampLevel(zoom, 0, 18),
-                       latitude, longitude);
-            break;
-        }
-        case 'yaho':
-            url.Format("http://%@/#zoom=%ld&lat=%f&lon=%f", NString(GetSetting(kHostYahoo).c_str()),
-                       ClampLevel(zoom + 1.0, 2, 18), latitude, longitude);
-            break;
-        default:
-            break;
+    case 'live':
+        url.Format("http://%@/maps/?v=2&cp=%lf~%lf&lvl=%ld", NString(GetSetting(kHostBing).c_str()), latitude,
+                   longitude, ClampLevel(zoom, 1, 19));
+        break;
+    case 'goog':
+        url.Format("http://%@/?z=%ld&ll=%f,%f", NString(GetSetting(kHostGoogle).c_str()),
+                   ClampLevel(zoom, 1, 19), latitude, longitude);
+        break;
+    case 'ocma':
+    case 'opma':
+    case 'osma':
+    {
+        const SiteSetting& host =
+            site == 'ocma' ? kHostOpenCycleMap : (site == 'opma' ? kHostOpenPisteMap : kHostOpenStreetMap);
+        url.Format("http://%@/?zoom=%ld&lat=%f&lon=%f", NString(GetSetting(host).c_str()),
+                   ClampLevel(zoom, 0, 18), latitude, longitude);
+        break;
+    }
+    case 'yaho':
+        url.Format("http://%@/#zoom=%ld&lat=%f&lon=%f", NString(GetSetting(kHostYahoo).c_str()),
+                   ClampLevel(zoom + 1.0, 2, 18), latitude, longitude);
+        break;
+    default:
+        break;
     }
     return url;
 }
@@ -455,11 +457,13 @@ CCoordinate CEncoderURL::GridToOSGB36(double easting, double northing)
     const double n2 = IntegerPower(n, 2);
     const double n3 = IntegerPower(n, 3);
 
-    auto meridionalArc = [&](double phi) {
+    auto meridionalArc = [&](double phi)
+    {
         const double d = phi - phi0;
         const double s = phi + phi0;
         return b * f0 *
-               ((1.0 + n + 1.25 * n2 + 1.25 * n3) * d - (3.0 * n + 3.0 * n2 + 2.625 * n3) * std::sin(d) * std::cos(s) +
+               ((1.0 + n + 1.25 * n2 + 1.25 * n3) * d -
+                (3.0 * n + 3.0 * n2 + 2.625 * n3) * std::sin(d) * std::cos(s) +
                 (1.875 * n2 + 1.875 * n3) * std::sin(2.0 * d) * std::cos(2.0 * s) -
                 (35.0 / 24.0) * n3 * std::sin(3.0 * d) * std::cos(3.0 * s));
     };
@@ -487,16 +491,19 @@ CCoordinate CEncoderURL::GridToOSGB36(double easting, double northing)
     const double t6 = IntegerPower(tanPhi, 6);
 
     const double vii = tanPhi / (2.0 * rho * nu);
-    const double viii = tanPhi / (24.0 * rho * IntegerPower(nu, 3)) * (5.0 + 3.0 * t2 + eta2 - 9.0 * t2 * eta2);
+    const double viii =
+        tanPhi / (24.0 * rho * IntegerPower(nu, 3)) * (5.0 + 3.0 * t2 + eta2 - 9.0 * t2 * eta2);
     const double ix = tanPhi / (720.0 * rho * IntegerPower(nu, 5)) * (61.0 + 90.0 * t2 + 45.0 * t4);
     const double x = secPhi / nu;
     const double xi = secPhi / (6.0 * IntegerPower(nu, 3)) * (nu / rho + 2.0 * t2);
     const double xii = secPhi / (120.0 * IntegerPower(nu, 5)) * (5.0 + 28.0 * t2 + 24.0 * t4);
-    const double xiia = secPhi / (5040.0 * IntegerPower(nu, 7)) * (61.0 + 662.0 * t2 + 1320.0 * t4 + 720.0 * t6);
+    const double xiia =
+        secPhi / (5040.0 * IntegerPower(nu, 7)) * (61.0 + 662.0 * t2 + 1320.0 * t4 + 720.0 * t6);
 
     const double de = easting - e0;
-    const double latitude = phi - vii * IntegerPower(de, 2) + viii * IntegerPower(de, 4) - ix * IntegerPower(de, 6);
-    const double longitude = lambda0 + x * de - xi * IntegerPower(de, 3) + xii * IntegerPower(de, 5) -
-                             xiia * IntegerPower(de, 7);
+    const double latitude =
+        phi - vii * IntegerPower(de, 2) + viii * IntegerPower(de, 4) - ix * IntegerPower(de, 6);
+    const double longitude =
+        lambda0 + x * de - xi * IntegerPower(de, 3) + xii * IntegerPower(de, 5) - xiia * IntegerPower(de, 7);
     return CCoordinate(latitude * kRadiansToDegrees, longitude * kRadiansToDegrees, 0.0);
 }
