@@ -1,5 +1,12 @@
 #include "CFeatureEncoder.h"
 
+#include "CEncoderCSV.h"
+#include "CEncoderGPX.h"
+#include "CEncoderItn.h"
+#include "CEncoderKML.h"
+#include "CEncoderLoc.h"
+#include "CEncoderOv2.h"
+#include "CEncoderURL.h"
 #include "CFeature.h"
 #include "NFileUtilities.h"
 #include "NTextUtilities.h"
@@ -19,10 +26,19 @@ std::atomic<int64_t> gLive{0};
 
 using EncoderMaker = CFeatureEncoder* (*)();
 
-// The encoders in probe order.
+// The encoders in probe order. The binary OV2 format is asked before ITN,
+// whose text lines could otherwise be matched by chance in binary data.
 const std::vector<EncoderMaker>& GetEncoderMakers()
 {
-    static const std::vector<EncoderMaker> makers = {};
+    static const std::vector<EncoderMaker> makers = {
+        []() -> CFeatureEncoder* { return new CEncoderGPX(); },
+        []() -> CFeatureEncoder* { return new CEncoderKML(); },
+        []() -> CFeatureEncoder* { return new CEncoderLoc(); },
+        []() -> CFeatureEncoder* { return new CEncoderCSV(); },
+        []() -> CFeatureEncoder* { return new CEncoderOv2(); },
+        []() -> CFeatureEncoder* { return new CEncoderItn(); },
+        []() -> CFeatureEncoder* { return new CEncoderURL(); },
+    };
     return makers;
 }
 
@@ -95,17 +111,20 @@ std::vector<NUTI> CFeatureEncoder::GetSupportedTypes(bool includeKMZ)
 void CFeatureEncoder::RegisterTypes()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        NUTIRegistry* registry = NUTIRegistry::Get();
-        registry->AddType("public.loc", "GeoCaching LOC", "public.xml", kNUTITagKindMIMEType, "application/xml-loc");
-        registry->AddTag("public.loc", kNUTITagKindFileExtension, "loc");
-        registry->AddType("public.itn", "TomTom Itinerary", "public.data", kNUTITagKindMIMEType,
-                          "application/octet-stream");
-        registry->AddTag("public.itn", kNUTITagKindFileExtension, "itn");
-        registry->AddType("public.ov2", "TomTom POI", "public.data", kNUTITagKindMIMEType,
-                          "application/octet-stream");
-        registry->AddTag("public.ov2", kNUTITagKindFileExtension, "ov2");
-    });
+    std::call_once(once,
+                   []
+                   {
+                       NUTIRegistry* registry = NUTIRegistry::Get();
+                       registry->AddType("public.loc", "GeoCaching LOC", "public.xml", kNUTITagKindMIMEType,
+                                         "application/xml-loc");
+                       registry->AddTag("public.loc", kNUTITagKindFileExtension, "loc");
+                       registry->AddType("public.itn", "TomTom Itinerary", "public.data",
+                                         kNUTITagKindMIMEType, "application/octet-stream");
+                       registry->AddTag("public.itn", kNUTITagKindFileExtension, "itn");
+                       registry->AddType("public.ov2", "TomTom POI", "public.data", kNUTITagKindMIMEType,
+                                         "application/octet-stream");
+                       registry->AddTag("public.ov2", kNUTITagKindFileExtension, "ov2");
+                   });
 }
 
 // Progress --------------------------------------------------------------------
@@ -136,8 +155,8 @@ NXMLNode* CFeatureEncoder::DecodeXML(const NData& data, const NString& rootName,
         // The bytes go to the parser as they are, so a document in another
         // declared encoding (a byte-order mark, ISO-8859-1) reads correctly.
         NXMLEncoder encoder;
-        document = encoder.Decode(data, &status,
-                                  [this](NProgressState state, float value) { return RelayProgress(state, value); });
+        document = encoder.Decode(
+            data, &status, [this](NProgressState state, float value) { return RelayProgress(state, value); });
         if (document == nullptr)
             return nullptr;
     }
@@ -278,7 +297,8 @@ void CFeatureEncoder::AppendFixed(std::string& output, double value, int32_t dec
     char buffer[400];
     if (!std::isfinite(value))
         value = 0.0;
-    auto [last, error] = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
+    auto [last, error] =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
     if (error != std::errc())
         return;
     output.append(buffer, size_t(last - buffer));

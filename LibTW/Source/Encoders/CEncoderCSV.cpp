@@ -1,0 +1,196 @@
+#include "CEncoderCSV.h"
+
+#include "CFeatureWaypoint.h"
+
+#include <cstring>
+
+namespace
+{
+// A field's bytes as text: UTF-8, else (bytes that are not UTF-8, as older
+// spreadsheet exports write them) Windows Latin-1.
+NString FieldText(const std::string& field)
+{
+    if (field.empty())
+        return NString();
+    NString text(field.data(), NIndex(field.size()), kNStringEncodingUTF8);
+    if (text.IsEmpty())
+        text = NString(field.data(), NIndex(field.size()), kNStringEncodingWindowsLatin1);
+    return text;
+}
+
+// The text between double quotes, inner quotes doubled.
+void AppendQuoted(std::string& output, const NString& text)
+{
+    output += '"';
+    for (const char* c = text.GetUTF8(); *c != 0; c++)
+    {
+        if (*c == '"')
+            output += '"';
+        output += *c;
+    }
+    output += '"';
+}
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, strlen(prefix), prefix) == 0;
+}
+} // namespace
+
+bool CEncoderCSV::CanEncode(const NUTI& type) const
+{
+    return type.ConformsTo(NUTI("public.csv"));
+}
+
+bool CEncoderCSV::SplitRows(const uint8_t* bytes, size_t size, std::vector<Row>& rows)
+{
+    // A byte-order mark that spreadsheet programs put first is not text.
+    if (size >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
+    {
+        bytes += 3;
+        size -= 3;
+    }
+
+    std::string field;
+    field.reserve(1024);
+    Row row;
+    bool rowHasText = false;
+    bool inQuotes = false;
+    bool justEndedLine = false;
+
+    auto endField = [&]() {
+        rowHasText = rowHasText || !field.empty();
+        row.push_back(field);
+        field.clear();
+    };
+    auto endRow = [&]() {
+        if (rowHasText)
+            rows.push_back(std::move(row));
+        row.clear();
+        rowHasText = false;
+    };
+
+    for (size_t i = 0; i < size; i++)
+    {
+        const char c = char(bytes[i]);
+        if (c == '"')
+        {
+            if (inQuotes && i + 1 < size && bytes[i + 1] == '"')
+            {
+                field += '"';
+                i++;
+            }
+            else
+            {
+                inQuotes = !inQuotes;
+            }
+            justEndedLine = false;
+        }
+        else if (c == ',' && !inQuotes)
+        {
+            endField();
+            justEndedLine = false;
+        }
+        else if ((c == '\n' || c == '\r') && !inQuotes)
+        {
+            if (!justEndedLine)
+            {
+                endField();
+                endRow();
+                justEndedLine = true;
+            }
+        }
+        else
+        {
+            field += c;
+            justEndedLine = false;
+        }
+    }
+    if (inQuotes)
+        return false;
+    endField();
+    endRow();
+    return true;
+}
+
+CFeatureWaypoint* CEncoderCSV::ParseRow(const Row& row) const
+{
+    if (row.size() < 2)
+        return nullptr;
+    const std::string& first = row[0];
+    if (StartsWith(first, "http://") || StartsWith(first, ";") || StartsWith(first, "#"))
+        return nullptr;
+
+    double a = 0.0, b = 0.0;
+    if (!ParseNumber(row[0].data(), row[0].data() + row[0].size(), a) ||
+        !ParseNumber(row[1].data(), row[1].data() + row[1].size(), b))
+        return nullptr;
+    const bool latitudeFirst = IsSet(kEncoderCSVLatitudeFirst);
+    const double latitude = latitudeFirst ? a : b;
+    const double longitude = latitudeFirst ? b : a;
+
+    CFeatureWaypoint* waypoint = new CFeatureWaypoint();
+    if (row.size() > 2)
+        waypoint->SetName(FieldText(row[2]));
+    if (row.size() > 3)
+        waypoint->SetDescription(FieldText(row[3]));
+    waypoint->SetCoordinate(CCoordinate(latitude, longitude, 0.0));
+    return waypoint;
+}
+
+bool CEncoderCSV::CanDecode(const NData& data)
+{
+    std::vector<Row> rows;
+    if (!SplitRows(data.GetBytes(0), size_t(data.GetSize()), rows) || rows.empty())
+        return false;
+    CFeatureWaypoint* waypoint = ParseRow(rows.front());
+    const bool reads = waypoint != nullptr;
+    delete waypoint;
+    return reads;
+}
+
+NStatus CEncoderCSV::Encode(NData& output, const std::vector<CLibraryObject*>& objects)
+{
+    const bool latitudeFirst = IsSet(kEncoderCSVLatitudeFirst);
+    return EncodeObjects(output, objects, [latitudeFirst](CLibraryObject* object, std::string& text) {
+        if (!object->IsClass(kLibraryClassWaypoint))
+            return;
+        const CFeatureWaypoint* waypoint = static_cast<const CFeatureWaypoint*>(object);
+        const CCoordinate c = waypoint->GetCoordinate();
+        AppendFixed(text, latitudeFirst ? c.GetLatitude() : c.GetLongitude(), 8);
+        text += ',';
+        AppendFixed(text, latitudeFirst ? c.GetLongitude() : c.GetLatitude(), 8);
+        text += ',';
+        AppendQuoted(text, waypoint->GetName());
+        text += ',';
+        AppendQuoted(text, waypoint->GetDescription());
+        text += '\n';
+    });
+}
+
+NStatus CEncoderCSV::Decode(const NData& data, std::vector<CFeature*>& features)
+{
+    std::vector<Row> rows;
+    if (!SplitRows(data.GetBytes(0), size_t(data.GetSize()), rows) || rows.empty())
+        return -10;
+
+    // Features are handed over only when the whole text was read.
+    std::vector<CFeature*> read;
+    BeginProgress(0.0f);
+    NStatus status = 0;
+    const int32_t count = int32_t(rows.size());
+    for (int32_t i = 0; i < count && status == 0; i++)
+    {
+        if (CFeatureWaypoint* waypoint = ParseRow(rows[size_t(i)]))
+            read.push_back(waypoint);
+        status = UpdateProgress(i, count);
+    }
+    EndProgress(1.0f);
+    if (status != 0)
+    {
+        DeleteObjects(read);
+        return status;
+    }
+    features.insert(features.end(), read.begin(), read.end());
+    return 0;
+}

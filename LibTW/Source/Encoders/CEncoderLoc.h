@@ -1,0 +1,28 @@
+// Waypoints as a geocaching LOC document: a "loc" root of "waypoint"
+// elements, each with the name as the id of its "name" element, the
+// description as that element's text, a "coord" element and a "link".
+#pragma once
+
+#include "CCoordinate.h"
+#include "CFeatureEncoder.h"
+
+class CFeatureWaypoint;
+class NXMLNode;
+
+class CEncoderLoc : public CFeatureEncoder
+{
+public:
+    CEncoderLoc() = default;
+    ~CEncoderLoc() override = default;
+
+    bool CanEncode(const NUTI& type) const override;
+    bool CanDecode(const NData& data) override;
+    NStatus Encode(NData& output, const std::vector<CLibraryObject*>& objects) override;
+    NStatus Decode(const NData& data, std::vector<CFeature*>& features) override;
+
+    // The text of one waypoint element.
+    static NString FormatWaypoint(const CFeatureWaypoint* waypoint);
+
+    static CFeatureWaypoint* ReadWaypoint(const NXMLNode* element);
+    static CCoordinate ReadCoordinate(const NXMLNode* element);
+};

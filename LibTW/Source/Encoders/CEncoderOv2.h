@@ -1,0 +1,37 @@
+// Waypoints as a TomTom points-of-interest file: little-endian binary
+// records of a type byte and a 32-bit length counting the whole record. Point
+// records (type 2, type 3 read alike) hold longitude and latitude in units
+// of 1e-5 degrees and a zero-terminated name; block records (type 1) nest
+// further records after a 21-byte header; other types are skipped.
+#pragma once
+
+#include "CFeatureEncoder.h"
+
+class CFeatureWaypoint;
+
+class CEncoderOv2 : public CFeatureEncoder
+{
+public:
+    CEncoderOv2() = default;
+    ~CEncoderOv2() override = default;
+
+    bool CanEncode(const NUTI& type) const override;
+    bool CanDecode(const NData& data) override;
+    NStatus Encode(NData& output, const std::vector<CLibraryObject*>& objects) override;
+    NStatus Decode(const NData& data, std::vector<CFeature*>& features) override;
+
+    // Appends the waypoint's point record: 0, or -11 when it could not be.
+    static NStatus WriteRecord(NData& output, const CFeatureWaypoint* waypoint);
+
+private:
+    // Reads the records of [bytes, bytes + length); -10 for a record whose
+    // length does not fit its header or the enclosing range.
+    NStatus ReadRecords(const uint8_t* bytes, size_t length, std::vector<CFeature*>& features, int32_t depth);
+
+    // The point record (its whole length checked by the caller).
+    static NStatus ReadPoint(const uint8_t* record, size_t length, std::vector<CFeature*>& features);
+
+    // The data being decoded, for progress; set during Decode only.
+    const uint8_t* mStart = nullptr;
+    size_t mSize = 0;
+};
