@@ -487,13 +487,38 @@ TEST(CEncoderKML, ReadsKMZ)
     EXPECT_EQ(StringOf(encoder.ReadZippedKml(plain)), "<kml/>");
 }
 
-// A KMZ whose document fails its CRC check, one without a document and a
-// truncated archive: each fails with a status and yields nothing.
+// Rewrites the declared uncompressed size of an entry in the central
+// directory and in its local header, as a lying archive would.
+std::string WithDeclaredSize(std::string archive, const std::string& entry, uint32_t size)
+{
+    auto get16 = [&](size_t at)
+    { return size_t(uint8_t(archive[at])) | size_t(uint8_t(archive[at + 1])) << 8; };
+    auto get32 = [&](size_t at) { return get16(at) | get16(at + 2) << 16; };
+    auto put32 = [&](size_t at, uint32_t value)
+    {
+        for (size_t n = 0; n < 4; n++)
+            archive[at + n] = char((value >> (8 * n)) & 0xFF);
+    };
+    for (size_t at = archive.find("PK\x01\x02"); at != std::string::npos;
+         at = archive.find("PK\x01\x02", at + 4))
+        if (archive.compare(at + 46, get16(at + 28), entry) == 0)
+        {
+            put32(at + 24, size);
+            put32(get32(at + 42) + 22, size);
+        }
+    return archive;
+}
+
+// A KMZ whose document fails its CRC check, one without a document, one
+// whose document claims to inflate to 4 GB, and truncated archives: each
+// fails with a status and yields nothing.
 TEST(CEncoderKML, BadKMZFailsCleanly)
 {
     std::string good = ReadFile(kFixtures + "second.kmz");
     const std::string cases[] = {ReadFile(kFixtures + "corrupt.kmz"), ReadFile(kFixtures + "nokml.kmz"),
+                                 WithDeclaredSize(good, "files/Doc.KML", 0xFFFFFFF0u),
                                  good.substr(0, good.size() / 2), std::string("PK\x03\x04", 4)};
+    ASSERT_NE(cases[2], good);
     for (const std::string& bytes : cases)
     {
         ASSERT_FALSE(bytes.empty());

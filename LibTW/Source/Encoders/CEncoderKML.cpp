@@ -483,8 +483,8 @@ NStatus CEncoderKML::Decode(const NData& data, std::vector<CFeature*>& features)
 
 void CEncoderKML::CollectCandidates(const NXMLNode* root, std::vector<const NXMLNode*>& candidates)
 {
-    // Depth first in document order, without recursion: folders may nest
-    // as deeply as the file likes.
+    // Depth first in document order (schemas count for what follows them),
+    // with an explicit stack rather than recursion.
     std::vector<std::pair<const NXMLNode*, size_t>> stack = {{root, 0}};
     while (!stack.empty())
     {
