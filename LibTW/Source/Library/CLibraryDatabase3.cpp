@@ -477,25 +477,50 @@ std::vector<CFeature*> CLibraryDatabase3::GetFeatures(const std::vector<int64_t>
     if (ids.empty())
     {
         // All features: one pass over the objects instead of a look-up each.
-        std::vector<std::pair<int64_t, int32_t>> rows;
+        // The pass brings each object's own row along, which every list of
+        // the library shows at once, rather than asking for it per object.
+        struct Row
+        {
+            int64_t id;
+            int32_t stored;
+            NString name, description, url;
+            double created, modified;
+        };
+        std::vector<Row> rows;
         NDictionary arguments;
         arguments.SetValue("first", kLibraryFirstFeatureClass);
         arguments.SetValue("last", kLibraryLastFeatureClass);
-        Run("SELECT id, class FROM objects WHERE (class >= :first AND class <= :last);", arguments,
-            [&](const NDBResult& row) { rows.emplace_back(row.GetInt64(0), row.GetInt32(1)); });
+        Run("SELECT id, class, name, description, url, date_created, date_modified FROM objects WHERE (class "
+            ">= "
+            ":first AND class <= :last);",
+            arguments,
+            [&](const NDBResult& row)
+            {
+                rows.push_back({row.GetInt64(0), row.GetInt32(1), row.GetString(2), row.GetString(3),
+                                row.GetString(4), row.GetFloat64(5), row.GetFloat64(6)});
+            });
         result.reserve(rows.size());
-        for (const auto& [id, stored] : rows)
-            if (GetLoadedFeature(id) != nullptr)
-                result.push_back(GetLoadedFeature(id));
-        for (const auto& [id, stored] : rows)
+        for (const Row& row : rows)
+            if (GetLoadedFeature(row.id) != nullptr)
+                result.push_back(GetLoadedFeature(row.id));
+        for (const Row& row : rows)
         {
-            if (GetLoadedFeature(id) != nullptr)
+            if (GetLoadedFeature(row.id) != nullptr)
                 continue;
             // A class code the store does not know reads as a waypoint.
-            const int32_t known = CLibrarySchema::EncodeClass(CLibrarySchema::DecodeClass(stored));
-            CLibraryObject* object = Instantiate(id, known);
-            if (object != nullptr)
-                result.push_back(static_cast<CFeature*>(object));
+            const int32_t known = CLibrarySchema::EncodeClass(CLibrarySchema::DecodeClass(row.stored));
+            CLibraryObject* object = Instantiate(row.id, known);
+            if (object == nullptr)
+                continue;
+            {
+                StLibraryObjectAttribute loading(object, kLibraryObjectLoading);
+                object->SetName(row.name);
+                object->SetDescription(row.description);
+                object->SetUrl(row.url);
+                object->SetDateCreated(NDate(row.created));
+                object->SetDateModified(NDate(row.modified));
+            }
+            result.push_back(static_cast<CFeature*>(object));
         }
         return result;
     }
