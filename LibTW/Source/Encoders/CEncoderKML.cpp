@@ -1,5 +1,6 @@
 #include "CEncoderKML.h"
 
+#include "LibGeoString.h"
 #include "CFeatureRoute.h"
 #include "CFeatureTrack.h"
 #include "CFeatureWaypoint.h"
@@ -131,11 +132,6 @@ void AppendFolderText(std::string& text, const char* element, const NString& val
     text += "]]></";
     text += element;
     text += ">\n";
-}
-
-NString GetLibGeoString(const char* key, const char* defaultText)
-{
-    return GetMainBundleString(key, defaultText, "LibGeo");
 }
 
 bool IsSpace(char c)

@@ -1,5 +1,6 @@
 #include "CRouteLink.h"
 
+#include "LibGeoString.h"
 #include "NBundle.h"
 
 #include <algorithm>
@@ -8,13 +9,6 @@
 
 namespace
 {
-// Instruction texts come from the geographic library's string table; the
-// English default serves when the table has no entry.
-NString GetLibGeoString(const char* key, const char* defaultText)
-{
-    return GetMainBundleString(NString(key), NString(defaultText), NString("LibGeo"));
-}
-
 struct InstructionKeys
 {
     const char* plain;

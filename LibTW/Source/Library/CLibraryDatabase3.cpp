@@ -8,6 +8,7 @@
 #include "CFeatureTrack.h"
 #include "CFeatureWaypoint.h"
 #include "CLibrarySchema.h"
+#include "LibGeoString.h"
 #include "CQueryContainer.h"
 #include "CQuerySimple.h"
 #include "CQuerySmart.h"
@@ -259,7 +260,7 @@ NStatus CLibraryDatabase3::PrepareFile()
 NStatus CLibraryDatabase3::UpgradeFile()
 {
     const NFile library = mHandle.GetFile();
-    const NString folderName = GetMainBundleString("LibraryArchiveFolder", NString(), "LibGeo");
+    const NString folderName = GetLibGeoString("LibraryArchiveFolder");
     const NFile archive = CLibrarySchema::GetArchiveFile(library, folderName, NDate());
     NFile folder = archive.GetParent();
     if (!folder.Exists() && folder.CreateDirectory() != kNoErr)

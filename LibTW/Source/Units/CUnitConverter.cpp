@@ -1,6 +1,7 @@
 #include "CUnitConverter.h"
 
 #include "Geodesy.h"
+#include "LibGeoString.h"
 #include "NBundle.h"
 #include "NLocale.h"
 #include "NPreferences.h"
@@ -15,7 +16,7 @@ const NString kUnitConverterMeasurementUnitsKey = "UnitConverterMeasurementUnits
 
 namespace
 {
-const NString kMarkDegrees = "\xCB\x9A"; // U+02DA RING ABOVE
+const NString kMarkDegrees = "\xCB\x9A";     // U+02DA RING ABOVE
 const NString kMarkMinutes = "\xE2\x80\x99"; // U+2019
 const NString kMarkSeconds = "\xE2\x80\x9D"; // U+201D
 
@@ -28,11 +29,6 @@ NOSType GetPreferenceCode(const NString& key)
 {
     NPreferences* preferences = NPreferences::Get();
     return preferences->HasValue(key) ? NOSType(preferences->GetValueInt32(key)) : 0;
-}
-
-NString GetLibGeoString(const char* key)
-{
-    return GetMainBundleString(key, "", "LibGeo");
 }
 
 // "%ld" takes the value truncated toward zero (held inside 32 bits).
@@ -297,23 +293,23 @@ NString CUnitConverter::FormatCoordinate(const CCoordinate& c, NOSType* formatPo
     NString text;
     switch (format)
     {
-        case kCoordinateMinutes:
-            text.Format("%@%@ %@%@ %@, %@%@ %@%@ %@", p.latitudeDegrees, kMarkDegrees, p.latitudeMinutes,
-                        kMarkMinutes, p.latitudeHemisphere, p.longitudeDegrees, kMarkDegrees, p.longitudeMinutes,
-                        kMarkMinutes, p.longitudeHemisphere);
-            break;
-        case kCoordinateSeconds:
-            text.Format("%@%@ %@%@ %@%@ %@, %@%@ %@%@ %@%@ %@", p.latitudeDegrees, kMarkDegrees, p.latitudeMinutes,
-                        kMarkMinutes, p.latitudeSeconds, kMarkSeconds, p.latitudeHemisphere, p.longitudeDegrees,
-                        kMarkDegrees, p.longitudeMinutes, kMarkMinutes, p.longitudeSeconds, kMarkSeconds,
-                        p.longitudeHemisphere);
-            break;
-        case kCoordinateGrid:
-            text.Format("%@ %@ %@", p.latitudeDegrees, p.latitudeMinutes, p.latitudeSeconds);
-            break;
-        default:
-            text.Format("%@%@, %@%@", p.latitudeDegrees, kMarkDegrees, p.longitudeDegrees, kMarkDegrees);
-            break;
+    case kCoordinateMinutes:
+        text.Format("%@%@ %@%@ %@, %@%@ %@%@ %@", p.latitudeDegrees, kMarkDegrees, p.latitudeMinutes,
+                    kMarkMinutes, p.latitudeHemisphere, p.longitudeDegrees, kMarkDegrees, p.longitudeMinutes,
+                    kMarkMinutes, p.longitudeHemisphere);
+        break;
+    case kCoordinateSeconds:
+        text.Format("%@%@ %@%@ %@%@ %@, %@%@ %@%@ %@%@ %@", p.latitudeDegrees, kMarkDegrees,
+                    p.latitudeMinutes, kMarkMinutes, p.latitudeSeconds, kMarkSeconds, p.latitudeHemisphere,
+                    p.longitudeDegrees, kMarkDegrees, p.longitudeMinutes, kMarkMinutes, p.longitudeSeconds,
+                    kMarkSeconds, p.longitudeHemisphere);
+        break;
+    case kCoordinateGrid:
+        text.Format("%@ %@ %@", p.latitudeDegrees, p.latitudeMinutes, p.latitudeSeconds);
+        break;
+    default:
+        text.Format("%@%@, %@%@", p.latitudeDegrees, kMarkDegrees, p.longitudeDegrees, kMarkDegrees);
+        break;
     }
     return text;
 }
@@ -350,8 +346,8 @@ bool CUnitConverter::ParseCoordinate(const CoordinateTextParts& parts, CCoordina
     NString latitudeText, longitudeText;
     latitudeText.Format("%@ %@ %@ %@", parts.latitudeDegrees, parts.latitudeMinutes, parts.latitudeSeconds,
                         parts.latitudeHemisphere);
-    longitudeText.Format("%@ %@ %@ %@", parts.longitudeDegrees, parts.longitudeMinutes, parts.longitudeSeconds,
-                         parts.longitudeHemisphere);
+    longitudeText.Format("%@ %@ %@ %@", parts.longitudeDegrees, parts.longitudeMinutes,
+                         parts.longitudeSeconds, parts.longitudeHemisphere);
     double latitude = 0.0, longitude = 0.0;
     const bool latitudeRead = ParseAngle(latitudeText, latitude);
     const bool longitudeRead = ParseAngle(longitudeText, longitude);
