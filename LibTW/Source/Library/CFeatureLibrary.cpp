@@ -2,6 +2,7 @@
 
 #include "CFeature.h"
 #include "CFeatureRoute.h"
+#include "CFeatureWaypoint.h"
 #include "CLibraryDatabase.h"
 #include "CQueryContainer.h"
 #include "CQuerySimple.h"
@@ -30,6 +31,30 @@ template <class T> std::vector<T*> WithoutRepeats(const std::vector<T*>& list)
         if (object != nullptr && seen.insert(object).second)
             result.push_back(object);
     return result;
+}
+// Points of a copied route still refer to the other library's waypoints; they
+// come to refer to the copies instead (or keep their own data when the
+// waypoint was not copied), so that nothing refers into the other library
+// once it closes. The copy stands where the original stood, so the point
+// tells nothing and the segments keep their links.
+void RelinkRouteCopy(CFeatureRoute* route, const std::map<int64_t, CLibraryObject*>& copies)
+{
+    for (CRoutePoint* point : route->GetRoutePoints())
+    {
+        CFeatureWaypoint* waypoint = point->GetWaypoint();
+        if (waypoint == nullptr)
+            continue;
+        auto found = copies.find(waypoint->GetId());
+        if (found == copies.end() || !found->second->IsClass(kLibraryClassWaypoint))
+        {
+            point->DetachFromWaypoint();
+            continue;
+        }
+        const bool broadcasting = point->IsBroadcasting();
+        point->SetBroadcasting(false);
+        point->SetWaypoint(static_cast<CFeatureWaypoint*>(found->second));
+        point->SetBroadcasting(broadcasting);
+    }
 }
 } // namespace
 
@@ -231,8 +256,12 @@ void CFeatureLibrary::ImportFrom(CFeatureLibrary& other)
         features.push_back(copy);
     }
     for (CFeature* copy : features)
+    {
+        if (copy->IsClass(kLibraryClassRoute))
+            RelinkRouteCopy(static_cast<CFeatureRoute*>(copy), copies);
         if (copy->HasReferences())
             copy->ResolveReferences(copies);
+    }
     AddFeatures(features);
 
     // Queries by depth: a query is copied once every query inside it has
