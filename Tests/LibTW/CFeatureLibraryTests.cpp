@@ -2,6 +2,7 @@
 #include "CFeatureRoute.h"
 #include "CFeatureWaypoint.h"
 #include "CLibraryDatabase.h"
+#include "CLibraryNameSet.h"
 #include "CQueryContainer.h"
 #include "CQuerySimple.h"
 #include "CRoutePoint.h"
@@ -306,4 +307,21 @@ TEST(CFeatureLibraryImport, KeepsNestedQueries)
     ASSERT_EQ(members.size(), 1u);
     EXPECT_EQ(members[0]->GetName(), NString("Inside"));
     EXPECT_NE(members[0], waypoint);
+}
+
+TEST(CFeatureLibraryNames, RememberedNumbersGiveTheFirstFreeName)
+{
+    // The name set skips numbers it found taken before; names added between
+    // requests must still be avoided and the lowest free number returned.
+    CLibraryNameSet names({NString("Home"), NString("Home 3")});
+    EXPECT_EQ(CFeatureLibrary::MakeUniqueName(names, NString("Trip")), NString("Trip"));
+    const char* expected[] = {"Home 2", "Home 4", "Home 6", "Home 7"};
+    for (const char* name : expected)
+    {
+        const NString unique = CFeatureLibrary::MakeUniqueName(names, NString("Home"));
+        EXPECT_EQ(unique, NString(name));
+        names.Insert(unique);
+        if (unique == NString("Home 4"))
+            names.Insert(NString("Home 5")); // taken meanwhile by someone else
+    }
 }

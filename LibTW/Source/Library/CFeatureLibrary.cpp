@@ -83,12 +83,13 @@ NStatus CFeatureLibrary::Open(const NFile& file)
     return kNoErr;
 }
 
-void CFeatureLibrary::Close()
+NStatus CFeatureLibrary::Close()
 {
     if (mStore == nullptr)
-        return;
-    mStore->Close();
+        return kNoErr;
+    const NStatus status = mStore->Close();
     mStore.reset();
+    return status;
 }
 
 bool CFeatureLibrary::Contains(int64_t id)
@@ -243,7 +244,7 @@ void CFeatureLibrary::RemoveQueries(const std::vector<CQuery*>& queries)
 
 void CFeatureLibrary::ImportFrom(CFeatureLibrary& other)
 {
-    if (mStore == nullptr || other.mStore == nullptr)
+    if (mStore == nullptr || other.mStore == nullptr || &other == this)
         return;
 
     // Features first, so that queries can refer to their copies.

@@ -31,8 +31,9 @@ public:
     // -14 for an unknown extension, the store's status when it fails to open
     // (no store is kept then). An open library is closed first.
     NStatus Open(const NFile& file);
-    // The store writes what is pending and is deleted.
-    void Close();
+    // The store writes what is pending and is deleted; a failure of that
+    // last write is returned (the store is deleted all the same).
+    NStatus Close();
     bool IsOpen() const { return mStore != nullptr; }
     CLibraryDatabase* GetStore() const { return mStore.get(); }
 
