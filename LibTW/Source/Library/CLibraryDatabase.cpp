@@ -3,6 +3,7 @@
 #include "CFeature.h"
 #include "CLibraryDatabase2.h"
 #include "CFeatureLibrary.h"
+#include "CLibraryDatabase3.h"
 #include "CQuery.h"
 #include "NDebug.h"
 
@@ -132,7 +133,10 @@ NStatus OpenLibraryDatabase(CFeatureLibrary* owner, const NFile& file,
     store.reset();
     const NString extension = file.GetExtension();
     if (extension == NString("db3"))
-        return kNErrNotSupported;
+    {
+        store = std::make_unique<CLibraryDatabase3>(owner);
+        return kNoErr;
+    }
     if (extension == NString("plist"))
     {
         store = std::make_unique<CLibraryDatabase2>(owner);

@@ -1,0 +1,1500 @@
+#include "CLibraryDatabase3.h"
+
+#include "CFeatureLibrary.h"
+#include "CFeatureLine.h"
+#include "CFeaturePolygon.h"
+#include "CFeatureRoute.h"
+#include "CFeatureStyle.h"
+#include "CFeatureTrack.h"
+#include "CFeatureWaypoint.h"
+#include "CLibrarySchema.h"
+#include "CQueryContainer.h"
+#include "CQuerySimple.h"
+#include "CQuerySmart.h"
+#include "CRouteLink.h"
+#include "CRoutePoint.h"
+#include "CRouteSegment.h"
+#include "CTrackSample.h"
+#include "CTrackSegment.h"
+#include "NArray.h"
+#include "NBundle.h"
+#include "NDebug.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace
+{
+constexpr uint32_t kObjectRowParts = kLibraryPartName | kLibraryPartDescription | kLibraryPartUrl |
+                                     kLibraryPartDateCreated | kLibraryPartDateModified;
+
+bool IsFeatureClass(int32_t code)
+{
+    return code >= kLibraryClassLine && code <= kLibraryClassWaypoint;
+}
+
+NDictionary IdArguments(int64_t id)
+{
+    NDictionary arguments;
+    arguments.SetValue("id", id);
+    return arguments;
+}
+
+// A part is written when the object is new (everything it holds is in
+// memory) or when the part is in memory: a part never loaded cannot have
+// changed, so its rows in the file are still right.
+bool Holds(const CLibraryObject* object, bool inserting, uint32_t part)
+{
+    return inserting || (object->GetLoadedParts() & part) != 0;
+}
+
+// A loader fills only parts that are not in memory yet: one in memory may
+// hold a change that is not saved yet.
+bool Wants(const CLibraryObject* object, uint32_t part)
+{
+    return (object->GetLoadedParts() & part) == 0;
+}
+
+// The R*Tree needs min <= max; the north-west and south-east corners of a
+// rectangle made by hand need not be in order.
+void SetBoundsArguments(NDictionary& arguments, const CCoordinateRect& bounds)
+{
+    const double west = bounds.GetTopLeft().GetLongitude(), east = bounds.GetBottomRight().GetLongitude();
+    const double north = bounds.GetTopLeft().GetLatitude(), south = bounds.GetBottomRight().GetLatitude();
+    arguments.SetValue("min_lon", std::min(west, east));
+    arguments.SetValue("max_lon", std::max(west, east));
+    arguments.SetValue("min_lat", std::min(north, south));
+    arguments.SetValue("max_lat", std::max(north, south));
+}
+
+void SetStyleArguments(NDictionary& arguments, const CFeatureStyle& style)
+{
+    arguments.SetValue("stroke_width", double(style.GetStrokeWidth()));
+    arguments.SetValue("stroke_dash", CLibrarySchema::EncodeDash(style.GetStrokeDash()));
+    arguments.SetValue("stroke_colour", CLibrarySchema::EncodeColour(style.GetStrokeColour()));
+    arguments.SetValue("fill_colour", CLibrarySchema::EncodeColour(style.GetFillColour()));
+    arguments.SetValue("path_mode", CLibrarySchema::EncodePathMode(style.GetPathMode()));
+}
+
+CFeatureStyle ReadStyle(const NDBResult& row)
+{
+    CFeatureStyle style;
+    style.SetStrokeWidth(row.GetFloat32(0));
+    style.SetStrokeDash(CLibrarySchema::DecodeDash(row.GetString(1)));
+    style.SetStrokeColour(CLibrarySchema::DecodeColour(row.GetInt64(2)));
+    style.SetFillColour(CLibrarySchema::DecodeColour(row.GetInt64(3)));
+    style.SetPathMode(CLibrarySchema::DecodePathMode(row.GetInt32(4)));
+    return style;
+}
+
+void SetPointArguments(NDictionary& arguments, int32_t index, const CCoordinate& point)
+{
+    arguments.SetValue("point_index", index);
+    arguments.SetValue("lat", point.GetLatitude());
+    arguments.SetValue("lon", point.GetLongitude());
+    arguments.SetValue("alt", point.GetAltitude());
+}
+
+CCoordinate ReadCoordinate(const NDBResult& row, int32_t first)
+{
+    return CCoordinate(row.GetFloat64(first), row.GetFloat64(first + 1), row.GetFloat64(first + 2));
+}
+} // namespace
+
+CLibraryDatabase3::CLibraryDatabase3(CFeatureLibrary* owner) : CLibraryDatabase(owner) {}
+
+CLibraryDatabase3::~CLibraryDatabase3()
+{
+    mSaveTimer.RemoveTimer();
+    mSaveQueue.clear();
+    // The base releases the objects; they are not to be heard from then.
+    RemoveAllBroadcasters();
+}
+
+// Transactions ---------------------------------------------------------------
+
+void CLibraryDatabase3::BeginTransaction()
+{
+    if (mTransactionDepth++ == 0)
+    {
+        mTransactionFailed = false;
+        mTransactionStatus = kNoErr;
+        mWritten.clear();
+        mStored.clear();
+        NStatus status = mHandle.Execute("BEGIN;");
+        if (status != kNoErr)
+        {
+            mTransactionFailed = true;
+            mTransactionStatus = status;
+        }
+    }
+}
+
+NStatus CLibraryDatabase3::EndTransaction()
+{
+    if (mTransactionDepth <= 0)
+        return kNErrParam;
+    if (--mTransactionDepth > 0)
+        return mTransactionFailed ? mTransactionStatus : kNoErr;
+
+    NStatus status = mTransactionFailed ? mTransactionStatus : mHandle.Execute("END;");
+    if (status != kNoErr)
+    {
+        // The failed END leaves the transaction open; the roll-back ends it.
+        mTransactionDepth = 1;
+        mTransactionFailed = true;
+        mTransactionStatus = status;
+        RollbackTransaction();
+        return status;
+    }
+
+    // Only now is everything of the batch on disk.
+    for (CLibraryObject* object : mWritten)
+        object->ClearAttributes(kLibraryObjectModified);
+    mWritten.clear();
+    mStored.clear();
+    return kNoErr;
+}
+
+void CLibraryDatabase3::RollbackTransaction()
+{
+    const bool wasOpen = mTransactionDepth > 0;
+    mTransactionDepth = 0;
+    if (!wasOpen)
+        return;
+    mHandle.Execute("ROLLBACK;");
+    mLastStatus = mTransactionStatus != kNoErr ? mTransactionStatus : kNErrInternal;
+    NDebug::Get().LogFormat(__FILE__, __LINE__, "Library batch rolled back, status %d", int(mLastStatus));
+
+    // New objects are not in the file: they become free again, so that no id
+    // names a row that does not exist. Changed objects wait for the next save.
+    std::vector<CLibraryObject*> stored;
+    stored.swap(mStored);
+    for (CLibraryObject* object : stored)
+    {
+        mWritten.erase(object);
+        if (object->GetId() != 0)
+            CLibraryDatabase3::RemoveObject(object);
+        object->SetId(0);
+    }
+    std::set<CLibraryObject*> written;
+    written.swap(mWritten);
+    for (CLibraryObject* object : written)
+        mSaveQueue.insert(object);
+    mTransactionFailed = false;
+}
+
+NStatus CLibraryDatabase3::Run(const char* sql, const NVariant& arguments, const NDBResultFunctor& callback)
+{
+    // A spoilt transaction will be rolled back: the rest of it is not run.
+    if (mTransactionDepth > 0 && mTransactionFailed)
+        return mTransactionStatus;
+    NStatus status = mHandle.Execute(NDBQuery(sql, arguments), callback);
+    if (status != kNoErr)
+    {
+        NDebug::Get().LogFormat(__FILE__, __LINE__, "Library statement failed (%d): %s", int(status), sql);
+        if (mTransactionDepth > 0)
+        {
+            mTransactionFailed = true;
+            mTransactionStatus = status;
+        }
+        else
+            mLastStatus = status;
+    }
+    return status;
+}
+
+// Opening and closing --------------------------------------------------------
+
+NStatus CLibraryDatabase3::Open(const NFile& file)
+{
+    if (mHandle.IsOpen())
+        return kNErrParam;
+    const bool existed = file.Exists();
+    NStatus status = mHandle.Open(file);
+    if (status != kNoErr)
+        return status;
+
+    status = PrepareFile();
+    if (status != kNoErr)
+    {
+        mHandle.Close();
+        if (!existed)
+        {
+            NFile(file).Delete();
+            NFile(file.GetPath() + "-journal").Delete();
+        }
+        return status;
+    }
+
+    mLastStatus = kNoErr;
+    mSaveTimer.AddTimer([this](NTimerState) { SaveModifiedObjects(); }, kLibrarySaveInterval,
+                        kLibrarySaveInterval);
+    return kNoErr;
+}
+
+NStatus CLibraryDatabase3::PrepareFile()
+{
+    int32_t version = 0;
+    NStatus status = CLibrarySchema::ReadVersion(mHandle, version);
+    if (status != kNoErr)
+        return status;
+    switch (version)
+    {
+    case 0:
+        // Only a file without tables reads as version 0; someone else's
+        // database was refused by ReadVersion.
+        return CLibrarySchema::CreateSchema(mHandle);
+    case 3:
+    case 4:
+        return UpgradeFile();
+    case kLibrarySchemaVersion:
+        return kNoErr;
+    default:
+        return kNErrVersionUnknown;
+    }
+}
+
+NStatus CLibraryDatabase3::UpgradeFile()
+{
+    const NFile library = mHandle.GetFile();
+    const NString folderName = GetMainBundleString("LibraryArchiveFolder", NString(), "LibGeo");
+    const NFile archive = CLibrarySchema::GetArchiveFile(library, folderName, NDate());
+    NFile folder = archive.GetParent();
+    if (!folder.Exists() && folder.CreateDirectory() != kNoErr)
+        return kNErrPermission;
+    // The copy is kept whatever happens next: it is the user's way back.
+    return CLibrarySchema::UpgradeFile(mHandle, archive);
+}
+
+NStatus CLibraryDatabase3::Close()
+{
+    mSaveTimer.RemoveTimer();
+    NStatus status = kNoErr;
+    if (mHandle.IsOpen())
+    {
+        status = SaveModifiedObjects();
+        if (mTransactionDepth > 0)
+            RollbackTransaction();
+    }
+    // Whatever could not be written is lost now; the status says so.
+    mSaveQueue.clear();
+    for (const auto& [id, feature] : GetLoadedFeatures())
+        feature->RemoveListener(this);
+    for (const auto& [id, query] : GetLoadedQueries())
+        static_cast<CLibraryObject*>(query)->RemoveListener(this);
+    ReleaseLoadedObjects();
+    mHandle.Close();
+    return status;
+}
+
+// Batches --------------------------------------------------------------------
+
+void CLibraryDatabase3::AddFeatures(const std::vector<CFeature*>& features)
+{
+    // Waypoints get their ids before the routes that refer to them are written.
+    std::vector<CFeature*> ordered;
+    ordered.reserve(features.size());
+    for (CFeature* feature : features)
+        if (!feature->HasReferences())
+            ordered.push_back(feature);
+    for (CFeature* feature : features)
+        if (feature->HasReferences())
+            ordered.push_back(feature);
+
+    CFeatureLibrary* owner = GetOwner();
+    BeginTransaction();
+    if (owner != nullptr)
+        owner->BeginProgress();
+    const int32_t count = int32_t(ordered.size());
+    for (int32_t i = 0; i < count; i++)
+    {
+        AddObject(ordered[size_t(i)], 0);
+        // A cancel is not honoured half way: the batch is stored whole or
+        // not at all, and only a failure rolls it back.
+        if (owner != nullptr)
+            owner->UpdateProgress(i + 1, count);
+    }
+    if (owner != nullptr)
+        owner->EndProgress();
+    EndTransaction();
+}
+
+void CLibraryDatabase3::RemoveFeatures(const std::vector<CFeature*>& features)
+{
+    CFeatureLibrary* owner = GetOwner();
+    BeginTransaction();
+    if (owner != nullptr)
+        owner->BeginProgress();
+    const int32_t count = int32_t(features.size());
+    for (int32_t i = 0; i < count; i++)
+    {
+        RemoveObject(features[size_t(i)]);
+        if (owner != nullptr)
+            owner->UpdateProgress(i + 1, count);
+    }
+    if (owner != nullptr)
+        owner->EndProgress();
+    EndTransaction();
+}
+
+void CLibraryDatabase3::AddQueries(const std::vector<CQuery*>& queries)
+{
+    BeginTransaction();
+    for (CQuery* query : queries)
+        AddObject(query, 0);
+    EndTransaction();
+}
+
+void CLibraryDatabase3::RemoveQueries(const std::vector<CQuery*>& queries)
+{
+    // The queries inside a container go with it. Those the caller listed are
+    // unregistered and left to the caller to free; loaded inner ones it did
+    // not list are the store's own and are freed here.
+    std::set<CLibraryObject*> listed;
+    for (CQuery* query : queries)
+        listed.insert(static_cast<CLibraryObject*>(query));
+    std::set<int64_t> visited;
+    BeginTransaction();
+    for (CQuery* query : queries)
+    {
+        CLibraryObject* object = query;
+        if (object->GetId() != 0 && object->IsClass(kLibraryClassContainer))
+            RemoveQueryRows(object->GetId(), visited, listed);
+        RemoveObject(object);
+    }
+    EndTransaction();
+}
+
+void CLibraryDatabase3::RemoveQueryRows(int64_t id, std::set<int64_t>& visited,
+                                        const std::set<CLibraryObject*>& listed)
+{
+    if (!visited.insert(id).second)
+        return;
+    std::vector<int64_t> members;
+    CQuery* loaded = GetLoadedQuery(id);
+    if (loaded != nullptr)
+        members = GetMemberIds(loaded);
+    else
+        Run("SELECT object_id FROM query_objects WHERE query_id=:id;", IdArguments(id),
+            [&](const NDBResult& row) { members.push_back(row.GetInt64(0)); });
+
+    for (int64_t member : members)
+    {
+        CQuery* inner = GetLoadedQuery(member);
+        if (inner != nullptr && listed.count(static_cast<CLibraryObject*>(inner)) != 0)
+            continue; // removed in its own turn
+        const int32_t stored =
+            inner != nullptr ? CLibrarySchema::EncodeClass(inner->GetClass()) : GetStoredClass(member);
+        if (stored < kLibraryFirstQueryClass || stored > kLibraryLastQueryClass)
+            continue;
+        if (stored == kLibraryStoredContainer)
+            RemoveQueryRows(member, visited, listed);
+        if (inner != nullptr)
+        {
+            CLibraryObject* object = inner;
+            RemoveObject(object);
+            object->SetBroadcasting(false);
+            delete inner;
+        }
+        else
+        {
+            const NDictionary arguments = IdArguments(member);
+            Run("DELETE FROM objects       WHERE        id=:id;", arguments);
+            Run("DELETE FROM query_objects WHERE object_id=:id;", arguments);
+            Run("DELETE FROM query_objects WHERE query_id=:id;", arguments);
+        }
+    }
+}
+
+// Look-ups -------------------------------------------------------------------
+
+bool CLibraryDatabase3::Contains(int64_t id)
+{
+    if (GetLoadedFeature(id) != nullptr || GetLoadedQuery(id) != nullptr)
+        return true;
+    int64_t count = 0;
+    Run("SELECT count() FROM objects WHERE (id=:id);", IdArguments(id),
+        [&](const NDBResult& row) { count = row.GetInt64(0); });
+    return count != 0;
+}
+
+int32_t CLibraryDatabase3::GetStoredClass(int64_t id)
+{
+    int32_t stored = -1;
+    Run("SELECT class FROM objects WHERE ID=:id;", IdArguments(id),
+        [&](const NDBResult& row) { stored = row.GetInt32(0); });
+    return stored;
+}
+
+CLibraryObject* CLibraryDatabase3::Instantiate(int64_t id, int32_t stored)
+{
+    CLibraryObject* object = nullptr;
+    switch (stored)
+    {
+    case kLibraryStoredLine:
+        object = new CFeatureLine();
+        break;
+    case kLibraryStoredPolygon:
+        object = new CFeaturePolygon();
+        break;
+    case kLibraryStoredRoute:
+        object = new CFeatureRoute();
+        break;
+    case kLibraryStoredTrack:
+        object = new CFeatureTrack();
+        break;
+    case kLibraryStoredWaypoint:
+        object = new CFeatureWaypoint();
+        break;
+    case kLibraryStoredContainer:
+        object = new CQueryContainer();
+        break;
+    case kLibraryStoredSimple:
+        object = new CQuerySimple();
+        break;
+    case kLibraryStoredSmart:
+        object = new CQuerySmart();
+        break;
+    default:
+        return nullptr;
+    }
+    // The id comes first: joining the library may already load parts (a
+    // container looks at its members), and they must be this object's.
+    object->SetId(id);
+    object->AddListener(this);
+    CLibraryDatabase::AddObject(object, id);
+    return object;
+}
+
+std::vector<CFeature*> CLibraryDatabase3::GetFeatures(const std::vector<int64_t>& ids)
+{
+    std::vector<CFeature*> result;
+    if (!mHandle.IsOpen())
+        return result;
+
+    if (ids.empty())
+    {
+        // All features: one pass over the objects instead of a look-up each.
+        // The pass brings each object's own row along, which every list of
+        // the library shows at once, rather than asking for it per object.
+        struct Row
+        {
+            int64_t id;
+            int32_t stored;
+            NString name, description, url;
+            double created, modified;
+        };
+        std::vector<Row> rows;
+        NDictionary arguments;
+        arguments.SetValue("first", kLibraryFirstFeatureClass);
+        arguments.SetValue("last", kLibraryLastFeatureClass);
+        Run("SELECT id, class, name, description, url, date_created, date_modified FROM objects WHERE (class "
+            ">= "
+            ":first AND class <= :last);",
+            arguments,
+            [&](const NDBResult& row)
+            {
+                rows.push_back({row.GetInt64(0), row.GetInt32(1), row.GetString(2), row.GetString(3),
+                                row.GetString(4), row.GetFloat64(5), row.GetFloat64(6)});
+            });
+        result.reserve(rows.size());
+        for (const Row& row : rows)
+            if (GetLoadedFeature(row.id) != nullptr)
+                result.push_back(GetLoadedFeature(row.id));
+        for (const Row& row : rows)
+        {
+            if (GetLoadedFeature(row.id) != nullptr)
+                continue;
+            // A class code the store does not know reads as a waypoint.
+            const int32_t known = CLibrarySchema::EncodeClass(CLibrarySchema::DecodeClass(row.stored));
+            CLibraryObject* object = Instantiate(row.id, known);
+            if (object == nullptr)
+                continue;
+            {
+                StLibraryObjectAttribute loading(object, kLibraryObjectLoading);
+                object->SetName(row.name);
+                object->SetDescription(row.description);
+                object->SetUrl(row.url);
+                object->SetDateCreated(NDate(row.created));
+                object->SetDateModified(NDate(row.modified));
+            }
+            result.push_back(static_cast<CFeature*>(object));
+        }
+        return result;
+    }
+
+    // Those in memory first, then the others as they are made, each in list
+    // order.
+    std::set<int64_t> loaded;
+    for (int64_t id : ids)
+        if (CFeature* feature = GetLoadedFeature(id))
+        {
+            loaded.insert(id);
+            result.push_back(feature);
+        }
+    for (int64_t id : ids)
+    {
+        if (loaded.count(id) != 0)
+            continue;
+        if (CFeature* feature = GetLoadedFeature(id))
+        {
+            result.push_back(feature); // a repeat of one made just now
+            continue;
+        }
+        const int32_t stored = GetStoredClass(id);
+        if (stored < kLibraryFirstFeatureClass || stored > kLibraryLastFeatureClass)
+            continue;
+        const int32_t known = CLibrarySchema::EncodeClass(CLibrarySchema::DecodeClass(stored));
+        if (CLibraryObject* object = Instantiate(id, known))
+            result.push_back(static_cast<CFeature*>(object));
+    }
+    return result;
+}
+
+std::vector<int64_t> CLibraryDatabase3::GetIdsInRange(int32_t first, int32_t last)
+{
+    std::vector<int64_t> ids;
+    NDictionary arguments;
+    arguments.SetValue("first", first);
+    arguments.SetValue("last", last);
+    Run("SELECT id FROM objects WHERE (class >= :first AND class <= :last);", arguments,
+        [&](const NDBResult& row) { ids.push_back(row.GetInt64(0)); });
+    return ids;
+}
+
+std::vector<NString> CLibraryDatabase3::GetNamesInRange(int32_t first, int32_t last)
+{
+    std::vector<NString> names;
+    NDictionary arguments;
+    arguments.SetValue("first", first);
+    arguments.SetValue("last", last);
+    Run("SELECT name FROM objects WHERE (class >= :first AND class <= :last);", arguments,
+        [&](const NDBResult& row) { names.push_back(row.GetString(0)); });
+    return names;
+}
+
+std::vector<NString> CLibraryDatabase3::GetFeatureNames()
+{
+    return GetNamesInRange(kLibraryFirstFeatureClass, kLibraryLastFeatureClass);
+}
+
+std::vector<NString> CLibraryDatabase3::GetQueryNames()
+{
+    return GetNamesInRange(kLibraryFirstQueryClass, kLibraryLastQueryClass);
+}
+
+std::vector<int64_t> CLibraryDatabase3::GetFeatureIds()
+{
+    return GetIdsInRange(kLibraryFirstFeatureClass, kLibraryLastFeatureClass);
+}
+
+std::vector<CQuery*> CLibraryDatabase3::GetQueries(CQueryContainer* container)
+{
+    std::vector<CQuery*> result;
+    if (!mHandle.IsOpen())
+        return result;
+    std::vector<int64_t> ids;
+    if (container != nullptr)
+        ids = GetMemberIds(container);
+    else
+    {
+        // Membership is read from the file, so pending changes go first.
+        SaveModifiedObjects();
+        NDictionary arguments;
+        arguments.SetValue("first", kLibraryFirstQueryClass);
+        arguments.SetValue("last", kLibraryLastQueryClass);
+        Run("SELECT id FROM objects WHERE (class >= :first AND class <= :last) AND id NOT IN (SELECT "
+            "object_id FROM "
+            "query_objects);",
+            arguments, [&](const NDBResult& row) { ids.push_back(row.GetInt64(0)); });
+    }
+
+    for (int64_t id : ids)
+        if (CQuery* query = GetLoadedQuery(id))
+            result.push_back(query);
+    for (int64_t id : ids)
+    {
+        if (GetLoadedQuery(id) != nullptr)
+            continue;
+        // A container that lists itself, or a ring of containers, must not
+        // instantiate the same id again while it is being made.
+        if (container != nullptr && id == container->GetId())
+            continue;
+        const int32_t stored = GetStoredClass(id);
+        if (stored < kLibraryFirstQueryClass || stored > kLibraryLastQueryClass)
+            continue;
+        CLibraryObject* object = Instantiate(id, stored);
+        if (object != nullptr)
+            result.push_back(static_cast<CQuery*>(object));
+    }
+    return result;
+}
+
+std::vector<int64_t> CLibraryDatabase3::GetMemberIds(CLibraryObject* query)
+{
+    if (query->IsClass(kLibraryClassContainer))
+        return static_cast<CQueryContainer*>(query)->GetObjectIds();
+    if (query->IsClass(kLibraryClassSimple))
+        return static_cast<CQuerySimple*>(query)->GetObjectIds();
+    return {};
+}
+
+std::vector<int64_t> CLibraryDatabase3::GetContainerObjectIds(CQueryContainer* container)
+{
+    std::vector<int64_t> ids;
+    std::set<CQueryContainer*> visited;
+    std::function<void(CQueryContainer*)> collect = [&](CQueryContainer* outer)
+    {
+        if (!visited.insert(outer).second)
+            return;
+        for (CQuery* query : GetQueries(outer))
+        {
+            if (query->IsClass(kLibraryClassContainer))
+                collect(static_cast<CQueryContainer*>(query));
+            else if (query->IsClass(kLibraryClassSimple))
+            {
+                const std::vector<int64_t> members =
+                    GetSimpleQueryObjectIds(static_cast<CQuerySimple*>(query));
+                ids.insert(ids.end(), members.begin(), members.end());
+            }
+            else if (query->IsClass(kLibraryClassSmart))
+            {
+                const std::vector<int64_t> members = GetSmartQueryObjectIds(static_cast<CQuerySmart*>(query));
+                ids.insert(ids.end(), members.begin(), members.end());
+            }
+        }
+    };
+    if (container != nullptr)
+        collect(container);
+    RemoveDuplicateIds(ids, true);
+    return ids;
+}
+
+std::vector<int64_t> CLibraryDatabase3::GetSimpleQueryObjectIds(CQuerySimple* query)
+{
+    return query != nullptr ? query->GetObjectIds() : std::vector<int64_t>();
+}
+
+std::vector<int64_t> CLibraryDatabase3::GetSmartQueryObjectIds(CQuerySmart* query)
+{
+    (void)query;
+    return {};
+}
+
+// Loading --------------------------------------------------------------------
+
+NStatus CLibraryDatabase3::LoadParts(CLibraryObject* object, uint32_t mask)
+{
+    if (object == nullptr || object->IsSet(kLibraryObjectAdding))
+        return kNoErr;
+    if (!mHandle.IsOpen())
+        return kNErrParam;
+
+    const NStatus before = mLastStatus;
+    mLastStatus = kNoErr;
+    {
+        StLibraryObjectAttribute loading(object, kLibraryObjectLoading);
+        const NDictionary id = IdArguments(object->GetId());
+        if ((mask & kObjectRowParts) != 0 && (object->GetLoadedParts() & kObjectRowParts) != kObjectRowParts)
+            LoadObjectRow(object, id);
+
+        switch (object->GetClass())
+        {
+        case kLibraryClassLine:
+            LoadLine(static_cast<CFeatureLine*>(object), mask, id);
+            break;
+        case kLibraryClassPolygon:
+            LoadPolygon(static_cast<CFeaturePolygon*>(object), mask, id);
+            break;
+        case kLibraryClassRoute:
+            LoadRoute(static_cast<CFeatureRoute*>(object), mask, id);
+            break;
+        case kLibraryClassTrack:
+            LoadTrack(static_cast<CFeatureTrack*>(object), mask, id);
+            break;
+        case kLibraryClassWaypoint:
+            // The label style lives in the waypoint's row, like type and
+            // coordinate.
+            if ((mask &
+                 (kLibraryPartType | kLibraryPartStyle | kLibraryPartDistance | kLibraryPartGeometry)) != 0)
+                LoadWaypoint(static_cast<CFeatureWaypoint*>(object), id);
+            break;
+        case kLibraryClassContainer:
+        case kLibraryClassSimple:
+            if ((mask & kLibraryPartMemberIds) != 0 && Wants(object, kLibraryPartMemberIds))
+            {
+                std::vector<int64_t> members;
+                Run("SELECT object_id FROM query_objects WHERE query_id=:id;", id,
+                    [&](const NDBResult& row) { members.push_back(row.GetInt64(0)); });
+                if (object->IsClass(kLibraryClassContainer))
+                    static_cast<CQueryContainer*>(object)->SetObjectIds(members);
+                else
+                    static_cast<CQuerySimple*>(object)->SetObjectIds(members);
+            }
+            break;
+        default:
+            break;
+        }
+        if (IsFeatureClass(object->GetClass()))
+        {
+            if ((mask & kLibraryPartBounds) != 0 && Wants(object, kLibraryPartBounds))
+                LoadBounds(static_cast<CFeature*>(object), id);
+            if ((mask & kLibraryPartStyle) != 0 && Wants(object, kLibraryPartStyle) &&
+                (object->IsClass(kLibraryClassLine) || object->IsClass(kLibraryClassPolygon)))
+                LoadStyle(static_cast<CFeature*>(object), id);
+        }
+        // Parts without rows (a smart query's criterion, a missing row) count
+        // as loaded too, so they are not asked for again and again.
+        object->AddLoadedParts(mask);
+    }
+    const NStatus status = mLastStatus;
+    mLastStatus = status != kNoErr ? status : before;
+    return status;
+}
+
+void CLibraryDatabase3::LoadObjectRow(CLibraryObject* object, const NDictionary& id)
+{
+    Run("SELECT name,description,url,date_created,date_modified FROM objects WHERE id=:id;", id,
+        [&](const NDBResult& row)
+        {
+            if (Wants(object, kLibraryPartName))
+                object->SetName(row.GetString(0));
+            if (Wants(object, kLibraryPartDescription))
+                object->SetDescription(row.GetString(1));
+            if (Wants(object, kLibraryPartUrl))
+                object->SetUrl(row.GetString(2));
+            if (Wants(object, kLibraryPartDateCreated))
+                object->SetDateCreated(NDate(row.GetFloat64(3)));
+            if (Wants(object, kLibraryPartDateModified))
+                object->SetDateModified(NDate(row.GetFloat64(4)));
+        });
+}
+
+void CLibraryDatabase3::LoadBounds(CFeature* feature, const NDictionary& id)
+{
+    Run("SELECT min_lon,max_lon,min_lat,max_lat FROM bounds WHERE id=:id;", id,
+        [&](const NDBResult& row)
+        {
+            feature->SetBounds(CCoordinateRect(CCoordinate(row.GetFloat64(3), row.GetFloat64(0)),
+                                               CCoordinate(row.GetFloat64(2), row.GetFloat64(1))));
+        });
+}
+
+void CLibraryDatabase3::LoadStyle(CFeature* feature, const NDictionary& id)
+{
+    Run("SELECT stroke_width,stroke_dash,stroke_colour,fill_colour,path_mode FROM styles WHERE id=:id;", id,
+        [&](const NDBResult& row)
+        {
+            if (feature->IsClass(kLibraryClassLine))
+                static_cast<CFeatureLine*>(feature)->SetStyle(ReadStyle(row));
+            else
+                static_cast<CFeaturePolygon*>(feature)->SetStyle(ReadStyle(row));
+        });
+}
+
+void CLibraryDatabase3::LoadLine(CFeatureLine* line, uint32_t mask, const NDictionary& id)
+{
+    const bool distance = Wants(line, kLibraryPartDistance);
+    if ((mask & kLibraryPartGeometry) != 0 && Wants(line, kLibraryPartGeometry))
+    {
+        std::vector<CCoordinate> points;
+        Run("SELECT lat,lon,alt FROM line_points WHERE line_id=:id ORDER BY point_index;", id,
+            [&](const NDBResult& row) { points.push_back(ReadCoordinate(row, 0)); });
+        line->SetPoints(points);
+    }
+    // After the points, which compute a distance of their own: the stored
+    // one is what the user last saw.
+    if ((mask & (kLibraryPartDistance | kLibraryPartGeometry)) != 0 && distance)
+        Run("SELECT distance FROM lines WHERE id=:id;", id,
+            [&](const NDBResult& row) { line->SetDistance(row.GetFloat64(0)); });
+}
+
+void CLibraryDatabase3::LoadPolygon(CFeaturePolygon* polygon, uint32_t mask, const NDictionary& id)
+{
+    const bool area = Wants(polygon, kLibraryPartArea);
+    if ((mask & kLibraryPartGeometry) != 0 && Wants(polygon, kLibraryPartGeometry))
+    {
+        std::vector<CCoordinate> points;
+        std::vector<int32_t> loops;
+        Run("SELECT lat,lon,alt FROM polygon_points WHERE polygon_id=:id ORDER BY point_index;", id,
+            [&](const NDBResult& row) { points.push_back(ReadCoordinate(row, 0)); });
+        Run("SELECT point_index FROM polygon_loops WHERE polygon_id=:id ORDER BY loop_index;", id,
+            [&](const NDBResult& row) { loops.push_back(row.GetInt32(0)); });
+        polygon->SetPoints(points, loops);
+    }
+    if ((mask & (kLibraryPartArea | kLibraryPartGeometry)) != 0 && area)
+        Run("SELECT area FROM polygons WHERE id=:id;", id,
+            [&](const NDBResult& row) { polygon->SetArea(row.GetFloat64(0)); });
+}
+
+void CLibraryDatabase3::LoadRoute(CFeatureRoute* route, uint32_t mask, const NDictionary& id)
+{
+    if ((mask & (kLibraryPartType | kLibraryPartDistance | kLibraryPartDuration)) != 0)
+        Run("SELECT type,distance,duration FROM routes WHERE id=:id;", id,
+            [&](const NDBResult& row)
+            {
+                if (Wants(route, kLibraryPartType))
+                    route->SetType(CLibrarySchema::DecodeRouteType(row.GetInt32(0)));
+                if (Wants(route, kLibraryPartDistance))
+                    route->SetDistance(row.GetFloat64(1));
+                if (Wants(route, kLibraryPartDuration))
+                    route->SetDuration(row.GetFloat64(2));
+            });
+    if ((mask & kLibraryPartGeometry) == 0 || !Wants(route, kLibraryPartGeometry))
+        return;
+
+    // The waypoints the points refer to are brought in first.
+    std::vector<int64_t> waypointIds;
+    Run("SELECT waypoint_id FROM route_segments WHERE route_id=:id and waypoint_id != 0;", id,
+        [&](const NDBResult& row) { waypointIds.push_back(row.GetInt64(0)); });
+    if (!waypointIds.empty())
+    {
+        RemoveDuplicateIds(waypointIds, true);
+        GetFeatures(waypointIds);
+    }
+
+    // Segments, links and link points each in one ordered pass; segments
+    // follow their stored order, so indexes with gaps lose nothing.
+    std::vector<CRouteSegment*> segments;
+    std::map<int64_t, size_t> segmentAt;
+    Run("SELECT routepoint_name,routepoint_description,routepoint_url,routepoint_type,routepoint_style,"
+        "routepoint_lat,routepoint_lon,routepoint_alt,waypoint_id,segment_index FROM route_segments WHERE "
+        "(route_id=:id) ORDER BY segment_index;",
+        id,
+        [&](const NDBResult& row)
+        {
+            const int64_t waypointId = row.GetInt64(8);
+            CFeature* target = waypointId != 0 ? GetLoadedFeature(waypointId) : nullptr;
+            CRouteSegment* segment;
+            if (target != nullptr && target->IsClass(kLibraryClassWaypoint))
+                segment = new CRouteSegment(static_cast<CFeatureWaypoint*>(target));
+            else
+            {
+                segment = new CRouteSegment(ReadCoordinate(row, 5));
+                CRoutePoint* point = segment->GetRoutePoint();
+                point->SetName(row.GetString(0));
+                point->SetDescription(row.GetString(1));
+                point->SetUrl(row.GetString(2));
+                point->SetType(CLibrarySchema::DecodeSymbolType(row.GetInt32(3)));
+                point->SetStyle(CLibrarySchema::DecodeSymbolStyle(row.GetInt32(4)));
+            }
+            segmentAt[row.GetInt64(9)] = segments.size();
+            segments.push_back(segment);
+        });
+
+    std::map<std::pair<int64_t, int64_t>, CRouteLink*> links;
+    std::map<int64_t, std::vector<CRouteLink*>> segmentLinks;
+    Run("SELECT road_name,entry_name,distance,duration,function,segment_index,link_index FROM route_links "
+        "WHERE "
+        "(route_id=:id) ORDER BY segment_index, link_index;",
+        id,
+        [&](const NDBResult& row)
+        {
+            const int64_t segment = row.GetInt64(5);
+            if (segmentAt.count(segment) == 0)
+                return;
+            CRouteLink* link = new CRouteLink();
+            link->SetRoadName(row.GetString(0));
+            link->SetEntryName(row.GetString(1));
+            link->SetDistance(row.GetFloat64(2));
+            link->SetDuration(row.GetFloat64(3));
+            link->SetFunction(CLibrarySchema::DecodeLinkFunction(row.GetInt32(4)));
+            if (!links.emplace(std::make_pair(segment, row.GetInt64(6)), link).second)
+            {
+                delete link; // a repeated link index keeps the first
+                return;
+            }
+            segmentLinks[segment].push_back(link);
+        });
+    if (!links.empty())
+    {
+        std::map<CRouteLink*, std::vector<CCoordinate>> points;
+        Run("SELECT lat,lon,alt,segment_index,link_index FROM route_points WHERE (route_id=:id) ORDER BY "
+            "segment_index, link_index, point_index;",
+            id,
+            [&](const NDBResult& row)
+            {
+                auto found = links.find(std::make_pair(row.GetInt64(3), row.GetInt64(4)));
+                if (found != links.end())
+                    points[found->second].push_back(ReadCoordinate(row, 0));
+            });
+        for (auto& [link, coordinates] : points)
+            link->SetPoints(coordinates);
+        for (auto& [segment, list] : segmentLinks)
+        {
+            CRouteSegment* owner = segments[segmentAt[segment]];
+            owner->SetLinks(list);
+            owner->SetState(kRouteSegmentRouted);
+        }
+    }
+    route->SetSegments(segments);
+    BroadcastToOwner(kMsgLibraryObjectActivated, route);
+}
+
+void CLibraryDatabase3::LoadTrack(CFeatureTrack* track, uint32_t mask, const NDictionary& id)
+{
+    if ((mask & (kLibraryPartDistance | kLibraryPartDuration)) != 0)
+        Run("SELECT type,distance,duration FROM tracks WHERE id=:id;", id,
+            [&](const NDBResult& row)
+            {
+                if (Wants(track, kLibraryPartDistance))
+                    track->SetDistance(row.GetFloat64(1));
+                if (Wants(track, kLibraryPartDuration))
+                    track->SetDuration(row.GetFloat64(2));
+            });
+    if ((mask & kLibraryPartGeometry) == 0 || !Wants(track, kLibraryPartGeometry))
+        return;
+
+    // Segments 0 to the highest index; one without samples in the middle
+    // stays as an empty segment.
+    std::vector<std::vector<CTrackSample*>> samples;
+    Run("SELECT lat,lon,alt,vel_north,vel_east,vel_up,acc_horiz,acc_vert,time,segment_index FROM "
+        "track_points WHERE "
+        "(track_id=:id) ORDER BY segment_index, point_index;",
+        id,
+        [&](const NDBResult& row)
+        {
+            const int64_t segment = row.GetInt64(9);
+            if (segment < 0 || segment > 0x7FFFFFFF)
+                return;
+            if (samples.size() <= size_t(segment))
+                samples.resize(size_t(segment) + 1);
+            CTrackSample* sample = new CTrackSample();
+            sample->SetCoordinate(ReadCoordinate(row, 0));
+            sample->SetVelocity(CVelocity(row.GetFloat32(3), row.GetFloat32(4), row.GetFloat32(5)));
+            sample->SetAccuracy(row.GetFloat32(6), row.GetFloat32(7));
+            sample->SetTime(NDate(row.GetFloat64(8)));
+            samples[size_t(segment)].push_back(sample);
+        });
+    std::vector<CTrackSegment*> segments;
+    segments.reserve(samples.size());
+    for (std::vector<CTrackSample*>& list : samples)
+    {
+        CTrackSegment* segment = new CTrackSegment();
+        segment->SetSamples(list);
+        segments.push_back(segment);
+    }
+    track->SetSegments(segments);
+}
+
+void CLibraryDatabase3::LoadWaypoint(CFeatureWaypoint* waypoint, const NDictionary& id)
+{
+    Run("SELECT type,style,distance,lat,lon,alt FROM waypoints WHERE id=:id;", id,
+        [&](const NDBResult& row)
+        {
+            if (Wants(waypoint, kLibraryPartType))
+                waypoint->SetType(CLibrarySchema::DecodeSymbolType(row.GetInt32(0)));
+            if (Wants(waypoint, kLibraryPartStyle))
+                waypoint->SetStyle(CLibrarySchema::DecodeSymbolStyle(row.GetInt32(1)));
+            if (Wants(waypoint, kLibraryPartDistance))
+                waypoint->SetDistance(row.GetFloat64(2));
+            if (Wants(waypoint, kLibraryPartGeometry))
+            {
+                // The coordinate sets the bounds too; bounds in memory stay.
+                if (Wants(waypoint, kLibraryPartBounds))
+                    waypoint->SetCoordinate(ReadCoordinate(row, 3));
+                else
+                {
+                    const CCoordinateRect kept = waypoint->GetBounds();
+                    waypoint->SetCoordinate(ReadCoordinate(row, 3));
+                    waypoint->SetBounds(kept);
+                }
+            }
+        });
+}
+
+// Storing --------------------------------------------------------------------
+
+void CLibraryDatabase3::AddObject(CLibraryObject* object, int64_t id)
+{
+    if (id != 0)
+    {
+        CLibraryDatabase::AddObject(object, id);
+        return;
+    }
+    if (object == nullptr || !mHandle.IsOpen())
+        return;
+    if (object->GetDatabase() != nullptr)
+    {
+        NDebug::Get().LogFormat(__FILE__, __LINE__,
+                                "Object %lld already belongs to a library, not stored again",
+                                static_cast<long long>(object->GetId()));
+        return;
+    }
+
+    BeginTransaction();
+    {
+        StLibraryObjectAttribute adding(object, kLibraryObjectAdding);
+        // The objects row is written whole at once; its id is the row id.
+        NDictionary arguments;
+        arguments.SetValue("class", CLibrarySchema::EncodeClass(object->GetClass()));
+        arguments.SetValue("locked", int32_t(object->IsSet(kLibraryObjectLocked) ? 1 : 0));
+        arguments.SetValue("deleted", int32_t(0));
+        arguments.SetValue("name", object->GetName());
+        arguments.SetValue("description", object->GetDescription());
+        arguments.SetValue("url", object->GetUrl());
+        arguments.SetValue("date_created", object->GetDateCreated().GetTimeInterval());
+        arguments.SetValue("date_modified", object->GetDateModified().GetTimeInterval());
+        NStatus status =
+            Run("INSERT INTO objects (class, locked, deleted, name, description, url, date_created, "
+                "date_modified) VALUES (:class, :locked, :deleted, :name, :description, :url, "
+                ":date_created, :date_modified);",
+                arguments);
+        if (status == kNoErr)
+        {
+            const int64_t newId = mHandle.GetLastInsertRowID();
+            object->AddListener(this);
+            CLibraryDatabase::AddObject(object, newId);
+            if (object->GetDatabase() == nullptr)
+                object->RemoveListener(this); // refused by the base
+            else
+            {
+                mStored.push_back(object);
+                SaveObject(object, true);
+                // A new object holds everything in memory: nothing to load.
+                object->AddLoadedParts(0xFFFFFFFFu);
+            }
+        }
+    }
+    EndTransaction();
+}
+
+NStatus CLibraryDatabase3::SaveObject(CLibraryObject* object, bool inserting)
+{
+    // Counted in before anything can fail, so that a roll-back queues it again.
+    if (mTransactionDepth > 0)
+        mWritten.insert(object);
+    if (mTransactionDepth > 0 && mTransactionFailed)
+        return mTransactionStatus;
+    BeginTransaction();
+    mWritten.insert(object);
+    switch (object->GetClass())
+    {
+    case kLibraryClassLine:
+        SaveLine(static_cast<CFeatureLine*>(object), inserting);
+        break;
+    case kLibraryClassPolygon:
+        SavePolygon(static_cast<CFeaturePolygon*>(object), inserting);
+        break;
+    case kLibraryClassRoute:
+        SaveRoute(static_cast<CFeatureRoute*>(object), inserting);
+        break;
+    case kLibraryClassTrack:
+        SaveTrack(static_cast<CFeatureTrack*>(object), inserting);
+        break;
+    case kLibraryClassWaypoint:
+        SaveWaypoint(static_cast<CFeatureWaypoint*>(object), inserting);
+        break;
+    case kLibraryClassContainer:
+    case kLibraryClassSimple:
+        SaveMembers(object, inserting);
+        break;
+    default:
+        // A smart query has nothing stored beyond its objects row.
+        if (!inserting)
+            SaveCommon(object, inserting, false);
+        break;
+    }
+    return EndTransaction();
+}
+
+void CLibraryDatabase3::SaveCommon(CLibraryObject* object, bool inserting, bool withStyle)
+{
+    const int64_t id = object->GetId();
+    if (!inserting)
+    {
+        NDictionary arguments = IdArguments(id);
+        arguments.SetValue("class", CLibrarySchema::EncodeClass(object->GetClass()));
+        arguments.SetValue("locked", int32_t(object->IsSet(kLibraryObjectLocked) ? 1 : 0));
+        arguments.SetValue("deleted", int32_t(0));
+        arguments.SetValue("name", object->GetName());
+        arguments.SetValue("description", object->GetDescription());
+        arguments.SetValue("url", object->GetUrl());
+        arguments.SetValue("date_created", object->GetDateCreated().GetTimeInterval());
+        arguments.SetValue("date_modified", object->GetDateModified().GetTimeInterval());
+        Run("UPDATE objects SET class=:class,locked=:locked, deleted=:deleted, name=:name, "
+            "description=:description, "
+            "url=:url, date_created=:date_created, date_modified=:date_modified WHERE id=:id;",
+            arguments);
+    }
+    if (!IsFeatureClass(object->GetClass()))
+        return;
+
+    CFeature* feature = static_cast<CFeature*>(object);
+    NDictionary bounds = IdArguments(id);
+    SetBoundsArguments(bounds, feature->GetBounds());
+    Run(inserting
+            ? "INSERT INTO bounds (id, min_lon, max_lon, min_lat, max_lat) VALUES (:id, :min_lon, :max_lon, "
+              ":min_lat, :max_lat);"
+            : "UPDATE bounds SET min_lon=:min_lon, max_lon=:max_lon, min_lat=:min_lat, max_lat=:max_lat "
+              "WHERE "
+              "id=:id;",
+        bounds);
+
+    if (!withStyle)
+        return;
+    NDictionary style = IdArguments(id);
+    SetStyleArguments(style, object->IsClass(kLibraryClassLine)
+                                 ? static_cast<CFeatureLine*>(object)->GetStyle()
+                                 : static_cast<CFeaturePolygon*>(object)->GetStyle());
+    Run(inserting
+            ? "INSERT INTO styles (id, stroke_width, stroke_dash, stroke_colour, fill_colour, path_mode) "
+              "VALUES "
+              "(:id, :stroke_width, :stroke_dash, :stroke_colour, :fill_colour, :path_mode);"
+            : "UPDATE styles SET stroke_width=:stroke_width, stroke_dash=:stroke_dash, "
+              "stroke_colour=:stroke_colour, fill_colour=:fill_colour, path_mode=:path_mode WHERE id=:id;",
+        style);
+}
+
+void CLibraryDatabase3::SaveLine(CFeatureLine* line, bool inserting)
+{
+    const NDictionary id = IdArguments(line->GetId());
+    const bool geometry = Holds(line, inserting, kLibraryPartGeometry);
+    if (geometry && !inserting)
+        Run("DELETE FROM line_points WHERE line_id=:id;", id);
+    SaveCommon(line, inserting, true);
+    NDictionary arguments = id;
+    arguments.SetValue("distance", line->GetDistance());
+    Run(inserting ? "INSERT INTO lines (id, distance) VALUES (:id, :distance);"
+                  : "UPDATE lines SET distance=:distance WHERE id=:id;",
+        arguments);
+    if (!geometry)
+        return;
+    const std::vector<CCoordinate> points = line->GetPoints();
+    NDictionary point = id;
+    for (size_t i = 0; i < points.size(); i++)
+    {
+        SetPointArguments(point, int32_t(i), points[i]);
+        Run("INSERT INTO line_points (line_id,  point_index,  lat,  lon,  alt) VALUES (    :id, "
+            ":point_index, :lat, "
+            ":lon, :alt);",
+            point);
+    }
+}
+
+void CLibraryDatabase3::SavePolygon(CFeaturePolygon* polygon, bool inserting)
+{
+    const NDictionary id = IdArguments(polygon->GetId());
+    const bool geometry = Holds(polygon, inserting, kLibraryPartGeometry);
+    if (geometry && !inserting)
+    {
+        Run("DELETE FROM polygon_points WHERE polygon_id=:id;", id);
+        Run("DELETE FROM polygon_loops  WHERE polygon_id=:id;", id);
+    }
+    SaveCommon(polygon, inserting, true);
+    NDictionary arguments = id;
+    arguments.SetValue("area", polygon->GetArea());
+    Run(inserting ? "INSERT INTO polygons (id, area) VALUES (:id, :area);"
+                  : "UPDATE polygons SET area=:area WHERE id=:id;",
+        arguments);
+    if (!geometry)
+        return;
+    std::vector<CCoordinate> points;
+    std::vector<int32_t> loops;
+    polygon->GetPoints(points, loops);
+    NDictionary point = id;
+    for (size_t i = 0; i < points.size(); i++)
+    {
+        SetPointArguments(point, int32_t(i), points[i]);
+        Run("INSERT INTO polygon_points (polygon_id,  point_index,  lat,  lon,  alt) VALUES (       :id, "
+            ":point_index, :lat, :lon, :alt);",
+            point);
+    }
+    NDictionary loop = id;
+    for (size_t i = 0; i < loops.size(); i++)
+    {
+        loop.SetValue("loop_index", int32_t(i));
+        loop.SetValue("point_index", loops[i]);
+        Run("INSERT INTO polygon_loops (polygon_id,  loop_index,  point_index) VALUES (       :id, "
+            ":loop_index, "
+            ":point_index);",
+            loop);
+    }
+}
+
+void CLibraryDatabase3::SaveRoute(CFeatureRoute* route, bool inserting)
+{
+    const NDictionary id = IdArguments(route->GetId());
+    const bool geometry = Holds(route, inserting, kLibraryPartGeometry);
+    if (geometry && !inserting)
+    {
+        Run("DELETE FROM route_segments WHERE route_id=:id;", id);
+        Run("DELETE FROM route_links    WHERE route_id=:id;", id);
+        Run("DELETE FROM route_points   WHERE route_id=:id;", id);
+    }
+    SaveCommon(route, inserting, false);
+    NDictionary arguments = id;
+    arguments.SetValue("type", CLibrarySchema::EncodeRouteType(route->GetType()));
+    arguments.SetValue("distance", route->GetDistance());
+    arguments.SetValue("duration", route->GetDuration());
+    Run(inserting
+            ? "INSERT INTO routes (id, type, distance, duration) VALUES (:id, :type, :distance, :duration);"
+            : "UPDATE routes SET type=:type, distance=:distance, duration=:duration WHERE id=:id;",
+        arguments);
+    if (!geometry)
+        return;
+
+    const std::vector<CRouteSegment*> segments = route->GetSegments();
+    for (size_t s = 0; s < segments.size(); s++)
+    {
+        CRouteSegment* segment = segments[s];
+        const CRoutePoint* point = segment->GetRoutePoint();
+        NDictionary row = id;
+        row.SetValue("segment_index", int32_t(s));
+        // A point that refers to a waypoint without an id (not stored) keeps
+        // that waypoint's data as its own.
+        const int64_t waypointId = point != nullptr ? point->GetWaypointId() : 0;
+        if (waypointId != 0)
+        {
+            row.SetValue("waypoint_id", waypointId);
+            Run("INSERT INTO route_segments (route_id,  segment_index,  waypoint_id) VALUES (     :id, "
+                ":segment_index, "
+                ":waypoint_id);",
+                row);
+        }
+        else if (point != nullptr)
+        {
+            const CCoordinate coordinate = point->GetCoordinate();
+            row.SetValue("routepoint_name", point->GetName());
+            row.SetValue("routepoint_description", point->GetDescription());
+            row.SetValue("routepoint_url", point->GetUrl());
+            row.SetValue("routepoint_type", CLibrarySchema::EncodeSymbolType(point->GetType()));
+            row.SetValue("routepoint_style", CLibrarySchema::EncodeSymbolStyle(point->GetStyle()));
+            row.SetValue("routepoint_lat", coordinate.GetLatitude());
+            row.SetValue("routepoint_lon", coordinate.GetLongitude());
+            row.SetValue("routepoint_alt", coordinate.GetAltitude());
+            Run("INSERT INTO route_segments (route_id,  segment_index,  routepoint_name,  "
+                "routepoint_description,  "
+                "routepoint_url,  routepoint_type,  routepoint_style,  routepoint_lat,  routepoint_lon,  "
+                "routepoint_alt) VALUES (     :id, :segment_index, :routepoint_name, "
+                ":routepoint_description, "
+                ":routepoint_url, :routepoint_type, :routepoint_style, :routepoint_lat, :routepoint_lon, "
+                ":routepoint_alt);",
+                row);
+        }
+        if (segment->GetState() != kRouteSegmentRouted)
+            continue;
+
+        const std::vector<CRouteLink*>& links = segment->GetLinks();
+        for (size_t l = 0; l < links.size(); l++)
+        {
+            const CRouteLink* link = links[l];
+            NDictionary linkRow = id;
+            linkRow.SetValue("segment_index", int32_t(s));
+            linkRow.SetValue("link_index", int32_t(l));
+            linkRow.SetValue("road_name", link->GetRoadName());
+            linkRow.SetValue("entry_name", link->GetEntryName());
+            linkRow.SetValue("distance", link->GetDistance());
+            linkRow.SetValue("duration", link->GetDuration());
+            linkRow.SetValue("function", CLibrarySchema::EncodeLinkFunction(link->GetFunction()));
+            Run("INSERT INTO route_links (route_id,  segment_index,  link_index,  road_name,  entry_name,  "
+                "distance,  "
+                "duration,  function) VALUES (     :id, :segment_index, :link_index, :road_name, "
+                ":entry_name, "
+                ":distance, :duration, :function);",
+                linkRow);
+            NDictionary pointRow = id;
+            pointRow.SetValue("segment_index", int32_t(s));
+            pointRow.SetValue("link_index", int32_t(l));
+            const std::vector<CCoordinate>& points = link->GetPoints();
+            for (size_t p = 0; p < points.size(); p++)
+            {
+                SetPointArguments(pointRow, int32_t(p), points[p]);
+                Run("INSERT INTO route_points (route_id,  segment_index,  link_index,  point_index,  lat,  "
+                    "lon,  alt) "
+                    "VALUES (     :id, :segment_index, :link_index, :point_index, :lat, :lon, :alt);",
+                    pointRow);
+            }
+        }
+    }
+}
+
+void CLibraryDatabase3::SaveTrack(CFeatureTrack* track, bool inserting)
+{
+    const NDictionary id = IdArguments(track->GetId());
+    const bool geometry = Holds(track, inserting, kLibraryPartGeometry);
+    if (geometry && !inserting)
+        Run("DELETE FROM track_points WHERE track_id=:id;", id);
+    SaveCommon(track, inserting, false);
+    NDictionary arguments = id;
+    arguments.SetValue("type", int32_t(1));
+    arguments.SetValue("distance", track->GetDistance());
+    arguments.SetValue("duration", track->GetDuration());
+    Run(inserting
+            ? "INSERT INTO tracks (id, type, distance, duration) VALUES (:id, :type, :distance, :duration);"
+            : "UPDATE tracks SET type=:type, distance=:distance, duration=:duration WHERE id=:id;",
+        arguments);
+    if (!geometry)
+        return;
+
+    // One twelve-element parameter array, reused for every sample.
+    NArray row;
+    for (int i = 0; i < 12; i++)
+        row.AppendValue(int64_t(0));
+    row.SetValue(0, track->GetId());
+    const std::vector<CTrackSegment*> segments = track->GetSegments();
+    for (size_t s = 0; s < segments.size(); s++)
+    {
+        row.SetValue(1, int32_t(s));
+        const std::vector<CTrackSample*>& samples = segments[s]->GetSamples();
+        for (size_t p = 0; p < samples.size(); p++)
+        {
+            const CTrackSample* sample = samples[p];
+            const CCoordinate coordinate = sample->GetCoordinate();
+            const CVelocity velocity = sample->GetVelocity();
+            row.SetValue(2, int32_t(p));
+            row.SetValue(3, coordinate.GetLatitude());
+            row.SetValue(4, coordinate.GetLongitude());
+            row.SetValue(5, coordinate.GetAltitude());
+            row.SetValue(6, double(velocity.GetNorth()));
+            row.SetValue(7, double(velocity.GetEast()));
+            row.SetValue(8, double(velocity.GetUp()));
+            row.SetValue(9, double(sample->GetHorizontalAccuracy()));
+            row.SetValue(10, double(sample->GetVerticalAccuracy()));
+            row.SetValue(11, sample->GetTime().GetTimeInterval());
+            if (Run("INSERT INTO track_points (track_id, segment_index, point_index, lat, lon, alt, "
+                    "vel_north, "
+                    "vel_east, vel_up, acc_horiz, acc_vert, time) VALUES   (      ?1,            ?2,         "
+                    " ?3,  "
+                    "?4,  ?5,  ?6,        ?7,       ?8,     ?9,       ?10,      ?11,  ?12);",
+                    row) != kNoErr)
+                return;
+        }
+    }
+}
+
+void CLibraryDatabase3::SaveWaypoint(CFeatureWaypoint* waypoint, bool inserting)
+{
+    SaveCommon(waypoint, inserting, false);
+    NDictionary arguments = IdArguments(waypoint->GetId());
+    const CCoordinate coordinate = waypoint->GetCoordinate();
+    arguments.SetValue("type", CLibrarySchema::EncodeSymbolType(waypoint->GetType()));
+    arguments.SetValue("style", CLibrarySchema::EncodeSymbolStyle(waypoint->GetStyle()));
+    arguments.SetValue("distance", waypoint->GetDistance());
+    arguments.SetValue("lat", coordinate.GetLatitude());
+    arguments.SetValue("lon", coordinate.GetLongitude());
+    arguments.SetValue("alt", coordinate.GetAltitude());
+    Run(inserting
+            ? "INSERT INTO waypoints (id, type, style, distance, lat, lon, alt) VALUES (:id, :type, :style, "
+              ":distance, :lat, :lon, :alt);"
+            : "UPDATE waypoints SET type=:type, style=:style, distance=:distance, lat=:lat, lon=:lon, "
+              "alt=:alt "
+              "WHERE id=:id;",
+        arguments);
+}
+
+void CLibraryDatabase3::SaveMembers(CLibraryObject* query, bool inserting)
+{
+    const bool members = Holds(query, inserting, kLibraryPartMemberIds);
+    NDictionary arguments;
+    arguments.SetValue("query_id", query->GetId());
+    if (members && !inserting)
+        Run("DELETE FROM query_objects WHERE query_id=:query_id;", arguments);
+    if (!inserting)
+        SaveCommon(query, inserting, false);
+    if (!members)
+        return;
+    for (int64_t member : GetMemberIds(query))
+    {
+        arguments.SetValue("object_id", member);
+        Run("INSERT INTO query_objects ( query_id,  object_id) VALUES (:query_id, :object_id);", arguments);
+    }
+}
+
+NStatus CLibraryDatabase3::SaveModifiedObjects()
+{
+    if (mSaveQueue.empty() || !mHandle.IsOpen())
+        return kNoErr;
+    // Each object once, in id order.
+    std::vector<CLibraryObject*> objects(mSaveQueue.begin(), mSaveQueue.end());
+    mSaveQueue.clear();
+    std::sort(objects.begin(), objects.end(),
+              [](const CLibraryObject* a, const CLibraryObject* b) { return a->GetId() < b->GetId(); });
+    BeginTransaction();
+    for (CLibraryObject* object : objects)
+        SaveObject(object, false);
+    return EndTransaction();
+}
+
+// Removing -------------------------------------------------------------------
+
+void CLibraryDatabase3::RemoveObject(CLibraryObject* object)
+{
+    if (object == nullptr)
+        return;
+    Forget(object);
+    if (object->GetId() != 0 && mHandle.IsOpen())
+    {
+        BeginTransaction();
+        DeleteRows(object);
+        EndTransaction();
+    }
+    object->RemoveListener(this);
+    CLibraryDatabase::RemoveObject(object);
+}
+
+void CLibraryDatabase3::DeleteRows(CLibraryObject* object)
+{
+    const NDictionary id = IdArguments(object->GetId());
+    Run("DELETE FROM objects       WHERE        id=:id;", id);
+    Run("DELETE FROM bounds        WHERE        id=:id;", id);
+    Run("DELETE FROM styles        WHERE        id=:id;", id);
+    Run("DELETE FROM query_objects WHERE object_id=:id;", id);
+    switch (object->GetClass())
+    {
+    case kLibraryClassLine:
+        Run("DELETE FROM lines WHERE id=:id;", id);
+        Run("DELETE FROM line_points WHERE line_id=:id;", id);
+        break;
+    case kLibraryClassPolygon:
+        Run("DELETE FROM polygons WHERE id=:id;", id);
+        Run("DELETE FROM polygon_points WHERE polygon_id=:id;", id);
+        Run("DELETE FROM polygon_loops WHERE polygon_id=:id;", id);
+        break;
+    case kLibraryClassRoute:
+        Run("DELETE FROM routes WHERE id=:id;", id);
+        Run("DELETE FROM route_segments WHERE route_id=:id;", id);
+        Run("DELETE FROM route_links WHERE route_id=:id;", id);
+        Run("DELETE FROM route_points WHERE route_id=:id;", id);
+        break;
+    case kLibraryClassTrack:
+        Run("DELETE FROM tracks WHERE id=:id;", id);
+        Run("DELETE FROM track_points WHERE track_id=:id;", id);
+        break;
+    case kLibraryClassWaypoint:
+        Run("DELETE FROM waypoints WHERE id=:id;", id);
+        break;
+    case kLibraryClassContainer:
+    case kLibraryClassSimple:
+        // A removed query's member rows would otherwise stay behind.
+        Run("DELETE FROM query_objects WHERE query_id=:id;", id);
+        break;
+    default:
+        break;
+    }
+}
+
+void CLibraryDatabase3::Forget(CLibraryObject* object)
+{
+    mSaveQueue.erase(object);
+    mWritten.erase(object);
+    mStored.erase(std::remove(mStored.begin(), mStored.end(), object), mStored.end());
+}
+
+// Messages -------------------------------------------------------------------
+
+void CLibraryDatabase3::QueueModified(CLibraryObject* object)
+{
+    if (object != nullptr && object->GetDatabase() != nullptr)
+        mSaveQueue.insert(object);
+}
+
+void CLibraryDatabase3::DoMessage(NBroadcastMsg message, void* param)
+{
+    if (message == kMsgLibraryObjectModified)
+        QueueModified(static_cast<CLibraryObject*>(param));
+    else if (message == kMsgLibraryObjectRemoved)
+        Forget(static_cast<CLibraryObject*>(param));
+}

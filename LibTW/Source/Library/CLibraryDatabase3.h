@@ -1,0 +1,139 @@
+// The store over the SQLite library file. It opens or creates the file,
+// upgrades old versions after making a dated safety copy, instantiates objects
+// on demand and fills their parts lazily, stores new objects and deletes
+// removed ones, and writes modified objects behind the user's back: objects
+// announce changes with 'lomd', the store queues them and writes the queue in
+// one transaction every 5 seconds and when it closes.
+//
+// Every batch is one transaction. A statement that fails spoils its batch:
+// the batch is rolled back, modified objects stay queued and modified so the
+// next save tries again, new objects stay unstored (id 0, no library), and the
+// status is returned to the caller (for the operations without a result, it
+// is kept as GetLastStatus).
+#pragma once
+
+#include "CLibraryDatabase.h"
+#include "NDBHandle.h"
+#include "NDictionary.h"
+#include "NListener.h"
+#include "NTimer.h"
+
+#include <set>
+#include <vector>
+
+class CFeatureLine;
+class CFeaturePolygon;
+class CFeatureRoute;
+class CFeatureTrack;
+class CFeatureWaypoint;
+
+// The save timer's first delay and repeat, in seconds.
+inline constexpr double kLibrarySaveInterval = 5.0;
+
+class CLibraryDatabase3 : public CLibraryDatabase, public NListener
+{
+public:
+    explicit CLibraryDatabase3(CFeatureLibrary* owner);
+    // Does not save: the feature library closes the store first.
+    ~CLibraryDatabase3() override;
+
+    NStatus Open(const NFile& file) override;
+    NStatus Close() override;
+
+    void AddFeatures(const std::vector<CFeature*>& features) override;
+    void RemoveFeatures(const std::vector<CFeature*>& features) override;
+    void AddQueries(const std::vector<CQuery*>& queries) override;
+    void RemoveQueries(const std::vector<CQuery*>& queries) override;
+
+    bool Contains(int64_t id) override;
+    std::vector<CFeature*> GetFeatures(const std::vector<int64_t>& ids) override;
+    std::vector<NString> GetFeatureNames() override;
+    std::vector<CQuery*> GetQueries(CQueryContainer* container) override;
+    std::vector<NString> GetQueryNames() override;
+    std::vector<int64_t> GetFeatureIds() override;
+    std::vector<int64_t> GetContainerObjectIds(CQueryContainer* container) override;
+    std::vector<int64_t> GetSimpleQueryObjectIds(CQuerySimple* query) override;
+    std::vector<int64_t> GetSmartQueryObjectIds(CQuerySmart* query) override;
+    NStatus LoadParts(CLibraryObject* object, uint32_t mask) override;
+
+    // With id 0 the object is stored as a new one and gets its id; with
+    // another id it is only registered.
+    void AddObject(CLibraryObject* object, int64_t id) override;
+    void RemoveObject(CLibraryObject* object) override;
+
+    // Writes every queued object in one transaction (the save timer, Close
+    // and GetQueries with none call it).
+    NStatus SaveModifiedObjects();
+
+    // Nesting transactions: only the outermost pair runs BEGIN and END. When
+    // a statement inside has failed, the outermost end rolls back instead and
+    // returns the failure.
+    void BeginTransaction();
+    NStatus EndTransaction();
+    void RollbackTransaction();
+
+    // The status of the last batch that failed since the file was opened (0
+    // when none did).
+    NStatus GetLastStatus() const { return mLastStatus; }
+    // The number of objects waiting to be written.
+    size_t GetQueueSize() const { return mSaveQueue.size(); }
+    NDBHandle& GetHandle() { return mHandle; }
+
+    // 'lomd' queues the object; 'lorm' (the object is deleted or destroyed)
+    // drops it from the queue.
+    void DoMessage(NBroadcastMsg message, void* param) override;
+
+private:
+    NStatus PrepareFile();
+    NStatus UpgradeFile();
+
+    // Runs one statement; a failure spoils the running transaction.
+    NStatus Run(const char* sql, const NVariant& arguments = NVariant(),
+                const NDBResultFunctor& callback = nullptr);
+
+    // The object of the stored class for the id, listened to, or none when the
+    // id is unknown or of the other kind (features or queries).
+    CLibraryObject* Instantiate(int64_t id, int32_t storedClass);
+    int32_t GetStoredClass(int64_t id);
+    std::vector<int64_t> GetIdsInRange(int32_t first, int32_t last);
+    std::vector<NString> GetNamesInRange(int32_t first, int32_t last);
+    std::vector<int64_t> GetMemberIds(CLibraryObject* query);
+
+    void LoadObjectRow(CLibraryObject* object, const NDictionary& id);
+    void LoadBounds(CFeature* feature, const NDictionary& id);
+    void LoadStyle(CFeature* feature, const NDictionary& id);
+    void LoadLine(CFeatureLine* line, uint32_t mask, const NDictionary& id);
+    void LoadPolygon(CFeaturePolygon* polygon, uint32_t mask, const NDictionary& id);
+    void LoadRoute(CFeatureRoute* route, uint32_t mask, const NDictionary& id);
+    void LoadTrack(CFeatureTrack* track, uint32_t mask, const NDictionary& id);
+    void LoadWaypoint(CFeatureWaypoint* waypoint, const NDictionary& id);
+
+    // Writes every stored part of the object; a new object's rows besides
+    // the objects row are inserted rather than updated.
+    NStatus SaveObject(CLibraryObject* object, bool inserting);
+    void SaveCommon(CLibraryObject* object, bool inserting, bool withStyle);
+    void SaveLine(CFeatureLine* line, bool inserting);
+    void SavePolygon(CFeaturePolygon* polygon, bool inserting);
+    void SaveRoute(CFeatureRoute* route, bool inserting);
+    void SaveTrack(CFeatureTrack* track, bool inserting);
+    void SaveWaypoint(CFeatureWaypoint* waypoint, bool inserting);
+    void SaveMembers(CLibraryObject* query, bool inserting);
+
+    void QueueModified(CLibraryObject* object);
+    void Forget(CLibraryObject* object);
+    void RemoveQueryRows(int64_t id, std::set<int64_t>& visited, const std::set<CLibraryObject*>& listed);
+    void DeleteRows(CLibraryObject* object);
+
+    NDBHandle mHandle;
+    NTimer mSaveTimer;
+    int32_t mTransactionDepth = 0;
+    bool mTransactionFailed = false;
+    NStatus mTransactionStatus = kNoErr;
+    NStatus mLastStatus = kNoErr;
+    std::set<CLibraryObject*> mSaveQueue;
+    // Objects written and objects newly stored by the running transaction:
+    // on commit the written ones are no longer modified, on rollback they are
+    // queued again and the new ones are unstored.
+    std::set<CLibraryObject*> mWritten;
+    std::vector<CLibraryObject*> mStored;
+};
