@@ -8,9 +8,14 @@
 #include "CRoutePoint.h"
 #include "CRouteSegment.h"
 #include "FeatureTestSupport.h"
+#include "CFeatureTrack.h"
 #include "NBundle.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 namespace
 {
@@ -324,4 +329,119 @@ TEST(CFeatureLibraryNames, RememberedNumbersGiveTheFirstFreeName)
         if (unique == NString("Home 4"))
             names.Insert(NString("Home 5")); // taken meanwhile by someone else
     }
+}
+
+TEST(CFeatureLibrarySQLite, ImportsAPropertyListLibrary)
+{
+    TempFolder folder;
+    const NFile file = folder.File("Library.db3");
+    {
+        CFeatureLibrary source, target;
+        ASSERT_EQ(source.Open(PlistFixture("library.plist")), kNoErr);
+        ASSERT_EQ(target.Open(file), kNoErr);
+        target.ImportFrom(source);
+        EXPECT_EQ(target.Close(), kNoErr);
+    }
+
+    CFeatureLibrary library;
+    ASSERT_EQ(library.Open(file), kNoErr);
+    std::map<NString, CFeature*> byName;
+    for (CFeature* feature : library.GetFeatures({}))
+        byName[feature->GetName()] = feature;
+    EXPECT_EQ(byName.size(), 9u);
+    ASSERT_TRUE(byName.count(NString("Home")) && byName.count(NString("To the zoo")) &&
+                byName.count(NString("Walk")));
+
+    auto* home = static_cast<CFeatureWaypoint*>(byName[NString("Home")]);
+    EXPECT_EQ(home->GetType(), 44);
+    EXPECT_EQ(home->GetDescription(), NString("Front door"));
+    auto* route = static_cast<CFeatureRoute*>(byName[NString("To the zoo")]);
+    EXPECT_EQ(route->GetType(), kRouteTypeDirect);
+    const std::vector<CRouteSegment*> segments = route->GetSegments();
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(segments[0]->GetRoutePoint()->GetWaypoint(), home);
+    EXPECT_EQ(segments[1]->GetRoutePoint()->GetWaypoint(), byName[NString("Zoo")]);
+    EXPECT_EQ(segments[0]->GetLinks().size(), 3u);
+    EXPECT_EQ(static_cast<CFeatureTrack*>(byName[NString("Walk")])->GetSamples().size(), 3u);
+
+    const std::vector<CQuery*> queries = library.GetQueries(nullptr);
+    ASSERT_EQ(queries.size(), 2u);
+    std::vector<NString> memberNames;
+    for (CQuery* query : queries)
+        for (CFeature* member : query->GetFeatures())
+            memberNames.push_back(member->GetName());
+    std::sort(memberNames.begin(), memberNames.end());
+    EXPECT_EQ(memberNames, (std::vector<NString>{NString("Home"), NString("Zoo")}));
+}
+
+TEST(CFeatureLibrarySQLite, ImportKeepsNestedQueries)
+{
+    TempFolder folder;
+    const NFile sourceFile = folder.File("Old.db3"), targetFile = folder.File("New.db3");
+    {
+        CFeatureLibrary source;
+        ASSERT_EQ(source.Open(sourceFile), kNoErr);
+        CFeatureWaypoint* waypoint = NewWaypoint("Inside");
+        source.AddFeatures({waypoint});
+        auto* inner = new CQuerySimple();
+        inner->SetName(NString("Inner"));
+        inner->SetObjectIds({waypoint->GetId()});
+        source.AddQueries({inner});
+        auto* outer = new CQueryContainer();
+        outer->SetName(NString("Outer"));
+        outer->SetObjectIds({inner->GetId()});
+        source.AddQueries({outer});
+        EXPECT_EQ(source.Close(), kNoErr);
+    }
+    {
+        CFeatureLibrary source, target;
+        ASSERT_EQ(source.Open(sourceFile), kNoErr);
+        ASSERT_EQ(target.Open(targetFile), kNoErr);
+        target.AddFeatures({NewWaypoint("Taking id 1")});
+        target.ImportFrom(source);
+        EXPECT_EQ(target.Close(), kNoErr);
+    }
+
+    CFeatureLibrary library;
+    ASSERT_EQ(library.Open(targetFile), kNoErr);
+    const std::vector<CQuery*> top = library.GetQueries(nullptr);
+    ASSERT_EQ(top.size(), 1u); // the inner query lies in the container
+    ASSERT_TRUE(top[0]->IsClass(kLibraryClassContainer));
+    auto* outer = static_cast<CQueryContainer*>(top[0]);
+    EXPECT_EQ(outer->GetName(), NString("Outer"));
+    const std::vector<CQuery*> inside = library.GetQueries(outer);
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(inside[0]->GetName(), NString("Inner"));
+    const std::vector<CFeature*> members = inside[0]->GetFeatures();
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0]->GetName(), NString("Inside"));
+    EXPECT_EQ(library.GetQueryObjectIds(outer), (std::vector<int64_t>{members[0]->GetId()}));
+
+    // Removing the container takes the inner query with it.
+    library.RemoveQueries({outer});
+    EXPECT_TRUE(library.GetQueries(nullptr).empty());
+    EXPECT_EQ(library.Close(), kNoErr);
+    ASSERT_EQ(library.Open(targetFile), kNoErr);
+    EXPECT_TRUE(library.GetQueries(nullptr).empty());
+    EXPECT_EQ(library.GetFeatures({}).size(), 2u);
+}
+
+TEST(CFeatureLibrarySQLite, RemoveFeaturesFromTheFile)
+{
+    TempFolder folder;
+    const NFile file = folder.File("Library.db3");
+    CFeatureLibrary library;
+    ASSERT_EQ(library.Open(file), kNoErr);
+    std::vector<CFeature*> added = {NewWaypoint("Home"), NewWaypoint("Home"), NewWaypoint("Work")};
+    library.AddFeatures(added);
+    EXPECT_EQ(added[1]->GetName(), NString("Home 2"));
+    const int64_t keptId = added[2]->GetId();
+    library.RemoveFeatures({added[0], added[1], added[0]});
+    EXPECT_EQ(library.Close(), kNoErr);
+
+    ASSERT_EQ(library.Open(file), kNoErr);
+    const std::vector<CFeature*> left = library.GetFeatures({});
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->GetId(), keptId);
+    EXPECT_EQ(left[0]->GetName(), NString("Work"));
 }

@@ -154,6 +154,11 @@ void CFeatureLibrary::AddFeatures(const std::vector<CFeature*>& features)
     for (CFeature* feature : fresh)
         AssignUniqueName(feature, names);
     mStore->AddFeatures(fresh);
+    // A store that failed leaves its objects unstored; only the stored ones
+    // are announced.
+    std::erase_if(fresh, [this](const CFeature* feature) { return feature->GetDatabase() != this; });
+    if (fresh.empty())
+        return;
     BroadcastMessage(kMsgLibraryFeaturesAdded, fresh.size() == features.size()
                                                    ? const_cast<std::vector<CFeature*>*>(&features)
                                                    : &fresh);
@@ -174,6 +179,9 @@ void CFeatureLibrary::AddQueries(const std::vector<CQuery*>& queries)
     for (CQuery* query : fresh)
         AssignUniqueName(query, names);
     mStore->AddQueries(fresh);
+    std::erase_if(fresh, [this](const CQuery* query) { return query->GetDatabase() != this; });
+    if (fresh.empty())
+        return;
     BroadcastMessage(kMsgLibraryQueriesAdded,
                      fresh.size() == queries.size() ? const_cast<std::vector<CQuery*>*>(&queries) : &fresh);
 }

@@ -45,7 +45,9 @@ public:
     std::vector<int64_t> GetQueryObjectIds(CQuery* query) override;
 
     // Names, stores and announces new features. Objects that already belong
-    // to a library, and repeats in the list, are left out.
+    // to a library, and repeats in the list, are left out. Objects the store
+    // could not store stay with the caller (id 0, no library) and are not
+    // announced.
     void AddFeatures(const std::vector<CFeature*>& features);
     void AddQueries(const std::vector<CQuery*>& queries);
     // Removes, announces and frees features of this library; repeats and
