@@ -56,6 +56,22 @@ void RelinkRouteCopy(CFeatureRoute* route, const std::map<int64_t, CLibraryObjec
         point->SetBroadcasting(broadcasting);
     }
 }
+// Copies that the store could not take belong to nobody: they leave the map
+// (so nothing refers to them) and are freed.
+template <class T>
+void DropUnstoredCopies(const std::vector<T*>& copies, std::map<int64_t, CLibraryObject*>& byOldId)
+{
+    std::unordered_set<const CLibraryObject*> unstored;
+    for (T* copy : copies)
+        if (copy->GetDatabase() == nullptr)
+            unstored.insert(copy);
+    if (unstored.empty())
+        return;
+    std::erase_if(byOldId, [&](const auto& entry) { return unstored.count(entry.second) != 0; });
+    for (T* copy : copies)
+        if (unstored.count(copy) != 0)
+            delete copy;
+}
 } // namespace
 
 CFeatureLibrary::CFeatureLibrary() = default;
@@ -272,6 +288,7 @@ void CFeatureLibrary::ImportFrom(CFeatureLibrary& other)
             copy->ResolveReferences(copies);
     }
     AddFeatures(features);
+    DropUnstoredCopies(features, copies);
 
     // Queries by depth: a query is copied once every query inside it has
     // been stored, so that its member ids can name the stored copies. Each
@@ -317,6 +334,7 @@ void CFeatureLibrary::ImportFrom(CFeatureLibrary& other)
             queryCopies.push_back(copy);
         }
         AddQueries(queryCopies);
+        DropUnstoredCopies(queryCopies, copies);
     }
 }
 
