@@ -2,6 +2,7 @@
 
 #include "CFeature.h"
 #include "CFeatureRoute.h"
+#include "CFeatureWaypoint.h"
 #include "CLibraryDatabase.h"
 #include "CQueryContainer.h"
 #include "CQuerySimple.h"
@@ -31,6 +32,46 @@ template <class T> std::vector<T*> WithoutRepeats(const std::vector<T*>& list)
             result.push_back(object);
     return result;
 }
+// Points of a copied route still refer to the other library's waypoints; they
+// come to refer to the copies instead (or keep their own data when the
+// waypoint was not copied), so that nothing refers into the other library
+// once it closes. The copy stands where the original stood, so the point
+// tells nothing and the segments keep their links.
+void RelinkRouteCopy(CFeatureRoute* route, const std::map<int64_t, CLibraryObject*>& copies)
+{
+    for (CRoutePoint* point : route->GetRoutePoints())
+    {
+        CFeatureWaypoint* waypoint = point->GetWaypoint();
+        if (waypoint == nullptr)
+            continue;
+        auto found = copies.find(waypoint->GetId());
+        if (found == copies.end() || !found->second->IsClass(kLibraryClassWaypoint))
+        {
+            point->DetachFromWaypoint();
+            continue;
+        }
+        const bool broadcasting = point->IsBroadcasting();
+        point->SetBroadcasting(false);
+        point->SetWaypoint(static_cast<CFeatureWaypoint*>(found->second));
+        point->SetBroadcasting(broadcasting);
+    }
+}
+// Copies that the store could not take belong to nobody: they leave the map
+// (so nothing refers to them) and are freed.
+template <class T>
+void DropUnstoredCopies(const std::vector<T*>& copies, std::map<int64_t, CLibraryObject*>& byOldId)
+{
+    std::unordered_set<const CLibraryObject*> unstored;
+    for (T* copy : copies)
+        if (copy->GetDatabase() == nullptr)
+            unstored.insert(copy);
+    if (unstored.empty())
+        return;
+    std::erase_if(byOldId, [&](const auto& entry) { return unstored.count(entry.second) != 0; });
+    for (T* copy : copies)
+        if (unstored.count(copy) != 0)
+            delete copy;
+}
 } // namespace
 
 CFeatureLibrary::CFeatureLibrary() = default;
@@ -58,12 +99,13 @@ NStatus CFeatureLibrary::Open(const NFile& file)
     return kNoErr;
 }
 
-void CFeatureLibrary::Close()
+NStatus CFeatureLibrary::Close()
 {
     if (mStore == nullptr)
-        return;
-    mStore->Close();
+        return kNoErr;
+    const NStatus status = mStore->Close();
     mStore.reset();
+    return status;
 }
 
 bool CFeatureLibrary::Contains(int64_t id)
@@ -128,6 +170,11 @@ void CFeatureLibrary::AddFeatures(const std::vector<CFeature*>& features)
     for (CFeature* feature : fresh)
         AssignUniqueName(feature, names);
     mStore->AddFeatures(fresh);
+    // A store that failed leaves its objects unstored; only the stored ones
+    // are announced.
+    std::erase_if(fresh, [this](const CFeature* feature) { return feature->GetDatabase() != this; });
+    if (fresh.empty())
+        return;
     BroadcastMessage(kMsgLibraryFeaturesAdded, fresh.size() == features.size()
                                                    ? const_cast<std::vector<CFeature*>*>(&features)
                                                    : &fresh);
@@ -148,6 +195,9 @@ void CFeatureLibrary::AddQueries(const std::vector<CQuery*>& queries)
     for (CQuery* query : fresh)
         AssignUniqueName(query, names);
     mStore->AddQueries(fresh);
+    std::erase_if(fresh, [this](const CQuery* query) { return query->GetDatabase() != this; });
+    if (fresh.empty())
+        return;
     BroadcastMessage(kMsgLibraryQueriesAdded,
                      fresh.size() == queries.size() ? const_cast<std::vector<CQuery*>*>(&queries) : &fresh);
 }
@@ -218,7 +268,7 @@ void CFeatureLibrary::RemoveQueries(const std::vector<CQuery*>& queries)
 
 void CFeatureLibrary::ImportFrom(CFeatureLibrary& other)
 {
-    if (mStore == nullptr || other.mStore == nullptr)
+    if (mStore == nullptr || other.mStore == nullptr || &other == this)
         return;
 
     // Features first, so that queries can refer to their copies.
@@ -231,9 +281,14 @@ void CFeatureLibrary::ImportFrom(CFeatureLibrary& other)
         features.push_back(copy);
     }
     for (CFeature* copy : features)
+    {
+        if (copy->IsClass(kLibraryClassRoute))
+            RelinkRouteCopy(static_cast<CFeatureRoute*>(copy), copies);
         if (copy->HasReferences())
             copy->ResolveReferences(copies);
+    }
     AddFeatures(features);
+    DropUnstoredCopies(features, copies);
 
     // Queries by depth: a query is copied once every query inside it has
     // been stored, so that its member ids can name the stored copies. Each
@@ -279,6 +334,7 @@ void CFeatureLibrary::ImportFrom(CFeatureLibrary& other)
             queryCopies.push_back(copy);
         }
         AddQueries(queryCopies);
+        DropUnstoredCopies(queryCopies, copies);
     }
 }
 

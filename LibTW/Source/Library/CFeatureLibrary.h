@@ -31,8 +31,9 @@ public:
     // -14 for an unknown extension, the store's status when it fails to open
     // (no store is kept then). An open library is closed first.
     NStatus Open(const NFile& file);
-    // The store writes what is pending and is deleted.
-    void Close();
+    // The store writes what is pending and is deleted; a failure of that
+    // last write is returned (the store is deleted all the same).
+    NStatus Close();
     bool IsOpen() const { return mStore != nullptr; }
     CLibraryDatabase* GetStore() const { return mStore.get(); }
 
@@ -44,7 +45,9 @@ public:
     std::vector<int64_t> GetQueryObjectIds(CQuery* query) override;
 
     // Names, stores and announces new features. Objects that already belong
-    // to a library, and repeats in the list, are left out.
+    // to a library, and repeats in the list, are left out. Objects the store
+    // could not store stay with the caller (id 0, no library) and are not
+    // announced.
     void AddFeatures(const std::vector<CFeature*>& features);
     void AddQueries(const std::vector<CQuery*>& queries);
     // Removes, announces and frees features of this library; repeats and

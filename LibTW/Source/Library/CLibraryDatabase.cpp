@@ -1,6 +1,7 @@
 #include "CLibraryDatabase.h"
 
 #include "CFeature.h"
+#include "CLibraryDatabase2.h"
 #include "CFeatureLibrary.h"
 #include "CLibraryDatabase3.h"
 #include "CQuery.h"
@@ -138,8 +139,8 @@ NStatus OpenLibraryDatabase(CFeatureLibrary* owner, const NFile& file,
     }
     if (extension == NString("plist"))
     {
-        (void)owner;
-        return kNErrNotSupported;
+        store = std::make_unique<CLibraryDatabase2>(owner);
+        return kNoErr;
     }
     if (extension == NString("twb"))
         return kNErrVersionOld;
