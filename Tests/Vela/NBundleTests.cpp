@@ -104,7 +104,8 @@ TEST_F(BundleTest, InfoAndResources)
               NString((mFolder / "App/Contents/Windows/gpsbabel").c_str()));
     EXPECT_EQ(bundle.GetExecutable().GetName(), NString("VelaTests"));
     mFolder.Write("App/Contents/Linux/gpsbabel", "");
-    EXPECT_EQ(bundle.GetExecutable("gpsbabel").GetPath(), NString((mFolder / "App/Contents/Linux/gpsbabel").c_str()));
+    EXPECT_EQ(bundle.GetExecutable("gpsbabel").GetPath(),
+              NString((mFolder / "App/Contents/Linux/gpsbabel").c_str()));
 
     // Other bundles keep their names inside themselves.
     NBundle pack(mFolder.File("App"));
@@ -148,8 +149,9 @@ bool PlaceExecutable(const std::string& path)
 // the given path.
 std::string GetMainBundleWhenStartedAs(const std::string& path)
 {
-    std::string output(NTask::Execute(NString(path.c_str()), "--gtest_filter=NBundle.MainBundleOfTheRunningProgram")
-                           .GetUTF8());
+    std::string output(
+        NTask::Execute(NString(path.c_str()), "--gtest_filter=NBundle.MainBundleOfTheRunningProgram")
+            .GetUTF8());
     size_t at = output.find(kMainBundleMarker);
     if (at == std::string::npos)
         return "(none in: " + output + ")";

@@ -42,7 +42,8 @@ TEST(NSystemUtilities, Conversions)
     EXPECT_TRUE(NSystemUtilities::GetData(NVariant(NString("x"))).IsEmpty());
     EXPECT_TRUE(NSystemUtilities::GetArray(NVariant(5)).IsEmpty());
     EXPECT_TRUE(NSystemUtilities::GetDictionary(NVariant()).IsEmpty());
-    EXPECT_EQ(NSystemUtilities::GetURL(NVariant(NURL("https://example.com/a"))), NURL("https://example.com/a"));
+    EXPECT_EQ(NSystemUtilities::GetURL(NVariant(NURL("https://example.com/a"))),
+              NURL("https://example.com/a"));
     EXPECT_TRUE(NSystemUtilities::GetURL(NVariant(NString("https://example.com/a"))).GetText().IsEmpty());
 }
 

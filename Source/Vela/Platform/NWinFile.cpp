@@ -490,7 +490,8 @@ NStatus NWinFile::Read(NWinFileHandle handle, int64_t size, void* buffer, int64_
     uint64_t got = 0;
     while (got < wanted)
     {
-        ssize_t n = read(handle, static_cast<uint8_t*>(buffer) + got, size_t(std::min(wanted - got, kTransferChunk)));
+        ssize_t n =
+            read(handle, static_cast<uint8_t*>(buffer) + got, size_t(std::min(wanted - got, kTransferChunk)));
         if (n < 0)
         {
             if (errno == EINTR)
