@@ -96,7 +96,11 @@ NFile NBundle::GetResourcesFolder() const
 NFile NBundle::GetExecutable(const NString& name) const
 {
     if (!name.IsEmpty())
-        return mFolder.GetChild("Contents").GetChild("Windows").GetChild(name);
+    {
+        NFile contents = mFolder.GetChild("Contents");
+        NFile native = contents.GetChild("Linux").GetChild(name);
+        return native.Exists() ? native : contents.GetChild("Windows").GetChild(name);
+    }
     char buffer[4096];
     ssize_t size = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
     if (size <= 0)

@@ -1,8 +1,10 @@
 // A folder with the bundle layout: "Contents/Info.plist" (the information
 // dictionary), "Contents/Resources" (resources; strings tables in
-// "en.lproj/<table>.strings") and "Contents/Windows/<name>" (programs). The
-// main bundle is the folder of the running executable (the folder above
-// "Contents" when the executable lies in "Contents/Windows").
+// "en.lproj/<table>.strings") and "Contents/Linux/<name>" or
+// "Contents/Windows/<name>" (programs). The main bundle is the folder of the
+// running executable (the folder above "Contents" when the executable lies
+// in "Contents/Linux" or "Contents/Windows"); a link to the executable does
+// not move it.
 #pragma once
 
 #include "NArray.h"
@@ -27,8 +29,9 @@ public:
     // "Contents/Resources" of the folder.
     NFile GetResourcesFolder() const;
 
-    // The running executable for an empty name, else "Contents/Windows/"
-    // and the name.
+    // The running executable for an empty name, else the program of that
+    // name in "Contents/Linux" when it is there, otherwise in
+    // "Contents/Windows".
     NFile GetExecutable(const NString& name = NString()) const;
 
     // The resource of that name (with "." and the type when the type is not

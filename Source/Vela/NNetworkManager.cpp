@@ -1,9 +1,9 @@
 #include "NNetworkManager.h"
 
 #include "NBundle.h"
+#include "NSystemUtilities.h"
 #include "NThreadUtilities.h"
 #include "NWinNetwork.h"
-#include "NWinSystem.h"
 
 namespace
 {
@@ -34,10 +34,11 @@ NNetworkManager::NNetworkManager()
 {
     // Speed and memory are 0 when unknown.
     int64_t cpuCount = NThreadUtilities::GetCPUCount();
-    int64_t cpuMHz = int64_t(NWinSystem::GetCPUSpeed() / 1000000);
-    int64_t memoryMiB = int64_t(NWinSystem::GetPhysicalMemory() / (1024 * 1024));
+    int64_t cpuMHz = NSystemUtilities::GetCPUSpeed();
+    int64_t memoryMiB = NSystemUtilities::GetMemorySize() / (1024 * 1024);
     mUserAgent.Format("%@/%@ (%@; %lldx%lldMhz; %lldMb; %@)", GetBundleExecutable(), GetBundleVersion(),
-                      NWinSystem::GetOSDescription(), cpuCount, cpuMHz, memoryMiB, NWinSystem::GetArchitecture());
+                      NSystemUtilities::GetOSDescription(), cpuCount, cpuMHz, memoryMiB,
+                      NSystemUtilities::GetArchitecture());
 }
 
 bool NNetworkManager::IsConnected() const

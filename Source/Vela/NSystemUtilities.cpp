@@ -1,8 +1,10 @@
 #include "NSystemUtilities.h"
 
 #include "NNumber.h"
+#include "NWinSystem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -122,6 +124,12 @@ NArray NSystemUtilities::GetArray(const NVariant& value, const NString&)
     return held != nullptr ? *held : NArray();
 }
 
+NURL NSystemUtilities::GetURL(const NVariant& value, const NString&)
+{
+    const NURL* held = value.GetValue<NURL>();
+    return held != nullptr ? *held : NURL();
+}
+
 NDictionary NSystemUtilities::GetDictionary(const NVariant& value, const NString&)
 {
     const NDictionary* held = value.GetValue<NDictionary>();
@@ -212,4 +220,33 @@ NRectangle NSystemUtilities::GetRectangle(const NVariant& value, const NString& 
         rect = NRectangle(float(rect64.origin.x), float(rect64.origin.y), float(rect64.size.width),
                           float(rect64.size.height));
     return rect;
+}
+
+// System values ----------------------------------------------------------------
+
+int32_t NSystemUtilities::GetOSVersion()
+{
+    return NWinSystem::GetOSVersionCode();
+}
+
+NString NSystemUtilities::GetOSDescription()
+{
+    return NWinSystem::GetOSDescription();
+}
+
+int64_t NSystemUtilities::GetCPUSpeed()
+{
+    // The platform answers whole MHz scaled to Hz.
+    return int64_t(NWinSystem::GetCPUSpeed() / 1000000u);
+}
+
+int64_t NSystemUtilities::GetMemorySize()
+{
+    uint64_t bytes = NWinSystem::GetPhysicalMemory();
+    return bytes > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(bytes);
+}
+
+NString NSystemUtilities::GetArchitecture()
+{
+    return NWinSystem::GetArchitecture();
 }

@@ -1,5 +1,6 @@
 // Conversions from NVariant to typed values, shared by every typed getter,
-// and version comparison.
+// the system values (version, processor, memory, architecture) and version
+// comparison.
 #pragma once
 
 #include "NArray.h"
@@ -11,6 +12,7 @@
 #include "NRectangle.h"
 #include "NSize.h"
 #include "NString.h"
+#include "NURL.h"
 #include "NVector.h"
 #include "NVariant.h"
 
@@ -44,7 +46,25 @@ public:
     static NSize GetSize(const NVariant& value, const NString& key = NString());
     static NVector GetVector(const NVariant& value, const NString& key = NString());
     static NRectangle GetRectangle(const NVariant& value, const NString& key = NString());
+
+    // The held value of that type; empty otherwise.
+    static NURL GetURL(const NVariant& value, const NString& key = NString());
     static NDictionary GetDictionary(const NVariant& value, const NString& key = NString());
+
+    // The system version code; 0 when the system cannot be asked.
+    static int32_t GetOSVersion();
+
+    // The text naming the system and its version; empty when unknown.
+    static NString GetOSDescription();
+
+    // The processor speed in whole MHz; 0 when unknown.
+    static int64_t GetCPUSpeed();
+
+    // Bytes of physical memory; 0 when unknown.
+    static int64_t GetMemorySize();
+
+    // The processor architecture ("x86_64").
+    static NString GetArchitecture();
 
     // Orders version texts part by part: digit runs by value, so 1.10 follows
     // 1.9; a text suffix orders before the plain version (3.5b2 < 3.5) and an

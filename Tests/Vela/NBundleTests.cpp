@@ -1,11 +1,15 @@
 #include "NBundle.h"
 #include "NPropertyList.h"
+#include "NTask.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -99,6 +103,9 @@ TEST_F(BundleTest, InfoAndResources)
     EXPECT_EQ(bundle.GetExecutable("gpsbabel").GetPath(),
               NString((mFolder / "App/Contents/Windows/gpsbabel").c_str()));
     EXPECT_EQ(bundle.GetExecutable().GetName(), NString("VelaTests"));
+    mFolder.Write("App/Contents/Linux/gpsbabel", "");
+    EXPECT_EQ(bundle.GetExecutable("gpsbabel").GetPath(),
+              NString((mFolder / "App/Contents/Linux/gpsbabel").c_str()));
 
     // Other bundles keep their names inside themselves.
     NBundle pack(mFolder.File("App"));
@@ -114,4 +121,68 @@ TEST(NBundle, MainBundleOfTheBuildTree)
     // The build copies the resources beside the test executable.
     EXPECT_EQ(GetMainBundleString("ConverterUnknownTime", "", "LibGeo"), NString("Unknown"));
     EXPECT_EQ(GetMainBundleString("NoSuchKey", "fallback", "LibGeo"), NString("fallback"));
+}
+
+namespace
+{
+const char kMainBundleMarker[] = "main bundle: ";
+
+// The path of the running test program itself.
+std::string GetOwnExecutable()
+{
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+}
+
+// Places the test program at a path, as a hard link where the file system
+// allows, else as a copy.
+bool PlaceExecutable(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    if (link(GetOwnExecutable().c_str(), path.c_str()) == 0)
+        return true;
+    return std::filesystem::copy_file(GetOwnExecutable(), path, ec);
+}
+
+// The main bundle folder that the test program reports when started through
+// the given path.
+std::string GetMainBundleWhenStartedAs(const std::string& path)
+{
+    std::string output(
+        NTask::Execute(NString(path.c_str()), "--gtest_filter=NBundle.MainBundleOfTheRunningProgram")
+            .GetUTF8());
+    size_t at = output.find(kMainBundleMarker);
+    if (at == std::string::npos)
+        return "(none in: " + output + ")";
+    at += strlen(kMainBundleMarker);
+    return output.substr(at, output.find('\n', at) - at);
+}
+} // namespace
+
+TEST(NBundle, MainBundleOfTheRunningProgram)
+{
+    NBundle bundle;
+    EXPECT_TRUE(bundle.IsValid());
+    // Read by the test below from a program started through a link.
+    printf("%s%s\n", kMainBundleMarker, bundle.GetFile().GetPath().GetUTF8());
+    fflush(stdout);
+}
+
+TEST(NBundle, MainBundleThroughALinkedExecutable)
+{
+    TempFolder tmp;
+    // The program in a bundle layout, started through a link from elsewhere:
+    // the bundle is the layout around the real file.
+    ASSERT_TRUE(PlaceExecutable(tmp / "App/Contents/Linux/tarnwick"));
+    std::filesystem::create_directories(tmp / "bin");
+    std::filesystem::create_symlink("../App/Contents/Linux/tarnwick", tmp / "bin/tarnwick");
+    EXPECT_EQ(GetMainBundleWhenStartedAs(tmp / "bin/tarnwick"), tmp / "App");
+
+    // A link inside a layout to a program outside it: the bundle is the
+    // folder of the program, not the layout of the link.
+    ASSERT_TRUE(PlaceExecutable(tmp / "Plain/tarnwick"));
+    std::filesystem::create_directories(tmp / "Other/Contents/Linux");
+    std::filesystem::create_symlink(tmp / "Plain/tarnwick", tmp / "Other/Contents/Linux/tarnwick");
+    EXPECT_EQ(GetMainBundleWhenStartedAs(tmp / "Other/Contents/Linux/tarnwick"), tmp / "Plain");
 }

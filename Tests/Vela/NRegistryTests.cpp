@@ -165,6 +165,7 @@ TEST_F(RegistryTest, KeysAndAccess)
     ASSERT_EQ(machine.Open(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", false, true),
               kNoErr);
     EXPECT_EQ(machine.QueryValue("~MHz"), 4u);
+    EXPECT_EQ(machine.GetValueInt64("~MHz"), NSystemUtilities::GetCPUSpeed());
     EXPECT_EQ(machine.SetValue("~MHz", int32_t(1)), kNErrPermission);
     ASSERT_EQ(machine.Open(HKEY_LOCAL_MACHINE,
                            "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones\\Pacific Standard Time", false,

@@ -162,7 +162,10 @@ TEST(NWinSystemTest, BundleFolderOfAnExecutable)
         const char* executable;
         const char* folder;
     } cases[] = {{"/opt/Tarnwick/Contents/Windows/tarnwick", "/opt/Tarnwick"},
+                 {"/opt/Tarnwick/Contents/Linux/tarnwick", "/opt/Tarnwick"},
                  {"/opt/Tarnwick/Windows/tarnwick", "/opt/Tarnwick/Windows"},
+                 {"/opt/Tarnwick/Linux/tarnwick", "/opt/Tarnwick/Linux"},
+                 {"/opt/Tarnwick/Contents/linux/tarnwick", "/opt/Tarnwick/Contents/linux"},
                  {"/opt/Tarnwick/Contents/tarnwick", "/opt/Tarnwick/Contents"},
                  {"/Contents/Windows/tarnwick", "/"},
                  {"/usr/bin/tarnwick", "/usr/bin"}};

@@ -1,5 +1,6 @@
 #include "NNumber.h"
 #include "NSystemUtilities.h"
+#include "NWinSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,21 @@ TEST(NSystemUtilities, Conversions)
     EXPECT_TRUE(NSystemUtilities::GetData(NVariant(NString("x"))).IsEmpty());
     EXPECT_TRUE(NSystemUtilities::GetArray(NVariant(5)).IsEmpty());
     EXPECT_TRUE(NSystemUtilities::GetDictionary(NVariant()).IsEmpty());
+    EXPECT_EQ(NSystemUtilities::GetURL(NVariant(NURL("https://example.com/a"))),
+              NURL("https://example.com/a"));
+    EXPECT_TRUE(NSystemUtilities::GetURL(NVariant(NString("https://example.com/a"))).GetText().IsEmpty());
+}
+
+TEST(NSystemUtilities, SystemValues)
+{
+    // The front ends answer the platform's values, the speed in MHz.
+    EXPECT_EQ(NSystemUtilities::GetOSVersion(), NWinSystem::GetOSVersionCode());
+    EXPECT_EQ(NSystemUtilities::GetOSDescription(), NWinSystem::GetOSDescription());
+    EXPECT_EQ(NSystemUtilities::GetCPUSpeed(), int64_t(NWinSystem::GetCPUSpeed() / 1000000));
+    EXPECT_LT(NSystemUtilities::GetCPUSpeed(), 100000);
+    EXPECT_EQ(NSystemUtilities::GetMemorySize(), int64_t(NWinSystem::GetPhysicalMemory()));
+    EXPECT_GT(NSystemUtilities::GetMemorySize(), 1000000);
+    EXPECT_EQ(NSystemUtilities::GetArchitecture(), NWinSystem::GetArchitecture());
 }
 
 TEST(NSystemUtilities, CompareVersions)

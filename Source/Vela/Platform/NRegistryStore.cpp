@@ -2,6 +2,7 @@
 
 #include "NArray.h"
 #include "NDBHandle.h"
+#include "NSystemUtilities.h"
 #include "NWinSystem.h"
 #include "NWinTime.h"
 
@@ -376,7 +377,7 @@ NStatus NRegistryStore::QueryMachineValue(const NString& path, const NString& na
     if (folded == kProcessorKey && value == "~mhz")
     {
         type = REG_DWORD;
-        data = GetDWORDData(uint32_t(NWinSystem::GetCPUSpeed() / 1000000));
+        data = GetDWORDData(uint32_t(NSystemUtilities::GetCPUSpeed()));
         return kNoErr;
     }
     if (folded == kServerKey && value == "srvcomment")

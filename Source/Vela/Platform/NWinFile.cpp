@@ -7,6 +7,7 @@
 #include "StLock.h"
 #include "NWinSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,9 @@ int ToWhence(int32_t origin)
         return SEEK_SET;
     }
 }
+
+// The most one read or write call is asked to move; larger transfers loop.
+constexpr uint64_t kTransferChunk = uint64_t(1) << 30;
 
 // Positions the handle unless the request is "here".
 NStatus Position(NWinFileHandle handle, int64_t offset, int32_t origin)
@@ -476,15 +480,18 @@ NStatus NWinFile::Read(NWinFileHandle handle, int64_t size, void* buffer, int64_
                        int32_t origin)
 {
     done = 0;
+    if (size < 0)
+        return kNErrParam;
     NStatus status = Position(handle, offset, origin);
     if (status != kNoErr)
         return status;
-    // Only the low 32 bits of the size reach the system, as they always have.
-    uint64_t wanted = uint32_t(size);
+    // The whole 64-bit size, asked for in chunks.
+    uint64_t wanted = uint64_t(size);
     uint64_t got = 0;
     while (got < wanted)
     {
-        ssize_t n = read(handle, static_cast<uint8_t*>(buffer) + got, size_t(wanted - got));
+        ssize_t n =
+            read(handle, static_cast<uint8_t*>(buffer) + got, size_t(std::min(wanted - got, kTransferChunk)));
         if (n < 0)
         {
             if (errno == EINTR)
@@ -507,19 +514,21 @@ NStatus NWinFile::Write(NWinFileHandle handle, int64_t size, const void* buffer,
                         int32_t origin)
 {
     done = 0;
+    if (size < 0)
+        return kNErrParam;
     NStatus status = Position(handle, offset, origin);
     if (status != kNoErr)
         return status;
-    uint64_t wanted = uint32_t(size);
+    uint64_t wanted = uint64_t(size);
     uint64_t put = 0;
     while (put < wanted)
     {
-        ssize_t n = write(handle, static_cast<const uint8_t*>(buffer) + put, size_t(wanted - put));
+        ssize_t n = write(handle, static_cast<const uint8_t*>(buffer) + put,
+                          size_t(std::min(wanted - put, kTransferChunk)));
         if (n < 0)
         {
             if (errno == EINTR)
                 continue;
-            status = NWinSystem::GetLastErrorCode();
             break;
         }
         if (n == 0)
@@ -527,7 +536,9 @@ NStatus NWinFile::Write(NWinFileHandle handle, int64_t size, const void* buffer,
         put += uint64_t(n);
     }
     done = int64_t(put);
-    return int64_t(put) == size ? status : kNErrDiskFull;
+    // Every write that stops short is reported as a full disk, whatever the
+    // system said.
+    return put == wanted ? kNoErr : kNErrDiskFull;
 }
 
 NStatus NWinFile::SetSize(const NString& path, NWinFileHandle handle, int64_t size)

@@ -43,8 +43,9 @@ public:
     static int64_t GetPosition(NWinFileHandle handle);
     static NStatus SetPosition(NWinFileHandle handle, int64_t offset, int32_t origin);
 
+    // The whole 64-bit size is moved, in as many system calls as it takes.
     // Read gives -7 when nothing was read; Write gives -4 when fewer bytes
-    // than asked were written.
+    // than asked were written; a negative size gives -15 and moves nothing.
     static NStatus Read(NWinFileHandle handle, int64_t size, void* buffer, int64_t& done, int64_t offset,
                         int32_t origin);
     static NStatus Write(NWinFileHandle handle, int64_t size, const void* buffer, int64_t& done, int64_t offset,

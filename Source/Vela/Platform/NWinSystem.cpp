@@ -225,7 +225,8 @@ NString NWinSystem::GetBundleFolderForExecutable(const NString& executablePath)
         return NString();
     std::string folder = slash == 0 ? "/" : path.substr(0, slash);
     size_t nameStart = folder.rfind('/');
-    if (nameStart != std::string::npos && nameStart > 0 && folder.substr(nameStart + 1) == "Windows")
+    std::string name = nameStart != std::string::npos ? folder.substr(nameStart + 1) : std::string();
+    if (nameStart != std::string::npos && nameStart > 0 && (name == "Windows" || name == "Linux"))
     {
         std::string parent = folder.substr(0, nameStart);
         size_t parentStart = parent.rfind('/');

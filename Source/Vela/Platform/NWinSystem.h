@@ -67,8 +67,10 @@ public:
     // The machine name from uname ("x86_64").
     static NString GetArchitecture();
 
-    // The folder of the running executable, or, when that folder is named
-    // "Windows" and its parent "Contents", the folder above "Contents".
+    // The folder of the running executable (where the file itself lies,
+    // whatever links it was started through), or, when that folder is named
+    // "Linux" or "Windows" and its parent "Contents", the folder above
+    // "Contents".
     static NString GetMainBundleFolder();
 
     // GetMainBundleFolder for a given executable path.
