@@ -12,23 +12,6 @@
 
 namespace
 {
-// Degrees in units of 1e-5, truncated toward zero as the devices store
-// them. A product within a rounding error of a whole unit is that unit, so
-// 4.6 degrees is 460000 and not 459999.
-int32_t ToFixed(double degrees)
-{
-    const double product = degrees * 100000.0;
-    if (!std::isfinite(product))
-        return 0;
-    const double nearest = std::round(product);
-    const double value = std::fabs(product - nearest) < 1.0e-6 ? nearest : std::trunc(product);
-    if (value <= double(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    if (value >= double(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    return int32_t(value);
-}
-
 // The fields between the pipes, empty ones kept in place.
 std::vector<std::string_view> SplitFields(std::string_view line)
 {
@@ -118,9 +101,9 @@ NString CEncoderItn::FormatRoute(const CFeatureRoute* route)
             if (ch == '|' || ch == '\n' || ch == '\r')
                 ch = ' ';
         const int32_t flag = i == 0 ? 4 : (i + 1 == count ? 3 : 1);
-        text += std::to_string(ToFixed(c.GetLongitude()));
+        text += std::to_string(ToFixedDegrees(c.GetLongitude()));
         text += '|';
-        text += std::to_string(ToFixed(c.GetLatitude()));
+        text += std::to_string(ToFixedDegrees(c.GetLatitude()));
         text += '|';
         text += name;
         text += '|';

@@ -19,23 +19,6 @@ constexpr size_t kBlockHeaderSize = 21; // type, length, four values not read
 // Blocks nest no deeper than this; real files use a handful of levels.
 constexpr int32_t kMaxBlockDepth = 64;
 
-// Degrees in units of 1e-5, truncated toward zero as the devices store
-// them. A product within a rounding error of a whole unit is that unit, so
-// 4.6 degrees is 460000 and not 459999.
-int32_t ToFixed(double degrees)
-{
-    const double product = degrees * 100000.0;
-    if (!std::isfinite(product))
-        return 0;
-    const double nearest = std::round(product);
-    const double value = std::fabs(product - nearest) < 1.0e-6 ? nearest : std::trunc(product);
-    if (value <= double(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    if (value >= double(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    return int32_t(value);
-}
-
 void PutInt32(uint8_t* bytes, int32_t value)
 {
     const uint32_t v = uint32_t(value);
@@ -77,8 +60,8 @@ NStatus CEncoderOv2::WriteRecord(NData& output, const CFeatureWaypoint* waypoint
     const CCoordinate c = waypoint->GetCoordinate();
     record[0] = kRecordPoint;
     PutInt32(record + 1, int32_t(recordSize));
-    PutInt32(record + 5, ToFixed(c.GetLongitude()));
-    PutInt32(record + 9, ToFixed(c.GetLatitude()));
+    PutInt32(record + 5, ToFixedDegrees(c.GetLongitude()));
+    PutInt32(record + 9, ToFixedDegrees(c.GetLatitude()));
     if (nameSize != 0)
         memcpy(record + kPointHeaderSize, nameBytes, nameSize);
     record[recordSize - 1] = 0;

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace
@@ -290,6 +291,20 @@ bool CFeatureEncoder::ParseNumber(const NString& text, double& value)
     if (bytes == nullptr)
         return false;
     return ParseNumber(bytes, bytes + size, value);
+}
+
+int32_t CFeatureEncoder::ToFixedDegrees(double degrees)
+{
+    const double product = degrees * 100000.0;
+    if (!std::isfinite(product))
+        return 0;
+    const double nearest = std::round(product);
+    const double value = std::fabs(product - nearest) < 1.0e-6 ? nearest : std::trunc(product);
+    if (value <= double(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (value >= double(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return int32_t(value);
 }
 
 void CFeatureEncoder::AppendFixed(std::string& output, double value, int32_t decimals)

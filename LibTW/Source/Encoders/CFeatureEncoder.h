@@ -127,6 +127,12 @@ public:
     // "%.*f" of the value, appended to the output.
     static void AppendFixed(std::string& output, double value, int32_t decimals);
 
+    // Degrees in units of 1e-5, truncated toward zero as navigation devices
+    // store them. A product within a rounding error of a whole unit is that
+    // unit, so 4.6 degrees is 460000 and not 459999; not-a-number is 0 and
+    // the rest is held inside 32 bits.
+    static int32_t ToFixedDegrees(double degrees);
+
 protected:
     // The common writing loop: progress begin, each object offered to the
     // appender (which adds the UTF-8 text of the objects the format carries)

@@ -140,23 +140,8 @@ void CFeatureRoute::SetDuration(double duration)
 
 void CFeatureRoute::RecomputeTotals()
 {
-    double distance = 0.0;
-    double duration = 0.0;
-    CCoordinateRect bounds;
-    for (CAbstractSegment* abstract : GetSegmentList())
-    {
-        CRouteSegment* segment = static_cast<CRouteSegment*>(abstract);
-        distance += segment->GetDistance();
-        duration += segment->GetDuration();
-        // Corner by corner, so that a segment of one point still counts.
-        const CCoordinateRect own = segment->GetBounds();
-        if (own.IsSet())
-        {
-            bounds.Include(own.GetTopLeft());
-            bounds.Include(own.GetBottomRight());
-        }
-    }
-    SetDistance(distance);
-    SetDuration(duration);
-    SetBounds(bounds);
+    const SegmentTotals totals = SumSegments<CRouteSegment>();
+    SetDistance(totals.distance);
+    SetDuration(totals.duration);
+    SetBounds(totals.bounds);
 }

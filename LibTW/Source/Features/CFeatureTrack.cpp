@@ -112,23 +112,8 @@ void CFeatureTrack::SetDuration(double duration)
 
 void CFeatureTrack::RecomputeTotals()
 {
-    double distance = 0.0;
-    double duration = 0.0;
-    CCoordinateRect bounds;
-    for (CAbstractSegment* abstract : GetSegmentList())
-    {
-        CTrackSegment* segment = static_cast<CTrackSegment*>(abstract);
-        distance += segment->GetDistance();
-        duration += segment->GetDuration();
-        // Corner by corner, so that a segment of one point still counts.
-        const CCoordinateRect own = segment->GetBounds();
-        if (own.IsSet())
-        {
-            bounds.Include(own.GetTopLeft());
-            bounds.Include(own.GetBottomRight());
-        }
-    }
-    SetDistance(distance);
-    SetDuration(duration);
-    SetBounds(bounds);
+    const SegmentTotals totals = SumSegments<CTrackSegment>();
+    SetDistance(totals.distance);
+    SetDuration(totals.duration);
+    SetBounds(totals.bounds);
 }

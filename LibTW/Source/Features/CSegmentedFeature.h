@@ -10,6 +10,7 @@
 #pragma once
 
 #include "CAbstractSegment.h"
+#include "CCoordinateRect.h"
 #include "CFeature.h"
 #include "NListener.h"
 #include "NRange.h"
@@ -58,6 +59,34 @@ public:
 protected:
     // The segments as they stand in memory, without loading.
     const std::vector<CAbstractSegment*>& GetSegmentList() const { return mSegments; }
+
+    struct SegmentTotals
+    {
+        double distance = 0.0;
+        double duration = 0.0;
+        CCoordinateRect bounds;
+    };
+
+    // The summed distance and duration of the segments (all of the one
+    // class Segment) and the rectangle around them, joined corner by corner
+    // so that a segment of one point still counts.
+    template <typename Segment> SegmentTotals SumSegments() const
+    {
+        SegmentTotals totals;
+        for (CAbstractSegment* abstract : mSegments)
+        {
+            Segment* segment = static_cast<Segment*>(abstract);
+            totals.distance += segment->GetDistance();
+            totals.duration += segment->GetDuration();
+            const CCoordinateRect own = segment->GetBounds();
+            if (own.IsSet())
+            {
+                totals.bounds.Include(own.GetTopLeft());
+                totals.bounds.Include(own.GetBottomRight());
+            }
+        }
+        return totals;
+    }
 
 private:
     void Renumber();

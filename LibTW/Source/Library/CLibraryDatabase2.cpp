@@ -7,6 +7,7 @@
 #include "CRouteLink.h"
 #include "CRoutePoint.h"
 #include "CRouteSegment.h"
+#include "CSymbolServer.h"
 #include "CTrackSample.h"
 #include "CTrackSegment.h"
 #include "NArray.h"
@@ -23,165 +24,8 @@
 
 namespace
 {
-// Waypoint type names numbered from 1 in this order; number 45 has no name.
-const char* const kWaypointTypeNames[] = {
-    "Abbey",
-    "Airport",
-    "AmusementPark",
-    "ATM",
-    "Attraction",
-    "Bank",
-    "Beach",
-    "BorderCrossing",
-    "Building",
-    "BuildingCommercial",
-    "BuildingGovernment",
-    "BuildingIndustrial",
-    "BusinessFacility",
-    "BusStation",
-    "BusStop",
-    "Cafe",
-    "CarDealer",
-    "CarRacetrack",
-    "CarRental",
-    "CarRepair",
-    "Casino",
-    "Castle",
-    "Cemetery",
-    "CentreArts",
-    "CentreCommunity",
-    "CentreConvention",
-    "CentreCultural",
-    "CentreExhibition",
-    "CentreFitness",
-    "CentreLeisure",
-    "CentreMusic",
-    "CentreShopping",
-    "CentreSports",
-    "Church",
-    "Cinema",
-    "CityCentre",
-    "CityHall",
-    "ConcertHall",
-    "Condominium",
-    "Courthouse",
-    "Customs",
-    "Dentist",
-    "Diner",
-    "Doctor",
-    "Embassy",
-    "EmergencyAssistance",
-    "EmergencyMedical",
-    "Entertainment",
-    "FastFood",
-    "FerryTerminal",
-    "FireStation",
-    "FirstAid",
-    "Fishing",
-    "Forest",
-    "Fortress",
-    "Fuel",
-    "Geocache",
-    "GeocacheFound",
-    "Golf",
-    "GPS",
-    "Harbour",
-    "Heath",
-    "Hippodrome",
-    "Home",
-    "Hospital",
-    "Hotel",
-    "Information",
-    "Institution",
-    "Kindergarten",
-    "Library",
-    "Lighthouse",
-    "Marina",
-    "MilitaryCemetery",
-    "MilitaryInstallation",
-    "Monastery",
-    "Monument",
-    "Mosque",
-    "MountainPass",
-    "MountainPeak",
-    "Museum",
-    "Nightlife",
-    "Number0",
-    "Number1",
-    "Number2",
-    "Number3",
-    "Number4",
-    "Number5",
-    "Number6",
-    "Number7",
-    "Number8",
-    "Number9",
-    "Opera",
-    "Park",
-    "ParkingCar",
-    "ParkingCoachLorry",
-    "Pharmacy",
-    "Phone",
-    "PinBlack",
-    "PinBlue",
-    "PinCyan",
-    "PinGreen",
-    "PinOrange",
-    "PinRed",
-    "PinWhite",
-    "PinYellow",
-    "Police",
-    "PostOffice",
-    "Prison",
-    "Pub",
-    "RecreationArea",
-    "RecreationFacility",
-    "Religious",
-    "ReserveNative",
-    "ReserveNature",
-    "Restaurant",
-    "RestStop",
-    "ScenicView",
-    "School",
-    "Shop",
-    "SiteCamping",
-    "SiteCaravan",
-    "SiteRV",
-    "SkatingIce",
-    "SkatingRoller",
-    "SkiLift",
-    "Skull",
-    "SportHall",
-    "SportStadium",
-    "SubwayStop",
-    "Swimming",
-    "Synagogue",
-    "Tennis",
-    "Theatre",
-    "Toilets",
-    "Toll",
-    "TrainCrossing",
-    "TrainStation",
-    "TramStation",
-    "TramStop",
-    "TravelAgent",
-    "TruckStop",
-    "University",
-    "Veterinarian",
-    "WalkingArea",
-    "WalkingTerrain",
-    "Warehouse",
-    "WaterDrinking",
-    "WaterMill",
-    "WaterSport",
-    "WiFiClosed",
-    "WiFiOpen",
-    "Windmill",
-    "Winery",
-    "Zoo",
-};
 
-constexpr int32_t kUnnamedWaypointType = 45;
+constexpr int32_t kUnnamedWaypointType = kWaypointSymbolDotWhite;
 
 const std::unordered_map<std::string, int32_t>& GetWaypointTypeTable()
 {
@@ -190,13 +34,11 @@ const std::unordered_map<std::string, int32_t>& GetWaypointTypeTable()
         std::unordered_map<std::string, int32_t> names;
         names[""] = 0;
         names["Waypoint"] = 0;
-        int32_t number = 1;
-        for (const char* name : kWaypointTypeNames)
-        {
-            if (number == kUnnamedWaypointType)
-                ++number;
-            names[name] = number++;
-        }
+        // Files name the waypoint symbols 1 to 155 by their names, except
+        // number 45, which they never name.
+        for (int32_t number = 1; number < kWaypointSymbolCount; ++number)
+            if (number != kUnnamedWaypointType)
+                names[GetWaypointSymbolName(number)] = number;
         return names;
     }();
     return table;

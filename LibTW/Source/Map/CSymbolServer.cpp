@@ -167,6 +167,11 @@ const char* const kClassNames[] = {"FeatureLine", "FeaturePolygon", "FeatureRout
                                    "FeatureWaypoint"};
 } // namespace
 
+const char* GetWaypointSymbolName(int32_t number)
+{
+    return number >= 1 && number < kWaypointSymbolCount ? kWaypointNames[number - 1] : nullptr;
+}
+
 CSymbolServer::CSymbolServer() : mDefault(std::make_unique<CSymbol>("SymbolUnknown"))
 {
     for (int32_t code = 0; code < 5; ++code)

@@ -39,3 +39,7 @@ private:
 };
 
 CSymbolServer* GetSymbolServer();
+
+// The name of waypoint symbol 1 to 155 ("Abbey" ... "Zoo"; its key is
+// "Waypoint" + name); null for any other number.
+const char* GetWaypointSymbolName(int32_t number);
