@@ -69,6 +69,7 @@ function(tw_fuzz_targets)
   foreach(src ${sources})
     get_filename_component(target ${src} NAME_WE)
     add_executable(${target} ${src} ${TW_ROOT}/Tests/Common/FuzzDriver.cpp)
+    target_include_directories(${target} PRIVATE ${TW_ROOT}/Tests/Common)
     target_compile_options(${target} PRIVATE ${TW_WARNINGS})
     target_link_libraries(${target} PRIVATE ${ARG_LINK})
     add_test(NAME ${target}

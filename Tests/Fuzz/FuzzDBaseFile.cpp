@@ -1,6 +1,7 @@
 // Reads every field of every record of a dBase table made of the input, and
 // runs a selection over it.
 #include "CDBaseFile.h"
+#include "FuzzFolder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,35 +11,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // A folder in memory where there is one, removed at exit.
-    static const struct Folder
-    {
-        Folder()
-        {
-            char memory[] = "/dev/shm/fuzz-dbase-XXXXXX";
-            char disk[] = "/tmp/fuzz-dbase-XXXXXX";
-            const char* made = mkdtemp(memory);
-            if (made == nullptr)
-                made = mkdtemp(disk);
-            path = made != nullptr ? made : "";
-        }
-        ~Folder()
-        {
-            std::error_code ec;
-            if (!path.empty())
-                std::filesystem::remove_all(path, ec);
-        }
-        std::string path;
-    } folder;
+    static const FuzzFolder folder("dbase");
     if (folder.path.empty())
         return 0;
     const std::string path = folder.path + "/t.dbf";
-    FILE* f = fopen(path.c_str(), "wb");
-    if (f == nullptr)
+    if (!FuzzFolder::WriteFile(path, data, size))
         return 0;
-    if (size > 0)
-        fwrite(data, 1, size, f);
-    fclose(f);
 
     CDBaseFile table;
     table.SetFile(NFile(path.c_str()));

@@ -5,6 +5,7 @@
 // (a plain file reads as the block file's raw content).
 #include "CBlockFile.h"
 #include "CGeometryFile.h"
+#include "FuzzFolder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,43 +13,9 @@
 #include <string>
 #include <unistd.h>
 
-namespace
-{
-// A folder in memory where there is one, removed at exit.
-struct Folder
-{
-    Folder()
-    {
-        char memory[] = "/dev/shm/fuzz-geometry-XXXXXX";
-        char disk[] = "/tmp/fuzz-geometry-XXXXXX";
-        const char* made = mkdtemp(memory);
-        if (made == nullptr)
-            made = mkdtemp(disk);
-        path = made != nullptr ? made : "";
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
-
-void WriteFile(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return;
-    if (size > 0)
-        fwrite(data, 1, size, f);
-    fclose(f);
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const Folder made;
+    static const FuzzFolder made("geometry");
     const std::string& folder = made.path;
     if (folder.empty() || size < 2)
         return 0;
@@ -56,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string file = folder + "/f.geom";
     // The magic is required: the input starts after it.
     std::string content = "geom" + std::string(reinterpret_cast<const char*>(data + 1), size - 1);
-    WriteFile(raw, reinterpret_cast<const uint8_t*>(content.data()), content.size());
+    FuzzFolder::WriteFile(raw, reinterpret_cast<const uint8_t*>(content.data()), content.size());
     if ((data[0] & 7) == 1)
     {
         CBlockFile writer;

@@ -1,6 +1,7 @@
 // Reads every record of a shapefile made of the input, with the input's tail
 // as its index file when the first byte is odd.
 #include "CShapeFile.h"
+#include "FuzzFolder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -8,43 +9,9 @@
 #include <filesystem>
 #include <unistd.h>
 
-namespace
-{
-// A folder in memory where there is one, removed at exit.
-struct Folder
-{
-    Folder()
-    {
-        char memory[] = "/dev/shm/fuzz-shape-XXXXXX";
-        char disk[] = "/tmp/fuzz-shape-XXXXXX";
-        const char* made = mkdtemp(memory);
-        if (made == nullptr)
-            made = mkdtemp(disk);
-        path = made != nullptr ? made : "";
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
-
-void WriteFile(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return;
-    if (size > 0)
-        fwrite(data, 1, size, f);
-    fclose(f);
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const Folder made;
+    static const FuzzFolder made("shape");
     const std::string& folder = made.path;
     if (folder.empty() || size == 0)
         return 0;
@@ -55,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if ((data[0] & 1) != 0 && size > 200)
     {
         mainSize = size / 2;
-        WriteFile(shx, data + mainSize, size - mainSize);
+        FuzzFolder::WriteFile(shx, data + mainSize, size - mainSize);
     }
-    WriteFile(shp, data, mainSize);
+    FuzzFolder::WriteFile(shp, data, mainSize);
 
     CShapeFile file;
     file.SetKey("fuzzkey0fuzzkey1fuzzkey2");
