@@ -110,8 +110,11 @@ TEST(CEncoderCSV, ReadsFileWithHeaderAndComments)
 {
     const std::string text = Fixture("CSV/Quirks.csv");
     CEncoderCSV encoder;
-    EXPECT_FALSE(encoder.CanDecode(MakeData(text))); // the header is not a waypoint
+    // A header line or comments before the first waypoint do not hide the file
+    // from the probe; text with no waypoint in its first rows is refused.
+    EXPECT_TRUE(encoder.CanDecode(MakeData(text)));
     EXPECT_TRUE(encoder.CanDecode(MakeData(text.substr(text.find("-0.123")))));
+    EXPECT_FALSE(encoder.CanDecode(MakeData("lon,lat,name\n# one\n# two\n# three\n# four\n-0.1,51.5,Late\n")));
 
     Decoded decoded;
     DecodeText(encoder, text, decoded);

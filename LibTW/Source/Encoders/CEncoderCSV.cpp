@@ -2,7 +2,9 @@
 
 #include "CFeatureWaypoint.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -145,10 +147,16 @@ bool CEncoderCSV::CanDecode(const NData& data)
     std::vector<Row> rows;
     if (!SplitRows(data.GetBytes(0), size_t(data.GetSize()), rows) || rows.empty())
         return false;
-    CFeatureWaypoint* waypoint = ParseRow(rows.front());
-    const bool reads = waypoint != nullptr;
-    delete waypoint;
-    return reads;
+    // Any of the first few rows: a header line or a comment may come first,
+    // and the decoder skips those.
+    const size_t probed = std::min<size_t>(rows.size(), 5);
+    for (size_t i = 0; i < probed; i++)
+    {
+        std::unique_ptr<CFeatureWaypoint> waypoint(ParseRow(rows[i]));
+        if (waypoint)
+            return true;
+    }
+    return false;
 }
 
 NStatus CEncoderCSV::Encode(NData& output, const std::vector<CLibraryObject*>& objects)
