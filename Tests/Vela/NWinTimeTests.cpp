@@ -1,8 +1,11 @@
 #include "NWinTime.h"
+#include "NDebug.h"
 #include "TempFolder.h"
 
 #include <cmath>
 #include <ctime>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -40,6 +43,12 @@ void ExpectSame(double seconds, const char* zone, const struct tm& expected)
     ASSERT_EQ(f.hour, expected.tm_hour) << zone << " " << seconds;
     ASSERT_EQ(f.minute, expected.tm_min) << zone << " " << seconds;
     ASSERT_EQ(int(f.second), expected.tm_sec) << zone << " " << seconds;
+}
+std::vector<std::string> gLogLines;
+
+void CaptureLine(const char* line)
+{
+    gLogLines.emplace_back(line);
 }
 } // namespace
 
@@ -101,6 +110,26 @@ TEST(NWinTime, CalendarCases)
     EXPECT_EQ(NWinTime::GetDayOfWeek(Make(2025, 3, 9, 23, 30, 0.0, "PST")), 7);
     EXPECT_EQ(NWinTime::GetDayOfWeek(Make(2025, 13, 9, 0, 0, 0.0, "PST")), 1);
     EXPECT_EQ(NWinTime::ToGregorianDate(-1e12, "UTC").year, 0);
+}
+
+TEST(NWinTime, UnknownZonesAreUTCAndLoggedOnce)
+{
+    gLogLines.clear();
+    NDebug::Get().SetOutput(CaptureLine);
+    Fields first = NWinTime::ToGregorianDate(0.0, "Mars Standard Time");
+    Fields again = NWinTime::ToGregorianDate(3600.0, "Mars Standard Time");
+    NWinTimeZoneInfo info = NWinTime::GetZoneInformation("Olympus/Mons");
+    NWinTime::ToGregorianDate(0.0, "UTC");
+    NDebug::Get().SetOutput(nullptr);
+
+    EXPECT_EQ(first.year, 2001);
+    EXPECT_EQ(first.hour, 0);
+    EXPECT_EQ(again.hour, 1);
+    EXPECT_EQ(info.bias, 0);
+    EXPECT_EQ(info.daylightBias, 0);
+    ASSERT_EQ(gLogLines.size(), 2u);
+    EXPECT_NE(gLogLines[0].find("\"Mars Standard Time\""), std::string::npos) << gLogLines[0];
+    EXPECT_NE(gLogLines[1].find("\"Olympus/Mons\""), std::string::npos) << gLogLines[1];
 }
 
 TEST(NWinTime, ZoneRecords)
