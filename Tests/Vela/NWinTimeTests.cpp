@@ -114,11 +114,15 @@ TEST(NWinTime, CalendarCases)
 
 TEST(NWinTime, UnknownZonesAreUTCAndLoggedOnce)
 {
+    // Fresh names on every run, as each name is logged once per process.
+    static int sRun = 0;
+    std::string mars = "Mars Standard Time " + std::to_string(++sRun);
+    std::string mons = "Olympus/Mons_" + std::to_string(sRun);
     gLogLines.clear();
     NDebug::Get().SetOutput(CaptureLine);
-    Fields first = NWinTime::ToGregorianDate(0.0, "Mars Standard Time");
-    Fields again = NWinTime::ToGregorianDate(3600.0, "Mars Standard Time");
-    NWinTimeZoneInfo info = NWinTime::GetZoneInformation("Olympus/Mons");
+    Fields first = NWinTime::ToGregorianDate(0.0, mars.c_str());
+    Fields again = NWinTime::ToGregorianDate(3600.0, mars.c_str());
+    NWinTimeZoneInfo info = NWinTime::GetZoneInformation(mons.c_str());
     NWinTime::ToGregorianDate(0.0, "UTC");
     NDebug::Get().SetOutput(nullptr);
 
@@ -128,8 +132,8 @@ TEST(NWinTime, UnknownZonesAreUTCAndLoggedOnce)
     EXPECT_EQ(info.bias, 0);
     EXPECT_EQ(info.daylightBias, 0);
     ASSERT_EQ(gLogLines.size(), 2u);
-    EXPECT_NE(gLogLines[0].find("\"Mars Standard Time\""), std::string::npos) << gLogLines[0];
-    EXPECT_NE(gLogLines[1].find("\"Olympus/Mons\""), std::string::npos) << gLogLines[1];
+    EXPECT_NE(gLogLines[0].find("\"" + mars + "\""), std::string::npos) << gLogLines[0];
+    EXPECT_NE(gLogLines[1].find("\"" + mons + "\""), std::string::npos) << gLogLines[1];
 }
 
 TEST(NWinTime, ZoneRecords)
