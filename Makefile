@@ -42,8 +42,18 @@ test: test-build
 	QT_QPA_PLATFORM=offscreen \
 	$(CTEST) --output-on-failure --timeout 300 -j $(JOBS)
 
-# ThreadSanitizer tree running the tests of the thread-related classes.
-TSAN_TESTS := ^(NThread|NThreadPool|NMainLoop|NMainLoopRealClock|NTimer|NTask|NDebug)Test\.
+# ThreadSanitizer tree running the tests of the thread-related classes: the
+# threads themselves, locks and atomics, values shared between threads, and
+# the caches, pools and registries that are used from several threads.
+TSAN_VELA  := NThreadTest|NThreadPoolTest|NMainLoopTest|NMainLoopRealClockTest|NTimerTest|NTaskTest|NDebugTest|\
+              NWinThread|NThreadUtilities|NMutexLock|NSpinLock|NReadWriteLock|NSemaphore|NAtomicInt|NAtomicList|\
+              NSharedValue|NRefCounted|NSingleton|NBroadcaster|NString|NVariant|NDictionary|NCacheTest|\
+              RegistryTest|NDBHandleTest|NDBHandlePoolTest|NURLResponse|NNetworkManager
+TSAN_LIBS  := CSkFontProvider|CSkGlyphCache|CCanvasSk|CSceneImageTest|CAddressParser|CBlockFile|CCacheTest|\
+              CDataLog|AutoCloseTest
+empty      :=
+space      := $(empty) $(empty)
+TSAN_TESTS := ^($(subst $(space),,$(TSAN_VELA)|$(TSAN_LIBS)))\.
 
 build/tsan/.configured: CMakeLists.txt | deps
 	$(CMAKE) -S . -B build/tsan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DTW_TSAN=ON -DTW_BENCH=OFF

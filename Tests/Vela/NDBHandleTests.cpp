@@ -239,9 +239,13 @@ TEST_F(NDBHandleTest, ProgressAndInterruptCancel)
     EXPECT_GT(reports, 3);
     db.SetProgressFunction(nullptr);
 
+    // An interrupt counts only while a statement runs, so the other thread
+    // waits for the first report from inside the statement, not the one that
+    // announces it.
     std::atomic<bool> started{false};
-    db.SetProgressFunction([&](NProgressState, float) {
-        started = true;
+    db.SetProgressFunction([&](NProgressState state, float) {
+        if (state == kNProgressUpdate)
+            started = true;
         return 0;
     });
     std::thread interrupter([&] {

@@ -1,10 +1,17 @@
 #include "NFile.h"
 #include "NFileUtilities.h"
 #include "NUTI.h"
+#include "NWinFile.h"
 #include "TempFolder.h"
 
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -303,4 +310,199 @@ TEST(NFile, EjectRefusesFixedMedia)
     EXPECT_EQ(NFileUtilities::EjectVolume(tmp.File()), kNErrNotSupported);
     EXPECT_EQ(NFileUtilities::EjectVolume(NFile("/proc/self")), kNErrNotSupported);
     EXPECT_EQ(NFileUtilities::EjectVolume(NFile("/")), kNErrNotSupported);
+}
+
+namespace
+{
+// A fresh folder on a file system other than the temporary folder's, or an
+// empty path when no such place can be written here.
+class OtherDeviceFolder
+{
+public:
+    explicit OtherDeviceFolder(const std::string& near)
+    {
+        struct stat nearInfo, info;
+        if (stat(near.c_str(), &nearInfo) != 0)
+            return;
+        for (const char* base : {"/dev/shm", "/run/shm", "/var/tmp", "/run/user"})
+        {
+            std::string root = base;
+            if (root == "/run/user")
+                root += "/" + std::to_string(getuid());
+            if (stat(root.c_str(), &info) != 0 || info.st_dev == nearInfo.st_dev ||
+                access(root.c_str(), W_OK) != 0)
+                continue;
+            std::string pattern = root + "/vela-test-XXXXXX";
+            if (mkdtemp(pattern.data()) != nullptr)
+            {
+                mPath = pattern;
+                return;
+            }
+        }
+    }
+    ~OtherDeviceFolder()
+    {
+        std::error_code ec;
+        if (!mPath.empty())
+            std::filesystem::remove_all(mPath, ec);
+    }
+    const std::string& Path() const { return mPath; }
+    std::string operator/(const std::string& name) const { return mPath + "/" + name; }
+
+private:
+    std::string mPath;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Present(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// Sets the immutable flag of a file for one scope; false when the file
+// system or the user's rights do not allow it.
+class ScopedImmutable
+{
+public:
+    explicit ScopedImmutable(const std::string& path) : mPath(path)
+    {
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
+        {
+            flags |= FS_IMMUTABLE_FL;
+            mSet = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+    ~ScopedImmutable()
+    {
+        int fd = mSet ? open(mPath.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+        int flags = 0;
+        if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
+        {
+            flags &= ~FS_IMMUTABLE_FL;
+            ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+    bool IsSet() const { return mSet; }
+
+private:
+    std::string mPath;
+    bool mSet = false;
+};
+
+// Restores normal exchanges when a test ends.
+struct ScopedExchangeMode
+{
+    explicit ScopedExchangeMode(int32_t mode) { NWinFile::SetExchangeTestMode(mode); }
+    ~ScopedExchangeMode() { NWinFile::SetExchangeTestMode(0); }
+};
+} // namespace
+
+TEST(NFile, MovesAcrossFileSystems)
+{
+    TempFolder tmp;
+    OtherDeviceFolder other(tmp.Path());
+    if (other.Path().empty())
+        GTEST_SKIP() << "no second file system to move to";
+    NFile destination(other.Path().c_str());
+
+    // A file larger than one copy buffer keeps its bytes and its mode.
+    std::string big(200000, 'x');
+    for (size_t n = 0; n < big.size(); n += 97)
+        big[n] = char('a' + n % 26);
+    tmp.Write("big", big);
+    chmod((tmp / "big").c_str(), 0640);
+    EXPECT_EQ(tmp.File("big").MoveTo(destination), kNoErr);
+    EXPECT_EQ(ReadAll(other / "big"), big);
+    EXPECT_FALSE(Present(tmp / "big"));
+    struct stat info;
+    ASSERT_EQ(stat((other / "big").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    // A folder moves with its contents; links stay links.
+    tmp.Write("tree/sub/leaf.txt", "leaf");
+    ASSERT_EQ(symlink("sub/leaf.txt", (tmp / "tree/link").c_str()), 0);
+    EXPECT_EQ(tmp.File("tree").MoveTo(destination), kNoErr);
+    EXPECT_EQ(ReadAll(other / "tree/sub/leaf.txt"), "leaf");
+    EXPECT_EQ(ReadAll(other / "tree/link"), "leaf");
+    EXPECT_TRUE(std::filesystem::is_symlink(other / "tree/link"));
+    EXPECT_FALSE(Present(tmp / "tree"));
+
+    // An existing target is never replaced.
+    tmp.Write("big", "new");
+    EXPECT_EQ(tmp.File("big").MoveTo(destination), kNErrDuplicate);
+    EXPECT_EQ(tmp.Read("big"), "new");
+    EXPECT_EQ(ReadAll(other / "big"), big);
+
+    // A copy that fails half-way (a pipe cannot be copied) leaves the
+    // source whole and no part of the target.
+    tmp.Write("odd/first.txt", "first");
+    ASSERT_EQ(mkfifo((tmp / "odd/pipe").c_str(), 0600), 0);
+    EXPECT_NE(tmp.File("odd").MoveTo(destination), kNoErr);
+    EXPECT_EQ(tmp.Read("odd/first.txt"), "first");
+    EXPECT_TRUE(Present(tmp / "odd/pipe"));
+    EXPECT_FALSE(Present(other / "odd"));
+
+    // A source that cannot be removed after the copy fails the move, and
+    // the copy goes again.
+    tmp.Write("locked", "kept");
+    ScopedImmutable immutable(tmp / "locked");
+    if (!immutable.IsSet())
+        return;
+    EXPECT_EQ(tmp.File("locked").MoveTo(destination), kNErrPermission);
+    EXPECT_EQ(tmp.Read("locked"), "kept");
+    EXPECT_FALSE(Present(other / "locked"));
+}
+
+TEST(NFile, ExchangeByThreeMovesRollsBackEachStep)
+{
+    // Mode -1 only forces the three moves; 1 to 3 fail that move.
+    for (int32_t mode : {-1, 1, 2, 3})
+    {
+        TempFolder tmp;
+        tmp.Write("a", "first");
+        tmp.Write("b/inner", "second");
+        ScopedExchangeMode forced(mode);
+        NStatus status = tmp.File("a").ExchangeWith(tmp.File("b"));
+        bool swapped = mode == -1;
+        EXPECT_EQ(status == kNoErr, swapped) << mode;
+        EXPECT_EQ(tmp.Read(swapped ? "b" : "a"), "first") << mode;
+        EXPECT_EQ(tmp.Read(swapped ? "a/inner" : "b/inner"), "second") << mode;
+        EXPECT_FALSE(Present(tmp / "a_exg")) << mode;
+    }
+}
+
+TEST(NFile, ExchangeAcrossFileSystems)
+{
+    TempFolder tmp;
+    OtherDeviceFolder other(tmp.Path());
+    if (other.Path().empty())
+        GTEST_SKIP() << "no second file system to exchange with";
+    tmp.Write("a", "here");
+    std::ofstream(other / "b", std::ios::binary) << "there";
+    NFile a = tmp.File("a"), b((other / "b").c_str());
+    EXPECT_EQ(a.ExchangeWith(b), kNoErr);
+    EXPECT_EQ(tmp.Read("a"), "there");
+    EXPECT_EQ(ReadAll(other / "b"), "here");
+    EXPECT_FALSE(Present(tmp / "a_exg"));
+
+    // The second move cannot copy a folder holding a pipe: both stay.
+    tmp.Write("odd/first.txt", "first");
+    ASSERT_EQ(mkfifo((tmp / "odd/pipe").c_str(), 0600), 0);
+    EXPECT_NE(tmp.File("odd").ExchangeWith(b), kNoErr);
+    EXPECT_EQ(tmp.Read("odd/first.txt"), "first");
+    EXPECT_EQ(ReadAll(other / "b"), "here");
+    EXPECT_FALSE(Present(tmp / "odd_exg"));
+    EXPECT_FALSE(Present(other / "odd"));
 }

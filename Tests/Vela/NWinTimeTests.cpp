@@ -1,8 +1,11 @@
 #include "NWinTime.h"
+#include "NDebug.h"
 #include "TempFolder.h"
 
 #include <cmath>
 #include <ctime>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -40,6 +43,12 @@ void ExpectSame(double seconds, const char* zone, const struct tm& expected)
     ASSERT_EQ(f.hour, expected.tm_hour) << zone << " " << seconds;
     ASSERT_EQ(f.minute, expected.tm_min) << zone << " " << seconds;
     ASSERT_EQ(int(f.second), expected.tm_sec) << zone << " " << seconds;
+}
+std::vector<std::string> gLogLines;
+
+void CaptureLine(const char* line)
+{
+    gLogLines.emplace_back(line);
 }
 } // namespace
 
@@ -101,6 +110,30 @@ TEST(NWinTime, CalendarCases)
     EXPECT_EQ(NWinTime::GetDayOfWeek(Make(2025, 3, 9, 23, 30, 0.0, "PST")), 7);
     EXPECT_EQ(NWinTime::GetDayOfWeek(Make(2025, 13, 9, 0, 0, 0.0, "PST")), 1);
     EXPECT_EQ(NWinTime::ToGregorianDate(-1e12, "UTC").year, 0);
+}
+
+TEST(NWinTime, UnknownZonesAreUTCAndLoggedOnce)
+{
+    // Fresh names on every run, as each name is logged once per process.
+    static int sRun = 0;
+    std::string mars = "Mars Standard Time " + std::to_string(++sRun);
+    std::string mons = "Olympus/Mons_" + std::to_string(sRun);
+    gLogLines.clear();
+    NDebug::Get().SetOutput(CaptureLine);
+    Fields first = NWinTime::ToGregorianDate(0.0, mars.c_str());
+    Fields again = NWinTime::ToGregorianDate(3600.0, mars.c_str());
+    NWinTimeZoneInfo info = NWinTime::GetZoneInformation(mons.c_str());
+    NWinTime::ToGregorianDate(0.0, "UTC");
+    NDebug::Get().SetOutput(nullptr);
+
+    EXPECT_EQ(first.year, 2001);
+    EXPECT_EQ(first.hour, 0);
+    EXPECT_EQ(again.hour, 1);
+    EXPECT_EQ(info.bias, 0);
+    EXPECT_EQ(info.daylightBias, 0);
+    ASSERT_EQ(gLogLines.size(), 2u);
+    EXPECT_NE(gLogLines[0].find("\"" + mars + "\""), std::string::npos) << gLogLines[0];
+    EXPECT_NE(gLogLines[1].find("\"" + mons + "\""), std::string::npos) << gLogLines[1];
 }
 
 TEST(NWinTime, ZoneRecords)

@@ -8,6 +8,7 @@
 #include "NWinSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +105,20 @@ bool RemoveTree(const std::string& path)
     return nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS) == 0;
 }
 
+int SyncEntry(const char* path, const struct stat*, int type, struct FTW*)
+{
+    if (type == FTW_F || type == FTW_DP)
+    {
+        int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (type == FTW_DP ? O_DIRECTORY : 0));
+        if (fd < 0)
+            return -1;
+        int result = fsync(fd);
+        close(fd);
+        return result;
+    }
+    return 0;
+}
+
 // Copies a regular file's bytes and mode to a new file, synced to disk.
 int CopyFile(const std::string& from, const std::string& to)
 {
@@ -153,13 +168,15 @@ int CopyFile(const std::string& from, const std::string& to)
     return err;
 }
 
-// Moves across file systems: copy, then remove the source.
+// Moves across file systems: copy, then remove the source. A file whose
+// source cannot be removed loses its copy again, so the move fails cleanly;
+// a folder keeps its complete copy, as the source may be partly removed.
 int MoveAcross(const std::string& from, const std::string& to)
 {
-    struct stat info;
+    struct stat info, existing;
     if (lstat(from.c_str(), &info) != 0)
         return errno;
-    if (lstat(to.c_str(), &info) == 0)
+    if (lstat(to.c_str(), &existing) == 0)
         return EEXIST;
     int err = 0;
     if (S_ISREG(info.st_mode))
@@ -170,19 +187,36 @@ int MoveAcross(const std::string& from, const std::string& to)
         std::filesystem::copy(from, to,
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
                               ec);
+        // The copied tree reaches the disk before the source goes.
+        if (!ec && S_ISDIR(info.st_mode) && nftw(to.c_str(), SyncEntry, 16, FTW_DEPTH | FTW_PHYS) != 0)
+            ec = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
         if (ec)
         {
             RemoveTree(to);
             err = ec.value() != 0 ? ec.value() : EIO;
         }
     }
-    if (err == 0)
+    if (err != 0)
+        return err;
+    SyncFolderOf(to);
+    if (!S_ISDIR(info.st_mode))
     {
+        if (unlink(from.c_str()) == 0)
+            return 0;
+        err = errno;
+        unlink(to.c_str());
         SyncFolderOf(to);
-        RemoveTree(from);
+        return err;
     }
-    return err;
+    errno = 0;
+    if (RemoveTree(from))
+        return 0;
+    return errno != 0 ? errno : EIO;
 }
+
+// Test hook of ExchangeWith: 0 normal; otherwise the three moves are taken
+// even where the system could swap, and move 1 to 3 fails when named.
+std::atomic<int32_t> gExchangeTestMode{0};
 
 // rename() that never replaces: errno-style result.
 int MoveNoReplace(const std::string& from, const std::string& to)
@@ -588,35 +622,47 @@ NStatus NWinFile::ExchangeWith(const NString& pathA, const NString& pathB)
     std::string a = ToStd(pathA), b = ToStd(pathB);
     if (a.empty() || b.empty())
         return kNErrNotFound;
-    if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+    int32_t testMode = gExchangeTestMode.load();
+    if (testMode == 0)
     {
-        SyncFolderOf(a);
-        SyncFolderOf(b);
-        return kNoErr;
+        if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+        {
+            SyncFolderOf(a);
+            SyncFolderOf(b);
+            return kNoErr;
+        }
+        int err = errno;
+        if (err != EINVAL && err != ENOSYS && err != ENOTSUP && err != EXDEV)
+            return NWinSystem::GetErrorCode(err);
     }
-    int err = errno;
-    if (err != EINVAL && err != ENOSYS && err != ENOTSUP && err != EXDEV)
-        return NWinSystem::GetErrorCode(err);
 
     // Three moves through "<name>_exg" beside A, each undone when a later
     // one fails, so both items end as they were.
+    auto move = [testMode](int32_t step, const std::string& from, const std::string& to) {
+        return testMode == step ? NWinSystem::GetErrorCode(EIO) : MovePath(from, to);
+    };
     std::string t = ToStd(GetChild(GetParent(pathA), FromStd(ToStd(NFile(pathA).GetName()) + "_exg")));
-    NStatus status = MovePath(b, t);
+    NStatus status = move(1, b, t);
     if (status != kNoErr)
         return status;
-    status = MovePath(a, b);
+    status = move(2, a, b);
     if (status != kNoErr)
     {
         MovePath(t, b);
         return status;
     }
-    status = MovePath(t, a);
+    status = move(3, t, a);
     if (status != kNoErr)
     {
         MovePath(b, a);
         MovePath(t, b);
     }
     return status;
+}
+
+void NWinFile::SetExchangeTestMode(int32_t mode)
+{
+    gExchangeTestMode.store(mode);
 }
 
 NString NWinFile::GetParent(const NString& path)

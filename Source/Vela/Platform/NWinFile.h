@@ -68,6 +68,11 @@ public:
     // can; otherwise by three moves that are undone when one fails.
     static NStatus ExchangeWith(const NString& pathA, const NString& pathB);
 
+    // For tests only: a mode other than 0 makes ExchangeWith take its three
+    // moves even where the system could swap, and mode 1, 2 or 3 makes that
+    // move fail. 0 restores normal behaviour.
+    static void SetExchangeTestMode(int32_t mode);
+
     // Path arithmetic; nothing is looked up on disk.
     static NString GetParent(const NString& path);
     static NString GetChild(const NString& path, const NString& name);

@@ -1,12 +1,14 @@
 #include "NWinTime.h"
 
 #include "NData.h"
+#include "NDebug.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -219,6 +221,20 @@ std::string GetDefaultSource()
     return "rule:" + value;
 }
 
+// Logs the first use of each unknown zone name; past a few hundred names
+// nothing more is remembered or logged, so odd input cannot grow the set.
+void NoteUnknownZone(const std::string& name)
+{
+    static std::mutex sLock;
+    static std::set<std::string> sLogged;
+    {
+        std::lock_guard<std::mutex> guard(sLock);
+        if (sLogged.size() >= 256 || !sLogged.insert(name).second)
+            return;
+    }
+    NDebug::Get().LogFormat(__FILE__, __LINE__, "Unknown time zone \"%s\", using UTC", name.c_str());
+}
+
 std::string GetSource(const NString& zone)
 {
     std::string name = ToStd(zone);
@@ -234,6 +250,7 @@ std::string GetSource(const NString& zone)
     if (IsZoneId(name) && access((GetZoneFolder() + "/" + name).c_str(), R_OK) == 0)
         return "file:" + GetZoneFolder() + "/" + name;
     // Unknown names are UTC, as "Greenwich Standard Time".
+    NoteUnknownZone(name);
     return "file:" + GetZoneFolder() + "/" + keys.at("Greenwich Standard Time");
 }
 
