@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,15 @@ std::string MakeTable(const std::vector<FieldSpec>& fields, const std::vector<st
     return out;
 }
 
+// A private copy of the fixture: tables are opened without sharing, so tests
+// running at the same time in other processes must not open one file.
 std::string Fixture(const char* name)
 {
-    return std::string(TW_FIXTURES) + "/DBase/" + name;
+    static const TempFolder copies;
+    const std::string copy = copies / name;
+    if (!std::filesystem::exists(copy))
+        std::filesystem::copy_file(std::string(TW_FIXTURES) + "/DBase/" + name, copy);
+    return copy;
 }
 } // namespace
 
