@@ -278,6 +278,9 @@ protected:
 private:
     const NData* GetConverted(NStringEncoding encoding) const;
 
+    // The interned string from the process-wide table.
+    static NString GetSharedLiteral(const char* literal, NIndex size);
+
     // Replaces the text with UTF-8 bytes.
     void AssignUTF8(const char* bytes, size_t size);
 };
