@@ -79,6 +79,17 @@ bool ScanASCIISSE2(const uint8_t* p, size_t size, size_t& zeroAt)
         if (_mm_movemask_epi8(a) != 0)
             return false;
     }
+    if (n < size && size >= 16)
+    {
+        // The last bytes: one load that ends at the end, its first bytes
+        // (already scanned) shifted out of the masks.
+        unsigned skip = unsigned(n - (size - 16));
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + size - 16));
+        unsigned zeros = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, zero))) >> skip;
+        if (zeros != 0 && zeroAt == size)
+            zeroAt = n + size_t(__builtin_ctz(zeros));
+        return (unsigned(_mm_movemask_epi8(a)) >> skip) == 0;
+    }
     for (; n < size; n++)
     {
         if (p[n] == 0 && zeroAt == size)

@@ -213,6 +213,17 @@ TEST(NString, LongTextStorage)
         EXPECT_EQ(accented.GetSize(), NIndex(size)) << at;
         EXPECT_EQ(std::string(accented.GetUTF8()), text) << at;
     }
+    // Short texts end in partial blocks of the scan.
+    for (size_t length = 1; length <= 150; length++)
+        for (size_t at = 0; at < length; at++)
+        {
+            std::string text(length, 'x');
+            text[at] = 0;
+            NString zero(text.data(), NIndex(length), kNStringEncodingUTF8);
+            ASSERT_EQ(zero.GetSize(), NIndex(at)) << length << " " << at;
+            text[at] = char(0x80 | 0x40); // a lead byte without its continuation does not convert
+            ASSERT_TRUE(NString(text.data(), NIndex(length), kNStringEncodingUTF8).IsEmpty()) << length << " " << at;
+        }
     std::string ascii(size, 'q');
     NString plain(ascii.data(), NIndex(ascii.size()), kNStringEncodingUTF8);
     EXPECT_EQ(plain.GetSize(), NIndex(size));
