@@ -36,7 +36,10 @@ NStringValue::~NStringValue()
 
 void NStringValue::ClearConverted()
 {
-    delete converted.exchange(nullptr, std::memory_order_acq_rel);
+    // Only the body's one owner clears it, so a plain load first spares the
+    // exchange when there is nothing to clear.
+    if (converted.load(std::memory_order_acquire) != nullptr)
+        delete converted.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 // Helpers --------------------------------------------------------------------
@@ -527,18 +530,27 @@ struct LiteralCache
 
 NString NString::GetLiteral(const char* literal, NIndex size)
 {
+    NString value;
+    value.AssignLiteral(literal, size);
+    return value;
+}
+
+void NString::AssignLiteral(const char* literal, NIndex size)
+{
     if (tLiteralCacheGone)
-        return GetSharedLiteral(literal, size);
+    {
+        *this = GetSharedLiteral(literal, size);
+        return;
+    }
     thread_local LiteralCache tCache;
     LiteralCacheEntry& cached = tCache.entries[(reinterpret_cast<uintptr_t>(literal) >> 3) % kLiteralCacheSize];
-    if (cached.literal == literal && cached.size == size && HoldsLiteral(cached.value, literal, size))
-        return cached.value;
-
-    NString value = GetSharedLiteral(literal, size);
-    cached.literal = literal;
-    cached.size = size;
-    cached.value = value;
-    return value;
+    if (cached.literal != literal || cached.size != size || !HoldsLiteral(cached.value, literal, size))
+    {
+        cached.value = GetSharedLiteral(literal, size);
+        cached.literal = literal;
+        cached.size = size;
+    }
+    *this = cached.value;
 }
 
 NString NString::GetSharedLiteral(const char* literal, NIndex size)
