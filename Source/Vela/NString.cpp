@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -36,7 +36,10 @@ NStringValue::~NStringValue()
 
 void NStringValue::ClearConverted()
 {
-    delete converted.exchange(nullptr, std::memory_order_acq_rel);
+    // Only the body's one owner clears it, so a plain load first spares the
+    // exchange when there is nothing to clear.
+    if (converted.load(std::memory_order_acquire) != nullptr)
+        delete converted.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 // Helpers --------------------------------------------------------------------
@@ -47,7 +50,7 @@ namespace
 // bytes at a time. Returns whether every byte is below 0x80; zeroAt receives
 // the offset of the first zero byte, or size when there is none. The scan
 // stops early at the first byte of 0x80 or more.
-bool ScanASCII(const uint8_t* p, size_t size, size_t& zeroAt)
+bool ScanASCIISSE2(const uint8_t* p, size_t size, size_t& zeroAt)
 {
     zeroAt = size;
     size_t n = 0;
@@ -70,6 +73,26 @@ bool ScanASCII(const uint8_t* p, size_t size, size_t& zeroAt)
         if (high != 0)
             return false;
     }
+    for (; n + 16 <= size; n += 16)
+    {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+        int zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(a, zero));
+        if (zeros != 0 && zeroAt == size)
+            zeroAt = n + size_t(__builtin_ctz(unsigned(zeros)));
+        if (_mm_movemask_epi8(a) != 0)
+            return false;
+    }
+    if (n < size && size >= 16)
+    {
+        // The last bytes: one load that ends at the end, its first bytes
+        // (already scanned) shifted out of the masks.
+        unsigned skip = unsigned(n - (size - 16));
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + size - 16));
+        unsigned zeros = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, zero))) >> skip;
+        if (zeros != 0 && zeroAt == size)
+            zeroAt = n + size_t(__builtin_ctz(zeros));
+        return (unsigned(_mm_movemask_epi8(a)) >> skip) == 0;
+    }
     for (; n < size; n++)
     {
         if (p[n] == 0 && zeroAt == size)
@@ -78,6 +101,49 @@ bool ScanASCII(const uint8_t* p, size_t size, size_t& zeroAt)
             return false;
     }
     return true;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// The same, 128 bytes at a time with AVX2; the rest goes to the SSE2 scan.
+__attribute__((target("avx2"))) bool ScanASCIIAVX2(const uint8_t* p, size_t size, size_t& zeroAt)
+{
+    zeroAt = size;
+    size_t n = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    for (; n + 128 <= size; n += 128)
+    {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n + 32));
+        __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n + 64));
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n + 96));
+        __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+        __m256i least = _mm256_min_epu8(_mm256_min_epu8(a, b), _mm256_min_epu8(c, d));
+        int high = _mm256_movemask_epi8(any);
+        int zeros = _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, zero));
+        if (zeros != 0 && zeroAt == size)
+        {
+            const void* z = memchr(p + n, 0, 128);
+            zeroAt = size_t(static_cast<const uint8_t*>(z) - p);
+        }
+        if (high != 0)
+            return false;
+    }
+    size_t restZero;
+    bool ascii = ScanASCIISSE2(p + n, size - n, restZero);
+    if (zeroAt == size && restZero < size - n)
+        zeroAt = n + restZero;
+    return ascii;
+}
+#endif
+
+bool ScanASCII(const uint8_t* p, size_t size, size_t& zeroAt)
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    static const bool sAVX2 = __builtin_cpu_supports("avx2");
+    if (sAVX2 && size >= 128)
+        return ScanASCIIAVX2(p, size, zeroAt);
+#endif
+    return ScanASCIISSE2(p, size, zeroAt);
 }
 
 bool IsASCII(const uint8_t* p, size_t size)
@@ -264,32 +330,53 @@ NStatus NString::SetData(const NData& data, NStringEncoding encoding)
     NData stored;
     if (encoding == kNStringEncodingUTF8)
     {
-        // ASCII given as UTF-8: one scan finds both the storage and the
-        // character count, then one copy with room for the terminator.
+        // ASCII given as UTF-8 is stored as it is: the scan finds both the
+        // storage and the character count.
         NRange mark;
         if (NUnicodeParser::GetByteOrderMark(bytes, size, &mark) != kNStringEncodingInvalid)
         {
             bytes += mark.GetSize();
             size -= mark.GetSize();
         }
-        size_t zeroAt = 0;
-        if (size < 0 || !ScanASCII(bytes, size_t(size), zeroAt))
-            storage = kNStringEncodingUTF16;
-        else
+        // The text is scanned and copied a slice at a time, so each slice
+        // is copied while the scan has it in the nearest cache. The first
+        // slice is scanned before anything is allocated.
+        constexpr size_t kSlice = 16384;
+        size_t total = size < 0 ? 0 : size_t(size);
+        size_t zeroAt = total;
+        bool ascii = size >= 0;
+        if (ascii)
         {
-            if (size > 0 && bytes[size - 1] == 0)
-                size--;
-            stored.Reserve(size + 1);
-            stored.AppendBytes(size, bytes);
-            stored.AppendBytes(1, nullptr);
-
-            NStringValue& body = GetMutable();
-            body.encoding = kNStringEncodingUTF8;
-            body.data = stored;
-            body.size = NIndex(std::min(zeroAt, size_t(size)));
-            ValueChanged(false);
-            return kNoErr;
+            size_t copySize = total > 0 && bytes[total - 1] == 0 ? total - 1 : total;
+            for (size_t done = 0; done < total; done += kSlice)
+            {
+                size_t slice = std::min(kSlice, total - done);
+                size_t sliceZero;
+                if (!ScanASCII(bytes + done, slice, sliceZero))
+                {
+                    ascii = false;
+                    break;
+                }
+                if (zeroAt == total && sliceZero < slice)
+                    zeroAt = done + sliceZero;
+                if (done == 0)
+                    stored.Reserve(NIndex(copySize + 1));
+                if (done < copySize)
+                    stored.AppendBytes(NIndex(std::min(slice, copySize - done)), bytes + done);
+            }
+            if (ascii)
+            {
+                stored.AppendBytes(1, nullptr);
+                NStringValue& body = GetMutable();
+                body.encoding = kNStringEncodingUTF8;
+                body.data = stored;
+                body.size = NIndex(std::min(zeroAt, copySize));
+                ValueChanged(false);
+                return kNoErr;
+            }
+            stored.Clear();
         }
+        storage = kNStringEncodingUTF16;
     }
     else
         storage = GetStorageEncoding(bytes, size, encoding);
@@ -410,7 +497,63 @@ NUnicodeParser NString::GetParser() const
     return parser;
 }
 
+namespace
+{
+// Whether an interned value still holds the text at a literal's address.
+bool HoldsLiteral(const NString& value, const char* literal, NIndex size)
+{
+    return value.GetStoredEncoding() == kNStringEncodingUTF8
+               ? memcmp(value.GetStoredBytes(), literal, size_t(size)) == 0 &&
+                     NIndex(strlen(literal)) == value.GetStoredSize()
+               : strcmp(value.GetUTF8(), literal) == 0;
+}
+
+// A small per-thread table in front of the shared one, so that literals in
+// hot code take no lock. It holds the shared table's values. Once the
+// thread's table is destroyed (at thread or process exit), literals go to
+// the shared table directly.
+struct LiteralCacheEntry
+{
+    const char* literal = nullptr;
+    NIndex size = 0;
+    NString value;
+};
+constexpr size_t kLiteralCacheSize = 64;
+thread_local bool tLiteralCacheGone = false;
+
+struct LiteralCache
+{
+    LiteralCacheEntry entries[kLiteralCacheSize];
+    ~LiteralCache() { tLiteralCacheGone = true; }
+};
+} // namespace
+
 NString NString::GetLiteral(const char* literal, NIndex size)
+{
+    NString value;
+    value.AssignLiteral(literal, size);
+    return value;
+}
+
+void NString::AssignLiteral(const char* literal, NIndex size)
+{
+    if (tLiteralCacheGone)
+    {
+        *this = GetSharedLiteral(literal, size);
+        return;
+    }
+    thread_local LiteralCache tCache;
+    LiteralCacheEntry& cached = tCache.entries[(reinterpret_cast<uintptr_t>(literal) >> 3) % kLiteralCacheSize];
+    if (cached.literal != literal || cached.size != size || !HoldsLiteral(cached.value, literal, size))
+    {
+        cached.value = GetSharedLiteral(literal, size);
+        cached.literal = literal;
+        cached.size = size;
+    }
+    *this = cached.value;
+}
+
+NString NString::GetSharedLiteral(const char* literal, NIndex size)
 {
     LiteralShard& shard = GetLiteralShards()[(reinterpret_cast<uintptr_t>(literal) >> 4) % kLiteralShards];
     {
@@ -418,15 +561,9 @@ NString NString::GetLiteral(const char* literal, NIndex size)
         auto found = shard.entries.find(literal);
         // The text is checked too: an address names a literal only while the
         // bytes there are those the entry was made from.
-        if (found != shard.entries.end() && found->second.size == size)
-        {
-            const NString& value = found->second.value;
-            if (value.GetStoredEncoding() == kNStringEncodingUTF8
-                    ? memcmp(value.GetStoredBytes(), literal, size_t(size)) == 0 &&
-                          NIndex(strlen(literal)) == value.GetStoredSize()
-                    : strcmp(value.GetUTF8(), literal) == 0)
-                return value;
-        }
+        if (found != shard.entries.end() && found->second.size == size &&
+            HoldsLiteral(found->second.value, literal, size))
+            return found->second.value;
     }
 
     NString value(literal, -1, kNStringEncodingUTF8);
@@ -561,11 +698,97 @@ std::string FoldCase(const char* bytes, size_t size)
     return folded;
 }
 
-// The search core: the matches of the pattern in the bytes [start, end) of
-// the text, as byte spans of the whole text, in order. With groups, each
-// match gives the whole match then one span per capture group.
-void SearchSpans(const TextView& text, size_t start, size_t end, const NString& pattern, NStringFlags flags,
-                 bool findAll, bool groups, std::vector<Span>& spans)
+// Finds the needle (size >= 2) in the haystack: candidates are the places
+// where its first, middle and last bytes match, tested a block of 16 or 64
+// places at a time, then checked in full. Text that yields many false
+// candidates hands the rest of the search to memmem, which stays linear.
+// The block loop is a macro so that each instruction set gets its own copy
+// with the comparisons inlined.
+#define TW_FIND_BYTES_LOOP(WIDTH, CANDIDATES)                                                                         \
+    size_t failed = 0;                                                                                               \
+    size_t n = 0;                                                                                                    \
+    for (; n + needleSize - 1 + WIDTH <= size; n += WIDTH)                                                           \
+    {                                                                                                                \
+        uint64_t mask = CANDIDATES(hay + n);                                                                         \
+        if (mask == 0)                                                                                               \
+            continue;                                                                                                \
+        while (mask != 0)                                                                                            \
+        {                                                                                                            \
+            size_t at = n + size_t(__builtin_ctzll(mask));                                                           \
+            if (needleSize <= 3 || memcmp(hay + at + 1, needle + 1, needleSize - 2) == 0)                            \
+                return hay + at;                                                                                     \
+            mask &= mask - 1;                                                                                        \
+            failed++;                                                                                                \
+        }                                                                                                            \
+        if (failed > 64 + n / 16)                                                                                    \
+            break;                                                                                                   \
+    }                                                                                                                \
+    if (n >= size)                                                                                                   \
+        return nullptr;                                                                                              \
+    return static_cast<const char*>(memmem(hay + n, size - n, needle, needleSize));
+
+const char* FindBytesSSE2(const char* hay, size_t size, const char* needle, size_t needleSize)
+{
+    const size_t middle = needleSize / 2, end = needleSize - 1;
+    const __m128i first = _mm_set1_epi8(needle[0]), centre = _mm_set1_epi8(needle[middle]),
+                  last = _mm_set1_epi8(needle[end]);
+    auto load = [](const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto candidates = [&](const char* p) {
+        __m128i x = _mm_and_si128(_mm_cmpeq_epi8(load(p), first), _mm_cmpeq_epi8(load(p + middle), centre));
+        return uint64_t(uint32_t(_mm_movemask_epi8(_mm_and_si128(x, _mm_cmpeq_epi8(load(p + end), last)))));
+    };
+    TW_FIND_BYTES_LOOP(16, candidates)
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// 64 places at a time: two blocks of 32.
+__attribute__((target("avx2"))) inline uint32_t CandidatesAVX2(const char* p, size_t middle, size_t end, __m256i first,
+                                                                __m256i centre, __m256i last)
+{
+    __m256i a = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), first);
+    __m256i b = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + middle)), centre);
+    __m256i c = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + end)), last);
+    return uint32_t(_mm256_movemask_epi8(_mm256_and_si256(_mm256_and_si256(a, b), c)));
+}
+
+__attribute__((target("avx2"))) const char* FindBytesAVX2(const char* hay, size_t size, const char* needle,
+                                                           size_t needleSize)
+{
+    const size_t middle = needleSize / 2, end = needleSize - 1;
+    const __m256i first = _mm256_set1_epi8(needle[0]), centre = _mm256_set1_epi8(needle[middle]),
+                  last = _mm256_set1_epi8(needle[end]);
+#define TW_CANDIDATES(p)                                                                                              \
+    (uint64_t(CandidatesAVX2(p + 32, middle, end, first, centre, last)) << 32 |                                      \
+     CandidatesAVX2(p, middle, end, first, centre, last))
+    TW_FIND_BYTES_LOOP(64, TW_CANDIDATES)
+#undef TW_CANDIDATES
+}
+#endif
+#undef TW_FIND_BYTES_LOOP
+
+// The first occurrence of the needle in the haystack, or null.
+const char* FindBytes(const char* hay, size_t size, const char* needle, size_t needleSize)
+{
+    if (needleSize == 0 || needleSize > size)
+        return nullptr;
+    if (needleSize == 1)
+        return static_cast<const char*>(memchr(hay, needle[0], size));
+#if defined(__GNUC__) && defined(__x86_64__)
+    static const bool sAVX2 = __builtin_cpu_supports("avx2");
+    if (sAVX2)
+        return FindBytesAVX2(hay, size, needle, needleSize);
+#endif
+    return FindBytesSSE2(hay, size, needle, needleSize);
+}
+
+// The search core: calls found(first, last, regex) for each match of the
+// pattern in the bytes [start, end) of the text, in order, with byte offsets
+// into the whole text; regex is the compiled pattern (null for a literal
+// search), whose groups the callback may read. A callback returning false
+// ends the search.
+template <typename Found>
+void ForEachMatch(const TextView& text, size_t start, size_t end, const NString& pattern, NStringFlags flags,
+                  bool findAll, Found&& found)
 {
     size_t patternSize;
     const char* patternBytes = pattern.GetUTF8(&patternSize);
@@ -577,40 +800,38 @@ void SearchSpans(const TextView& text, size_t start, size_t end, const NString& 
     bool literal = (flags & kNStringPattern) == 0;
     if (literal && patternSize > size)
         return;
-    if (literal && (flags & kNStringNoCase) != 0)
+    if (literal)
     {
-        // Only A to Z fold, so both sides are folded and compared as bytes.
-        std::string foldedSubject = FoldCase(subject, size);
-        std::string foldedPattern = FoldCase(patternBytes, patternSize);
-        subject = foldedSubject.data();
-        patternBytes = foldedPattern.data();
-        // Matches restart after each match; a failed candidate never hides a
-        // match that overlaps it.
-        const char* end = subject + size;
-        for (const char* from = subject; from + patternSize <= end;)
+        // Valid UTF-8 in both, so a byte match always starts and ends on
+        // character boundaries. Only A to Z fold, so without case both sides
+        // are folded and compared as bytes. Matches restart after each match.
+        std::string foldedSubject, foldedPattern;
+        if ((flags & kNStringNoCase) != 0)
         {
-            const char* found =
-                static_cast<const char*>(memmem(from, size_t(end - from), patternBytes, patternSize));
-            if (found == nullptr || found == end)
+            foldedSubject = FoldCase(subject, size);
+            foldedPattern = FoldCase(patternBytes, patternSize);
+            subject = foldedSubject.data();
+            patternBytes = foldedPattern.data();
+        }
+        for (size_t from = 0; from + patternSize <= size;)
+        {
+            const char* hit = FindBytes(subject + from, size - from, patternBytes, patternSize);
+            if (hit == nullptr)
                 break;
-            size_t at = size_t(found - subject);
-            spans.push_back({start + at, start + at + patternSize});
-            if (!findAll)
+            size_t at = size_t(hit - subject);
+            if (!found(start + at, start + at + patternSize, static_cast<NRegex*>(nullptr)) || !findAll)
                 break;
-            from = found + patternSize;
+            from = at + patternSize;
         }
         return;
     }
 
-    // Plain text without case folding goes through PCRE2 too, as a literal:
-    // its JIT scans faster than a byte-wise search.
-    uint32_t options = literal ? NRegex::kLiteral : NRegex::kMultiline | NRegex::kDotAll;
-    if (!literal && (flags & kNStringNoCase) != 0)
+    uint32_t options = NRegex::kMultiline | NRegex::kDotAll;
+    if ((flags & kNStringNoCase) != 0)
         options |= NRegex::kCaseless;
     std::shared_ptr<NRegex> regex = NRegex::Get(std::string_view(patternBytes, patternSize), options);
     if (regex == nullptr)
         return;
-    uint32_t captures = groups ? regex->GetCaptureCount() : 0;
 
     size_t offset = 0;
     uint32_t matchOptions = 0;
@@ -630,7 +851,23 @@ void SearchSpans(const TextView& text, size_t start, size_t end, const NString& 
             continue;
         }
         size_t first = regex->GetStart(0), last = std::max(regex->GetStart(0), regex->GetEnd(0));
-        spans.push_back({start + first, start + last});
+        if (!found(start + first, start + last, regex.get()) || !findAll || last == size)
+            break;
+        // After an empty match, first look for a non-empty one at the same
+        // place, so the search always moves on.
+        matchOptions = first == last ? (PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED) : 0;
+        offset = last;
+    }
+}
+
+// The matches as byte spans of the whole text, in order. With groups, each
+// match gives the whole match then one span per capture group.
+void SearchSpans(const TextView& text, size_t start, size_t end, const NString& pattern, NStringFlags flags,
+                 bool findAll, bool groups, std::vector<Span>& spans)
+{
+    ForEachMatch(text, start, end, pattern, flags, findAll, [&](size_t first, size_t last, NRegex* regex) {
+        spans.push_back({first, last});
+        uint32_t captures = groups && regex != nullptr ? regex->GetCaptureCount() : 0;
         for (uint32_t group = 1; group <= captures; group++)
         {
             size_t groupStart = regex->GetStart(group);
@@ -639,13 +876,8 @@ void SearchSpans(const TextView& text, size_t start, size_t end, const NString& 
             else
                 spans.push_back({start + groupStart, start + std::max(groupStart, regex->GetEnd(group))});
         }
-        if (!findAll || last == size)
-            break;
-        // After an empty match, first look for a non-empty one at the same
-        // place, so the search always moves on.
-        matchOptions = first == last ? (PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED) : 0;
-        offset = last;
-    }
+        return true;
+    });
 }
 
 // The bytes of a character range of the text, or false when it is empty.
@@ -920,44 +1152,61 @@ NIndex NString::ReplaceAll(const NString& pattern, const NString& replacement, N
                            const NRange& range)
 {
     TextView view = GetView(*this);
-    std::vector<Span> spans = GetMatches(*this, view, pattern, flags & ~kNStringBackwards, range, true);
-    if (spans.empty())
+    size_t start, end;
+    if (!GetByteSpan(*this, view, range, start, end))
         return 0;
     size_t replacementSize;
     const char* replacementBytes = replacement.GetUTF8(&replacementSize);
-    NIndex count = NIndex(spans.size());
+
+    // The new text is written as the matches are found, straight into the
+    // new body's bytes: they start at the old text's size and grow only when
+    // the replacement is longer than what it replaces.
+    NData data;
+    uint8_t* out = nullptr;
+    size_t capacity = 0, used = 0, previous = 0;
+    NIndex count = 0;
+    auto append = [&](const char* bytes, size_t size) {
+        if (used + size + 1 > capacity)
+        {
+            capacity = std::max(used + size + 1, capacity * 2);
+            data.SetSize(NIndex(capacity));
+            out = data.GetMutableBytes(0);
+        }
+        memcpy(out + used, bytes, size);
+        used += size;
+    };
+    ForEachMatch(view, start, end, pattern, flags & ~kNStringBackwards, true,
+                 [&](size_t first, size_t last, NRegex*) {
+                     if (count++ == 0)
+                     {
+                         capacity = view.size + 1;
+                         data.SetSize(NIndex(capacity));
+                         out = data.GetMutableBytes(0);
+                     }
+                     append(view.bytes + previous, first - previous);
+                     append(replacementBytes, replacementSize);
+                     previous = last;
+                     return true;
+                 });
+    if (count == 0)
+        return 0;
+    append(view.bytes + previous, view.size - previous);
+
     if (view.ascii && replacement.GetStoredEncoding() == kNStringEncodingUTF8)
     {
-        // ASCII stays ASCII: build the new body's bytes directly.
-        NData data;
-        data.Reserve(NIndex(view.size + spans.size() * replacementSize + 1));
-        size_t previous = 0;
-        for (const Span& span : spans)
-        {
-            data.AppendBytes(NIndex(span.start - previous), view.bytes + previous);
-            data.AppendBytes(NIndex(replacementSize), replacementBytes);
-            previous = span.end;
-        }
-        data.AppendBytes(NIndex(view.size - previous), view.bytes + previous);
-        data.AppendBytes(1, nullptr);
+        // ASCII stays ASCII, and neither side holds a zero byte, so the
+        // bytes and their count make the new body as they are.
+        data.SetSize(NIndex(used + 1));
+        data.GetMutableBytes(0)[used] = 0;
         *this = NString();
         NStringValue& body = GetMutable();
         body.encoding = kNStringEncodingUTF8;
         body.data = data;
-        ValueChanged(true);
+        body.size = NIndex(used);
+        ValueChanged(false);
         return count;
     }
-    std::string result;
-    result.reserve(view.size + spans.size() * replacementSize);
-    size_t previous = 0;
-    for (const Span& span : spans)
-    {
-        result.append(view.bytes + previous, span.start - previous);
-        result.append(replacementBytes, replacementSize);
-        previous = span.end;
-    }
-    result.append(view.bytes + previous, view.size - previous);
-    AssignUTF8(result.data(), result.size());
+    AssignUTF8(reinterpret_cast<const char*>(out), used);
     return count;
 }
 

@@ -95,7 +95,7 @@ public:
     ~NString() override = default;
 
     // A character literal: the interned string for it.
-    template <size_t N> NString(const char (&literal)[N]) { *this = GetLiteral(literal, N - 1); }
+    template <size_t N> NString(const char (&literal)[N]) { AssignLiteral(literal, N - 1); }
 
     // Text in a buffer, taken as zero-terminated UTF-8 and copied.
     template <size_t N> NString(char (&text)[N]) : NString(text, NIndex(strnlen(text, N)), kNStringEncodingUTF8) {}
@@ -277,6 +277,12 @@ protected:
 
 private:
     const NData* GetConverted(NStringEncoding encoding) const;
+
+    // The interned string from the process-wide table.
+    static NString GetSharedLiteral(const char* literal, NIndex size);
+
+    // Makes this the interned string for a literal's address.
+    void AssignLiteral(const char* literal, NIndex size);
 
     // Replaces the text with UTF-8 bytes.
     void AssignUTF8(const char* bytes, size_t size);

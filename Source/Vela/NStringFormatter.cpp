@@ -1,6 +1,7 @@
 #include "NStringFormatter.h"
 
 #include <charconv>
+#include <cmath>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -119,24 +120,45 @@ bool ParseConversion(const char* start, const char* end, Conversion& c)
     }
 
     // Length modifiers, with the widths of the designed platform.
-    auto has = [&](const char* text) {
-        size_t n = strlen(text);
-        return size_t(end - p) >= n && memcmp(p, text, n) == 0;
-    };
-    if (has("hh"))
-        c.bits = 8, p += 2;
-    else if (has("h"))
-        c.bits = 16, p += 1;
-    else if (has("ll"))
-        c.bits = 64, p += 2;
-    else if (has("l") || has("w") || has("L"))
-        c.bits = 32, p += 1;
-    else if (has("I64"))
-        c.bits = 64, p += 3;
-    else if (has("I32"))
-        c.bits = 32, p += 3;
-    else if (has("q") || has("j") || has("z") || has("t") || has("I"))
-        c.bits = 64, p += 1;
+    if (p < end)
+    {
+        size_t left = size_t(end - p);
+        switch (*p)
+        {
+        case 'h':
+            if (left >= 2 && p[1] == 'h')
+                c.bits = 8, p += 2;
+            else
+                c.bits = 16, p += 1;
+            break;
+        case 'l':
+            if (left >= 2 && p[1] == 'l')
+                c.bits = 64, p += 2;
+            else
+                c.bits = 32, p += 1;
+            break;
+        case 'w':
+        case 'L':
+            c.bits = 32, p += 1;
+            break;
+        case 'I':
+            if (left >= 3 && p[1] == '6' && p[2] == '4')
+                c.bits = 64, p += 3;
+            else if (left >= 3 && p[1] == '3' && p[2] == '2')
+                c.bits = 32, p += 3;
+            else
+                c.bits = 64, p += 1;
+            break;
+        case 'q':
+        case 'j':
+        case 'z':
+        case 't':
+            c.bits = 64, p += 1;
+            break;
+        default:
+            break;
+        }
+    }
 
     if (p >= end || *p == 0 || strchr("diouxXcCfFeEgGaAsSpn@", *p) == nullptr)
         return false;
@@ -196,6 +218,53 @@ void AppendUTF8(std::string& result, uint32_t c)
         result += char(0x80 | ((c >> 6) & 0x3F));
         result += char(0x80 | (c & 0x3F));
     }
+}
+
+// "%.Nf" for the common cases, by scaled integer arithmetic: true when done.
+// The product of the value and 10^N is rounded, but fma gives its exact
+// remainder, so the rounding of the exact product is decided exactly, ties
+// to even as printf does. Large values, long precisions and negative values
+// that round to zero are left to the general conversion.
+bool AppendFixed(std::string& result, double value, int64_t precision)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    static constexpr uint64_t kIntegerPowers[] = {1,      10,      100,      1000,      10000,
+                                                  100000, 1000000, 10000000, 100000000, 1000000000};
+    if (precision < 0 || precision > 9)
+        return false;
+    bool negative = std::signbit(value);
+    double magnitude = std::fabs(value);
+    double scaled = magnitude * kPowers[precision];
+    if (!(scaled < 4.0e15)) // also refuses NaN and infinities
+        return false;
+    double remainder = std::fma(magnitude, kPowers[precision], -scaled); // exact product = scaled + remainder
+    double whole = std::floor(scaled);
+    double above = (scaled - whole - 0.5) + remainder; // its sign is that of the exact excess over one half
+    uint64_t rounded = uint64_t(whole);
+    if (above > 0 || (above == 0 && (rounded & 1) != 0))
+        rounded++;
+    if (negative && rounded == 0)
+        return false;
+
+    char buffer[40];
+    char* q = buffer;
+    if (negative)
+        *q++ = '-';
+    uint64_t unit = kIntegerPowers[precision];
+    q = std::to_chars(q, buffer + 24, rounded / unit).ptr;
+    if (precision > 0)
+    {
+        *q++ = '.';
+        uint64_t digits = rounded % unit;
+        for (int64_t n = precision - 1; n >= 0; n--)
+        {
+            q[n] = char('0' + digits % 10);
+            digits /= 10;
+        }
+        q += precision;
+    }
+    result.append(buffer, size_t(q - buffer));
+    return true;
 }
 
 // The argument for a "*" (or the value), or null after setting the error flag.
@@ -376,6 +445,9 @@ void FormatConversion(NStringFormatter::State& state, const Conversion& c, std::
     {
         if (arg.GetKind() != Kind::Double)
             return;
+        if (c.flagCount == 0 && !c.hasWidth && c.conversion == 'f' &&
+            AppendFixed(result, arg.GetDouble(), hasPrecision ? precision : 6))
+            return;
         if (c.flagCount == 0 && !c.hasWidth && (c.conversion == 'f' || c.conversion == 'e' || c.conversion == 'g') &&
             precision <= 100)
         {
@@ -475,10 +547,30 @@ NString NStringFormatter::FormatList(const NString& format, const NFormatArgumen
     const char* text = format.GetUTF8(&size);
     if (memchr(text, '%', size) == nullptr)
         return format;
-    std::string result;
-    result.reserve(size + 64);
+    // The text is built in a buffer kept by the thread (unless this call runs
+    // inside another formatting call on the same thread), so a typical call
+    // allocates nothing for it.
+    thread_local std::string tBuffer;
+    thread_local bool tBusy = false;
+    struct Claim
+    {
+        bool shared = !tBusy;
+        Claim() { tBusy = true; }
+        ~Claim()
+        {
+            if (!shared)
+                return;
+            if (tBuffer.capacity() > 4096)
+                std::string().swap(tBuffer);
+            tBusy = false;
+        }
+    } claim;
+    std::string local;
+    std::string& result = claim.shared ? tBuffer : local;
+    result.clear();
     FormatUTF8(result, text, size, slots, count);
-    return NString(result.data(), NIndex(result.size()), kNStringEncodingUTF8);
+    NString formatted(result.data(), NIndex(result.size()), kNStringEncodingUTF8);
+    return formatted;
 }
 
 NString NStringFormatter::Format(const NString& format, const NFormatArgument& arg1, const NFormatArgument& arg2,

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -111,4 +114,31 @@ TEST(NStringFormatter, FormatArgument)
     EXPECT_FALSE(state.error);
     EXPECT_EQ(Text(NStringFormatter::FormatArgument(state, "%9$@")), "");
     EXPECT_TRUE(state.error);
+}
+
+// "%.Nf" matches printf in the C locale, ties and near-ties included.
+TEST(NStringFormatter, FixedMatchesPrintf)
+{
+    std::vector<double> values = {0.0,   -0.0,   0.5,    1.5,    2.5,   0.125,   0.375,  1.005,   2.675,
+                                  0.045, 42.195, -42.195, 1e-7, -1e-7, 0.0049999, 999.9995, 1e15, 3.9e15,
+                                  4e15,  1e300,  -2.5,   123456.789};
+    uint64_t seed = 42;
+    for (int n = 0; n < 2000; n++)
+    {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        double mantissa = double(seed >> 11) / double(1ull << 53);
+        int exponent = int((seed >> 3) % 24) - 12;
+        values.push_back((seed & 1 ? -1 : 1) * mantissa * std::pow(10.0, exponent));
+        values.push_back(double(int64_t(seed >> 40)) / 1000.0 + 0.0005); // near ties at three places
+    }
+    for (double value : values)
+        for (int precision = 0; precision <= 10; precision++)
+        {
+            char expected[512];
+            snprintf(expected, sizeof(expected), "%.*f", precision, value);
+            EXPECT_EQ(Text(NStringFormatter::Format("%.*f", precision, value)), expected) << precision;
+        }
+    char expected[64];
+    snprintf(expected, sizeof(expected), "%f", 42.195);
+    EXPECT_EQ(Text(NStringFormatter::Format("%f", 42.195)), expected);
 }

@@ -352,3 +352,57 @@ TEST(NStringOperations, SubstringsAndEditing)
     EXPECT_EQ(built.GetSize(), 2000);
     EXPECT_EQ(built.Find("ba", kNStringBackwards).GetLocation(), 1997);
 }
+
+// Long texts reach the block-wise literal search, including its hand-over to
+// memmem on text full of false candidates; the results must equal a plain
+// left-to-right search that restarts after each match.
+TEST(NStringOperations, LiteralSearchOnLongText)
+{
+    auto reference = [](const std::string& text, const std::string& needle, const std::string& replacement,
+                        NIndex& count) {
+        std::string out;
+        count = 0;
+        size_t from = 0;
+        for (size_t at; (at = text.find(needle, from)) != std::string::npos; from = at + needle.size(), count++)
+            out += text.substr(from, at - from) + replacement;
+        return out + text.substr(from);
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    std::string mixed, uniform(5000, 'a'), accented;
+    for (int n = 0; n < 5000; n++)
+        mixed += "abc"[next() % 3];
+    for (int n = 0; n < 3000; n++)
+        accented += next() % 4 == 0 ? "é" : "ab"[next() % 2] + std::string();
+    uniform += "b";
+
+    struct Case
+    {
+        const std::string& text;
+        std::string needle;
+    } cases[] = {
+        {mixed, "ab"},        {mixed, "abc"},      {mixed, "cabba"}, {mixed, mixed.substr(4000, 40)},
+        {mixed, "ccccccccc"}, {uniform, "aaab"},   {uniform, "ab"},  {uniform, std::string(300, 'a') + "b"},
+        {accented, "éa"},     {accented, "béa"},   {accented, "ab"}, {mixed, mixed.substr(4990)},
+    };
+    for (const Case& c : cases)
+        for (const char* replacement : {"", "-", "<longer replacement>"})
+        {
+            NIndex expectedCount;
+            std::string expected = reference(c.text, c.needle, replacement, expectedCount);
+            NString s = Str(c.text);
+            EXPECT_EQ(s.ReplaceAll(Str(c.needle), replacement), expectedCount) << c.needle;
+            EXPECT_EQ(Text(s), expected) << c.needle;
+            EXPECT_EQ(s.GetSize(), Str(expected).GetSize()) << c.needle;
+        }
+
+    // Positions of the first and last matches, and none past a range.
+    NString text = Str(mixed);
+    size_t first = mixed.find("cabba"), last = mixed.rfind("cabba");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(text.Find("cabba").GetLocation(), NIndex(first));
+    EXPECT_EQ(text.Find("cabba", kNStringBackwards).GetLocation(), NIndex(last));
+    EXPECT_EQ(text.Find("cabba", 0, NRange(0, NIndex(first) + 4)).GetLocation(), -1);
+    EXPECT_EQ(Str(uniform).Find("aaab").GetLocation(), 4997);
+    EXPECT_EQ(Str(uniform).Find("aaac").GetLocation(), -1);
+}

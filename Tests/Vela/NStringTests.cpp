@@ -191,3 +191,41 @@ TEST(NString, CopiesShareBodyAndConvertedFormIsPerBody)
     EXPECT_STREQ(e.GetUTF8(), "y");
     EXPECT_EQ(std::string(copy.GetUTF8()), "\xC3\xA9x");
 }
+
+// Long UTF-8 input is scanned and copied in slices: the storage and the
+// character count must not depend on where in the text a zero byte or the
+// first non-ASCII character lies.
+TEST(NString, LongTextStorage)
+{
+    const size_t size = 40000;
+    for (size_t at : {size_t(0), size_t(15), size_t(127), size_t(16383), size_t(16384), size_t(30000), size - 1})
+    {
+        std::string text(size, 'x');
+        text[at] = 0;
+        NString zero(text.data(), NIndex(text.size()), kNStringEncodingUTF8);
+        EXPECT_EQ(zero.GetStoredEncoding(), kNStringEncodingUTF8) << at;
+        EXPECT_EQ(zero.GetSize(), NIndex(at)) << at; // characters before the first zero
+        EXPECT_EQ(zero.GetStoredSize(), NIndex(at == size - 1 ? size - 1 : size)) << at; // a final zero is dropped
+
+        text.replace(at, 1, "\xC3\xA9");
+        NString accented(text.data(), NIndex(text.size()), kNStringEncodingUTF8);
+        EXPECT_EQ(accented.GetStoredEncoding(), kNStringEncodingUTF16) << at;
+        EXPECT_EQ(accented.GetSize(), NIndex(size)) << at;
+        EXPECT_EQ(std::string(accented.GetUTF8()), text) << at;
+    }
+    // Short texts end in partial blocks of the scan.
+    for (size_t length = 1; length <= 150; length++)
+        for (size_t at = 0; at < length; at++)
+        {
+            std::string text(length, 'x');
+            text[at] = 0;
+            NString zero(text.data(), NIndex(length), kNStringEncodingUTF8);
+            ASSERT_EQ(zero.GetSize(), NIndex(at)) << length << " " << at;
+            text[at] = char(0x80 | 0x40); // a lead byte without its continuation does not convert
+            ASSERT_TRUE(NString(text.data(), NIndex(length), kNStringEncodingUTF8).IsEmpty()) << length << " " << at;
+        }
+    std::string ascii(size, 'q');
+    NString plain(ascii.data(), NIndex(ascii.size()), kNStringEncodingUTF8);
+    EXPECT_EQ(plain.GetSize(), NIndex(size));
+    EXPECT_EQ(std::string(plain.GetUTF8()), ascii);
+}
