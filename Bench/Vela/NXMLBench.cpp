@@ -78,6 +78,32 @@ void BM_XMLDecodeTree(benchmark::State& state)
 }
 BENCHMARK(BM_XMLDecodeTree)->Unit(benchmark::kMillisecond);
 
+// Parsing, then reading every point as a GPX reader does: the values that
+// the tree makes on first read are counted here too.
+void BM_XMLDecodeAndRead(benchmark::State& state)
+{
+    const std::string& text = Document();
+    NData data(NIndex(text.size()), text.data(), false);
+    for (auto _ : state)
+    {
+        std::unique_ptr<NXMLNode> tree(NXMLEncoder().Decode(data));
+        size_t total = 0;
+        NXMLNode* segment = tree->GetChildAtPath("gpx/trk/trkseg");
+        for (const NXMLNode* point : segment->GetChildren())
+        {
+            total += size_t(point->GetAttribute("lat").GetSize() + point->GetAttribute("lon").GetSize());
+            for (const NXMLNode* field : point->GetChildren())
+                total += size_t(field->GetContents().GetSize());
+        }
+        benchmark::DoNotOptimize(total);
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_XMLDecodeAndRead)->Unit(benchmark::kMillisecond);
+
 void BM_XMLEncodeTree(benchmark::State& state)
 {
     const std::string& text = Document();

@@ -9,44 +9,105 @@
 template <typename Input>
 NXMLNode* NXMLEncoder::DecodeInput(const Input& input, NStatus* status, const NProgressFunction& progress)
 {
+    // Nodes wait in one list until their parent's end tag, which then takes
+    // its children in one piece, so every child list is allocated once and
+    // at its final size. The open elements are mOpen; starts holds where
+    // each one's children begin in the list.
+    class Builder final : public NXMLParser::RawReceiver
+    {
+    public:
+        explicit Builder(std::vector<NXMLNode*>& open) : mOpen(open) {}
+        ~Builder() override
+        {
+            for (NXMLNode* node : mWaiting)
+                delete node;
+        }
+
+        void Add(NXMLNode* node) { mWaiting.push_back(node); }
+
+        bool StartElement(const NString& name, const char* const* attributes, const NString* names) override
+        {
+            NXMLNode* node = NXMLNode::NewParsed(kNXMLNodeElement, name, nullptr, 0, attributes, names);
+            mWaiting.push_back(node);
+            mOpen.push_back(node);
+            mStarts.push_back(mWaiting.size());
+            return true;
+        }
+
+        bool EndElement() override
+        {
+            if (!mOpen.empty())
+            {
+                Adopt(mOpen.back(), mStarts.back());
+                mOpen.pop_back();
+                mStarts.pop_back();
+            }
+            return true;
+        }
+
+        bool Text(const char* text, size_t size, bool isCData) override
+        {
+            mWaiting.push_back(
+                NXMLNode::NewParsed(isCData ? kNXMLNodeCData : kNXMLNodeText, NString(), text, size, nullptr, nullptr));
+            return true;
+        }
+
+        // Closes what is still open and hands the rest to the root.
+        void Finish(NXMLNode* root)
+        {
+            while (!mOpen.empty())
+                EndElement();
+            Adopt(root, 0);
+        }
+
+    private:
+        void Adopt(NXMLNode* parent, size_t start)
+        {
+            parent->AdoptChildren(mWaiting.data() + start, mWaiting.size() - start);
+            mWaiting.resize(start);
+        }
+
+        std::vector<NXMLNode*>& mOpen;
+        std::vector<NXMLNode*> mWaiting;
+        std::vector<size_t> mStarts;
+    };
+
     NXMLParser parser;
     parser.SetProgressFunction(progress);
 
-    auto current = [this]() { return mOpen.empty() ? mRoot : mOpen.back(); };
+    mOpen.clear();
+    Builder builder(mOpen);
+    parser.SetRawReceiver(&builder);
 
     parser.SetDocTypeHandler([&](const NString& name, const NXMLDocumentTypeInfo& info) {
         NXMLNode* node = new NXMLNode(kNXMLNodeDocType, name);
+        builder.Add(node);
         if (!info.systemID.IsEmpty())
             node->SetSystemID(info.systemID);
         if (!info.publicID.IsEmpty())
             node->SetPublicID(info.publicID);
-        current()->AddChild(node);
-        return true;
-    });
-    parser.SetStartElementHandler([&](const NString& name, const NDictionary& attributes) {
-        NXMLNode* node = new NXMLNode(kNXMLNodeElement, name);
-        node->SetAttributes(attributes);
-        current()->AddChild(node);
-        mOpen.push_back(node);
-        return true;
-    });
-    parser.SetEndElementHandler([&](const NString&) {
-        if (!mOpen.empty())
-            mOpen.pop_back();
         return true;
     });
     parser.SetCommentHandler([&](const NString& text) {
-        current()->AddChild(new NXMLNode(kNXMLNodeComment, text));
-        return true;
-    });
-    parser.SetTextHandler([&](const NString& text, bool isCData) {
-        current()->AddChild(new NXMLNode(isCData ? kNXMLNodeCData : kNXMLNodeText, text));
+        builder.Add(new NXMLNode(kNXMLNodeComment, text));
         return true;
     });
 
     mRoot = new NXMLNode(kNXMLNodeDocument);
-    mOpen.clear();
-    NStatus err = parser.Parse(input);
+    NStatus err;
+    try
+    {
+        err = parser.Parse(input);
+        builder.Finish(mRoot);
+    }
+    catch (...)
+    {
+        builder.Finish(mRoot);
+        delete mRoot;
+        mRoot = nullptr;
+        mOpen.clear();
+        throw;
+    }
 
     NXMLNode* result = mRoot;
     if (err != kNoErr)
@@ -149,10 +210,10 @@ void AppendRaw(std::string& out, const NString& text)
 }
 
 // A comment may not contain "--" nor end with "-".
-void AppendComment(std::string& out, const NString& text)
+void AppendComment(std::string& out, const char* text, size_t size)
 {
     std::string body;
-    AppendEscaped(body, text, Context::Raw);
+    AppendEscaped(body, text, size, Context::Raw);
     out += "<!--";
     for (size_t n = 0; n < body.size(); n++)
     {
@@ -164,10 +225,10 @@ void AppendComment(std::string& out, const NString& text)
 }
 
 // "]]>" inside the text is split over two sections.
-void AppendCData(std::string& out, const NString& text)
+void AppendCData(std::string& out, const char* text, size_t size)
 {
     std::string body;
-    AppendEscaped(body, text, Context::Raw);
+    AppendEscaped(body, text, size, Context::Raw);
     out += "<![CDATA[";
     size_t start = 0;
     for (size_t found; (found = body.find("]]>", start)) != std::string::npos; start = found + 2)
@@ -208,25 +269,14 @@ void AppendDocType(std::string& out, const NXMLNode* node)
     out += '>';
 }
 
-void AppendStartTag(std::string& out, const NXMLNode* node, const NString& name)
+void AppendAttribute(void* context, const NString& name, const char* value, size_t size)
 {
-    out += '<';
+    std::string& out = *static_cast<std::string*>(context);
+    out += ' ';
     AppendRaw(out, name);
-    NDictionary attributes = node->GetAttributes();
-    bool any = false;
-    for (const NString& key : attributes.GetKeys(true))
-    {
-        out += ' ';
-        AppendRaw(out, key);
-        out += "=\"";
-        AppendEscaped(out, attributes.GetString(key), Context::Attribute);
-        out += '"';
-        any = true;
-    }
-    if (node->IsEmptyElement())
-        out += any ? " />" : "/>";
-    else
-        out += '>';
+    out += "=\"";
+    AppendEscaped(out, value, size, Context::Attribute);
+    out += '"';
 }
 
 bool HasElementChild(const NXMLNode* node)
@@ -236,23 +286,11 @@ bool HasElementChild(const NXMLNode* node)
             return true;
     return false;
 }
-
-// Writes a leaf node (anything but an element or a document).
-void AppendLeaf(std::string& out, const NXMLNode* node)
-{
-    switch (node->GetType())
-    {
-    case kNXMLNodeDocType: AppendDocType(out, node); break;
-    case kNXMLNodeComment: AppendComment(out, node->GetName()); break;
-    case kNXMLNodeText: AppendEscaped(out, node->GetName(), Context::Text); break;
-    case kNXMLNodeCData: AppendCData(out, node->GetName()); break;
-    default: break;
-    }
-}
+} // namespace
 
 // Writes a subtree into one buffer, with an explicit stack instead of
 // recursion so that no tree is too deep to write.
-void AppendNode(std::string& out, const NXMLNode* root)
+void NXMLEncoder::WriteNode(std::string& out, const NXMLNode* root)
 {
     struct Frame
     {
@@ -265,6 +303,52 @@ void AppendNode(std::string& out, const NXMLNode* root)
 
     auto indent = [&out](size_t depth) { out.append(depth, '\t'); };
 
+    auto appendName = [&out](const NXMLNode* node) {
+        size_t size = 0;
+        const char* name = node->GetValueUTF8(size);
+        out.append(name, size);
+    };
+
+    auto appendStartTag = [&](const NXMLNode* node) {
+        out += '<';
+        appendName(node);
+        size_t before = out.size();
+        node->VisitSortedAttributes(AppendAttribute, &out);
+        bool any = out.size() != before;
+        if (node->IsEmptyElement())
+            out += any ? " />" : "/>";
+        else
+            out += '>';
+    };
+
+    // A leaf node: anything but an element or a document.
+    auto appendLeaf = [&](const NXMLNode* node) {
+        size_t size = 0;
+        switch (node->GetType())
+        {
+        case kNXMLNodeDocType: AppendDocType(out, node); break;
+        case kNXMLNodeComment:
+        {
+            const char* text = node->GetValueUTF8(size);
+            AppendComment(out, text, size);
+            break;
+        }
+        case kNXMLNodeText:
+        {
+            const char* text = node->GetValueUTF8(size);
+            AppendEscaped(out, text, size, Context::Text);
+            break;
+        }
+        case kNXMLNodeCData:
+        {
+            const char* text = node->GetValueUTF8(size);
+            AppendCData(out, text, size);
+            break;
+        }
+        default: break;
+        }
+    };
+
     // Opens a node at a depth: writes what comes before its children and
     // pushes it when it has children to write.
     auto open = [&](const NXMLNode* node, size_t depth) {
@@ -276,14 +360,13 @@ void AppendNode(std::string& out, const NXMLNode* root)
             break;
         case kNXMLNodeElement:
         {
-            NString name = node->GetName();
             indent(depth);
-            AppendStartTag(out, node, name);
+            appendStartTag(node);
             if (!node->IsEmptyElement())
                 stack.push_back({node, 0, depth, HasElementChild(node)});
             break;
         }
-        default: AppendLeaf(out, node); break;
+        default: appendLeaf(node); break;
         }
     };
 
@@ -304,7 +387,7 @@ void AppendNode(std::string& out, const NXMLNode* root)
                     indent(frame.depth);
                 }
                 out += "</";
-                AppendRaw(out, frame.node->GetName());
+                appendName(frame.node);
                 out += '>';
             }
             stack.pop_back();
@@ -334,13 +417,12 @@ void AppendNode(std::string& out, const NXMLNode* root)
         open(child, depth);
     }
 }
-} // namespace
 
 NString NXMLEncoder::Encode(const NXMLNode* node, NStatus* status)
 {
     std::string out;
     if (node != nullptr)
-        AppendNode(out, node);
+        WriteNode(out, node);
     if (status != nullptr)
         *status = (node != nullptr && out.empty()) ? kNErrInternal : kNoErr;
     return NString(out.data(), NIndex(out.size()), kNStringEncodingUTF8);

@@ -14,6 +14,7 @@
 #include "NUncopyable.h"
 #include "NXMLNode.h"
 
+#include <string>
 #include <vector>
 
 class NXMLEncoder : public NUncopyable
@@ -34,6 +35,9 @@ public:
 
 private:
     template <typename Input> NXMLNode* DecodeInput(const Input& input, NStatus* status, const NProgressFunction& progress);
+
+    // Appends the text of a subtree.
+    static void WriteNode(std::string& out, const NXMLNode* root);
 
     NXMLNode* mRoot = nullptr;
     std::vector<NXMLNode*> mOpen;

@@ -1,8 +1,101 @@
 #include "NXMLNode.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
 #include <string>
 #include <utility>
+
+namespace
+{
+// UTF-8 that NString would not keep byte for byte: it drops a leading
+// byte-order mark. Such text is always read through its NString.
+bool StartsWithMark(const char* bytes, size_t size)
+{
+    return size >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0;
+}
+
+// Makes a value once and publishes it; a thread that loses the race to
+// publish drops its own copy and takes the winner's.
+template <typename T, typename Make> const T& GetOnce(std::atomic<T*>& slot, Make make)
+{
+    T* value = slot.load(std::memory_order_acquire);
+    if (value == nullptr)
+    {
+        T* made = new T(make());
+        if (slot.compare_exchange_strong(value, made, std::memory_order_acq_rel, std::memory_order_acquire))
+            value = made;
+        else
+            delete made;
+    }
+    return *value;
+}
+
+// A value as the parser reported it.
+struct ParsedValue
+{
+    const char* bytes = nullptr;
+    size_t size = 0;
+    mutable std::atomic<NString*> string{nullptr};
+
+    ~ParsedValue() { delete string.load(std::memory_order_relaxed); }
+
+    const NString& Get() const
+    {
+        return GetOnce(string, [this] { return NString(bytes, NIndex(size), kNStringEncodingUTF8); });
+    }
+
+    // The UTF-8 of the value's NString.
+    const char* GetUTF8(size_t& length) const
+    {
+        if (!StartsWithMark(bytes, size))
+        {
+            length = size;
+            return bytes;
+        }
+        return Get().GetUTF8(&length);
+    }
+};
+
+struct ParsedAttribute
+{
+    NString name;
+    ParsedValue value;
+};
+} // namespace
+
+// What a parsed node holds beyond its fields, placed right after the node:
+// this record, the attributes, then the bytes of all values.
+struct NXMLNode::Parsed
+{
+    bool hasText = false;       // the value is the text below, not mValue
+    bool hasAttributes = false; // the attributes are the ones below, not mAttributes
+    uint32_t attributeCount = 0;
+    ParsedValue text;
+    ParsedAttribute* attributes = nullptr;
+    mutable std::atomic<NDictionary*> dictionary{nullptr};
+
+    ~Parsed()
+    {
+        for (uint32_t n = 0; n < attributeCount; n++)
+            attributes[n].~ParsedAttribute();
+        delete dictionary.load(std::memory_order_relaxed);
+    }
+
+    NDictionary MakeDictionary() const
+    {
+        NDictionary result;
+        for (uint32_t n = 0; n < attributeCount; n++)
+            result.SetValue(attributes[n].name, NVariant(attributes[n].value.Get()));
+        return result;
+    }
+
+    const NDictionary& GetDictionary() const
+    {
+        return GetOnce(dictionary, [this] { return MakeDictionary(); });
+    }
+};
 
 NXMLNode::NXMLNode(NXMLNodeType type, const NString& value) : mType(type), mValue(value)
 {
@@ -17,6 +110,170 @@ NXMLNode::~NXMLNode()
         mParent = nullptr;
     }
     DeleteChildren();
+    if (mParsed != nullptr)
+        mParsed->~Parsed();
+}
+
+NXMLNode* NXMLNode::NewParsed(NXMLNodeType type, const NString& value, const char* text, size_t textSize,
+                              const char* const* attributes, const NString* names)
+{
+    size_t count = 0;
+    size_t bytes = text != nullptr ? textSize : 0;
+    for (const char* const* pair = attributes; pair != nullptr && pair[0] != nullptr; pair += 2)
+    {
+        count++;
+        bytes += strlen(pair[1]);
+    }
+    if (text == nullptr && count == 0)
+        return new NXMLNode(type, value);
+
+    static_assert(sizeof(NXMLNode) % alignof(Parsed) == 0);
+    static_assert(sizeof(Parsed) % alignof(ParsedAttribute) == 0);
+    size_t size = sizeof(NXMLNode) + sizeof(Parsed) + count * sizeof(ParsedAttribute) + bytes;
+    void* memory = ::operator new(size);
+    NXMLNode* node;
+    try
+    {
+        node = ::new (memory) NXMLNode(type, value);
+    }
+    catch (...)
+    {
+        ::operator delete(memory);
+        throw;
+    }
+
+    char* place = static_cast<char*>(memory) + sizeof(NXMLNode);
+    Parsed* parsed = ::new (place) Parsed;
+    node->mParsed = parsed;
+    place += sizeof(Parsed);
+    auto* attribute = reinterpret_cast<ParsedAttribute*>(place);
+    parsed->attributes = attribute;
+    char* store = place + count * sizeof(ParsedAttribute);
+
+    if (text != nullptr)
+    {
+        memcpy(store, text, textSize);
+        parsed->hasText = true;
+        parsed->text.bytes = store;
+        parsed->text.size = textSize;
+        store += textSize;
+    }
+    if (count != 0)
+    {
+        parsed->hasAttributes = true;
+        for (const char* const* pair = attributes; pair[0] != nullptr; pair += 2, attribute++, names++)
+        {
+            ::new (attribute) ParsedAttribute{*names, {}};
+            parsed->attributeCount++;
+            size_t length = strlen(pair[1]);
+            memcpy(store, pair[1], length);
+            attribute->value.bytes = store;
+            attribute->value.size = length;
+            store += length;
+        }
+    }
+    return node;
+}
+
+void NXMLNode::AdoptChildren(NXMLNode* const* children, size_t count)
+{
+    mChildren.reserve(mChildren.size() + count);
+    for (size_t n = 0; n < count; n++)
+    {
+        children[n]->mParent = this;
+        mChildren.push_back(children[n]);
+    }
+}
+
+const NString& NXMLNode::GetValue() const
+{
+    if (mParsed != nullptr && mParsed->hasText)
+        return mParsed->text.Get();
+    return mValue;
+}
+
+const char* NXMLNode::GetValueUTF8(size_t& size) const
+{
+    if (mParsed != nullptr && mParsed->hasText)
+        return mParsed->text.GetUTF8(size);
+    return mValue.GetUTF8(&size);
+}
+
+void NXMLNode::SetName(const NString& name)
+{
+    DropParsedValue();
+    mValue = name;
+}
+
+void NXMLNode::DropParsedValue()
+{
+    if (mParsed != nullptr)
+        mParsed->hasText = false;
+}
+
+void NXMLNode::DropParsedAttributes()
+{
+    if (mParsed != nullptr)
+        mParsed->hasAttributes = false;
+}
+
+NDictionary& NXMLNode::GetMutableAttributes()
+{
+    if (mParsed != nullptr && mParsed->hasAttributes)
+    {
+        mAttributes = std::make_unique<NDictionary>(mParsed->GetDictionary());
+        DropParsedAttributes();
+    }
+    if (mAttributes == nullptr)
+        mAttributes = std::make_unique<NDictionary>();
+    return *mAttributes;
+}
+
+NDictionary NXMLNode::GetAttributes() const
+{
+    if (mParsed != nullptr && mParsed->hasAttributes)
+        return mParsed->GetDictionary();
+    return mAttributes != nullptr ? *mAttributes : NDictionary();
+}
+
+void NXMLNode::SetAttributes(const NDictionary& attributes)
+{
+    DropParsedAttributes();
+    if (mAttributes == nullptr)
+        mAttributes = std::make_unique<NDictionary>(attributes);
+    else
+        *mAttributes = attributes;
+}
+
+void NXMLNode::VisitSortedAttributes(AttributeVisitor visitor, void* context) const
+{
+    if (mParsed != nullptr && mParsed->hasAttributes)
+    {
+        const ParsedAttribute* attributes = mParsed->attributes;
+        std::vector<const ParsedAttribute*> order;
+        order.reserve(mParsed->attributeCount);
+        for (uint32_t n = 0; n < mParsed->attributeCount; n++)
+            order.push_back(&attributes[n]);
+        std::sort(order.begin(), order.end(),
+                  [](const ParsedAttribute* a, const ParsedAttribute* b)
+                  { return a->name.Compare(b->name) == kNCompareLessThan; });
+        for (const ParsedAttribute* attribute : order)
+        {
+            size_t size = 0;
+            const char* bytes = attribute->value.GetUTF8(size);
+            visitor(context, attribute->name, bytes, size);
+        }
+        return;
+    }
+    if (mAttributes == nullptr)
+        return;
+    for (const NString& key : mAttributes->GetKeys(true))
+    {
+        NString value = mAttributes->GetString(key);
+        size_t size = 0;
+        const char* bytes = value.GetUTF8(&size);
+        visitor(context, key, bytes, size);
+    }
 }
 
 void NXMLNode::DeleteChildren()
@@ -42,8 +299,9 @@ void NXMLNode::DeleteChildren()
 
 void NXMLNode::SetType(NXMLNodeType type)
 {
-    if (!mAttributes.IsEmpty())
-        mAttributes = NDictionary();
+    DropParsedAttributes();
+    mAttributes.reset();
+    DropParsedValue();
     mValue = NString();
     mType = type;
 }
@@ -58,7 +316,7 @@ NXMLNode* NXMLNode::GetChild(NIndex index) const
 NXMLNode* NXMLNode::GetChild(const NString& name) const
 {
     for (NXMLNode* child : mChildren)
-        if (child->mValue == name)
+        if (child->GetValue() == name)
             return child;
     return nullptr;
 }
@@ -103,7 +361,7 @@ NString NXMLNode::GetContents() const
         case kNXMLNodeCData:
         {
             size_t size = 0;
-            const char* bytes = child->mValue.GetUTF8(&size);
+            const char* bytes = child->GetValueUTF8(size);
             if (size == 0)
                 break;
             single = pieces == 0 ? child : nullptr;
@@ -121,7 +379,7 @@ NString NXMLNode::GetContents() const
 
     // One piece: share its body rather than building a new string.
     if (single != nullptr)
-        return single->mValue;
+        return single->GetValue();
     return NString(text.data(), NIndex(text.size()), kNStringEncodingUTF8);
 }
 
@@ -160,12 +418,19 @@ void NXMLNode::RemoveChildren()
 
 NString NXMLNode::GetAttribute(const NString& name) const
 {
-    return mAttributes.GetString(name);
+    if (mParsed != nullptr && mParsed->hasAttributes)
+    {
+        for (uint32_t n = 0; n < mParsed->attributeCount; n++)
+            if (mParsed->attributes[n].name == name)
+                return mParsed->attributes[n].value.Get();
+        return NString();
+    }
+    return mAttributes != nullptr ? mAttributes->GetString(name) : NString();
 }
 
 void NXMLNode::SetAttribute(const NString& name, const NString& value)
 {
-    mAttributes.SetValue(name, NVariant(value));
+    GetMutableAttributes().SetValue(name, NVariant(value));
 }
 
 NString NXMLNode::GetSystemID() const

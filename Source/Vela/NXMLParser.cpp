@@ -3,6 +3,7 @@
 #include "NFile.h"
 #include "NFileUtilities.h"
 
+#include <cstring>
 #include <expat.h>
 
 namespace
@@ -149,15 +150,32 @@ NStatus NXMLParser::ParseBytes(const uint8_t* bytes, size_t size, const char* en
 
 const NString& NXMLParser::GetName(const char* name)
 {
+    // The names last seen, in a small table in front of the map: most
+    // documents use a handful of names over and over.
+    size_t length = strlen(name);
+    size_t slot = length == 0 ? 0
+                              : (length * 7 + size_t(static_cast<unsigned char>(name[0])) * 3 +
+                                 size_t(static_cast<unsigned char>(name[length - 1]))) %
+                                    mRecentNames.size();
+    const NameEntry* recent = mRecentNames[slot];
+    if (recent != nullptr && recent->first.size() == length && memcmp(recent->first.data(), name, length) == 0)
+        return recent->second;
+
     // Bounded, so a document of endless distinct names cannot grow it.
     constexpr size_t kMaxNames = 4096;
-    mNameKey.assign(name);
+    mNameKey.assign(name, length);
     auto found = mNames.find(mNameKey);
-    if (found != mNames.end())
-        return found->second;
-    if (mNames.size() >= kMaxNames)
-        mNames.clear();
-    return mNames.emplace(mNameKey, FromUTF8(mNameKey.data(), mNameKey.size())).first->second;
+    if (found == mNames.end())
+    {
+        if (mNames.size() >= kMaxNames)
+        {
+            mNames.clear();
+            mRecentNames.fill(nullptr);
+        }
+        found = mNames.emplace(mNameKey, FromUTF8(mNameKey.data(), mNameKey.size())).first;
+    }
+    mRecentNames[slot] = &*found;
+    return found->second;
 }
 
 bool NXMLParser::FlushText()
@@ -168,6 +186,12 @@ bool NXMLParser::FlushText()
     {
         mPending.clear();
         return true;
+    }
+    if (mRaw != nullptr)
+    {
+        bool ok = mRaw->Text(mPending.data(), mPending.size(), mInCData);
+        mPending.clear();
+        return ok;
     }
     NString text = FromUTF8(mPending.data(), mPending.size());
     mPending.clear();
@@ -223,6 +247,16 @@ void NXMLParser::OnStartElement(void* user, const char* name, const char** attri
         self->Stop();
         return;
     }
+    if (self->mRaw != nullptr)
+    {
+        // Copies of the names: making a new one may drop older ones.
+        self->mRawNames.clear();
+        for (const char** pair = attributes; pair != nullptr && pair[0] != nullptr; pair += 2)
+            self->mRawNames.push_back(self->GetName(pair[0]));
+        if (!self->mRaw->StartElement(self->GetName(name), attributes, self->mRawNames.data()))
+            self->Stop();
+        return;
+    }
     NDictionary dictionary;
     for (const char** pair = attributes; pair != nullptr && pair[0] != nullptr; pair += 2)
         dictionary.SetValue(self->GetName(pair[0]), NVariant(FromUTF8(pair[1])));
@@ -236,6 +270,12 @@ void NXMLParser::OnEndElement(void* user, const char* name)
     if (self->mStopped)
         return;
     self->mDepth--;
+    if (self->mRaw != nullptr)
+    {
+        if (!self->FlushText() || !self->mRaw->EndElement())
+            self->Stop();
+        return;
+    }
     if (!self->FlushText() || !self->EndElement(self->GetName(name)))
         self->Stop();
 }

@@ -14,10 +14,13 @@
 #include "NString.h"
 #include "NUncopyable.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class NFile;
 
@@ -81,6 +84,23 @@ protected:
     virtual bool Text(const NString& text, bool isCData);
 
 private:
+    friend class NXMLEncoder;
+
+    // Takes start-element, end-element and text events as expat reports
+    // them, in place of the virtual operations: for a tree builder that
+    // needs no NString or NDictionary per event. Attribute pairs come with
+    // their names already made.
+    class RawReceiver
+    {
+    public:
+        virtual ~RawReceiver() = default;
+        virtual bool StartElement(const NString& name, const char* const* attributes,
+                                  const NString* names) = 0;
+        virtual bool EndElement() = 0;
+        virtual bool Text(const char* text, size_t size, bool isCData) = 0;
+    };
+    void SetRawReceiver(RawReceiver* receiver) { mRaw = receiver; }
+
     NStatus ParseBytes(const uint8_t* bytes, size_t size, const char* encoding);
     bool SetUp(const char* encoding);
     bool FlushText();
@@ -106,6 +126,10 @@ private:
     std::string mPending;
     std::string mNameKey;
     std::unordered_map<std::string, NString> mNames;
+    using NameEntry = std::pair<const std::string, NString>;
+    std::array<const NameEntry*, 64> mRecentNames{};
+    RawReceiver* mRaw = nullptr;
+    std::vector<NString> mRawNames;
 
     NXMLProcessDocTypeFunctor mDocType;
     NXMLProcessStartElementFunctor mStartElement;

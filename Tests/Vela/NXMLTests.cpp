@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -256,6 +258,77 @@ TEST(NXMLNode, EditingKeepsParentsRight)
     EXPECT_TRUE(root.GetAttributes().IsEmpty());
     EXPECT_TRUE(root.GetName().IsEmpty());
     EXPECT_EQ(root.GetChildren().size(), 1u);
+}
+
+TEST(NXMLNode, ParsedNodesReadAndChangeLikeBuiltOnes)
+{
+    const char* text = "<r b=\"\xC3\xA9\" a=\"1\"><t>x \xC3\xA9</t><![CDATA[c]]>&amp;</r>";
+    Tree tree = Parse(text);
+    ASSERT_TRUE(tree);
+    NXMLNode* r = tree->GetChild("r");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(UTF8(r->GetAttribute("a")), "1");
+    EXPECT_EQ(UTF8(r->GetAttribute("b")), "\xC3\xA9");
+    EXPECT_TRUE(r->GetAttribute("c").IsEmpty());
+    NDictionary attributes = r->GetAttributes();
+    EXPECT_EQ(attributes.GetSize(), 2);
+    EXPECT_EQ(UTF8(attributes.GetString("b")), "\xC3\xA9");
+    EXPECT_EQ(UTF8(r->GetContents()), "x \xC3\xA9" "c&");
+    EXPECT_EQ(r->GetChild("t")->GetChild("x \xC3\xA9"), r->GetChild("t")->GetChild(NIndex(0)));
+    EXPECT_EQ(Write(tree.get()), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<r a=\"1\" b=\"\xC3\xA9\">\n\t<t>x \xC3\xA9</t>\n\t<![CDATA[c]]>\n\t&amp;\n</r>\n");
+
+    // Changes start from the parsed values and replace them.
+    r->SetAttribute("c", "3");
+    EXPECT_EQ(UTF8(r->GetAttribute("a")), "1");
+    EXPECT_EQ(r->GetAttributes().GetSize(), 3);
+    NXMLNode* t = r->GetChild("t")->GetChild(NIndex(0));
+    t->SetName("y");
+    EXPECT_EQ(UTF8(r->GetChild("t")->GetContents()), "y");
+    NXMLNode* amp = r->GetChild(NIndex(2));
+    amp->SetType(kNXMLNodeComment);
+    EXPECT_TRUE(amp->GetName().IsEmpty());
+    r->SetAttributes(NDictionary());
+    EXPECT_TRUE(r->GetAttribute("a").IsEmpty());
+    r->SetType(kNXMLNodeElement);
+    EXPECT_TRUE(r->GetName().IsEmpty());
+
+    // Text that begins with U+FEFF reads, joins and writes as its NString.
+    Tree marked = Parse("<r>\xEF\xBB\xBF" "ab</r>");
+    ASSERT_TRUE(marked);
+    NXMLNode* m = marked->GetChild(NIndex(0));
+    std::string name = UTF8(m->GetChild(NIndex(0))->GetName());
+    EXPECT_EQ(UTF8(m->GetContents()), name);
+    EXPECT_EQ(Write(m), "<r>" + name + "</r>");
+}
+
+TEST(NXMLNode, ParsedValuesCanBeReadFromSeveralThreads)
+{
+    std::string text = "<r>";
+    for (int n = 0; n < 200; n++)
+        text += "<p v=\"" + std::to_string(n) + "\">t" + std::to_string(n) + "</p>";
+    text += "</r>";
+    Tree tree = Parse(NString(text.data(), NIndex(text.size()), kNStringEncodingUTF8));
+    ASSERT_TRUE(tree);
+    const NXMLNodeList& children = tree->GetChild(NIndex(0))->GetChildren();
+    ASSERT_EQ(children.size(), 200u);
+
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int k = 0; k < 4; k++)
+        threads.emplace_back([&, k] {
+            for (size_t n = 0; n < children.size(); n++)
+            {
+                std::string number = std::to_string(n);
+                if (UTF8(children[n]->GetAttribute("v")) != number ||
+                    UTF8(children[n]->GetAttributes().GetString("v")) != number ||
+                    UTF8(children[n]->GetContents()) != "t" + number)
+                    wrong[size_t(k)]++;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST(NXMLNode, VeryDeepTreesAreReadWrittenAndDeleted)
