@@ -83,6 +83,10 @@ void* NVariantData::operator new(size_t size)
             list.count--;
             return block;
         }
+        // Registers the closer when the thread first makes a body, so that it
+        // runs before the program's static objects are destroyed: a body
+        // first freed during that destruction then still reaches a closer.
+        tCacheCloser.armed = true;
         return ::operator new((sizeClass + 1) * kBlockStep);
     }
     return ::operator new(size);
@@ -103,7 +107,7 @@ void NVariantData::operator delete(void* block, size_t size) noexcept
         return;
     }
     if (list.count == 0)
-        tCacheCloser.armed = true; // registers the closer with the thread
+        tCacheCloser.armed = true; // a thread that only frees bodies needs it too
     FreeBlock* freed = static_cast<FreeBlock*>(block);
     freed->next = list.head;
     list.head = freed;
