@@ -512,26 +512,37 @@ std::vector<CFeature*> CLibraryDatabase3::GetFeatures(const std::vector<int64_t>
     {
         // All features: one pass over the objects instead of a look-up each.
         // The pass brings each object's own row along, which every list of
-        // the library shows at once, rather than asking for it per object.
+        // the library shows at once, rather than asking for it per object,
+        // and a waypoint's row too: it is small, and a statement per
+        // waypoint, each taking the file's lock on its own, costs more than
+        // the whole pass.
         struct Row
         {
             int64_t id;
             int32_t stored;
             NString name, description, url;
             double created, modified;
+            bool waypoint;
+            int32_t type, style;
+            double distance;
+            CCoordinate coordinate;
         };
         std::vector<Row> rows;
-        NDictionary arguments;
-        arguments.SetValue("first", kLibraryFirstFeatureClass);
-        arguments.SetValue("last", kLibraryLastFeatureClass);
-        Run("SELECT id, class, name, description, url, date_created, date_modified FROM objects WHERE (class "
-            ">= "
-            ":first AND class <= :last);",
-            arguments,
+        NDBQuery& query = GetQuery(
+            "SELECT objects.id, objects.class, objects.name, objects.description, objects.url, "
+            "objects.date_created, objects.date_modified, waypoints.id, waypoints.type, waypoints.style, "
+            "waypoints.distance, waypoints.lat, waypoints.lon, waypoints.alt FROM objects LEFT JOIN "
+            "waypoints "
+            "ON waypoints.id = objects.id WHERE (objects.class >= :first AND objects.class <= :last);");
+        query.SetInt64("first", kLibraryFirstFeatureClass);
+        query.SetInt64("last", kLibraryLastFeatureClass);
+        Run(query,
             [&](const NDBResult& row)
             {
                 rows.push_back({row.GetInt64(0), row.GetInt32(1), row.GetString(2), row.GetString(3),
-                                row.GetString(4), row.GetFloat64(5), row.GetFloat64(6)});
+                                row.GetString(4), row.GetFloat64(5), row.GetFloat64(6), !row.IsNull(7),
+                                row.GetInt32(8), row.GetInt32(9), row.GetFloat64(10),
+                                ReadCoordinate(row, 11)});
             });
         result.reserve(rows.size());
         for (const Row& row : rows)
@@ -553,6 +564,9 @@ std::vector<CFeature*> CLibraryDatabase3::GetFeatures(const std::vector<int64_t>
                 object->SetUrl(row.url);
                 object->SetDateCreated(NDate(row.created));
                 object->SetDateModified(NDate(row.modified));
+                if (row.waypoint && object->IsClass(kLibraryClassWaypoint))
+                    SetWaypointRow(static_cast<CFeatureWaypoint*>(object), row.type, row.style, row.distance,
+                                   row.coordinate);
             }
             result.push_back(static_cast<CFeature*>(object));
         }
@@ -1016,27 +1030,33 @@ void CLibraryDatabase3::LoadTrack(CFeatureTrack* track, uint32_t mask, int64_t i
 void CLibraryDatabase3::LoadWaypoint(CFeatureWaypoint* waypoint, int64_t id)
 {
     RunId("SELECT type,style,distance,lat,lon,alt FROM waypoints WHERE id=:id;", id,
-          [&](const NDBResult& row)
-          {
-              if (Wants(waypoint, kLibraryPartType))
-                  waypoint->SetType(CLibrarySchema::DecodeSymbolType(row.GetInt32(0)));
-              if (Wants(waypoint, kLibraryPartStyle))
-                  waypoint->SetStyle(CLibrarySchema::DecodeSymbolStyle(row.GetInt32(1)));
-              if (Wants(waypoint, kLibraryPartDistance))
-                  waypoint->SetDistance(row.GetFloat64(2));
-              if (Wants(waypoint, kLibraryPartGeometry))
-              {
-                  // The coordinate sets the bounds too; bounds in memory stay.
-                  if (Wants(waypoint, kLibraryPartBounds))
-                      waypoint->SetCoordinate(ReadCoordinate(row, 3));
-                  else
-                  {
-                      const CCoordinateRect kept = waypoint->GetBounds();
-                      waypoint->SetCoordinate(ReadCoordinate(row, 3));
-                      waypoint->SetBounds(kept);
-                  }
-              }
+          [&](const NDBResult& row) {
+              SetWaypointRow(waypoint, row.GetInt32(0), row.GetInt32(1), row.GetFloat64(2),
+                             ReadCoordinate(row, 3));
           });
+}
+
+void CLibraryDatabase3::SetWaypointRow(CFeatureWaypoint* waypoint, int32_t type, int32_t style,
+                                       double distance, const CCoordinate& coordinate)
+{
+    if (Wants(waypoint, kLibraryPartType))
+        waypoint->SetType(CLibrarySchema::DecodeSymbolType(type));
+    if (Wants(waypoint, kLibraryPartStyle))
+        waypoint->SetStyle(CLibrarySchema::DecodeSymbolStyle(style));
+    if (Wants(waypoint, kLibraryPartDistance))
+        waypoint->SetDistance(distance);
+    if (Wants(waypoint, kLibraryPartGeometry))
+    {
+        // The coordinate sets the bounds too; bounds in memory stay.
+        if (Wants(waypoint, kLibraryPartBounds))
+            waypoint->SetCoordinate(coordinate);
+        else
+        {
+            const CCoordinateRect kept = waypoint->GetBounds();
+            waypoint->SetCoordinate(coordinate);
+            waypoint->SetBounds(kept);
+        }
+    }
 }
 
 // Storing --------------------------------------------------------------------

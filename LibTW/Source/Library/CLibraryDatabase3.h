@@ -12,6 +12,7 @@
 // is kept as GetLastStatus).
 #pragma once
 
+#include "CCoordinate.h"
 #include "CLibraryDatabase.h"
 #include "NDBHandle.h"
 #include "NDictionary.h"
@@ -117,6 +118,9 @@ private:
     void LoadRoute(CFeatureRoute* route, uint32_t mask, int64_t id);
     void LoadTrack(CFeatureTrack* track, uint32_t mask, int64_t id);
     void LoadWaypoint(CFeatureWaypoint* waypoint, int64_t id);
+    // Fills the parts of a waypoint's row that are not in memory yet.
+    void SetWaypointRow(CFeatureWaypoint* waypoint, int32_t type, int32_t style, double distance,
+                        const CCoordinate& coordinate);
 
     // Writes every stored part of the object; a new object's rows besides
     // the objects row are inserted rather than updated.
