@@ -47,6 +47,11 @@ void InsertNamed(benchmark::State& state, bool reuseArguments)
             db.Execute(NDBQuery(sql, arguments));
         }
         db.Execute("COMMIT;");
+
+        // Closing is left out of the time, as for the C API below.
+        state.PauseTiming();
+        db.Close();
+        state.ResumeTiming();
     }
     std::filesystem::remove(path);
     state.SetItemsProcessed(int64_t(state.iterations()) * kRows);
@@ -87,6 +92,11 @@ void BM_NDBHandleInsertTyped(benchmark::State& state)
             db.Execute(query);
         }
         db.Execute("COMMIT;");
+
+        // Closing is left out of the time, as for the C API below.
+        state.PauseTiming();
+        db.Close();
+        state.ResumeTiming();
     }
     std::filesystem::remove(path);
     state.SetItemsProcessed(int64_t(state.iterations()) * kRows);
