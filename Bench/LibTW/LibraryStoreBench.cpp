@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <sqlite3.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -20,16 +21,30 @@ namespace
 constexpr int kWaypoints = 100000;
 constexpr int kSamples = 1000000;
 
+// One folder per process, so that runs side by side never share files; it
+// goes when the process ends.
+struct BenchFolder
+{
+    BenchFolder()
+        : path((std::filesystem::temp_directory_path() /
+                ("tarnwick-bench-library." + std::to_string(getpid())))
+                   .string())
+    {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~BenchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
 std::string GetFolder()
 {
-    static const std::string sFolder = []
-    {
-        std::string folder = (std::filesystem::temp_directory_path() / "tarnwick-bench-library").string();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        return folder;
-    }();
-    return sFolder;
+    static const BenchFolder sFolder;
+    return sFolder.path;
 }
 
 void RemoveFile(const std::string& path)

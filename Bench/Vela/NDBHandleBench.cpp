@@ -47,6 +47,11 @@ void InsertNamed(benchmark::State& state, bool reuseArguments)
             db.Execute(NDBQuery(sql, arguments));
         }
         db.Execute("COMMIT;");
+
+        // Closing is left out of the time, as for the C API below.
+        state.PauseTiming();
+        db.Close();
+        state.ResumeTiming();
     }
     std::filesystem::remove(path);
     state.SetItemsProcessed(int64_t(state.iterations()) * kRows);
@@ -62,6 +67,41 @@ void BM_NDBHandleInsertNamedReused(benchmark::State& state)
     InsertNamed(state, true);
 }
 
+// The same rows through the query's typed named values: one query, its
+// values replaced in place for every row.
+void BM_NDBHandleInsertTyped(benchmark::State& state)
+{
+    std::string path = TempPath();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::filesystem::remove(path);
+        NDBHandle db;
+        db.Open(NFile(path.c_str()));
+        db.Execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, x REAL, n INTEGER);");
+        state.ResumeTiming();
+
+        db.Execute("BEGIN;");
+        NDBQuery query("INSERT INTO t (name, x, n) VALUES (:name, :x, :n);");
+        NString name("a point name");
+        for (int i = 0; i < kRows; i++)
+        {
+            query.SetString("name", name);
+            query.SetFloat64("x", i * 0.5);
+            query.SetInt64("n", i);
+            db.Execute(query);
+        }
+        db.Execute("COMMIT;");
+
+        // Closing is left out of the time, as for the C API below.
+        state.PauseTiming();
+        db.Close();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove(path);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRows);
+}
+
 void BM_SQLiteInsertPrepared(benchmark::State& state)
 {
     std::string path = TempPath();
@@ -71,8 +111,8 @@ void BM_SQLiteInsertPrepared(benchmark::State& state)
         std::filesystem::remove(path);
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        sqlite3_exec(db, "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, x REAL, n INTEGER);", nullptr, nullptr,
-                     nullptr);
+        sqlite3_exec(db, "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, x REAL, n INTEGER);", nullptr,
+                     nullptr, nullptr);
         state.ResumeTiming();
 
         sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
@@ -103,4 +143,5 @@ void BM_SQLiteInsertPrepared(benchmark::State& state)
 
 BENCHMARK(BM_NDBHandleInsertNamed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NDBHandleInsertNamedReused)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NDBHandleInsertTyped)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLiteInsertPrepared)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "NThread.h"
 #include "NTimeUtilities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
@@ -42,44 +43,6 @@ std::string UTF8(const NString& text)
     return std::string(bytes, size);
 }
 
-void BindValue(sqlite3_stmt* statement, int index, const NVariant& value)
-{
-    // The kinds callers bind nearly always are tested first, on the held
-    // type alone; the rest go through NNumber.
-    const std::type_info& type = value.GetType();
-    if (type == typeid(int64_t))
-        sqlite3_bind_int64(statement, index, *value.GetValue<int64_t>());
-    else if (type == typeid(int32_t))
-        sqlite3_bind_int64(statement, index, *value.GetValue<int32_t>());
-    else if (type == typeid(double))
-        sqlite3_bind_double(statement, index, *value.GetValue<double>());
-    else if (type == typeid(NString))
-    {
-        size_t size = 0;
-        const char* bytes = value.GetValue<NString>()->GetUTF8(&size);
-        sqlite3_bind_text(statement, index, bytes, int(size), SQLITE_TRANSIENT);
-    }
-    else if (value.IsNumber())
-    {
-        NNumber number(value);
-        if (number.IsInteger())
-            sqlite3_bind_int64(statement, index, number.GetInt64());
-        else
-            sqlite3_bind_double(statement, index, number.GetFloat64());
-    }
-    else if (type == typeid(bool))
-        sqlite3_bind_int(statement, index, *value.GetValue<bool>() ? 1 : 0);
-    else if (type == typeid(NData))
-    {
-        // Empty data binds an empty blob, not NULL.
-        static const uint8_t kEmpty = 0;
-        const NData* data = value.GetValue<NData>();
-        const void* bytes = data->IsEmpty() ? &kEmpty : data->GetBytes(0);
-        sqlite3_bind_blob(statement, index, bytes, data->GetSize(), SQLITE_TRANSIENT);
-    }
-    // Any other kind (a date, a colour, a list) leaves the parameter NULL.
-}
-
 int FindParameter(sqlite3_stmt* statement, const NString& key)
 {
     size_t size = 0;
@@ -107,10 +70,12 @@ NStatus NDBHandle::Open(const NFile& file, uint32_t flags, const NString& vfs)
 
     std::string path = UTF8(file.GetPath());
     std::string vfsName = UTF8(vfs);
-    int openFlags = (flags & kNDBReadOnly) != 0 ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    int openFlags =
+        (flags & kNDBReadOnly) != 0 ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 
     sqlite3* connection = nullptr;
-    int result = sqlite3_open_v2(path.c_str(), &connection, openFlags, vfsName.empty() ? nullptr : vfsName.c_str());
+    int result =
+        sqlite3_open_v2(path.c_str(), &connection, openFlags, vfsName.empty() ? nullptr : vfsName.c_str());
     if (result != SQLITE_OK)
     {
         // SQLite hands back a connection even on failure; it must go.
@@ -169,7 +134,8 @@ void NDBHandle::EndExecute(bool reporting)
     EndProgress(1.0f);
 }
 
-int NDBHandle::PrepareStatement(const std::string& text, double timeout, sqlite3_stmt** statement, size_t* used)
+int NDBHandle::PrepareStatement(const std::string& text, double timeout, sqlite3_stmt** statement,
+                                size_t* used)
 {
     // A writer holding the schema lock makes preparation busy; it waits
     // like a step does, up to the time-out.
@@ -231,31 +197,161 @@ NDBHandle::Statement* NDBHandle::GetStatement(const NString& sql, double timeout
             }
         }
     }
-    mStatements.push_front(Statement{sql, statement, false, {}});
-    return &mStatements.front();
+    Statement& added = mStatements.emplace_front();
+    added.sql = sql;
+    added.statement = statement;
+    added.parameterCount = sqlite3_bind_parameter_count(statement);
+    added.stamps.assign(size_t(added.parameterCount) + 1, 0u);
+    return &added;
 }
 
-void NDBHandle::BindArguments(Statement& cached, const NVariant& arguments)
+// True when the value was bound; a kind with no SQL form leaves it unbound.
+bool NDBHandle::Statement::BindVariant(int index, const NVariant& value)
+{
+    // The kinds callers bind nearly always are tested first, on the held
+    // type alone (by identity of the type object, which needs no name
+    // comparison, then by equality); the rest go through NNumber.
+    const std::type_info& type = value.GetType();
+    const NString* text = nullptr;
+    int result;
+    if (&type == &typeid(int64_t))
+        result = sqlite3_bind_int64(statement, index, *value.GetValue<int64_t>());
+    else if (&type == &typeid(double))
+        result = sqlite3_bind_double(statement, index, *value.GetValue<double>());
+    else if (&type == &typeid(int32_t))
+        result = sqlite3_bind_int64(statement, index, *value.GetValue<int32_t>());
+    else if (&type == &typeid(NString) && (text = value.GetValue<NString>()) != nullptr)
+        result = BindText(index, *text);
+    else if (type == typeid(int64_t))
+        result = sqlite3_bind_int64(statement, index, *value.GetValue<int64_t>());
+    else if (type == typeid(double))
+        result = sqlite3_bind_double(statement, index, *value.GetValue<double>());
+    else if (type == typeid(int32_t))
+        result = sqlite3_bind_int64(statement, index, *value.GetValue<int32_t>());
+    else if (type == typeid(NString))
+        result = BindText(index, *value.GetValue<NString>());
+    else if (value.IsNumber())
+    {
+        NNumber number(value);
+        if (number.IsInteger())
+            result = sqlite3_bind_int64(statement, index, number.GetInt64());
+        else
+            result = sqlite3_bind_double(statement, index, number.GetFloat64());
+    }
+    else if (type == typeid(bool))
+        result = sqlite3_bind_int(statement, index, *value.GetValue<bool>() ? 1 : 0);
+    else if (type == typeid(NData))
+        result = BindBlob(index, *value.GetValue<NData>());
+    else
+        return false; // a date, a colour, a list: the parameter stays NULL
+    return result == SQLITE_OK;
+}
+
+int NDBHandle::Statement::BindText(int index, const NString& text)
+{
+    if (texts.size() <= size_t(index))
+        texts.resize(size_t(parameterCount) + 1);
+    NString& held = texts[size_t(index)];
+    held = text;
+    size_t size = 0;
+    const char* bytes = held.GetUTF8(&size);
+    return sqlite3_bind_text(statement, index, bytes, int(size), SQLITE_STATIC);
+}
+
+int NDBHandle::Statement::BindBlob(int index, const NData& data)
+{
+    // Empty data binds an empty blob, not NULL.
+    static const uint8_t kEmpty = 0;
+    if (data.IsEmpty())
+        return sqlite3_bind_blob(statement, index, &kEmpty, 0, SQLITE_STATIC);
+    if (blobs.size() <= size_t(index))
+        blobs.resize(size_t(parameterCount) + 1);
+    NData& held = blobs[size_t(index)];
+    held = data;
+    return sqlite3_bind_blob(statement, index, held.GetBytes(0), held.GetSize(), SQLITE_STATIC);
+}
+
+void NDBHandle::BindArguments(Statement& cached, const NDBQuery& query)
 {
     sqlite3_stmt* statement = cached.statement;
-    sqlite3_clear_bindings(statement);
+    if (++cached.round == 0)
+    {
+        // The round counter wrapped: start again from all NULL.
+        sqlite3_clear_bindings(statement);
+        std::fill(cached.stamps.begin(), cached.stamps.end(), 0u);
+        cached.round = 1;
+    }
+
     // The arguments hold their body for the length of the call, so it is
-    // read in place.
+    // read in place. Dictionary entries are visited slot by slot: keys are
+    // distinct, so the order does not matter.
+    const NVariant& arguments = query.GetArguments();
     const std::type_info& type = arguments.GetType();
     if (type == typeid(NDictionary))
     {
-        for (const auto& [key, value] : arguments.GetValue<NDictionary>()->Get())
+        const NDictionaryBody& body = arguments.GetValue<NDictionary>()->Get();
+        const uint32_t count = uint32_t(body.size());
+        for (uint32_t slot = 0; slot < count; slot++)
         {
-            int index = cached.GetParameter(key);
-            if (index > 0)
-                BindValue(statement, index, value);
+            const auto& [key, value] = body.GetEntry(slot);
+            int index = cached.GetSlotParameter(slot, key);
+            if (index > 0 && cached.BindVariant(index, value))
+                cached.Mark(index);
         }
     }
     else if (type == typeid(NArray))
     {
         int position = 1;
         for (const NVariant& value : arguments.GetValue<NArray>()->Get())
-            BindValue(statement, position++, value);
+        {
+            if (position > cached.parameterCount)
+                break; // SQLite refuses those anyway
+            if (cached.BindVariant(position, value))
+                cached.Mark(position);
+            position++;
+        }
+    }
+
+    const std::vector<NDBQuery::Value>& values = query.GetValues();
+    for (size_t i = 0; i < values.size(); i++)
+    {
+        const NDBQuery::Value& value = values[i];
+        const int index = value.name.empty() ? value.position : cached.GetValueParameter(i, value.name);
+        if (index <= 0 || index > cached.parameterCount)
+            continue;
+        int result = SQLITE_OK;
+        switch (value.kind)
+        {
+        case NDBQuery::ValueKind::Null:
+            sqlite3_bind_null(statement, index);
+            cached.stamps[size_t(index)] = 0;
+            continue;
+        case NDBQuery::ValueKind::Integer:
+            result = sqlite3_bind_int64(statement, index, value.integer);
+            break;
+        case NDBQuery::ValueKind::Real:
+            result = sqlite3_bind_double(statement, index, value.real);
+            break;
+        case NDBQuery::ValueKind::Text:
+            result = cached.BindText(index, value.text);
+            break;
+        case NDBQuery::ValueKind::Blob:
+            result = cached.BindBlob(index, value.data);
+            break;
+        }
+        if (result == SQLITE_OK)
+            cached.Mark(index);
+    }
+
+    // What an earlier round bound and this one did not goes back to NULL.
+    for (int index = 1; index <= cached.parameterCount; index++)
+    {
+        uint32_t& stamp = cached.stamps[size_t(index)];
+        if (stamp != 0 && stamp != cached.round)
+        {
+            sqlite3_bind_null(statement, index);
+            stamp = 0;
+        }
     }
 }
 
@@ -273,11 +369,35 @@ int NDBHandle::Statement::GetParameter(const NString& key)
     return index;
 }
 
+int NDBHandle::Statement::GetSlotParameter(uint32_t slot, const NString& key)
+{
+    // A dictionary filled the same way each time holds each key in the same
+    // slot, and usually the very same key string.
+    if (slot < slots.size() && slots[slot].first == key)
+        return slots[slot].second;
+    int index = GetParameter(key);
+    if (slot >= slots.size())
+        slots.resize(size_t(slot) + 1);
+    slots[slot] = {key, index};
+    return index;
+}
+
+int NDBHandle::Statement::GetValueParameter(size_t position, const std::string& name)
+{
+    if (position < values.size() && values[position].first == name)
+        return values[position].second;
+    int index = sqlite3_bind_parameter_index(statement, name.c_str());
+    if (position >= values.size())
+        values.resize(position + 1);
+    values[position] = {name, index};
+    return index;
+}
+
 int NDBHandle::RunStatement(Statement& cached, const NDBQuery& query, const NDBResultFunctor& callback,
                             double timeout, bool* delivered)
 {
     sqlite3_stmt* statement = cached.statement;
-    BindArguments(cached, query.GetArguments());
+    BindArguments(cached, query);
 
     // The wait is timed from the first busy answer, so the clock is read
     // only when there is something to wait for.
@@ -327,11 +447,17 @@ NStatus NDBHandle::Execute(const NDBQuery& query, const NDBResultFunctor& callba
         cached->running = true;
         sqlite3_stmt* statement = cached->statement;
         result = RunStatement(*cached, query, callback, timeout, &delivered);
-        // The callback may have run other statements; find ours again.
-        for (Statement& s : mStatements)
+        // The callback may have run other statements; find ours again
+        // (nearly always still in front).
+        if (!mStatements.empty() && mStatements.front().statement == statement)
+            mStatements.front().running = false;
+        else
         {
-            if (s.statement == statement)
-                s.running = false;
+            for (Statement& s : mStatements)
+            {
+                if (s.statement == statement)
+                    s.running = false;
+            }
         }
 
         // Retrying after rows were delivered would deliver them twice.
@@ -366,7 +492,8 @@ NStatus NDBHandle::ExecuteStatements(const NDBQuery& query, const NDBResultFunct
             break;
         if (!empty)
         {
-            NDBQuery piece(NString(rest.data(), NIndex(used), kNStringEncodingUTF8), query.GetArguments());
+            NDBQuery piece(query);
+            piece.SetSQL(NString(rest.data(), NIndex(used), kNStringEncodingUTF8));
             NStatus status = Execute(piece, callback, timeout);
             if (status != kNoErr)
                 return status;

@@ -91,15 +91,41 @@ private:
         NString sql;
         sqlite3_stmt* statement = nullptr;
         bool running = false;
+        int parameterCount = 0;
+        // Parameters are rebound in rounds: each remembers the round that
+        // bound it (0: NULL), and those a round leaves out are set to NULL,
+        // so no clearing of all bindings is needed beforehand.
+        uint32_t round = 0;
+        std::vector<uint32_t> stamps;
         // Dictionary keys and the parameter index each names (0: none).
         std::vector<std::pair<NString, int>> parameters;
+        // The key last seen in each dictionary slot and its index.
+        std::vector<std::pair<NString, int>> slots;
+        // The name last seen for each typed value and its index.
+        std::vector<std::pair<std::string, int>> values;
+        // Text and blob values are bound without a copy: the statement holds
+        // a share of each (strings and data are copy-on-write, so a held
+        // share never changes) until the parameter is bound again, which
+        // every run does before it steps.
+        std::vector<NString> texts;
+        std::vector<NData> blobs;
 
         int GetParameter(const NString& key);
+        int GetSlotParameter(uint32_t slot, const NString& key);
+        int GetValueParameter(size_t position, const std::string& name);
+        bool BindVariant(int index, const NVariant& value);
+        int BindText(int index, const NString& text);
+        int BindBlob(int index, const NData& data);
+        void Mark(int index)
+        {
+            if (index > 0 && index <= parameterCount)
+                stamps[size_t(index)] = round;
+        }
     };
 
     int PrepareStatement(const std::string& text, double timeout, sqlite3_stmt** statement, size_t* used);
     Statement* GetStatement(const NString& sql, double timeout, int* result);
-    void BindArguments(Statement& cached, const NVariant& arguments);
+    void BindArguments(Statement& cached, const NDBQuery& query);
     int RunStatement(Statement& cached, const NDBQuery& query, const NDBResultFunctor& callback,
                      double timeout, bool* delivered);
     bool BeginExecute();
@@ -122,7 +148,8 @@ template <typename T, typename Runner> T ExecuteScalarQuery(Runner& runner, cons
     bool found = false;
     runner.Execute(
         query,
-        [&](const NDBResult& row) {
+        [&](const NDBResult& row)
+        {
             if (!found)
                 GetColumnValue(row, 0, &value);
             found = true;

@@ -13,6 +13,11 @@ NString NDBResult::GetColumnName(int32_t column) const
     return name != nullptr ? NString(name, -1, kNStringEncodingUTF8) : NString();
 }
 
+bool NDBResult::IsNull(int32_t column) const
+{
+    return sqlite3_column_type(mStatement, column) == SQLITE_NULL;
+}
+
 int32_t NDBResult::GetInt32(int32_t column) const
 {
     return sqlite3_column_int(mStatement, column);

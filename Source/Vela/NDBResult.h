@@ -20,6 +20,7 @@ public:
     // Columns count from 0. NULL reads as 0, 0.0, "" or empty data.
     int32_t GetColumnCount() const;
     NString GetColumnName(int32_t column) const;
+    bool IsNull(int32_t column) const;
     int32_t GetInt32(int32_t column) const;
     int64_t GetInt64(int32_t column) const;
     float GetFloat32(int32_t column) const;

@@ -315,6 +315,50 @@ TEST_F(CLibraryDatabase3Test, EveryClassAndPartSurvivesCloseAndReopen)
     EXPECT_NE(names.find("202|Smart\n"), std::string::npos);
 }
 
+TEST_F(CLibraryDatabase3Test, AllFeaturesBringTheirWaypointRowsAlong)
+{
+    NFile file = folder.File("Library.db3");
+    {
+        CFeatureLibrary library;
+        ASSERT_EQ(library.Open(file), kNoErr);
+        CFeatureWaypoint* home = MakeWaypoint("Home", 51.5, -0.25, 12, 1);
+        home->SetDistance(42.0);
+        CFeatureLine* line = new CFeatureLine();
+        line->SetPoints({CCoordinate(1.0, 2.0, 0.0), CCoordinate(3.0, 4.0, 0.0)});
+        library.AddFeatures({home, MakeWaypoint("Shop", 52.0, 1.0, 155, 0), line});
+        library.Close();
+    }
+
+    CFeatureLibrary library;
+    ASSERT_EQ(library.Open(file), kNoErr);
+    StatementCounter counter(Store(library)->GetHandle());
+    std::vector<CFeature*> features = library.GetFeatures({});
+    ASSERT_EQ(features.size(), 3u);
+    std::vector<CFeatureWaypoint*> waypoints;
+    for (CFeature* feature : features)
+    {
+        if (feature->IsClass(kLibraryClassWaypoint))
+            waypoints.push_back(static_cast<CFeatureWaypoint*>(feature));
+        else
+            EXPECT_EQ(feature->GetLoadedParts() & kLibraryPartGeometry, 0u) << "other parts stay lazy";
+    }
+    ASSERT_EQ(waypoints.size(), 2u);
+    CFeatureWaypoint* home = Text(waypoints[0]->GetName()) == "Home" ? waypoints[0] : waypoints[1];
+    CFeatureWaypoint* shop = home == waypoints[0] ? waypoints[1] : waypoints[0];
+    EXPECT_NEAR(home->GetCoordinate().GetLatitude(), 51.5, 1e-9);
+    EXPECT_NEAR(home->GetCoordinate().GetLongitude(), -0.25, 1e-9);
+    EXPECT_NEAR(home->GetCoordinate().GetAltitude(), 12.5, 1e-9);
+    EXPECT_NEAR(home->GetBounds().GetTopLeft().GetLatitude(), 51.5, 1e-9);
+    EXPECT_EQ(home->GetType(), 12);
+    EXPECT_EQ(home->GetStyle(), 1);
+    EXPECT_NEAR(home->GetDistance(), 42.0, 1e-9);
+    EXPECT_EQ(shop->GetType(), 155);
+    EXPECT_EQ(shop->GetStyle(), 0);
+    EXPECT_NEAR(shop->GetCoordinate().GetLongitude(), 1.0, 1e-9);
+    EXPECT_EQ(counter.Count("SELECT type,style,distance"), 0u) << "no statement per waypoint";
+    EXPECT_EQ(Store(library)->GetQueueSize(), 0u) << "filling is not a change";
+}
+
 TEST_F(CLibraryDatabase3Test, ChangesAreWrittenBehindOncePerSave)
 {
     CFeatureLibrary library;

@@ -140,6 +140,75 @@ TEST_F(NDBHandleTest, ArgumentsBindByPositionAndName)
     EXPECT_EQ(db.ExecuteInt32(NDBQuery("SELECT ?1 IS NULL AND :k = 6;", key)), 1);
 }
 
+
+TEST_F(NDBHandleTest, TypedValuesBindByNameAndPosition)
+{
+    ASSERT_EQ(db.Execute("CREATE TABLE b (a, b, c, d, e, f, g, h);"), kNoErr);
+    NDBQuery query("INSERT INTO b VALUES (:int, :real, :text, :blob, :empty, :none, ?7, :given);");
+    query.SetInt64("int", 7);
+    query.SetFloat64("real", 2.5);
+    query.SetString("text", NString("caf\xC3\xA9"));
+    query.SetData("blob", NData(3, "\x00\x01\x02"));
+    query.SetData("empty", NData());
+    query.SetNull("none");
+    query.SetInt64(7, -3);
+    query.SetInt64("unused", 1); // names no parameter: ignored
+    NDictionary arguments;
+    arguments.SetValue("given", NString("argument"));
+    arguments.SetValue("int", 100); // a typed value of the same name wins
+    query.SetArguments(arguments);
+    ASSERT_EQ(db.Execute(query), kNoErr);
+    EXPECT_EQ(TypeAndValue(db, "a"), "integer:7");
+    EXPECT_EQ(TypeAndValue(db, "b"), "real:2.5");
+    EXPECT_EQ(TypeAndValue(db, "c"), "text:caf\xC3\xA9");
+    EXPECT_EQ(db.ExecuteData("SELECT d FROM b;"), NData(3, "\x00\x01\x02"));
+    EXPECT_EQ(TypeAndValue(db, "e"), "blob:");
+    EXPECT_EQ(TypeAndValue(db, "f"), "null:");
+    EXPECT_EQ(TypeAndValue(db, "g"), "integer:-3");
+    EXPECT_EQ(TypeAndValue(db, "h"), "text:argument");
+
+    // Values are replaced in place row after row; the text bound last time
+    // may be gone by the next run, and what a run leaves out is NULL.
+    ASSERT_EQ(db.Execute("DELETE FROM b;"), kNoErr);
+    for (int row = 0; row < 3; row++)
+    {
+        NString text(("row " + std::to_string(row)).c_str());
+        query.SetString("text", text);
+        query.SetInt64("int", row);
+        if (row == 2)
+        {
+            query.SetNull("real");
+            query.SetArguments(NVariant());
+        }
+        ASSERT_EQ(db.Execute(query), kNoErr);
+    }
+    EXPECT_EQ(db.ExecuteInt32("SELECT count(*) FROM b;"), 3);
+    EXPECT_STREQ(db.ExecuteString("SELECT group_concat(c, ',') FROM b;").GetUTF8(), "row 0,row 1,row 2");
+    EXPECT_EQ(db.ExecuteInt32("SELECT sum(a) FROM b;"), 3);
+    EXPECT_EQ(db.ExecuteInt32("SELECT count(b) FROM b;"), 2);
+    EXPECT_EQ(db.ExecuteInt32("SELECT count(h) FROM b;"), 2);
+
+    // A bound text stays valid for the whole run, even when the caller
+    // replaces it from the row callback while later rows still compare it.
+    NDBQuery select("SELECT v FROM t WHERE CAST(v AS TEXT) != :skip;");
+    select.SetString("skip", NString(std::string("20").c_str()));
+    int rows = 0;
+    ASSERT_EQ(db.Execute(select,
+                         [&](const NDBResult&)
+                         {
+                             select.SetString("skip", NString(std::string("other").c_str()));
+                             rows++;
+                         }),
+              kNoErr);
+    EXPECT_EQ(rows, 2);
+
+    // ExecuteStatements gives the values to every statement of the text.
+    NDBQuery both("INSERT INTO t (v) VALUES (:v); INSERT INTO t (v) VALUES (:v + 1);");
+    both.SetInt64("v", 50);
+    ASSERT_EQ(db.ExecuteStatements(both), kNoErr);
+    EXPECT_EQ(db.ExecuteInt32("SELECT sum(v) FROM t WHERE v >= 50;"), 101);
+}
+
 TEST_F(NDBHandleTest, ScalarsReadTheFirstRow)
 {
     EXPECT_EQ(db.ExecuteInt32("SELECT v FROM t ORDER BY id;"), 10);

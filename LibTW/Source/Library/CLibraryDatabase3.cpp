@@ -35,13 +35,6 @@ bool IsFeatureClass(int32_t code)
     return code >= kLibraryClassLine && code <= kLibraryClassWaypoint;
 }
 
-NDictionary IdArguments(int64_t id)
-{
-    NDictionary arguments;
-    arguments.SetValue("id", id);
-    return arguments;
-}
-
 // A part is written when the object is new (everything it holds is in
 // memory) or when the part is in memory: a part never loaded cannot have
 // changed, so its rows in the file are still right.
@@ -59,23 +52,36 @@ bool Wants(const CLibraryObject* object, uint32_t part)
 
 // The R*Tree needs min <= max; the north-west and south-east corners of a
 // rectangle made by hand need not be in order.
-void SetBoundsArguments(NDictionary& arguments, const CCoordinateRect& bounds)
+void SetBoundsValues(NDBQuery& query, const CCoordinateRect& bounds)
 {
     const double west = bounds.GetTopLeft().GetLongitude(), east = bounds.GetBottomRight().GetLongitude();
     const double north = bounds.GetTopLeft().GetLatitude(), south = bounds.GetBottomRight().GetLatitude();
-    arguments.SetValue("min_lon", std::min(west, east));
-    arguments.SetValue("max_lon", std::max(west, east));
-    arguments.SetValue("min_lat", std::min(north, south));
-    arguments.SetValue("max_lat", std::max(north, south));
+    query.SetFloat64("min_lon", std::min(west, east));
+    query.SetFloat64("max_lon", std::max(west, east));
+    query.SetFloat64("min_lat", std::min(north, south));
+    query.SetFloat64("max_lat", std::max(north, south));
 }
 
-void SetStyleArguments(NDictionary& arguments, const CFeatureStyle& style)
+void SetStyleValues(NDBQuery& query, const CFeatureStyle& style)
 {
-    arguments.SetValue("stroke_width", double(style.GetStrokeWidth()));
-    arguments.SetValue("stroke_dash", CLibrarySchema::EncodeDash(style.GetStrokeDash()));
-    arguments.SetValue("stroke_colour", CLibrarySchema::EncodeColour(style.GetStrokeColour()));
-    arguments.SetValue("fill_colour", CLibrarySchema::EncodeColour(style.GetFillColour()));
-    arguments.SetValue("path_mode", CLibrarySchema::EncodePathMode(style.GetPathMode()));
+    query.SetFloat64("stroke_width", double(style.GetStrokeWidth()));
+    query.SetString("stroke_dash", CLibrarySchema::EncodeDash(style.GetStrokeDash()));
+    query.SetInt64("stroke_colour", CLibrarySchema::EncodeColour(style.GetStrokeColour()));
+    query.SetInt64("fill_colour", CLibrarySchema::EncodeColour(style.GetFillColour()));
+    query.SetInt64("path_mode", CLibrarySchema::EncodePathMode(style.GetPathMode()));
+}
+
+// The objects row's values other than the id.
+void SetObjectValues(NDBQuery& query, const CLibraryObject* object)
+{
+    query.SetInt64("class", CLibrarySchema::EncodeClass(object->GetClass()));
+    query.SetInt64("locked", object->IsSet(kLibraryObjectLocked) ? 1 : 0);
+    query.SetInt64("deleted", 0);
+    query.SetString("name", object->GetName());
+    query.SetString("description", object->GetDescription());
+    query.SetString("url", object->GetUrl());
+    query.SetFloat64("date_created", object->GetDateCreated().GetTimeInterval());
+    query.SetFloat64("date_modified", object->GetDateModified().GetTimeInterval());
 }
 
 CFeatureStyle ReadStyle(const NDBResult& row)
@@ -89,12 +95,12 @@ CFeatureStyle ReadStyle(const NDBResult& row)
     return style;
 }
 
-void SetPointArguments(NDictionary& arguments, int32_t index, const CCoordinate& point)
+void SetPointValues(NDBQuery& query, int32_t index, const CCoordinate& point)
 {
-    arguments.SetValue("point_index", index);
-    arguments.SetValue("lat", point.GetLatitude());
-    arguments.SetValue("lon", point.GetLongitude());
-    arguments.SetValue("alt", point.GetAltitude());
+    query.SetInt64("point_index", index);
+    query.SetFloat64("lat", point.GetLatitude());
+    query.SetFloat64("lon", point.GetLongitude());
+    query.SetFloat64("alt", point.GetAltitude());
 }
 
 CCoordinate ReadCoordinate(const NDBResult& row, int32_t first)
@@ -186,15 +192,22 @@ void CLibraryDatabase3::RollbackTransaction()
     mTransactionFailed = false;
 }
 
-NStatus CLibraryDatabase3::Run(const char* sql, const NVariant& arguments, const NDBResultFunctor& callback)
+NStatus CLibraryDatabase3::Run(const char* sql, const NDictionary& arguments,
+                               const NDBResultFunctor& callback)
+{
+    return Run(NDBQuery(GetQuery(sql).GetSQL(), arguments), callback);
+}
+
+NStatus CLibraryDatabase3::Run(const NDBQuery& query, const NDBResultFunctor& callback)
 {
     // A spoilt transaction will be rolled back: the rest of it is not run.
     if (mTransactionDepth > 0 && mTransactionFailed)
         return mTransactionStatus;
-    NStatus status = mHandle.Execute(NDBQuery(sql, arguments), callback);
+    NStatus status = mHandle.Execute(query, callback);
     if (status != kNoErr)
     {
-        NDebug::Get().LogFormat(__FILE__, __LINE__, "Library statement failed (%d): %s", int(status), sql);
+        NDebug::Get().LogFormat(__FILE__, __LINE__, "Library statement failed (%d): %s", int(status),
+                                query.GetSQL().GetUTF8());
         if (mTransactionDepth > 0)
         {
             mTransactionFailed = true;
@@ -204,6 +217,27 @@ NStatus CLibraryDatabase3::Run(const char* sql, const NVariant& arguments, const
             mLastStatus = status;
     }
     return status;
+}
+
+NStatus CLibraryDatabase3::RunId(const char* sql, int64_t id, const NDBResultFunctor& callback)
+{
+    NDBQuery& query = GetQuery(sql);
+    query.SetInt64("id", id);
+    return Run(query, callback);
+}
+
+NDBQuery& CLibraryDatabase3::GetQuery(const char* sql)
+{
+    // Keyed by the literal's address; the text is compared too, so that a
+    // reused address can never run another statement.
+    auto [entry, added] = mQueries.try_emplace(sql);
+    CachedQuery& cached = entry->second;
+    if (added || cached.text.compare(sql) != 0)
+    {
+        cached.text = sql;
+        cached.query = NDBQuery(NString(sql));
+    }
+    return cached.query;
 }
 
 // Opening and closing --------------------------------------------------------
@@ -378,8 +412,8 @@ void CLibraryDatabase3::RemoveQueryRows(int64_t id, std::set<int64_t>& visited,
     if (loaded != nullptr)
         members = GetMemberIds(loaded);
     else
-        Run("SELECT object_id FROM query_objects WHERE query_id=:id;", IdArguments(id),
-            [&](const NDBResult& row) { members.push_back(row.GetInt64(0)); });
+        RunId("SELECT object_id FROM query_objects WHERE query_id=:id;", id,
+              [&](const NDBResult& row) { members.push_back(row.GetInt64(0)); });
 
     for (int64_t member : members)
     {
@@ -401,10 +435,9 @@ void CLibraryDatabase3::RemoveQueryRows(int64_t id, std::set<int64_t>& visited,
         }
         else
         {
-            const NDictionary arguments = IdArguments(member);
-            Run("DELETE FROM objects       WHERE        id=:id;", arguments);
-            Run("DELETE FROM query_objects WHERE object_id=:id;", arguments);
-            Run("DELETE FROM query_objects WHERE query_id=:id;", arguments);
+            RunId("DELETE FROM objects       WHERE        id=:id;", member);
+            RunId("DELETE FROM query_objects WHERE object_id=:id;", member);
+            RunId("DELETE FROM query_objects WHERE query_id=:id;", member);
         }
     }
 }
@@ -416,16 +449,16 @@ bool CLibraryDatabase3::Contains(int64_t id)
     if (GetLoadedFeature(id) != nullptr || GetLoadedQuery(id) != nullptr)
         return true;
     int64_t count = 0;
-    Run("SELECT count() FROM objects WHERE (id=:id);", IdArguments(id),
-        [&](const NDBResult& row) { count = row.GetInt64(0); });
+    RunId("SELECT count() FROM objects WHERE (id=:id);", id,
+          [&](const NDBResult& row) { count = row.GetInt64(0); });
     return count != 0;
 }
 
 int32_t CLibraryDatabase3::GetStoredClass(int64_t id)
 {
     int32_t stored = -1;
-    Run("SELECT class FROM objects WHERE ID=:id;", IdArguments(id),
-        [&](const NDBResult& row) { stored = row.GetInt32(0); });
+    RunId("SELECT class FROM objects WHERE ID=:id;", id,
+          [&](const NDBResult& row) { stored = row.GetInt32(0); });
     return stored;
 }
 
@@ -479,26 +512,37 @@ std::vector<CFeature*> CLibraryDatabase3::GetFeatures(const std::vector<int64_t>
     {
         // All features: one pass over the objects instead of a look-up each.
         // The pass brings each object's own row along, which every list of
-        // the library shows at once, rather than asking for it per object.
+        // the library shows at once, rather than asking for it per object,
+        // and a waypoint's row too: it is small, and a statement per
+        // waypoint, each taking the file's lock on its own, costs more than
+        // the whole pass.
         struct Row
         {
             int64_t id;
             int32_t stored;
             NString name, description, url;
             double created, modified;
+            bool waypoint;
+            int32_t type, style;
+            double distance;
+            CCoordinate coordinate;
         };
         std::vector<Row> rows;
-        NDictionary arguments;
-        arguments.SetValue("first", kLibraryFirstFeatureClass);
-        arguments.SetValue("last", kLibraryLastFeatureClass);
-        Run("SELECT id, class, name, description, url, date_created, date_modified FROM objects WHERE (class "
-            ">= "
-            ":first AND class <= :last);",
-            arguments,
+        NDBQuery& query = GetQuery(
+            "SELECT objects.id, objects.class, objects.name, objects.description, objects.url, "
+            "objects.date_created, objects.date_modified, waypoints.id, waypoints.type, waypoints.style, "
+            "waypoints.distance, waypoints.lat, waypoints.lon, waypoints.alt FROM objects LEFT JOIN "
+            "waypoints "
+            "ON waypoints.id = objects.id WHERE (objects.class >= :first AND objects.class <= :last);");
+        query.SetInt64("first", kLibraryFirstFeatureClass);
+        query.SetInt64("last", kLibraryLastFeatureClass);
+        Run(query,
             [&](const NDBResult& row)
             {
                 rows.push_back({row.GetInt64(0), row.GetInt32(1), row.GetString(2), row.GetString(3),
-                                row.GetString(4), row.GetFloat64(5), row.GetFloat64(6)});
+                                row.GetString(4), row.GetFloat64(5), row.GetFloat64(6), !row.IsNull(7),
+                                row.GetInt32(8), row.GetInt32(9), row.GetFloat64(10),
+                                ReadCoordinate(row, 11)});
             });
         result.reserve(rows.size());
         for (const Row& row : rows)
@@ -520,6 +564,9 @@ std::vector<CFeature*> CLibraryDatabase3::GetFeatures(const std::vector<int64_t>
                 object->SetUrl(row.url);
                 object->SetDateCreated(NDate(row.created));
                 object->SetDateModified(NDate(row.modified));
+                if (row.waypoint && object->IsClass(kLibraryClassWaypoint))
+                    SetWaypointRow(static_cast<CFeatureWaypoint*>(object), row.type, row.style, row.distance,
+                                   row.coordinate);
             }
             result.push_back(static_cast<CFeature*>(object));
         }
@@ -697,7 +744,7 @@ NStatus CLibraryDatabase3::LoadParts(CLibraryObject* object, uint32_t mask)
     mLastStatus = kNoErr;
     {
         StLibraryObjectAttribute loading(object, kLibraryObjectLoading);
-        const NDictionary id = IdArguments(object->GetId());
+        const int64_t id = object->GetId();
         if ((mask & kObjectRowParts) != 0 && (object->GetLoadedParts() & kObjectRowParts) != kObjectRowParts)
             LoadObjectRow(object, id);
 
@@ -727,8 +774,8 @@ NStatus CLibraryDatabase3::LoadParts(CLibraryObject* object, uint32_t mask)
             if ((mask & kLibraryPartMemberIds) != 0 && Wants(object, kLibraryPartMemberIds))
             {
                 std::vector<int64_t> members;
-                Run("SELECT object_id FROM query_objects WHERE query_id=:id;", id,
-                    [&](const NDBResult& row) { members.push_back(row.GetInt64(0)); });
+                RunId("SELECT object_id FROM query_objects WHERE query_id=:id;", id,
+                      [&](const NDBResult& row) { members.push_back(row.GetInt64(0)); });
                 if (object->IsClass(kLibraryClassContainer))
                     static_cast<CQueryContainer*>(object)->SetObjectIds(members);
                 else
@@ -755,101 +802,101 @@ NStatus CLibraryDatabase3::LoadParts(CLibraryObject* object, uint32_t mask)
     return status;
 }
 
-void CLibraryDatabase3::LoadObjectRow(CLibraryObject* object, const NDictionary& id)
+void CLibraryDatabase3::LoadObjectRow(CLibraryObject* object, int64_t id)
 {
-    Run("SELECT name,description,url,date_created,date_modified FROM objects WHERE id=:id;", id,
-        [&](const NDBResult& row)
-        {
-            if (Wants(object, kLibraryPartName))
-                object->SetName(row.GetString(0));
-            if (Wants(object, kLibraryPartDescription))
-                object->SetDescription(row.GetString(1));
-            if (Wants(object, kLibraryPartUrl))
-                object->SetUrl(row.GetString(2));
-            if (Wants(object, kLibraryPartDateCreated))
-                object->SetDateCreated(NDate(row.GetFloat64(3)));
-            if (Wants(object, kLibraryPartDateModified))
-                object->SetDateModified(NDate(row.GetFloat64(4)));
-        });
+    RunId("SELECT name,description,url,date_created,date_modified FROM objects WHERE id=:id;", id,
+          [&](const NDBResult& row)
+          {
+              if (Wants(object, kLibraryPartName))
+                  object->SetName(row.GetString(0));
+              if (Wants(object, kLibraryPartDescription))
+                  object->SetDescription(row.GetString(1));
+              if (Wants(object, kLibraryPartUrl))
+                  object->SetUrl(row.GetString(2));
+              if (Wants(object, kLibraryPartDateCreated))
+                  object->SetDateCreated(NDate(row.GetFloat64(3)));
+              if (Wants(object, kLibraryPartDateModified))
+                  object->SetDateModified(NDate(row.GetFloat64(4)));
+          });
 }
 
-void CLibraryDatabase3::LoadBounds(CFeature* feature, const NDictionary& id)
+void CLibraryDatabase3::LoadBounds(CFeature* feature, int64_t id)
 {
-    Run("SELECT min_lon,max_lon,min_lat,max_lat FROM bounds WHERE id=:id;", id,
-        [&](const NDBResult& row)
-        {
-            feature->SetBounds(CCoordinateRect(CCoordinate(row.GetFloat64(3), row.GetFloat64(0)),
-                                               CCoordinate(row.GetFloat64(2), row.GetFloat64(1))));
-        });
+    RunId("SELECT min_lon,max_lon,min_lat,max_lat FROM bounds WHERE id=:id;", id,
+          [&](const NDBResult& row)
+          {
+              feature->SetBounds(CCoordinateRect(CCoordinate(row.GetFloat64(3), row.GetFloat64(0)),
+                                                 CCoordinate(row.GetFloat64(2), row.GetFloat64(1))));
+          });
 }
 
-void CLibraryDatabase3::LoadStyle(CFeature* feature, const NDictionary& id)
+void CLibraryDatabase3::LoadStyle(CFeature* feature, int64_t id)
 {
-    Run("SELECT stroke_width,stroke_dash,stroke_colour,fill_colour,path_mode FROM styles WHERE id=:id;", id,
-        [&](const NDBResult& row)
-        {
-            if (feature->IsClass(kLibraryClassLine))
-                static_cast<CFeatureLine*>(feature)->SetStyle(ReadStyle(row));
-            else
-                static_cast<CFeaturePolygon*>(feature)->SetStyle(ReadStyle(row));
-        });
+    RunId("SELECT stroke_width,stroke_dash,stroke_colour,fill_colour,path_mode FROM styles WHERE id=:id;", id,
+          [&](const NDBResult& row)
+          {
+              if (feature->IsClass(kLibraryClassLine))
+                  static_cast<CFeatureLine*>(feature)->SetStyle(ReadStyle(row));
+              else
+                  static_cast<CFeaturePolygon*>(feature)->SetStyle(ReadStyle(row));
+          });
 }
 
-void CLibraryDatabase3::LoadLine(CFeatureLine* line, uint32_t mask, const NDictionary& id)
+void CLibraryDatabase3::LoadLine(CFeatureLine* line, uint32_t mask, int64_t id)
 {
     const bool distance = Wants(line, kLibraryPartDistance);
     if ((mask & kLibraryPartGeometry) != 0 && Wants(line, kLibraryPartGeometry))
     {
         std::vector<CCoordinate> points;
-        Run("SELECT lat,lon,alt FROM line_points WHERE line_id=:id ORDER BY point_index;", id,
-            [&](const NDBResult& row) { points.push_back(ReadCoordinate(row, 0)); });
+        RunId("SELECT lat,lon,alt FROM line_points WHERE line_id=:id ORDER BY point_index;", id,
+              [&](const NDBResult& row) { points.push_back(ReadCoordinate(row, 0)); });
         line->SetPoints(points);
     }
     // After the points, which compute a distance of their own: the stored
     // one is what the user last saw.
     if ((mask & (kLibraryPartDistance | kLibraryPartGeometry)) != 0 && distance)
-        Run("SELECT distance FROM lines WHERE id=:id;", id,
-            [&](const NDBResult& row) { line->SetDistance(row.GetFloat64(0)); });
+        RunId("SELECT distance FROM lines WHERE id=:id;", id,
+              [&](const NDBResult& row) { line->SetDistance(row.GetFloat64(0)); });
 }
 
-void CLibraryDatabase3::LoadPolygon(CFeaturePolygon* polygon, uint32_t mask, const NDictionary& id)
+void CLibraryDatabase3::LoadPolygon(CFeaturePolygon* polygon, uint32_t mask, int64_t id)
 {
     const bool area = Wants(polygon, kLibraryPartArea);
     if ((mask & kLibraryPartGeometry) != 0 && Wants(polygon, kLibraryPartGeometry))
     {
         std::vector<CCoordinate> points;
         std::vector<int32_t> loops;
-        Run("SELECT lat,lon,alt FROM polygon_points WHERE polygon_id=:id ORDER BY point_index;", id,
-            [&](const NDBResult& row) { points.push_back(ReadCoordinate(row, 0)); });
-        Run("SELECT point_index FROM polygon_loops WHERE polygon_id=:id ORDER BY loop_index;", id,
-            [&](const NDBResult& row) { loops.push_back(row.GetInt32(0)); });
+        RunId("SELECT lat,lon,alt FROM polygon_points WHERE polygon_id=:id ORDER BY point_index;", id,
+              [&](const NDBResult& row) { points.push_back(ReadCoordinate(row, 0)); });
+        RunId("SELECT point_index FROM polygon_loops WHERE polygon_id=:id ORDER BY loop_index;", id,
+              [&](const NDBResult& row) { loops.push_back(row.GetInt32(0)); });
         polygon->SetPoints(points, loops);
     }
     if ((mask & (kLibraryPartArea | kLibraryPartGeometry)) != 0 && area)
-        Run("SELECT area FROM polygons WHERE id=:id;", id,
-            [&](const NDBResult& row) { polygon->SetArea(row.GetFloat64(0)); });
+        RunId("SELECT area FROM polygons WHERE id=:id;", id,
+              [&](const NDBResult& row) { polygon->SetArea(row.GetFloat64(0)); });
 }
 
-void CLibraryDatabase3::LoadRoute(CFeatureRoute* route, uint32_t mask, const NDictionary& id)
+void CLibraryDatabase3::LoadRoute(CFeatureRoute* route, uint32_t mask, int64_t id)
 {
     if ((mask & (kLibraryPartType | kLibraryPartDistance | kLibraryPartDuration)) != 0)
-        Run("SELECT type,distance,duration FROM routes WHERE id=:id;", id,
-            [&](const NDBResult& row)
-            {
-                if (Wants(route, kLibraryPartType))
-                    route->SetType(CLibrarySchema::DecodeRouteType(row.GetInt32(0)));
-                if (Wants(route, kLibraryPartDistance))
-                    route->SetDistance(row.GetFloat64(1));
-                if (Wants(route, kLibraryPartDuration))
-                    route->SetDuration(row.GetFloat64(2));
-            });
+        RunId("SELECT type,distance,duration FROM routes WHERE id=:id;", id,
+              [&](const NDBResult& row)
+              {
+                  if (Wants(route, kLibraryPartType))
+                      route->SetType(CLibrarySchema::DecodeRouteType(row.GetInt32(0)));
+                  if (Wants(route, kLibraryPartDistance))
+                      route->SetDistance(row.GetFloat64(1));
+                  if (Wants(route, kLibraryPartDuration))
+                      route->SetDuration(row.GetFloat64(2));
+              });
     if ((mask & kLibraryPartGeometry) == 0 || !Wants(route, kLibraryPartGeometry))
         return;
 
     // The waypoints the points refer to are brought in first.
     std::vector<int64_t> waypointIds;
-    Run("SELECT waypoint_id FROM route_segments WHERE route_id=:id and waypoint_id != 0;", id,
-        [&](const NDBResult& row) { waypointIds.push_back(row.GetInt64(0)); });
+    RunId("SELECT waypoint_id FROM route_segments WHERE route_id=:id and waypoint_id != 0;", id,
+          [&](const NDBResult& row) { waypointIds.push_back(row.GetInt64(0)); });
     if (!waypointIds.empty())
     {
         RemoveDuplicateIds(waypointIds, true);
@@ -860,67 +907,67 @@ void CLibraryDatabase3::LoadRoute(CFeatureRoute* route, uint32_t mask, const NDi
     // follow their stored order, so indexes with gaps lose nothing.
     std::vector<CRouteSegment*> segments;
     std::map<int64_t, size_t> segmentAt;
-    Run("SELECT routepoint_name,routepoint_description,routepoint_url,routepoint_type,routepoint_style,"
-        "routepoint_lat,routepoint_lon,routepoint_alt,waypoint_id,segment_index FROM route_segments WHERE "
-        "(route_id=:id) ORDER BY segment_index;",
-        id,
-        [&](const NDBResult& row)
-        {
-            const int64_t waypointId = row.GetInt64(8);
-            CFeature* target = waypointId != 0 ? GetLoadedFeature(waypointId) : nullptr;
-            CRouteSegment* segment;
-            if (target != nullptr && target->IsClass(kLibraryClassWaypoint))
-                segment = new CRouteSegment(static_cast<CFeatureWaypoint*>(target));
-            else
-            {
-                segment = new CRouteSegment(ReadCoordinate(row, 5));
-                CRoutePoint* point = segment->GetRoutePoint();
-                point->SetName(row.GetString(0));
-                point->SetDescription(row.GetString(1));
-                point->SetUrl(row.GetString(2));
-                point->SetType(CLibrarySchema::DecodeSymbolType(row.GetInt32(3)));
-                point->SetStyle(CLibrarySchema::DecodeSymbolStyle(row.GetInt32(4)));
-            }
-            segmentAt[row.GetInt64(9)] = segments.size();
-            segments.push_back(segment);
-        });
+    RunId("SELECT routepoint_name,routepoint_description,routepoint_url,routepoint_type,routepoint_style,"
+          "routepoint_lat,routepoint_lon,routepoint_alt,waypoint_id,segment_index FROM route_segments WHERE "
+          "(route_id=:id) ORDER BY segment_index;",
+          id,
+          [&](const NDBResult& row)
+          {
+              const int64_t waypointId = row.GetInt64(8);
+              CFeature* target = waypointId != 0 ? GetLoadedFeature(waypointId) : nullptr;
+              CRouteSegment* segment;
+              if (target != nullptr && target->IsClass(kLibraryClassWaypoint))
+                  segment = new CRouteSegment(static_cast<CFeatureWaypoint*>(target));
+              else
+              {
+                  segment = new CRouteSegment(ReadCoordinate(row, 5));
+                  CRoutePoint* point = segment->GetRoutePoint();
+                  point->SetName(row.GetString(0));
+                  point->SetDescription(row.GetString(1));
+                  point->SetUrl(row.GetString(2));
+                  point->SetType(CLibrarySchema::DecodeSymbolType(row.GetInt32(3)));
+                  point->SetStyle(CLibrarySchema::DecodeSymbolStyle(row.GetInt32(4)));
+              }
+              segmentAt[row.GetInt64(9)] = segments.size();
+              segments.push_back(segment);
+          });
 
     std::map<std::pair<int64_t, int64_t>, CRouteLink*> links;
     std::map<int64_t, std::vector<CRouteLink*>> segmentLinks;
-    Run("SELECT road_name,entry_name,distance,duration,function,segment_index,link_index FROM route_links "
-        "WHERE "
-        "(route_id=:id) ORDER BY segment_index, link_index;",
-        id,
-        [&](const NDBResult& row)
-        {
-            const int64_t segment = row.GetInt64(5);
-            if (segmentAt.count(segment) == 0)
-                return;
-            CRouteLink* link = new CRouteLink();
-            link->SetRoadName(row.GetString(0));
-            link->SetEntryName(row.GetString(1));
-            link->SetDistance(row.GetFloat64(2));
-            link->SetDuration(row.GetFloat64(3));
-            link->SetFunction(CLibrarySchema::DecodeLinkFunction(row.GetInt32(4)));
-            if (!links.emplace(std::make_pair(segment, row.GetInt64(6)), link).second)
-            {
-                delete link; // a repeated link index keeps the first
-                return;
-            }
-            segmentLinks[segment].push_back(link);
-        });
+    RunId("SELECT road_name,entry_name,distance,duration,function,segment_index,link_index FROM route_links "
+          "WHERE "
+          "(route_id=:id) ORDER BY segment_index, link_index;",
+          id,
+          [&](const NDBResult& row)
+          {
+              const int64_t segment = row.GetInt64(5);
+              if (segmentAt.count(segment) == 0)
+                  return;
+              CRouteLink* link = new CRouteLink();
+              link->SetRoadName(row.GetString(0));
+              link->SetEntryName(row.GetString(1));
+              link->SetDistance(row.GetFloat64(2));
+              link->SetDuration(row.GetFloat64(3));
+              link->SetFunction(CLibrarySchema::DecodeLinkFunction(row.GetInt32(4)));
+              if (!links.emplace(std::make_pair(segment, row.GetInt64(6)), link).second)
+              {
+                  delete link; // a repeated link index keeps the first
+                  return;
+              }
+              segmentLinks[segment].push_back(link);
+          });
     if (!links.empty())
     {
         std::map<CRouteLink*, std::vector<CCoordinate>> points;
-        Run("SELECT lat,lon,alt,segment_index,link_index FROM route_points WHERE (route_id=:id) ORDER BY "
-            "segment_index, link_index, point_index;",
-            id,
-            [&](const NDBResult& row)
-            {
-                auto found = links.find(std::make_pair(row.GetInt64(3), row.GetInt64(4)));
-                if (found != links.end())
-                    points[found->second].push_back(ReadCoordinate(row, 0));
-            });
+        RunId("SELECT lat,lon,alt,segment_index,link_index FROM route_points WHERE (route_id=:id) ORDER BY "
+              "segment_index, link_index, point_index;",
+              id,
+              [&](const NDBResult& row)
+              {
+                  auto found = links.find(std::make_pair(row.GetInt64(3), row.GetInt64(4)));
+                  if (found != links.end())
+                      points[found->second].push_back(ReadCoordinate(row, 0));
+              });
         for (auto& [link, coordinates] : points)
             link->SetPoints(coordinates);
         for (auto& [segment, list] : segmentLinks)
@@ -934,41 +981,41 @@ void CLibraryDatabase3::LoadRoute(CFeatureRoute* route, uint32_t mask, const NDi
     BroadcastToOwner(kMsgLibraryObjectActivated, route);
 }
 
-void CLibraryDatabase3::LoadTrack(CFeatureTrack* track, uint32_t mask, const NDictionary& id)
+void CLibraryDatabase3::LoadTrack(CFeatureTrack* track, uint32_t mask, int64_t id)
 {
     if ((mask & (kLibraryPartDistance | kLibraryPartDuration)) != 0)
-        Run("SELECT type,distance,duration FROM tracks WHERE id=:id;", id,
-            [&](const NDBResult& row)
-            {
-                if (Wants(track, kLibraryPartDistance))
-                    track->SetDistance(row.GetFloat64(1));
-                if (Wants(track, kLibraryPartDuration))
-                    track->SetDuration(row.GetFloat64(2));
-            });
+        RunId("SELECT type,distance,duration FROM tracks WHERE id=:id;", id,
+              [&](const NDBResult& row)
+              {
+                  if (Wants(track, kLibraryPartDistance))
+                      track->SetDistance(row.GetFloat64(1));
+                  if (Wants(track, kLibraryPartDuration))
+                      track->SetDuration(row.GetFloat64(2));
+              });
     if ((mask & kLibraryPartGeometry) == 0 || !Wants(track, kLibraryPartGeometry))
         return;
 
     // Segments 0 to the highest index; one without samples in the middle
     // stays as an empty segment.
     std::vector<std::vector<CTrackSample*>> samples;
-    Run("SELECT lat,lon,alt,vel_north,vel_east,vel_up,acc_horiz,acc_vert,time,segment_index FROM "
-        "track_points WHERE "
-        "(track_id=:id) ORDER BY segment_index, point_index;",
-        id,
-        [&](const NDBResult& row)
-        {
-            const int64_t segment = row.GetInt64(9);
-            if (segment < 0 || segment > 0x7FFFFFFF)
-                return;
-            if (samples.size() <= size_t(segment))
-                samples.resize(size_t(segment) + 1);
-            CTrackSample* sample = new CTrackSample();
-            sample->SetCoordinate(ReadCoordinate(row, 0));
-            sample->SetVelocity(CVelocity(row.GetFloat32(3), row.GetFloat32(4), row.GetFloat32(5)));
-            sample->SetAccuracy(row.GetFloat32(6), row.GetFloat32(7));
-            sample->SetTime(NDate(row.GetFloat64(8)));
-            samples[size_t(segment)].push_back(sample);
-        });
+    RunId("SELECT lat,lon,alt,vel_north,vel_east,vel_up,acc_horiz,acc_vert,time,segment_index FROM "
+          "track_points WHERE "
+          "(track_id=:id) ORDER BY segment_index, point_index;",
+          id,
+          [&](const NDBResult& row)
+          {
+              const int64_t segment = row.GetInt64(9);
+              if (segment < 0 || segment > 0x7FFFFFFF)
+                  return;
+              if (samples.size() <= size_t(segment))
+                  samples.resize(size_t(segment) + 1);
+              CTrackSample* sample = new CTrackSample();
+              sample->SetCoordinate(ReadCoordinate(row, 0));
+              sample->SetVelocity(CVelocity(row.GetFloat32(3), row.GetFloat32(4), row.GetFloat32(5)));
+              sample->SetAccuracy(row.GetFloat32(6), row.GetFloat32(7));
+              sample->SetTime(NDate(row.GetFloat64(8)));
+              samples[size_t(segment)].push_back(sample);
+          });
     std::vector<CTrackSegment*> segments;
     segments.reserve(samples.size());
     for (std::vector<CTrackSample*>& list : samples)
@@ -980,30 +1027,36 @@ void CLibraryDatabase3::LoadTrack(CFeatureTrack* track, uint32_t mask, const NDi
     track->SetSegments(segments);
 }
 
-void CLibraryDatabase3::LoadWaypoint(CFeatureWaypoint* waypoint, const NDictionary& id)
+void CLibraryDatabase3::LoadWaypoint(CFeatureWaypoint* waypoint, int64_t id)
 {
-    Run("SELECT type,style,distance,lat,lon,alt FROM waypoints WHERE id=:id;", id,
-        [&](const NDBResult& row)
+    RunId("SELECT type,style,distance,lat,lon,alt FROM waypoints WHERE id=:id;", id,
+          [&](const NDBResult& row) {
+              SetWaypointRow(waypoint, row.GetInt32(0), row.GetInt32(1), row.GetFloat64(2),
+                             ReadCoordinate(row, 3));
+          });
+}
+
+void CLibraryDatabase3::SetWaypointRow(CFeatureWaypoint* waypoint, int32_t type, int32_t style,
+                                       double distance, const CCoordinate& coordinate)
+{
+    if (Wants(waypoint, kLibraryPartType))
+        waypoint->SetType(CLibrarySchema::DecodeSymbolType(type));
+    if (Wants(waypoint, kLibraryPartStyle))
+        waypoint->SetStyle(CLibrarySchema::DecodeSymbolStyle(style));
+    if (Wants(waypoint, kLibraryPartDistance))
+        waypoint->SetDistance(distance);
+    if (Wants(waypoint, kLibraryPartGeometry))
+    {
+        // The coordinate sets the bounds too; bounds in memory stay.
+        if (Wants(waypoint, kLibraryPartBounds))
+            waypoint->SetCoordinate(coordinate);
+        else
         {
-            if (Wants(waypoint, kLibraryPartType))
-                waypoint->SetType(CLibrarySchema::DecodeSymbolType(row.GetInt32(0)));
-            if (Wants(waypoint, kLibraryPartStyle))
-                waypoint->SetStyle(CLibrarySchema::DecodeSymbolStyle(row.GetInt32(1)));
-            if (Wants(waypoint, kLibraryPartDistance))
-                waypoint->SetDistance(row.GetFloat64(2));
-            if (Wants(waypoint, kLibraryPartGeometry))
-            {
-                // The coordinate sets the bounds too; bounds in memory stay.
-                if (Wants(waypoint, kLibraryPartBounds))
-                    waypoint->SetCoordinate(ReadCoordinate(row, 3));
-                else
-                {
-                    const CCoordinateRect kept = waypoint->GetBounds();
-                    waypoint->SetCoordinate(ReadCoordinate(row, 3));
-                    waypoint->SetBounds(kept);
-                }
-            }
-        });
+            const CCoordinateRect kept = waypoint->GetBounds();
+            waypoint->SetCoordinate(coordinate);
+            waypoint->SetBounds(kept);
+        }
+    }
 }
 
 // Storing --------------------------------------------------------------------
@@ -1029,20 +1082,11 @@ void CLibraryDatabase3::AddObject(CLibraryObject* object, int64_t id)
     {
         StLibraryObjectAttribute adding(object, kLibraryObjectAdding);
         // The objects row is written whole at once; its id is the row id.
-        NDictionary arguments;
-        arguments.SetValue("class", CLibrarySchema::EncodeClass(object->GetClass()));
-        arguments.SetValue("locked", int32_t(object->IsSet(kLibraryObjectLocked) ? 1 : 0));
-        arguments.SetValue("deleted", int32_t(0));
-        arguments.SetValue("name", object->GetName());
-        arguments.SetValue("description", object->GetDescription());
-        arguments.SetValue("url", object->GetUrl());
-        arguments.SetValue("date_created", object->GetDateCreated().GetTimeInterval());
-        arguments.SetValue("date_modified", object->GetDateModified().GetTimeInterval());
-        NStatus status =
-            Run("INSERT INTO objects (class, locked, deleted, name, description, url, date_created, "
-                "date_modified) VALUES (:class, :locked, :deleted, :name, :description, :url, "
-                ":date_created, :date_modified);",
-                arguments);
+        NDBQuery& query = GetQuery("INSERT INTO objects (class, locked, deleted, name, description, url, "
+                                   "date_created, date_modified) VALUES (:class, :locked, :deleted, :name, "
+                                   ":description, :url, :date_created, :date_modified);");
+        SetObjectValues(query, object);
+        NStatus status = Run(query);
         if (status == kNoErr)
         {
             const int64_t newId = mHandle.GetLastInsertRowID();
@@ -1106,134 +1150,138 @@ void CLibraryDatabase3::SaveCommon(CLibraryObject* object, bool inserting, bool 
     const int64_t id = object->GetId();
     if (!inserting)
     {
-        NDictionary arguments = IdArguments(id);
-        arguments.SetValue("class", CLibrarySchema::EncodeClass(object->GetClass()));
-        arguments.SetValue("locked", int32_t(object->IsSet(kLibraryObjectLocked) ? 1 : 0));
-        arguments.SetValue("deleted", int32_t(0));
-        arguments.SetValue("name", object->GetName());
-        arguments.SetValue("description", object->GetDescription());
-        arguments.SetValue("url", object->GetUrl());
-        arguments.SetValue("date_created", object->GetDateCreated().GetTimeInterval());
-        arguments.SetValue("date_modified", object->GetDateModified().GetTimeInterval());
-        Run("UPDATE objects SET class=:class,locked=:locked, deleted=:deleted, name=:name, "
-            "description=:description, "
-            "url=:url, date_created=:date_created, date_modified=:date_modified WHERE id=:id;",
-            arguments);
+        NDBQuery& query =
+            GetQuery("UPDATE objects SET class=:class,locked=:locked, deleted=:deleted, name=:name, "
+                     "description=:description, "
+                     "url=:url, date_created=:date_created, date_modified=:date_modified WHERE id=:id;");
+        query.SetInt64("id", id);
+        SetObjectValues(query, object);
+        Run(query);
     }
     if (!IsFeatureClass(object->GetClass()))
         return;
 
     CFeature* feature = static_cast<CFeature*>(object);
-    NDictionary bounds = IdArguments(id);
-    SetBoundsArguments(bounds, feature->GetBounds());
-    Run(inserting
+    NDBQuery& bounds = GetQuery(
+        inserting
             ? "INSERT INTO bounds (id, min_lon, max_lon, min_lat, max_lat) VALUES (:id, :min_lon, :max_lon, "
               ":min_lat, :max_lat);"
             : "UPDATE bounds SET min_lon=:min_lon, max_lon=:max_lon, min_lat=:min_lat, max_lat=:max_lat "
               "WHERE "
-              "id=:id;",
-        bounds);
+              "id=:id;");
+    bounds.SetInt64("id", id);
+    SetBoundsValues(bounds, feature->GetBounds());
+    Run(bounds);
 
     if (!withStyle)
         return;
-    NDictionary style = IdArguments(id);
-    SetStyleArguments(style, object->IsClass(kLibraryClassLine)
-                                 ? static_cast<CFeatureLine*>(object)->GetStyle()
-                                 : static_cast<CFeaturePolygon*>(object)->GetStyle());
-    Run(inserting
+    NDBQuery& style = GetQuery(
+        inserting
             ? "INSERT INTO styles (id, stroke_width, stroke_dash, stroke_colour, fill_colour, path_mode) "
               "VALUES "
               "(:id, :stroke_width, :stroke_dash, :stroke_colour, :fill_colour, :path_mode);"
             : "UPDATE styles SET stroke_width=:stroke_width, stroke_dash=:stroke_dash, "
-              "stroke_colour=:stroke_colour, fill_colour=:fill_colour, path_mode=:path_mode WHERE id=:id;",
-        style);
+              "stroke_colour=:stroke_colour, fill_colour=:fill_colour, path_mode=:path_mode WHERE id=:id;");
+    style.SetInt64("id", id);
+    SetStyleValues(style, object->IsClass(kLibraryClassLine)
+                              ? static_cast<CFeatureLine*>(object)->GetStyle()
+                              : static_cast<CFeaturePolygon*>(object)->GetStyle());
+    Run(style);
 }
 
 void CLibraryDatabase3::SaveLine(CFeatureLine* line, bool inserting)
 {
-    const NDictionary id = IdArguments(line->GetId());
+    const int64_t id = line->GetId();
     const bool geometry = Holds(line, inserting, kLibraryPartGeometry);
     if (geometry && !inserting)
-        Run("DELETE FROM line_points WHERE line_id=:id;", id);
+        RunId("DELETE FROM line_points WHERE line_id=:id;", id);
     SaveCommon(line, inserting, true);
-    NDictionary arguments = id;
-    arguments.SetValue("distance", line->GetDistance());
-    Run(inserting ? "INSERT INTO lines (id, distance) VALUES (:id, :distance);"
-                  : "UPDATE lines SET distance=:distance WHERE id=:id;",
-        arguments);
+    NDBQuery& arguments = GetQuery(inserting ? "INSERT INTO lines (id, distance) VALUES (:id, :distance);"
+                                             : "UPDATE lines SET distance=:distance WHERE id=:id;");
+    arguments.SetInt64("id", id);
+    arguments.SetFloat64("distance", line->GetDistance());
+    Run(arguments);
     if (!geometry)
         return;
     const std::vector<CCoordinate> points = line->GetPoints();
-    NDictionary point = id;
+    NDBQuery& point =
+        GetQuery("INSERT INTO line_points (line_id,  point_index,  lat,  lon,  alt) VALUES (    :id, "
+                 ":point_index, :lat, "
+                 ":lon, :alt);");
     for (size_t i = 0; i < points.size(); i++)
     {
-        SetPointArguments(point, int32_t(i), points[i]);
-        Run("INSERT INTO line_points (line_id,  point_index,  lat,  lon,  alt) VALUES (    :id, "
-            ":point_index, :lat, "
-            ":lon, :alt);",
-            point);
+        point.SetInt64("id", id);
+        SetPointValues(point, int32_t(i), points[i]);
+        if (Run(point) != kNoErr)
+            return;
     }
 }
 
 void CLibraryDatabase3::SavePolygon(CFeaturePolygon* polygon, bool inserting)
 {
-    const NDictionary id = IdArguments(polygon->GetId());
+    const int64_t id = polygon->GetId();
     const bool geometry = Holds(polygon, inserting, kLibraryPartGeometry);
     if (geometry && !inserting)
     {
-        Run("DELETE FROM polygon_points WHERE polygon_id=:id;", id);
-        Run("DELETE FROM polygon_loops  WHERE polygon_id=:id;", id);
+        RunId("DELETE FROM polygon_points WHERE polygon_id=:id;", id);
+        RunId("DELETE FROM polygon_loops  WHERE polygon_id=:id;", id);
     }
     SaveCommon(polygon, inserting, true);
-    NDictionary arguments = id;
-    arguments.SetValue("area", polygon->GetArea());
-    Run(inserting ? "INSERT INTO polygons (id, area) VALUES (:id, :area);"
-                  : "UPDATE polygons SET area=:area WHERE id=:id;",
-        arguments);
+    NDBQuery& arguments = GetQuery(inserting ? "INSERT INTO polygons (id, area) VALUES (:id, :area);"
+                                             : "UPDATE polygons SET area=:area WHERE id=:id;");
+    arguments.SetInt64("id", id);
+    arguments.SetFloat64("area", polygon->GetArea());
+    Run(arguments);
     if (!geometry)
         return;
     std::vector<CCoordinate> points;
     std::vector<int32_t> loops;
     polygon->GetPoints(points, loops);
-    NDictionary point = id;
+    NDBQuery& point =
+        GetQuery("INSERT INTO polygon_points (polygon_id,  point_index,  lat,  lon,  alt) VALUES ("
+                 "       :id, "
+                 ":point_index, :lat, :lon, :alt);");
     for (size_t i = 0; i < points.size(); i++)
     {
-        SetPointArguments(point, int32_t(i), points[i]);
-        Run("INSERT INTO polygon_points (polygon_id,  point_index,  lat,  lon,  alt) VALUES (       :id, "
-            ":point_index, :lat, :lon, :alt);",
-            point);
+        point.SetInt64("id", id);
+        SetPointValues(point, int32_t(i), points[i]);
+        if (Run(point) != kNoErr)
+            return;
     }
-    NDictionary loop = id;
+    NDBQuery& loop =
+        GetQuery("INSERT INTO polygon_loops (polygon_id,  loop_index,  point_index) VALUES (       :id, "
+                 ":loop_index, "
+                 ":point_index);");
     for (size_t i = 0; i < loops.size(); i++)
     {
-        loop.SetValue("loop_index", int32_t(i));
-        loop.SetValue("point_index", loops[i]);
-        Run("INSERT INTO polygon_loops (polygon_id,  loop_index,  point_index) VALUES (       :id, "
-            ":loop_index, "
-            ":point_index);",
-            loop);
+        loop.SetInt64("id", id);
+        loop.SetInt64("loop_index", int32_t(i));
+        loop.SetInt64("point_index", loops[i]);
+        if (Run(loop) != kNoErr)
+            return;
     }
 }
 
 void CLibraryDatabase3::SaveRoute(CFeatureRoute* route, bool inserting)
 {
-    const NDictionary id = IdArguments(route->GetId());
+    const int64_t id = route->GetId();
     const bool geometry = Holds(route, inserting, kLibraryPartGeometry);
     if (geometry && !inserting)
     {
-        Run("DELETE FROM route_segments WHERE route_id=:id;", id);
-        Run("DELETE FROM route_links    WHERE route_id=:id;", id);
-        Run("DELETE FROM route_points   WHERE route_id=:id;", id);
+        RunId("DELETE FROM route_segments WHERE route_id=:id;", id);
+        RunId("DELETE FROM route_links    WHERE route_id=:id;", id);
+        RunId("DELETE FROM route_points   WHERE route_id=:id;", id);
     }
     SaveCommon(route, inserting, false);
-    NDictionary arguments = id;
-    arguments.SetValue("type", CLibrarySchema::EncodeRouteType(route->GetType()));
-    arguments.SetValue("distance", route->GetDistance());
-    arguments.SetValue("duration", route->GetDuration());
-    Run(inserting
+    NDBQuery& arguments = GetQuery(
+        inserting
             ? "INSERT INTO routes (id, type, distance, duration) VALUES (:id, :type, :distance, :duration);"
-            : "UPDATE routes SET type=:type, distance=:distance, duration=:duration WHERE id=:id;",
-        arguments);
+            : "UPDATE routes SET type=:type, distance=:distance, duration=:duration WHERE id=:id;");
+    arguments.SetInt64("id", id);
+    arguments.SetInt64("type", CLibrarySchema::EncodeRouteType(route->GetType()));
+    arguments.SetFloat64("distance", route->GetDistance());
+    arguments.SetFloat64("duration", route->GetDuration());
+    Run(arguments);
     if (!geometry)
         return;
 
@@ -1242,38 +1290,43 @@ void CLibraryDatabase3::SaveRoute(CFeatureRoute* route, bool inserting)
     {
         CRouteSegment* segment = segments[s];
         const CRoutePoint* point = segment->GetRoutePoint();
-        NDictionary row = id;
-        row.SetValue("segment_index", int32_t(s));
         // A point that refers to a waypoint without an id (not stored) keeps
         // that waypoint's data as its own.
         const int64_t waypointId = point != nullptr ? point->GetWaypointId() : 0;
         if (waypointId != 0)
         {
-            row.SetValue("waypoint_id", waypointId);
-            Run("INSERT INTO route_segments (route_id,  segment_index,  waypoint_id) VALUES (     :id, "
-                ":segment_index, "
-                ":waypoint_id);",
-                row);
+            NDBQuery& row =
+                GetQuery("INSERT INTO route_segments (route_id,  segment_index,  waypoint_id) VALUES ("
+                         "     :id, "
+                         ":segment_index, "
+                         ":waypoint_id);");
+            row.SetInt64("id", id);
+            row.SetInt64("segment_index", int32_t(s));
+            row.SetInt64("waypoint_id", waypointId);
+            Run(row);
         }
         else if (point != nullptr)
         {
             const CCoordinate coordinate = point->GetCoordinate();
-            row.SetValue("routepoint_name", point->GetName());
-            row.SetValue("routepoint_description", point->GetDescription());
-            row.SetValue("routepoint_url", point->GetUrl());
-            row.SetValue("routepoint_type", CLibrarySchema::EncodeSymbolType(point->GetType()));
-            row.SetValue("routepoint_style", CLibrarySchema::EncodeSymbolStyle(point->GetStyle()));
-            row.SetValue("routepoint_lat", coordinate.GetLatitude());
-            row.SetValue("routepoint_lon", coordinate.GetLongitude());
-            row.SetValue("routepoint_alt", coordinate.GetAltitude());
-            Run("INSERT INTO route_segments (route_id,  segment_index,  routepoint_name,  "
+            NDBQuery& row = GetQuery(
+                "INSERT INTO route_segments (route_id,  segment_index,  routepoint_name,  "
                 "routepoint_description,  "
                 "routepoint_url,  routepoint_type,  routepoint_style,  routepoint_lat,  routepoint_lon,  "
                 "routepoint_alt) VALUES (     :id, :segment_index, :routepoint_name, "
                 ":routepoint_description, "
                 ":routepoint_url, :routepoint_type, :routepoint_style, :routepoint_lat, :routepoint_lon, "
-                ":routepoint_alt);",
-                row);
+                ":routepoint_alt);");
+            row.SetInt64("id", id);
+            row.SetInt64("segment_index", int32_t(s));
+            row.SetString("routepoint_name", point->GetName());
+            row.SetString("routepoint_description", point->GetDescription());
+            row.SetString("routepoint_url", point->GetUrl());
+            row.SetInt64("routepoint_type", CLibrarySchema::EncodeSymbolType(point->GetType()));
+            row.SetInt64("routepoint_style", CLibrarySchema::EncodeSymbolStyle(point->GetStyle()));
+            row.SetFloat64("routepoint_lat", coordinate.GetLatitude());
+            row.SetFloat64("routepoint_lon", coordinate.GetLongitude());
+            row.SetFloat64("routepoint_alt", coordinate.GetAltitude());
+            Run(row);
         }
         if (segment->GetState() != kRouteSegmentRouted)
             continue;
@@ -1282,31 +1335,33 @@ void CLibraryDatabase3::SaveRoute(CFeatureRoute* route, bool inserting)
         for (size_t l = 0; l < links.size(); l++)
         {
             const CRouteLink* link = links[l];
-            NDictionary linkRow = id;
-            linkRow.SetValue("segment_index", int32_t(s));
-            linkRow.SetValue("link_index", int32_t(l));
-            linkRow.SetValue("road_name", link->GetRoadName());
-            linkRow.SetValue("entry_name", link->GetEntryName());
-            linkRow.SetValue("distance", link->GetDistance());
-            linkRow.SetValue("duration", link->GetDuration());
-            linkRow.SetValue("function", CLibrarySchema::EncodeLinkFunction(link->GetFunction()));
-            Run("INSERT INTO route_links (route_id,  segment_index,  link_index,  road_name,  entry_name,  "
+            NDBQuery& linkRow = GetQuery(
+                "INSERT INTO route_links (route_id,  segment_index,  link_index,  road_name,  entry_name,  "
                 "distance,  "
                 "duration,  function) VALUES (     :id, :segment_index, :link_index, :road_name, "
                 ":entry_name, "
-                ":distance, :duration, :function);",
-                linkRow);
-            NDictionary pointRow = id;
-            pointRow.SetValue("segment_index", int32_t(s));
-            pointRow.SetValue("link_index", int32_t(l));
+                ":distance, :duration, :function);");
+            linkRow.SetInt64("id", id);
+            linkRow.SetInt64("segment_index", int32_t(s));
+            linkRow.SetInt64("link_index", int32_t(l));
+            linkRow.SetString("road_name", link->GetRoadName());
+            linkRow.SetString("entry_name", link->GetEntryName());
+            linkRow.SetFloat64("distance", link->GetDistance());
+            linkRow.SetFloat64("duration", link->GetDuration());
+            linkRow.SetInt64("function", CLibrarySchema::EncodeLinkFunction(link->GetFunction()));
+            Run(linkRow);
+            NDBQuery& pointRow = GetQuery(
+                "INSERT INTO route_points (route_id,  segment_index,  link_index,  point_index,  lat,  "
+                "lon,  alt) "
+                "VALUES (     :id, :segment_index, :link_index, :point_index, :lat, :lon, :alt);");
             const std::vector<CCoordinate>& points = link->GetPoints();
             for (size_t p = 0; p < points.size(); p++)
             {
-                SetPointArguments(pointRow, int32_t(p), points[p]);
-                Run("INSERT INTO route_points (route_id,  segment_index,  link_index,  point_index,  lat,  "
-                    "lon,  alt) "
-                    "VALUES (     :id, :segment_index, :link_index, :point_index, :lat, :lon, :alt);",
-                    pointRow);
+                pointRow.SetInt64("id", id);
+                pointRow.SetInt64("segment_index", int32_t(s));
+                pointRow.SetInt64("link_index", int32_t(l));
+                SetPointValues(pointRow, int32_t(p), points[p]);
+                Run(pointRow);
             }
         }
     }
@@ -1314,53 +1369,52 @@ void CLibraryDatabase3::SaveRoute(CFeatureRoute* route, bool inserting)
 
 void CLibraryDatabase3::SaveTrack(CFeatureTrack* track, bool inserting)
 {
-    const NDictionary id = IdArguments(track->GetId());
+    const int64_t id = track->GetId();
     const bool geometry = Holds(track, inserting, kLibraryPartGeometry);
     if (geometry && !inserting)
-        Run("DELETE FROM track_points WHERE track_id=:id;", id);
+        RunId("DELETE FROM track_points WHERE track_id=:id;", id);
     SaveCommon(track, inserting, false);
-    NDictionary arguments = id;
-    arguments.SetValue("type", int32_t(1));
-    arguments.SetValue("distance", track->GetDistance());
-    arguments.SetValue("duration", track->GetDuration());
-    Run(inserting
+    NDBQuery& arguments = GetQuery(
+        inserting
             ? "INSERT INTO tracks (id, type, distance, duration) VALUES (:id, :type, :distance, :duration);"
-            : "UPDATE tracks SET type=:type, distance=:distance, duration=:duration WHERE id=:id;",
-        arguments);
+            : "UPDATE tracks SET type=:type, distance=:distance, duration=:duration WHERE id=:id;");
+    arguments.SetInt64("id", id);
+    arguments.SetInt64("type", 1);
+    arguments.SetFloat64("distance", track->GetDistance());
+    arguments.SetFloat64("duration", track->GetDuration());
+    Run(arguments);
     if (!geometry)
         return;
 
-    // One twelve-element parameter array, reused for every sample.
-    NArray row;
-    for (int i = 0; i < 12; i++)
-        row.AppendValue(int64_t(0));
-    row.SetValue(0, track->GetId());
+    // One query of twelve positional values, reused for every sample.
+    NDBQuery& row =
+        GetQuery("INSERT INTO track_points (track_id, segment_index, point_index, lat, lon, alt, "
+                 "vel_north, "
+                 "vel_east, vel_up, acc_horiz, acc_vert, time) VALUES   (      ?1,            ?2,         "
+                 " ?3,  "
+                 "?4,  ?5,  ?6,        ?7,       ?8,     ?9,       ?10,      ?11,  ?12);");
     const std::vector<CTrackSegment*> segments = track->GetSegments();
     for (size_t s = 0; s < segments.size(); s++)
     {
-        row.SetValue(1, int32_t(s));
         const std::vector<CTrackSample*>& samples = segments[s]->GetSamples();
         for (size_t p = 0; p < samples.size(); p++)
         {
             const CTrackSample* sample = samples[p];
             const CCoordinate coordinate = sample->GetCoordinate();
             const CVelocity velocity = sample->GetVelocity();
-            row.SetValue(2, int32_t(p));
-            row.SetValue(3, coordinate.GetLatitude());
-            row.SetValue(4, coordinate.GetLongitude());
-            row.SetValue(5, coordinate.GetAltitude());
-            row.SetValue(6, double(velocity.GetNorth()));
-            row.SetValue(7, double(velocity.GetEast()));
-            row.SetValue(8, double(velocity.GetUp()));
-            row.SetValue(9, double(sample->GetHorizontalAccuracy()));
-            row.SetValue(10, double(sample->GetVerticalAccuracy()));
-            row.SetValue(11, sample->GetTime().GetTimeInterval());
-            if (Run("INSERT INTO track_points (track_id, segment_index, point_index, lat, lon, alt, "
-                    "vel_north, "
-                    "vel_east, vel_up, acc_horiz, acc_vert, time) VALUES   (      ?1,            ?2,         "
-                    " ?3,  "
-                    "?4,  ?5,  ?6,        ?7,       ?8,     ?9,       ?10,      ?11,  ?12);",
-                    row) != kNoErr)
+            row.SetInt64(1, id);
+            row.SetInt64(2, int32_t(s));
+            row.SetInt64(3, int32_t(p));
+            row.SetFloat64(4, coordinate.GetLatitude());
+            row.SetFloat64(5, coordinate.GetLongitude());
+            row.SetFloat64(6, coordinate.GetAltitude());
+            row.SetFloat64(7, double(velocity.GetNorth()));
+            row.SetFloat64(8, double(velocity.GetEast()));
+            row.SetFloat64(9, double(velocity.GetUp()));
+            row.SetFloat64(10, double(sample->GetHorizontalAccuracy()));
+            row.SetFloat64(11, double(sample->GetVerticalAccuracy()));
+            row.SetFloat64(12, sample->GetTime().GetTimeInterval());
+            if (Run(row) != kNoErr)
                 return;
         }
     }
@@ -1369,21 +1423,22 @@ void CLibraryDatabase3::SaveTrack(CFeatureTrack* track, bool inserting)
 void CLibraryDatabase3::SaveWaypoint(CFeatureWaypoint* waypoint, bool inserting)
 {
     SaveCommon(waypoint, inserting, false);
-    NDictionary arguments = IdArguments(waypoint->GetId());
     const CCoordinate coordinate = waypoint->GetCoordinate();
-    arguments.SetValue("type", CLibrarySchema::EncodeSymbolType(waypoint->GetType()));
-    arguments.SetValue("style", CLibrarySchema::EncodeSymbolStyle(waypoint->GetStyle()));
-    arguments.SetValue("distance", waypoint->GetDistance());
-    arguments.SetValue("lat", coordinate.GetLatitude());
-    arguments.SetValue("lon", coordinate.GetLongitude());
-    arguments.SetValue("alt", coordinate.GetAltitude());
-    Run(inserting
+    NDBQuery& arguments = GetQuery(
+        inserting
             ? "INSERT INTO waypoints (id, type, style, distance, lat, lon, alt) VALUES (:id, :type, :style, "
               ":distance, :lat, :lon, :alt);"
             : "UPDATE waypoints SET type=:type, style=:style, distance=:distance, lat=:lat, lon=:lon, "
               "alt=:alt "
-              "WHERE id=:id;",
-        arguments);
+              "WHERE id=:id;");
+    arguments.SetInt64("id", waypoint->GetId());
+    arguments.SetInt64("type", CLibrarySchema::EncodeSymbolType(waypoint->GetType()));
+    arguments.SetInt64("style", CLibrarySchema::EncodeSymbolStyle(waypoint->GetStyle()));
+    arguments.SetFloat64("distance", waypoint->GetDistance());
+    arguments.SetFloat64("lat", coordinate.GetLatitude());
+    arguments.SetFloat64("lon", coordinate.GetLongitude());
+    arguments.SetFloat64("alt", coordinate.GetAltitude());
+    Run(arguments);
 }
 
 void CLibraryDatabase3::SaveMembers(CLibraryObject* query, bool inserting)
@@ -1438,39 +1493,39 @@ void CLibraryDatabase3::RemoveObject(CLibraryObject* object)
 
 void CLibraryDatabase3::DeleteRows(CLibraryObject* object)
 {
-    const NDictionary id = IdArguments(object->GetId());
-    Run("DELETE FROM objects       WHERE        id=:id;", id);
-    Run("DELETE FROM bounds        WHERE        id=:id;", id);
-    Run("DELETE FROM styles        WHERE        id=:id;", id);
-    Run("DELETE FROM query_objects WHERE object_id=:id;", id);
+    const int64_t id = object->GetId();
+    RunId("DELETE FROM objects       WHERE        id=:id;", id);
+    RunId("DELETE FROM bounds        WHERE        id=:id;", id);
+    RunId("DELETE FROM styles        WHERE        id=:id;", id);
+    RunId("DELETE FROM query_objects WHERE object_id=:id;", id);
     switch (object->GetClass())
     {
     case kLibraryClassLine:
-        Run("DELETE FROM lines WHERE id=:id;", id);
-        Run("DELETE FROM line_points WHERE line_id=:id;", id);
+        RunId("DELETE FROM lines WHERE id=:id;", id);
+        RunId("DELETE FROM line_points WHERE line_id=:id;", id);
         break;
     case kLibraryClassPolygon:
-        Run("DELETE FROM polygons WHERE id=:id;", id);
-        Run("DELETE FROM polygon_points WHERE polygon_id=:id;", id);
-        Run("DELETE FROM polygon_loops WHERE polygon_id=:id;", id);
+        RunId("DELETE FROM polygons WHERE id=:id;", id);
+        RunId("DELETE FROM polygon_points WHERE polygon_id=:id;", id);
+        RunId("DELETE FROM polygon_loops WHERE polygon_id=:id;", id);
         break;
     case kLibraryClassRoute:
-        Run("DELETE FROM routes WHERE id=:id;", id);
-        Run("DELETE FROM route_segments WHERE route_id=:id;", id);
-        Run("DELETE FROM route_links WHERE route_id=:id;", id);
-        Run("DELETE FROM route_points WHERE route_id=:id;", id);
+        RunId("DELETE FROM routes WHERE id=:id;", id);
+        RunId("DELETE FROM route_segments WHERE route_id=:id;", id);
+        RunId("DELETE FROM route_links WHERE route_id=:id;", id);
+        RunId("DELETE FROM route_points WHERE route_id=:id;", id);
         break;
     case kLibraryClassTrack:
-        Run("DELETE FROM tracks WHERE id=:id;", id);
-        Run("DELETE FROM track_points WHERE track_id=:id;", id);
+        RunId("DELETE FROM tracks WHERE id=:id;", id);
+        RunId("DELETE FROM track_points WHERE track_id=:id;", id);
         break;
     case kLibraryClassWaypoint:
-        Run("DELETE FROM waypoints WHERE id=:id;", id);
+        RunId("DELETE FROM waypoints WHERE id=:id;", id);
         break;
     case kLibraryClassContainer:
     case kLibraryClassSimple:
         // A removed query's member rows would otherwise stay behind.
-        Run("DELETE FROM query_objects WHERE query_id=:id;", id);
+        RunId("DELETE FROM query_objects WHERE query_id=:id;", id);
         break;
     default:
         break;

@@ -12,6 +12,7 @@
 // is kept as GetLastStatus).
 #pragma once
 
+#include "CCoordinate.h"
 #include "CLibraryDatabase.h"
 #include "NDBHandle.h"
 #include "NDictionary.h"
@@ -19,6 +20,8 @@
 #include "NTimer.h"
 
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class CFeatureLine;
@@ -88,8 +91,16 @@ private:
     NStatus UpgradeFile();
 
     // Runs one statement; a failure spoils the running transaction.
-    NStatus Run(const char* sql, const NVariant& arguments = NVariant(),
-                const NDBResultFunctor& callback = nullptr);
+    NStatus Run(const char* sql, const NDictionary& arguments, const NDBResultFunctor& callback = nullptr);
+    NStatus Run(const NDBQuery& query, const NDBResultFunctor& callback = nullptr);
+    // A statement whose one parameter is ":id".
+    NStatus RunId(const char* sql, int64_t id, const NDBResultFunctor& callback = nullptr);
+
+    // The query kept for a statement text (a literal of this file): one
+    // string per text, so the handle finds its prepared statement at once,
+    // and typed values that stay in place from row to row. Every user sets
+    // all values of its text each time.
+    NDBQuery& GetQuery(const char* sql);
 
     // The object of the stored class for the id, listened to, or none when the
     // id is unknown or of the other kind (features or queries).
@@ -99,14 +110,17 @@ private:
     std::vector<NString> GetNamesInRange(int32_t first, int32_t last);
     std::vector<int64_t> GetMemberIds(CLibraryObject* query);
 
-    void LoadObjectRow(CLibraryObject* object, const NDictionary& id);
-    void LoadBounds(CFeature* feature, const NDictionary& id);
-    void LoadStyle(CFeature* feature, const NDictionary& id);
-    void LoadLine(CFeatureLine* line, uint32_t mask, const NDictionary& id);
-    void LoadPolygon(CFeaturePolygon* polygon, uint32_t mask, const NDictionary& id);
-    void LoadRoute(CFeatureRoute* route, uint32_t mask, const NDictionary& id);
-    void LoadTrack(CFeatureTrack* track, uint32_t mask, const NDictionary& id);
-    void LoadWaypoint(CFeatureWaypoint* waypoint, const NDictionary& id);
+    void LoadObjectRow(CLibraryObject* object, int64_t id);
+    void LoadBounds(CFeature* feature, int64_t id);
+    void LoadStyle(CFeature* feature, int64_t id);
+    void LoadLine(CFeatureLine* line, uint32_t mask, int64_t id);
+    void LoadPolygon(CFeaturePolygon* polygon, uint32_t mask, int64_t id);
+    void LoadRoute(CFeatureRoute* route, uint32_t mask, int64_t id);
+    void LoadTrack(CFeatureTrack* track, uint32_t mask, int64_t id);
+    void LoadWaypoint(CFeatureWaypoint* waypoint, int64_t id);
+    // Fills the parts of a waypoint's row that are not in memory yet.
+    void SetWaypointRow(CFeatureWaypoint* waypoint, int32_t type, int32_t style, double distance,
+                        const CCoordinate& coordinate);
 
     // Writes every stored part of the object; a new object's rows besides
     // the objects row are inserted rather than updated.
@@ -124,7 +138,14 @@ private:
     void RemoveQueryRows(int64_t id, std::set<int64_t>& visited, const std::set<CLibraryObject*>& listed);
     void DeleteRows(CLibraryObject* object);
 
+    struct CachedQuery
+    {
+        std::string text;
+        NDBQuery query;
+    };
+
     NDBHandle mHandle;
+    std::unordered_map<const char*, CachedQuery> mQueries;
     NTimer mSaveTimer;
     int32_t mTransactionDepth = 0;
     bool mTransactionFailed = false;
