@@ -7,6 +7,7 @@
 #include "CRouteSegment.h"
 #include "CTrackSample.h"
 #include "CTrackSegment.h"
+#include "CommaLocale.h"
 #include "NFileUtilities.h"
 #include "TempFolder.h"
 
@@ -174,22 +175,6 @@ std::vector<std::map<std::string, std::string>> ParseUnicsv(const std::string& t
     return rows;
 }
 
-class CommaLocale
-{
-public:
-    CommaLocale()
-    {
-        const char* previous = setlocale(LC_ALL, nullptr);
-        mSaved = previous != nullptr ? previous : "C";
-        mActive = setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    }
-    ~CommaLocale() { setlocale(LC_ALL, mSaved.c_str()); }
-    bool IsActive() const { return mActive; }
-
-private:
-    std::string mSaved;
-    bool mActive = false;
-};
 } // namespace
 
 // Writing ----------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "CTrackSample.h"
 #include "CTrackSegment.h"
 #include "CUnitConverter.h"
+#include "CommaLocale.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -137,17 +138,6 @@ void RequireGpsbabel()
     ASSERT_EQ(code, 0) << "gpsbabel is not installed (Debian package gpsbabel)";
 }
 
-// Sets a comma-decimal locale for one scope.
-class CommaLocale
-{
-public:
-    CommaLocale() { mActive = setlocale(LC_ALL, "de_DE.UTF-8") != nullptr; }
-    ~CommaLocale() { setlocale(LC_ALL, "C"); }
-    bool IsActive() const { return mActive; }
-
-private:
-    bool mActive = false;
-};
 } // namespace
 
 TEST(CEncoderKML, EncodesTheKMLTypes)

@@ -9,6 +9,7 @@
 #include "CEncoderURL.h"
 #include "CFeature.h"
 #include "CFeatureWaypoint.h"
+#include "CommaLocale.h"
 #include "NUTIRegistry.h"
 #include "NXMLNode.h"
 #include "TempFolder.h"
@@ -43,23 +44,6 @@ public:
     NStatus Decode(const NData&, std::vector<CFeature*>&) override { return kNoErr; }
 };
 
-// Restores the numeric locale when the test ends.
-class CommaLocale
-{
-public:
-    CommaLocale()
-    {
-        const char* previous = setlocale(LC_ALL, nullptr);
-        mSaved = previous != nullptr ? previous : "C";
-        mActive = setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    }
-    ~CommaLocale() { setlocale(LC_ALL, mSaved.c_str()); }
-    bool IsActive() const { return mActive; }
-
-private:
-    std::string mSaved;
-    bool mActive = false;
-};
 } // namespace
 
 TEST(CFeatureEncoder, SupportedTypesInDialogOrder)

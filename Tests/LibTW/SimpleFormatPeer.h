@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CFeature.h"
+#include "CommaLocale.h"
 #include "CFeatureWaypoint.h"
 #include "NData.h"
 #include "NXMLEncoder.h"
@@ -156,22 +157,5 @@ inline std::vector<PeerPoint> ReadPeerPoints(const std::string& gpx, const char*
 }
 
 // Sets a comma-decimal locale for the life of the object.
-class CommaDecimalLocale
-{
-public:
-    CommaDecimalLocale()
-    {
-        const char* previous = setlocale(LC_ALL, nullptr);
-        mSaved = previous != nullptr ? previous : "C";
-        mActive = setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    }
-    ~CommaDecimalLocale() { setlocale(LC_ALL, mSaved.c_str()); }
-    CommaDecimalLocale(const CommaDecimalLocale&) = delete;
-    CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
-    bool IsActive() const { return mActive; }
-
-private:
-    std::string mSaved;
-    bool mActive = false;
-};
+using CommaDecimalLocale = CommaLocale;
 } // namespace SimpleFormatPeer
