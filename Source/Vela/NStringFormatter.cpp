@@ -173,13 +173,13 @@ locale_t GetCLocale()
     return sLocale;
 }
 
-// Runs the printf engine on a specification we built and one value.
+// Runs the printf engine on a conversion format we built and one value.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-template <typename T> void AppendPrintf(std::string& result, const char* spec, T value)
+template <typename T> void AppendPrintf(std::string& result, const char* conversionFormat, T value)
 {
     char buffer[256];
-    int needed = snprintf(buffer, sizeof(buffer), spec, value);
+    int needed = snprintf(buffer, sizeof(buffer), conversionFormat, value);
     if (needed < 0)
         return;
     if (size_t(needed) < sizeof(buffer))
@@ -189,7 +189,7 @@ template <typename T> void AppendPrintf(std::string& result, const char* spec, T
     }
     size_t old = result.size();
     result.resize(old + size_t(needed) + 1);
-    snprintf(result.data() + old, size_t(needed) + 1, spec, value);
+    snprintf(result.data() + old, size_t(needed) + 1, conversionFormat, value);
     result.resize(old + size_t(needed));
 }
 #pragma GCC diagnostic pop
@@ -332,16 +332,16 @@ void FormatConversion(NStringFormatter::State& state, const Conversion& c, std::
     if (mismatch)
         return;
 
-    // The specification handed to the printf engine.
-    auto makeSpec = [&](char* spec, const char* length, char conversion) {
-        int n = snprintf(spec, 64, "%%%.*s", c.flagCount, c.flags);
+    // The conversion format handed to the printf engine.
+    auto makeConversion = [&](char* conversionFormat, const char* length, char conversion) {
+        int n = snprintf(conversionFormat, 64, "%%%.*s", c.flagCount, c.flags);
         if (c.hasWidth)
-            n += snprintf(spec + n, size_t(64 - n), "%lld", (long long)width);
+            n += snprintf(conversionFormat + n, size_t(64 - n), "%lld", (long long)width);
         if (hasPrecision)
-            n += snprintf(spec + n, size_t(64 - n), ".%lld", (long long)precision);
-        snprintf(spec + n, size_t(64 - n), "%s%c", length, conversion);
+            n += snprintf(conversionFormat + n, size_t(64 - n), ".%lld", (long long)precision);
+        snprintf(conversionFormat + n, size_t(64 - n), "%s%c", length, conversion);
     };
-    char spec[64];
+    char conversionFormat[64];
 
     switch (c.conversion)
     {
@@ -395,25 +395,25 @@ void FormatConversion(NStringFormatter::State& state, const Conversion& c, std::
         }
         if (bits == 64)
         {
-            makeSpec(spec, "ll", c.conversion);
+            makeConversion(conversionFormat, "ll", c.conversion);
             if (isSigned)
-                AppendPrintf(result, spec, (long long)v);
+                AppendPrintf(result, conversionFormat, (long long)v);
             else
-                AppendPrintf(result, spec, (unsigned long long)v);
+                AppendPrintf(result, conversionFormat, (unsigned long long)v);
             return;
         }
-        makeSpec(spec, "", c.conversion);
+        makeConversion(conversionFormat, "", c.conversion);
         if (isSigned)
         {
             int value = bits == 8 ? int(int8_t(v)) : bits == 16 ? int(int16_t(v)) : int(int32_t(v));
-            AppendPrintf(result, spec, value);
+            AppendPrintf(result, conversionFormat, value);
         }
         else
         {
             unsigned value = bits == 8    ? unsigned(uint8_t(v))
                              : bits == 16 ? unsigned(uint16_t(v))
                                           : unsigned(uint32_t(v));
-            AppendPrintf(result, spec, value);
+            AppendPrintf(result, conversionFormat, value);
         }
         return;
     }
@@ -429,8 +429,8 @@ void FormatConversion(NStringFormatter::State& state, const Conversion& c, std::
             AppendUTF8(result, code); // one character, as UTF-8
             return;
         }
-        makeSpec(spec, "", 'c');
-        AppendPrintf(result, spec, int(code));
+        makeConversion(conversionFormat, "", 'c');
+        AppendPrintf(result, conversionFormat, int(code));
         return;
     }
 
@@ -468,9 +468,9 @@ void FormatConversion(NStringFormatter::State& state, const Conversion& c, std::
                 }
             }
         }
-        makeSpec(spec, "", c.conversion);
+        makeConversion(conversionFormat, "", c.conversion);
         locale_t previous = uselocale(GetCLocale());
-        AppendPrintf(result, spec, arg.GetDouble());
+        AppendPrintf(result, conversionFormat, arg.GetDouble());
         uselocale(previous);
         return;
     }
@@ -478,8 +478,8 @@ void FormatConversion(NStringFormatter::State& state, const Conversion& c, std::
     case 'p':
         if (arg.GetKind() != Kind::Pointer)
             return;
-        makeSpec(spec, "", 'p');
-        AppendPrintf(result, spec, arg.GetPointer());
+        makeConversion(conversionFormat, "", 'p');
+        AppendPrintf(result, conversionFormat, arg.GetPointer());
         return;
 
     default:
@@ -587,10 +587,10 @@ NString NStringFormatter::Format(const NString& format, const NFormatArgument& a
     return FormatList(format, slots, kMaxArguments);
 }
 
-NString NStringFormatter::FormatArgument(State& state, const NString& specification)
+NString NStringFormatter::FormatArgument(State& state, const NString& conversion)
 {
     size_t size;
-    const char* text = specification.GetUTF8(&size);
+    const char* text = conversion.GetUTF8(&size);
     Conversion c;
     if (size == 0 || text[0] != '%' || !ParseConversion(text, text + size, c))
         return NString();

@@ -55,7 +55,7 @@ public:
     static void FormatUTF8(std::string& result, const char* format, size_t size, const NFormatArgument* const* slots,
                            NIndex count);
 
-    // One conversion specification ("%08.3f", "%2$@", "%*d") formatted with
+    // One conversion ("%08.3f", "%2$@", "%*d") formatted with
     // the state's arguments; sets the state's error flag on a bad index.
-    static NString FormatArgument(State& state, const NString& specification);
+    static NString FormatArgument(State& state, const NString& conversion);
 };

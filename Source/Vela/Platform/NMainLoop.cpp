@@ -126,19 +126,19 @@ void CleanHeapTop(LoopState& state)
 
 void ArmTimerFD(LoopState& state)
 {
-    struct itimerspec spec = {};
+    struct itimerspec setting = {};
     CleanHeapTop(state);
     if (!gManualClock.load() && !state.heap.empty())
     {
         double due = state.heap.top().due;
         if (due <= 0.0)
             due = 1.0e-9;
-        spec.it_value.tv_sec = time_t(due);
-        spec.it_value.tv_nsec = long((due - double(spec.it_value.tv_sec)) * 1.0e9);
-        if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0)
-            spec.it_value.tv_nsec = 1;
+        setting.it_value.tv_sec = time_t(due);
+        setting.it_value.tv_nsec = long((due - double(setting.it_value.tv_sec)) * 1.0e9);
+        if (setting.it_value.tv_sec == 0 && setting.it_value.tv_nsec == 0)
+            setting.it_value.tv_nsec = 1;
     }
-    timerfd_settime(state.timerFD, TFD_TIMER_ABSTIME, &spec, nullptr);
+    timerfd_settime(state.timerFD, TFD_TIMER_ABSTIME, &setting, nullptr);
 }
 
 NIndex FireDueTimers(LoopState& state)
