@@ -208,28 +208,43 @@ const uint32_t kSHA256K[64] = {
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
-void SHA256Transform(uint32_t state[8], const uint8_t block[64])
+// The compression function both SHA-2 families share: SHA-256 on 32-bit
+// words over 64 rounds, SHA-512 on 64-bit words over 80, each with its own
+// rotation amounts and round constants.
+struct SHA256Words
 {
-    uint32_t w[64];
-    for (int i = 0; i < 16; i++)
-        w[i] = LoadBE32(block + 4 * i);
-    for (int i = 16; i < 64; i++)
-    {
-        uint32_t s0 = Rotr32(w[i - 15], 7) ^ Rotr32(w[i - 15], 18) ^ (w[i - 15] >> 3);
-        uint32_t s1 = Rotr32(w[i - 2], 17) ^ Rotr32(w[i - 2], 19) ^ (w[i - 2] >> 10);
-        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-    }
+    using Word = uint32_t;
+    static constexpr int kRounds = 64;
+    static constexpr int kSchedule0[3] = {7, 18, 3}, kSchedule1[3] = {17, 19, 10};
+    static constexpr int kSum0[3] = {2, 13, 22}, kSum1[3] = {6, 11, 25};
+    static Word Load(const uint8_t* p) { return LoadBE32(p); }
+    static Word Rotr(Word x, int n) { return Rotr32(x, n); }
+    static Word Constant(int i) { return kSHA256K[i]; }
+};
 
-    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
-    for (int i = 0; i < 64; i++)
+template <typename Words> void SHA2Transform(typename Words::Word state[8], const uint8_t* block)
+{
+    using Word = typename Words::Word;
+    const auto sum = [](Word x, const int (&r)[3]) {
+        return Words::Rotr(x, r[0]) ^ Words::Rotr(x, r[1]) ^ Words::Rotr(x, r[2]);
+    };
+    const auto schedule = [](Word x, const int (&r)[3]) {
+        return Words::Rotr(x, r[0]) ^ Words::Rotr(x, r[1]) ^ (x >> r[2]);
+    };
+    Word w[Words::kRounds];
+    for (int i = 0; i < 16; i++)
+        w[i] = Words::Load(block + sizeof(Word) * i);
+    for (int i = 16; i < Words::kRounds; i++)
+        w[i] = w[i - 16] + schedule(w[i - 15], Words::kSchedule0) + w[i - 7] + schedule(w[i - 2], Words::kSchedule1);
+
+    Word a = state[0], b = state[1], c = state[2], d = state[3];
+    Word e = state[4], f = state[5], g = state[6], h = state[7];
+    for (int i = 0; i < Words::kRounds; i++)
     {
-        uint32_t s1 = Rotr32(e, 6) ^ Rotr32(e, 11) ^ Rotr32(e, 25);
-        uint32_t ch = (e & f) ^ (~e & g);
-        uint32_t t1 = h + s1 + ch + kSHA256K[i] + w[i];
-        uint32_t s0 = Rotr32(a, 2) ^ Rotr32(a, 13) ^ Rotr32(a, 22);
-        uint32_t maj = (a & b) ^ (a & c) ^ (b & c);
-        uint32_t t2 = s0 + maj;
+        Word ch = (e & f) ^ (~e & g);
+        Word t1 = h + sum(e, Words::kSum1) + ch + Words::Constant(i) + w[i];
+        Word maj = (a & b) ^ (a & c) ^ (b & c);
+        Word t2 = sum(a, Words::kSum0) + maj;
         h = g;
         g = f;
         f = e;
@@ -248,6 +263,11 @@ void SHA256Transform(uint32_t state[8], const uint8_t block[64])
     state[6] += g;
     state[7] += h;
     Wipe(w, sizeof(w));
+}
+
+void SHA256Transform(uint32_t state[8], const uint8_t block[64])
+{
+    SHA2Transform<SHA256Words>(state, block);
 }
 
 // SHA-512 ----------------------------------------------------------------
@@ -274,46 +294,20 @@ const uint64_t kSHA512K[80] = {
     0x28db77f523047d84ULL, 0x32caab7b40c72493ULL, 0x3c9ebe0a15c9bebcULL, 0x431d67c49c100d4cULL,
     0x4cc5d4becb3e42b6ULL, 0x597f299cfc657e2aULL, 0x5fcb6fab3ad6faecULL, 0x6c44198c4a475817ULL};
 
+struct SHA512Words
+{
+    using Word = uint64_t;
+    static constexpr int kRounds = 80;
+    static constexpr int kSchedule0[3] = {1, 8, 7}, kSchedule1[3] = {19, 61, 6};
+    static constexpr int kSum0[3] = {28, 34, 39}, kSum1[3] = {14, 18, 41};
+    static Word Load(const uint8_t* p) { return LoadBE64(p); }
+    static Word Rotr(Word x, int n) { return Rotr64(x, n); }
+    static Word Constant(int i) { return kSHA512K[i]; }
+};
+
 void SHA512Transform(uint64_t state[8], const uint8_t block[128])
 {
-    uint64_t w[80];
-    for (int i = 0; i < 16; i++)
-        w[i] = LoadBE64(block + 8 * i);
-    for (int i = 16; i < 80; i++)
-    {
-        uint64_t s0 = Rotr64(w[i - 15], 1) ^ Rotr64(w[i - 15], 8) ^ (w[i - 15] >> 7);
-        uint64_t s1 = Rotr64(w[i - 2], 19) ^ Rotr64(w[i - 2], 61) ^ (w[i - 2] >> 6);
-        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-    }
-
-    uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
-    uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
-    for (int i = 0; i < 80; i++)
-    {
-        uint64_t s1 = Rotr64(e, 14) ^ Rotr64(e, 18) ^ Rotr64(e, 41);
-        uint64_t ch = (e & f) ^ (~e & g);
-        uint64_t t1 = h + s1 + ch + kSHA512K[i] + w[i];
-        uint64_t s0 = Rotr64(a, 28) ^ Rotr64(a, 34) ^ Rotr64(a, 39);
-        uint64_t maj = (a & b) ^ (a & c) ^ (b & c);
-        uint64_t t2 = s0 + maj;
-        h = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
-    }
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
-    state[4] += e;
-    state[5] += f;
-    state[6] += g;
-    state[7] += h;
-    Wipe(w, sizeof(w));
+    SHA2Transform<SHA512Words>(state, block);
 }
 
 // Pads a 64-byte-block context (0x80, zeros, the 64-bit bit count in the

@@ -561,6 +561,30 @@ void CSceneLayerQt::HandleRelease(QGraphicsSceneMouseEvent* qtEvent)
     gPressedLayer = nullptr;
 }
 
+bool CSceneLayerQt::EndPressOnHover(QGraphicsSceneHoverEvent* qtEvent)
+{
+    if (gPressedLayer != this)
+        return true;
+    // The release never arrived: end the press first.
+    QPointer<CSceneLayerQt> self(this);
+    QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
+    release.setPos(qtEvent->pos());
+    release.setLastPos(qtEvent->lastPos());
+    release.setModifiers(qtEvent->modifiers());
+    release.setButtons(Qt::NoButton);
+    HandleRelease(&release);
+    return !self.isNull();
+}
+
+void CSceneLayerQt::SendHoverEvent(CSceneEventKind kind, QGraphicsSceneHoverEvent* qtEvent)
+{
+    CSceneEvent event(kCSEventMouse, kind);
+    event.SetKeyModifiers(CSceneQt::ToSceneModifiers(qtEvent->modifiers()));
+    event.SetMouseLocation(ToNPoint(qtEvent->pos()));
+    event.SetMouseDelta(ToNPoint(qtEvent->pos() - qtEvent->lastPos()));
+    SendEvent(event, qtEvent);
+}
+
 void CSceneLayerQt::hoverEnterEvent(QGraphicsSceneHoverEvent* qtEvent)
 {
     if ((mAttributes & kCSViewMouse) == 0)
@@ -568,11 +592,7 @@ void CSceneLayerQt::hoverEnterEvent(QGraphicsSceneHoverEvent* qtEvent)
         qtEvent->ignore();
         return;
     }
-    CSceneEvent event(kCSEventMouse, kCSEventMouseEntered);
-    event.SetKeyModifiers(CSceneQt::ToSceneModifiers(qtEvent->modifiers()));
-    event.SetMouseLocation(ToNPoint(qtEvent->pos()));
-    event.SetMouseDelta(ToNPoint(qtEvent->pos() - qtEvent->lastPos()));
-    SendEvent(event, qtEvent);
+    SendHoverEvent(kCSEventMouseEntered, qtEvent);
 }
 
 void CSceneLayerQt::hoverMoveEvent(QGraphicsSceneHoverEvent* qtEvent)
@@ -582,24 +602,8 @@ void CSceneLayerQt::hoverMoveEvent(QGraphicsSceneHoverEvent* qtEvent)
         qtEvent->ignore();
         return;
     }
-    QPointer<CSceneLayerQt> self(this);
-    if (gPressedLayer == this)
-    {
-        // The release never arrived: end the press first.
-        QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
-        release.setPos(qtEvent->pos());
-        release.setLastPos(qtEvent->lastPos());
-        release.setModifiers(qtEvent->modifiers());
-        release.setButtons(Qt::NoButton);
-        HandleRelease(&release);
-        if (self.isNull())
-            return;
-    }
-    CSceneEvent event(kCSEventMouse, kCSEventMouseMoved);
-    event.SetKeyModifiers(CSceneQt::ToSceneModifiers(qtEvent->modifiers()));
-    event.SetMouseLocation(ToNPoint(qtEvent->pos()));
-    event.SetMouseDelta(ToNPoint(qtEvent->pos() - qtEvent->lastPos()));
-    SendEvent(event, qtEvent);
+    if (EndPressOnHover(qtEvent))
+        SendHoverEvent(kCSEventMouseMoved, qtEvent);
 }
 
 void CSceneLayerQt::hoverLeaveEvent(QGraphicsSceneHoverEvent* qtEvent)
@@ -609,23 +613,8 @@ void CSceneLayerQt::hoverLeaveEvent(QGraphicsSceneHoverEvent* qtEvent)
         qtEvent->ignore();
         return;
     }
-    QPointer<CSceneLayerQt> self(this);
-    if (gPressedLayer == this)
-    {
-        QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
-        release.setPos(qtEvent->pos());
-        release.setLastPos(qtEvent->lastPos());
-        release.setModifiers(qtEvent->modifiers());
-        release.setButtons(Qt::NoButton);
-        HandleRelease(&release);
-        if (self.isNull())
-            return;
-    }
-    CSceneEvent event(kCSEventMouse, kCSEventMouseExited);
-    event.SetKeyModifiers(CSceneQt::ToSceneModifiers(qtEvent->modifiers()));
-    event.SetMouseLocation(ToNPoint(qtEvent->pos()));
-    event.SetMouseDelta(ToNPoint(qtEvent->pos() - qtEvent->lastPos()));
-    SendEvent(event, qtEvent);
+    if (EndPressOnHover(qtEvent))
+        SendHoverEvent(kCSEventMouseExited, qtEvent);
 }
 
 void CSceneLayerQt::mousePressEvent(QGraphicsSceneMouseEvent* qtEvent)

@@ -115,6 +115,10 @@ private:
     void UpdateTransformOrigin();
     void HandlePress(QGraphicsSceneMouseEvent* event, int32_t clicks);
     void HandleRelease(QGraphicsSceneMouseEvent* event);
+    // Ends a press whose release never arrived; false when that destroyed
+    // the layer.
+    bool EndPressOnHover(QGraphicsSceneHoverEvent* event);
+    void SendHoverEvent(CSceneEventKind kind, QGraphicsSceneHoverEvent* event);
     void FillMouseEvent(CSceneEvent& event, QGraphicsSceneMouseEvent* qtEvent) const;
     void DeleteViewLater();
 
