@@ -102,9 +102,8 @@ NString CCanvas::GetTruncatedText(const NString& text, const CCanvasTextStyle& s
     int32_t length = int32_t(offsets.size()) - 1;
     auto prefix = [&](int32_t n) { return utf8.substr(0, offsets[size_t(n)]); };
     auto suffix = [&](int32_t n) { return utf8.substr(offsets[size_t(length - n)]); };
-    auto fits = [&](const std::string& candidate) {
-        return MeasureText(MakeString(candidate), style).width <= width;
-    };
+    auto fits = [&](const std::string& candidate)
+    { return MeasureText(MakeString(candidate), style).width <= width; };
 
     std::string current = utf8;
     if (style.truncation == kCCanvasTruncateMiddle)
@@ -127,7 +126,8 @@ NString CCanvas::GetTruncatedText(const NString& text, const CCanvasTextStyle& s
     bool shortened = false;
     for (int32_t n = length - 1; n >= 0 && !fits(current); n--)
     {
-        current = style.truncation == kCCanvasTruncateHead ? kCCanvasEllipsis + suffix(n) : prefix(n) + kCCanvasEllipsis;
+        current = style.truncation == kCCanvasTruncateHead ? kCCanvasEllipsis + suffix(n)
+                                                           : prefix(n) + kCCanvasEllipsis;
         shortened = true;
     }
     if (shortened && current == kCCanvasEllipsis)
@@ -135,8 +135,8 @@ NString CCanvas::GetTruncatedText(const NString& text, const CCanvasTextStyle& s
     return MakeString(current);
 }
 
-NPoint CCanvas::GetTextPosition(const NRectangle& rect, const CCanvasTextStyle& style, float width, float ascent,
-                                float descent)
+NPoint CCanvas::GetTextPosition(const NRectangle& rect, const CCanvasTextStyle& style, float width,
+                                float ascent, float descent)
 {
     float x = rect.origin.x;
     switch (style.alignHorizontal)

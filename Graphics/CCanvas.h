@@ -153,8 +153,8 @@ public:
 
     // The baseline point of text of the width in the rectangle, for a font
     // of the ascent and descent, rounded down to whole units.
-    static NPoint GetTextPosition(const NRectangle& rect, const CCanvasTextStyle& style, float width, float ascent,
-                                  float descent);
+    static NPoint GetTextPosition(const NRectangle& rect, const CCanvasTextStyle& style, float width,
+                                  float ascent, float descent);
 
     // The GetFittingText rule applied to a prefix of fitting UTF-8 bytes:
     // the whole text when everything fits, else the prefix cut before its

@@ -13,10 +13,7 @@
 
 namespace
 {
-uint8_t ToByte(float value)
-{
-    return uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-}
+uint8_t ToByte(float value) { return uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
 
 CSkColor ToColor(const NColor& color, float alpha = 1.0f)
 {
@@ -75,20 +72,11 @@ void CCanvasSk::RestoreState()
     mStates.pop_back();
 }
 
-void CCanvasSk::Scale(float sx, float sy)
-{
-    mCanvas.Scale(sx, sy);
-}
+void CCanvasSk::Scale(float sx, float sy) { mCanvas.Scale(sx, sy); }
 
-void CCanvasSk::Translate(float dx, float dy)
-{
-    mCanvas.Translate(dx, dy);
-}
+void CCanvasSk::Translate(float dx, float dy) { mCanvas.Translate(dx, dy); }
 
-void CCanvasSk::Rotate(double degrees)
-{
-    mCanvas.Rotate(float(degrees));
-}
+void CCanvasSk::Rotate(double degrees) { mCanvas.Rotate(float(degrees)); }
 
 static CSkClipOp ToClipOp(CCanvasClipOp op)
 {
@@ -114,30 +102,19 @@ void CCanvasSk::ClipToRect(const NRectangle& rect, CCanvasClipOp op)
     mCanvas.ClipRect(ToRect(rect), ToClipOp(op), Current().paint.antiAlias);
 }
 
-float CCanvasSk::GetLineWidth() const
-{
-    return float(Current().paint.strokeWidth);
-}
+float CCanvasSk::GetLineWidth() const { return float(Current().paint.strokeWidth); }
 
-void CCanvasSk::SetLineWidth(float width)
-{
-    Current().paint.strokeWidth = width;
-}
+void CCanvasSk::SetLineWidth(float width) { Current().paint.strokeWidth = width; }
 
-CCanvasLineCap CCanvasSk::GetLineCap() const
-{
-    return CCanvasLineCap(Current().paint.cap);
-}
+CCanvasLineCap CCanvasSk::GetLineCap() const { return CCanvasLineCap(Current().paint.cap); }
 
 void CCanvasSk::SetLineCap(CCanvasLineCap cap)
 {
-    Current().paint.cap = (cap == kCCanvasLineCapRound || cap == kCCanvasLineCapSquare) ? CSkCap(cap) : CSkCap::kButt;
+    Current().paint.cap =
+        (cap == kCCanvasLineCapRound || cap == kCCanvasLineCapSquare) ? CSkCap(cap) : CSkCap::kButt;
 }
 
-CCanvasLineJoin CCanvasSk::GetLineJoin() const
-{
-    return CCanvasLineJoin(Current().paint.join);
-}
+CCanvasLineJoin CCanvasSk::GetLineJoin() const { return CCanvasLineJoin(Current().paint.join); }
 
 void CCanvasSk::SetLineJoin(CCanvasLineJoin join)
 {
@@ -145,15 +122,9 @@ void CCanvasSk::SetLineJoin(CCanvasLineJoin join)
         (join == kCCanvasLineJoinRound || join == kCCanvasLineJoinBevel) ? CSkJoin(join) : CSkJoin::kMiter;
 }
 
-float CCanvasSk::GetMiterLimit() const
-{
-    return float(Current().paint.miterLimit);
-}
+float CCanvasSk::GetMiterLimit() const { return float(Current().paint.miterLimit); }
 
-void CCanvasSk::SetMiterLimit(float limit)
-{
-    Current().paint.miterLimit = limit;
-}
+void CCanvasSk::SetMiterLimit(float limit) { Current().paint.miterLimit = limit; }
 
 void CCanvasSk::GetLineDash(std::vector<float>& intervals, float* phase) const
 {
@@ -171,20 +142,11 @@ void CCanvasSk::SetLineDash(const std::vector<float>& intervals, float phase)
     state.paint.dashPhase = intervals.empty() ? 0.0 : phase;
 }
 
-bool CCanvasSk::GetAntiAlias() const
-{
-    return Current().paint.antiAlias;
-}
+bool CCanvasSk::GetAntiAlias() const { return Current().paint.antiAlias; }
 
-void CCanvasSk::SetAntiAlias(bool antiAlias)
-{
-    Current().paint.antiAlias = antiAlias;
-}
+void CCanvasSk::SetAntiAlias(bool antiAlias) { Current().paint.antiAlias = antiAlias; }
 
-float CCanvasSk::GetAlpha() const
-{
-    return Current().alpha;
-}
+float CCanvasSk::GetAlpha() const { return Current().alpha; }
 
 void CCanvasSk::SetAlpha(float alpha)
 {
@@ -192,15 +154,9 @@ void CCanvasSk::SetAlpha(float alpha)
     UpdatePaintColor();
 }
 
-void CCanvasSk::UpdatePaintColor()
-{
-    Current().paint.color = ToColor(Current().fillColor, Current().alpha);
-}
+void CCanvasSk::UpdatePaintColor() { Current().paint.color = ToColor(Current().fillColor, Current().alpha); }
 
-CCanvasBlendMode CCanvasSk::GetBlendMode() const
-{
-    return Current().blendMode;
-}
+CCanvasBlendMode CCanvasSk::GetBlendMode() const { return Current().blendMode; }
 
 void CCanvasSk::SetBlendMode(CCanvasBlendMode mode)
 {
@@ -208,10 +164,7 @@ void CCanvasSk::SetBlendMode(CCanvasBlendMode mode)
     Current().paint.mode = CSkMode(GetValidBlendMode(mode));
 }
 
-CCanvasShadow CCanvasSk::GetShadow() const
-{
-    return Current().shadow;
-}
+CCanvasShadow CCanvasSk::GetShadow() const { return Current().shadow; }
 
 void CCanvasSk::SetShadow(const CCanvasShadow& shadow)
 {
@@ -230,10 +183,7 @@ void CCanvasSk::SetShadow(const CCanvasShadow& shadow)
         state.paint.looper.reset();
 }
 
-CCanvasInterpolation CCanvasSk::GetInterpolation() const
-{
-    return Current().interpolation;
-}
+CCanvasInterpolation CCanvasSk::GetInterpolation() const { return Current().interpolation; }
 
 void CCanvasSk::SetInterpolation(CCanvasInterpolation interpolation)
 {
@@ -241,10 +191,7 @@ void CCanvasSk::SetInterpolation(CCanvasInterpolation interpolation)
     Current().paint.filterBitmap = interpolation != kCCanvasInterpolationNone;
 }
 
-NColor CCanvasSk::GetFillColor() const
-{
-    return Current().fillColor;
-}
+NColor CCanvasSk::GetFillColor() const { return Current().fillColor; }
 
 void CCanvasSk::SetFillColor(const NColor& color)
 {
@@ -252,20 +199,11 @@ void CCanvasSk::SetFillColor(const NColor& color)
     UpdatePaintColor();
 }
 
-NColor CCanvasSk::GetStrokeColor() const
-{
-    return Current().strokeColor;
-}
+NColor CCanvasSk::GetStrokeColor() const { return Current().strokeColor; }
 
-void CCanvasSk::SetStrokeColor(const NColor& color)
-{
-    Current().strokeColor = color;
-}
+void CCanvasSk::SetStrokeColor(const NColor& color) { Current().strokeColor = color; }
 
-int32_t CCanvasSk::GetFont() const
-{
-    return Current().fontKind;
-}
+int32_t CCanvasSk::GetFont() const { return Current().fontKind; }
 
 void CCanvasSk::SetFont(int32_t kind)
 {
@@ -278,31 +216,21 @@ void CCanvasSk::ApplyFont(int32_t kind, CSkPaint& paint)
     CFont font(kind);
     auto found = mTypefaces.find(kind);
     if (found == mTypefaces.end())
-        found = mTypefaces.emplace(kind, CSkFontProvider::Get().GetTypeface(font.GetFamily().GetUTF8(), font.IsBold()))
-                    .first;
+        found =
+            mTypefaces
+                .emplace(kind, CSkFontProvider::Get().GetTypeface(font.GetFamily().GetUTF8(), font.IsBold()))
+                .first;
     paint.typeface = found->second;
     paint.textSize = font.GetSize() + 2.0;
 }
 
-CCanvasTextMode CCanvasSk::GetTextMode() const
-{
-    return Current().textMode;
-}
+CCanvasTextMode CCanvasSk::GetTextMode() const { return Current().textMode; }
 
-void CCanvasSk::SetTextMode(CCanvasTextMode mode)
-{
-    Current().textMode = mode;
-}
+void CCanvasSk::SetTextMode(CCanvasTextMode mode) { Current().textMode = mode; }
 
-void CCanvasSk::BeginPath()
-{
-    mPath.Reset();
-}
+void CCanvasSk::BeginPath() { mPath.Reset(); }
 
-void CCanvasSk::ClosePath()
-{
-    mPath.Close();
-}
+void CCanvasSk::ClosePath() { mPath.Close(); }
 
 void CCanvasSk::ReplacePathWithStrokedPath()
 {
@@ -339,15 +267,9 @@ void CCanvasSk::AddArcToPoint(const NPoint& point1, const NPoint& point2, float 
     mPath.ArcToTangent(point1.x, point1.y, point2.x, point2.y, radius);
 }
 
-void CCanvasSk::MoveTo(float x, float y)
-{
-    mPath.MoveTo(x, y);
-}
+void CCanvasSk::MoveTo(float x, float y) { mPath.MoveTo(x, y); }
 
-void CCanvasSk::LineTo(float x, float y)
-{
-    mPath.LineTo(x, y);
-}
+void CCanvasSk::LineTo(float x, float y) { mPath.LineTo(x, y); }
 
 CSkPaint CCanvasSk::GetStrokePaint() const
 {
@@ -481,13 +403,15 @@ void CCanvasSk::DrawGray16(const CImage& image, const NRectangle& destination, c
 
     const uint8_t* in = image.GetData().GetBytes();
     uint8_t* out = mTarget->GetData().GetMutableBytes();
-    auto sample = [&](int32_t x, int32_t y) -> uint32_t {
+    auto sample = [&](int32_t x, int32_t y) -> uint32_t
+    {
         x = std::clamp(x, 0, image.GetWidth() - 1);
         y = std::clamp(y, 0, image.GetHeight() - 1);
         const uint8_t* p = in + size_t(y) * size_t(image.GetRowBytes()) + size_t(x) * 2;
         return uint32_t(p[0]) | (uint32_t(p[1]) << 8);
     };
-    auto store = [&](int32_t x, int32_t y, uint32_t value) {
+    auto store = [&](int32_t x, int32_t y, uint32_t value)
+    {
         if (x < 0 || y < 0 || x >= mTarget->GetWidth() || y >= mTarget->GetHeight())
             return;
         uint8_t* p = out + size_t(y) * size_t(mTarget->GetRowBytes()) + size_t(x) * 2;

@@ -1,14 +1,8 @@
 #include "CGradient.h"
 
-CGradient::CGradient(const CGradientStop* stops, size_t count)
-{
-    SetStops(stops, count);
-}
+CGradient::CGradient(const CGradientStop* stops, size_t count) { SetStops(stops, count); }
 
-CGradient::CGradient(const NColor& color1, const NColor& color2)
-{
-    SetStops(color1, color2);
-}
+CGradient::CGradient(const NColor& color1, const NColor& color2) { SetStops(color1, color2); }
 
 void CGradient::SetStops(const CGradientStop* stops, size_t count)
 {

@@ -24,10 +24,7 @@ CImage::CImage(int32_t width, int32_t height, int32_t rowBytes, CImageFormat for
         *this = CImage();
 }
 
-CImage::CImage(const NData& encoded)
-{
-    *this = CImageEncoder().Decode(encoded);
-}
+CImage::CImage(const NData& encoded) { *this = CImageEncoder().Decode(encoded); }
 
 CImage::CImage(const NFile& file)
 {
@@ -95,8 +92,8 @@ CImage CImage::GetCropped(const NRectangle& rect) const
     if (part.size.width > 0.0f && part.size.height > 0.0f)
     {
         CCanvasSk canvas(&result);
-        NRectangle destination(part.origin.x - rect.GetMinX(), part.origin.y - rect.GetMinY(), part.size.width,
-                               part.size.height);
+        NRectangle destination(part.origin.x - rect.GetMinX(), part.origin.y - rect.GetMinY(),
+                               part.size.width, part.size.height);
         canvas.DrawImage(*this, destination, part);
     }
     return result;

@@ -17,8 +17,8 @@ NData CImageEncoder::EncodePNG(const CImage& image, const NUTI&) const
     NData png;
     if (!image.HasPixels() || image.HasFormat(kCImageFormatGray16))
         return png;
-    CSkImageCodec::EncodePNG(image.GetData().GetBytes(), image.GetWidth(), image.GetHeight(), image.GetRowBytes(),
-                             image.GetFormat(), png);
+    CSkImageCodec::EncodePNG(image.GetData().GetBytes(), image.GetWidth(), image.GetHeight(),
+                             image.GetRowBytes(), image.GetFormat(), png);
     return png;
 }
 

@@ -26,7 +26,8 @@ CImage CImageSet::GetImageForSize(const NSize& size) const
         if (empty)
             take = w > bestWidth || h > bestHeight;
         else
-            take = w >= size.width && h >= size.height && (best == nullptr || (bestWidth >= w && bestHeight >= h));
+            take = w >= size.width && h >= size.height &&
+                   (best == nullptr || (bestWidth >= w && bestHeight >= h));
         if (take)
         {
             best = &image;

@@ -11,8 +11,8 @@ struct Point
 
 bool TooLarge(const CSkRect& r)
 {
-    return r.right >= CSkPathCutter::kLimit || r.bottom >= CSkPathCutter::kLimit || r.left <= -CSkPathCutter::kLimit ||
-           r.top <= -CSkPathCutter::kLimit;
+    return r.right >= CSkPathCutter::kLimit || r.bottom >= CSkPathCutter::kLimit ||
+           r.left <= -CSkPathCutter::kLimit || r.top <= -CSkPathCutter::kLimit;
 }
 
 // Contours of device points; each knows whether it was closed.
@@ -59,7 +59,8 @@ std::vector<Contour> Flatten(const CSkPath& path, const agg::trans_affine& matri
     std::vector<Contour> contours;
     const agg::path_storage& storage = path.GetStorage();
     unsigned count = storage.total_vertices();
-    auto device = [&](double x, double y) {
+    auto device = [&](double x, double y)
+    {
         matrix.transform(&x, &y);
         return Point{x, y};
     };
@@ -170,8 +171,8 @@ bool CSkPathCutter::IsTooLarge(const CSkPath& path, const agg::trans_affine& mat
     return TooLarge(mapped);
 }
 
-bool CSkPathCutter::Cut(const CSkPath& path, bool strokeOnly, const agg::trans_affine& matrix, int32_t targetWidth,
-                        int32_t targetHeight, CSkPath& cut, std::vector<double>* starts)
+bool CSkPathCutter::Cut(const CSkPath& path, bool strokeOnly, const agg::trans_affine& matrix,
+                        int32_t targetWidth, int32_t targetHeight, CSkPath& cut, std::vector<double>* starts)
 {
     if (!IsTooLarge(path, matrix))
         return false;
@@ -187,7 +188,8 @@ bool CSkPathCutter::Cut(const CSkPath& path, bool strokeOnly, const agg::trans_a
     bool invertible = std::fabs(matrix.determinant()) > 1e-300;
     if (invertible)
         inverse.invert();
-    auto userLength = [&](Point a, Point b) {
+    auto userLength = [&](Point a, Point b)
+    {
         if (!invertible)
             return std::hypot(b.x - a.x, b.y - a.y);
         inverse.transform(&a.x, &a.y);
@@ -234,15 +236,23 @@ bool CSkPathCutter::Cut(const CSkPath& path, bool strokeOnly, const agg::trans_a
         // Fill: the contour is a polygon whether or not it was closed.
         std::vector<Point> polygon = points;
         auto crossY = [](double edge) {
-            return [edge](Point a, Point b) { return Point{a.x + (b.x - a.x) * (edge - a.y) / (b.y - a.y), edge}; };
+            return [edge](Point a, Point b) {
+                return Point{a.x + (b.x - a.x) * (edge - a.y) / (b.y - a.y), edge};
+            };
         };
         auto crossX = [](double edge) {
-            return [edge](Point a, Point b) { return Point{edge, a.y + (b.y - a.y) * (edge - a.x) / (b.x - a.x)}; };
+            return [edge](Point a, Point b) {
+                return Point{edge, a.y + (b.y - a.y) * (edge - a.x) / (b.x - a.x)};
+            };
         };
-        polygon = ClipEdge(polygon, [&](Point p) { return p.y >= rect.top; }, crossY(rect.top));
-        polygon = ClipEdge(polygon, [&](Point p) { return p.x >= rect.left; }, crossX(rect.left));
-        polygon = ClipEdge(polygon, [&](Point p) { return p.y <= rect.bottom; }, crossY(rect.bottom));
-        polygon = ClipEdge(polygon, [&](Point p) { return p.x <= rect.right; }, crossX(rect.right));
+        polygon = ClipEdge(
+            polygon, [&](Point p) { return p.y >= rect.top; }, crossY(rect.top));
+        polygon = ClipEdge(
+            polygon, [&](Point p) { return p.x >= rect.left; }, crossX(rect.left));
+        polygon = ClipEdge(
+            polygon, [&](Point p) { return p.y <= rect.bottom; }, crossY(rect.bottom));
+        polygon = ClipEdge(
+            polygon, [&](Point p) { return p.x <= rect.right; }, crossX(rect.right));
         if (polygon.size() < 3)
             continue;
         cut.MoveTo(polygon[0].x, polygon[0].y);

@@ -24,6 +24,7 @@ public:
     // polyline, the length of the original contour (in the path's own
     // units) before its start in starts when given. Otherwise each contour,
     // closed or not, is cut as a polygon.
-    static bool Cut(const CSkPath& path, bool strokeOnly, const agg::trans_affine& matrix, int32_t targetWidth,
-                    int32_t targetHeight, CSkPath& cut, std::vector<double>* starts = nullptr);
+    static bool Cut(const CSkPath& path, bool strokeOnly, const agg::trans_affine& matrix,
+                    int32_t targetWidth, int32_t targetHeight, CSkPath& cut,
+                    std::vector<double>* starts = nullptr);
 };

@@ -47,7 +47,9 @@ function(tw_tests name)
     return()
   endif()
   add_executable(${name} ${sources} ${TW_ROOT}/Tests/Common/TestMain.cpp)
-  target_include_directories(${name} PRIVATE ${TW_ROOT}/Tests/Common)
+  # The shared support layer, then the library's own test helpers at the root
+  # of its test folder (the tests themselves sit in folders mirroring the source).
+  target_include_directories(${name} PRIVATE ${TW_ROOT}/Tests/Common ${TW_ROOT}/${ARG_DIR})
   target_compile_options(${name} PRIVATE ${TW_WARNINGS})
   target_compile_definitions(${name} PRIVATE
     TW_FIXTURES="${TW_ROOT}/Tests/Fixtures"

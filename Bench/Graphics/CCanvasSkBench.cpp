@@ -21,10 +21,12 @@ struct Polyline
 
 const std::vector<Polyline>& Polylines()
 {
-    static const std::vector<Polyline> sLines = [] {
+    static const std::vector<Polyline> sLines = []
+    {
         std::vector<Polyline> lines(10000);
         uint32_t seed = 7;
-        auto next = [&seed] {
+        auto next = [&seed]
+        {
             seed = seed * 1664525u + 1013904223u;
             return float(seed >> 8) / float(1 << 24) * 256.0f;
         };
@@ -97,7 +99,8 @@ void BM_CanvasTextLabels(benchmark::State& state)
     NString label("Baker Street");
     for (auto _ : state)
         for (int i = 0; i < 1000; i++)
-            canvas.DrawText(label, NRectangle(float(i % 200), float(i % 240), 120, 16), CCanvasTextStyle{0, 4, 2, 0});
+            canvas.DrawText(label, NRectangle(float(i % 200), float(i % 240), 120, 16),
+                            CCanvasTextStyle{0, 4, 2, 0});
 }
 
 void BM_CairoTextLabels(benchmark::State& state)
@@ -176,8 +179,8 @@ cairo_surface_t* CairoTile()
     const uint8_t* in = image.GetData().GetBytes();
     for (int i = 0; i < 256 * 256; i++)
     {
-        uint32_t v = (uint32_t(in[i * 4 + 3]) << 24) | (uint32_t(in[i * 4]) << 16) | (uint32_t(in[i * 4 + 1]) << 8) |
-                     in[i * 4 + 2];
+        uint32_t v = (uint32_t(in[i * 4 + 3]) << 24) | (uint32_t(in[i * 4]) << 16) |
+                     (uint32_t(in[i * 4 + 1]) << 8) | in[i * 4 + 2];
         std::memcpy(out + i * 4, &v, 4);
     }
     cairo_surface_mark_dirty(surface);

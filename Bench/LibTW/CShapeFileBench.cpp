@@ -15,7 +15,8 @@ constexpr int kShapes = 100000;
 
 const std::string& GetShapeFile()
 {
-    static const std::string path = [] {
+    static const std::string path = []
+    {
         std::string folder = (std::filesystem::temp_directory_path() / "tw-shape-bench").string();
         std::filesystem::create_directories(folder);
         std::string file = folder + "/polygons.shp";
@@ -25,7 +26,8 @@ const std::string& GetShapeFile()
             for (int i = 0; i < kShapes; i++)
             {
                 double x = (i % 1000) * 0.1, y = (i / 1000) * 0.1;
-                writer.AddPolygon(NShape64({{x, y}, {x + 0.05, y}, {x + 0.05, y + 0.05}, {x, y + 0.05}, {x, y}}, {0}));
+                writer.AddPolygon(
+                    NShape64({{x, y}, {x + 0.05, y}, {x + 0.05, y + 0.05}, {x, y + 0.05}, {x, y}}, {0}));
             }
             writer.CreateShapeFiles(NFile(file.c_str()));
         }

@@ -22,7 +22,8 @@ constexpr uint64_t kFileSize = uint64_t(32) << 20;
 
 std::string GetFolder()
 {
-    static const std::string sFolder = [] {
+    static const std::string sFolder = []
+    {
         std::string folder = (std::filesystem::temp_directory_path() / "tarnwick-bench-storage").string();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
@@ -38,8 +39,8 @@ std::string MakeCompressible()
     std::string data;
     data.reserve(kFileSize);
     while (data.size() < kFileSize)
-        data += "feature " + std::to_string(random() % 100000) + " name Street " + std::to_string(random() % 977) +
-                " x=" + std::to_string(int32_t(random())) + "\n";
+        data += "feature " + std::to_string(random() % 100000) + " name Street " +
+                std::to_string(random() % 977) + " x=" + std::to_string(int32_t(random())) + "\n";
     data.resize(kFileSize);
     return data;
 }
@@ -211,7 +212,8 @@ constexpr int kQueryCount = 1000;
 
 const std::vector<CRTree::Rect>& GetRects()
 {
-    static const std::vector<CRTree::Rect> sRects = [] {
+    static const std::vector<CRTree::Rect> sRects = []
+    {
         std::mt19937_64 random(11);
         std::vector<CRTree::Rect> rects(kRectCount);
         for (CRTree::Rect& r : rects)
@@ -233,7 +235,8 @@ std::vector<CRTree::Rect> MakeQueries(int64_t side)
     std::vector<CRTree::Rect> queries(kQueryCount);
     for (CRTree::Rect& q : queries)
     {
-        int64_t x = int64_t(random() % uint64_t(kWorld - side)), y = int64_t(random() % uint64_t(kWorld - side));
+        int64_t x = int64_t(random() % uint64_t(kWorld - side)),
+                y = int64_t(random() % uint64_t(kWorld - side));
         q.m_min[0] = x;
         q.m_min[1] = y;
         q.m_max[0] = x + side;
@@ -244,7 +247,8 @@ std::vector<CRTree::Rect> MakeQueries(int64_t side)
 
 const CRTree& GetTree()
 {
-    static const CRTree* sTree = [] {
+    static const CRTree* sTree = []
+    {
         CRTree* tree = new CRTree;
         const std::vector<CRTree::Rect>& rects = GetRects();
         for (int i = 0; i < kRectCount; i++)
@@ -257,12 +261,13 @@ const CRTree& GetTree()
 // An in-memory database holding the same rectangles in 32-bit integer form.
 sqlite3* GetDatabase()
 {
-    static sqlite3* sDatabase = [] {
+    static sqlite3* sDatabase = []
+    {
         sqlite3* db = nullptr;
         sqlite3_open(":memory:", &db);
         sqlite3_exec(db, "PRAGMA cache_size=-1000000", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "CREATE VIRTUAL TABLE boxes USING rtree_i32(id, minX, maxX, minY, maxY)", nullptr, nullptr,
-                     nullptr);
+        sqlite3_exec(db, "CREATE VIRTUAL TABLE boxes USING rtree_i32(id, minX, maxX, minY, maxY)", nullptr,
+                     nullptr, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO boxes VALUES (?, ?, ?, ?, ?)", -1, &insert, nullptr);
@@ -303,7 +308,8 @@ int64_t CountTree(const CRTreeBase& tree, const CRTree::Rect& q)
     int64_t count = 0;
     tree.Search(
         q.m_min, q.m_max,
-        [](uint32_t, void* context) {
+        [](uint32_t, void* context)
+        {
             ++*static_cast<int64_t*>(context);
             return true;
         },
@@ -349,8 +355,8 @@ void BM_SQLiteRTreeSearch(benchmark::State& state)
     sqlite3* db = GetDatabase();
     const CRTree& tree = GetTree();
     sqlite3_stmt* query = nullptr;
-    sqlite3_prepare_v2(db, "SELECT id FROM boxes WHERE minX <= ? AND maxX >= ? AND minY <= ? AND maxY >= ?", -1,
-                       &query, nullptr);
+    sqlite3_prepare_v2(db, "SELECT id FROM boxes WHERE minX <= ? AND maxX >= ? AND minY <= ? AND maxY >= ?",
+                       -1, &query, nullptr);
     const std::vector<CRTree::Rect> queries = MakeQueries(state.range(0));
     // Both indexes must answer the same windows alike.
     for (size_t i = 0; i < 100; i++)
@@ -395,8 +401,8 @@ void BM_SQLiteRTreeInsert(benchmark::State& state)
         sqlite3* db = nullptr;
         sqlite3_open(":memory:", &db);
         sqlite3_exec(db, "PRAGMA cache_size=-1000000", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "CREATE VIRTUAL TABLE boxes USING rtree_i32(id, minX, maxX, minY, maxY)", nullptr, nullptr,
-                     nullptr);
+        sqlite3_exec(db, "CREATE VIRTUAL TABLE boxes USING rtree_i32(id, minX, maxX, minY, maxY)", nullptr,
+                     nullptr, nullptr);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO boxes VALUES (?, ?, ?, ?, ?)", -1, &insert, nullptr);

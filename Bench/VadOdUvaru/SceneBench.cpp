@@ -13,10 +13,7 @@ namespace
 {
 constexpr int kViews = 10000;
 
-NRectangle FrameOf(int i)
-{
-    return NRectangle(float((i * 37) % 1000), float((i * 53) % 744), 24.0f, 24.0f);
-}
+NRectangle FrameOf(int i) { return NRectangle(float((i * 37) % 1000), float((i * 53) % 744), 24.0f, 24.0f); }
 
 NColor ColorOf(int i)
 {

@@ -29,11 +29,13 @@ void BM_InvokeMainRoundTrip(benchmark::State& state)
     for (auto _ : state)
     {
         std::atomic<bool> done{false};
-        std::thread worker([&] {
-            for (int n = 0; n < kRoundTrips; n++)
-                NThread::InvokeMain([&] { counter++; });
-            done = true;
-        });
+        std::thread worker(
+            [&]
+            {
+                for (int n = 0; n < kRoundTrips; n++)
+                    NThread::InvokeMain([&] { counter++; });
+                done = true;
+            });
         NMainLoop::RunUntil([&] { return done.load(); });
         worker.join();
     }
@@ -51,18 +53,20 @@ void BM_ConditionRoundTrip(benchmark::State& state)
     for (auto _ : state)
     {
         bool pending = false, finished = false;
-        std::thread worker([&] {
-            for (int n = 0; n < kRoundTrips; n++)
+        std::thread worker(
+            [&]
             {
-                std::unique_lock<std::mutex> guard(lock);
-                pending = true;
+                for (int n = 0; n < kRoundTrips; n++)
+                {
+                    std::unique_lock<std::mutex> guard(lock);
+                    pending = true;
+                    condition.notify_all();
+                    condition.wait(guard, [&] { return !pending; });
+                }
+                std::lock_guard<std::mutex> guard(lock);
+                finished = true;
                 condition.notify_all();
-                condition.wait(guard, [&] { return !pending; });
-            }
-            std::lock_guard<std::mutex> guard(lock);
-            finished = true;
-            condition.notify_all();
-        });
+            });
         std::unique_lock<std::mutex> guard(lock);
         for (;;)
         {
@@ -97,16 +101,10 @@ template <typename Pool> void RunPool(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTasks);
 }
 
-void BM_PoolEmptyTasks(benchmark::State& state)
-{
-    RunPool<NThreadPool>(state);
-}
+void BM_PoolEmptyTasks(benchmark::State& state) { RunPool<NThreadPool>(state); }
 BENCHMARK(BM_PoolEmptyTasks)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_PoolFIFOEmptyTasks(benchmark::State& state)
-{
-    RunPool<NThreadPoolFIFO>(state);
-}
+void BM_PoolFIFOEmptyTasks(benchmark::State& state) { RunPool<NThreadPoolFIFO>(state); }
 BENCHMARK(BM_PoolFIFOEmptyTasks)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A plain work queue: one std::thread per processor over a deque of
@@ -120,24 +118,26 @@ void BM_StdThreadQueueEmptyTasks(benchmark::State& state)
     bool stopping = false;
     std::vector<std::thread> threads;
     for (int n = 0; n < NThreadUtilities::GetCPUCount(); n++)
-        threads.emplace_back([&] {
-            std::unique_lock<std::mutex> guard(lock);
-            for (;;)
+        threads.emplace_back(
+            [&]
             {
-                work.wait(guard, [&] { return stopping || !queue.empty(); });
-                if (queue.empty())
-                    return;
-                std::function<void()> task = std::move(queue.front());
-                queue.pop_front();
-                running++;
-                guard.unlock();
-                task();
-                guard.lock();
-                running--;
-                if (running == 0 && queue.empty())
-                    idle.notify_all();
-            }
-        });
+                std::unique_lock<std::mutex> guard(lock);
+                for (;;)
+                {
+                    work.wait(guard, [&] { return stopping || !queue.empty(); });
+                    if (queue.empty())
+                        return;
+                    std::function<void()> task = std::move(queue.front());
+                    queue.pop_front();
+                    running++;
+                    guard.unlock();
+                    task();
+                    guard.lock();
+                    running--;
+                    if (running == 0 && queue.empty())
+                        idle.notify_all();
+                }
+            });
     std::atomic<int> ran{0};
     for (auto _ : state)
     {

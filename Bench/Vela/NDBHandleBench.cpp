@@ -12,10 +12,7 @@ namespace
 {
 constexpr int kRows = 100000;
 
-std::string TempPath()
-{
-    return "/tmp/NDBHandleBench." + std::to_string(getpid()) + ".sq3";
-}
+std::string TempPath() { return "/tmp/NDBHandleBench." + std::to_string(getpid()) + ".sq3"; }
 
 // Rows inserted through named parameters, each with a dictionary of its own
 // or through one dictionary updated in place (as a caller that saves many
@@ -57,15 +54,9 @@ void InsertNamed(benchmark::State& state, bool reuseArguments)
     state.SetItemsProcessed(int64_t(state.iterations()) * kRows);
 }
 
-void BM_NDBHandleInsertNamed(benchmark::State& state)
-{
-    InsertNamed(state, false);
-}
+void BM_NDBHandleInsertNamed(benchmark::State& state) { InsertNamed(state, false); }
 
-void BM_NDBHandleInsertNamedReused(benchmark::State& state)
-{
-    InsertNamed(state, true);
-}
+void BM_NDBHandleInsertNamedReused(benchmark::State& state) { InsertNamed(state, true); }
 
 // The same rows through the query's typed named values: one query, its
 // values replaced in place for every row.

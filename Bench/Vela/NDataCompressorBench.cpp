@@ -13,16 +13,17 @@ namespace
 // about as well as the block files do.
 const NData& TestData()
 {
-    static const NData sData = [] {
+    static const NData sData = []
+    {
         std::mt19937 random(42);
         std::vector<char> bytes;
         bytes.reserve(10 * 1024 * 1024 + 128);
         char line[128];
         for (int n = 0; bytes.size() < 10 * 1024 * 1024; n++)
         {
-            int length = snprintf(line, sizeof(line), "%d,%u,%.6f,%.6f,name %u\n", n, unsigned(random() % 1000),
-                                  double(random() % 180000000) / 1e6, double(random() % 360000000) / 1e6,
-                                  unsigned(random() % 5000));
+            int length = snprintf(line, sizeof(line), "%d,%u,%.6f,%.6f,name %u\n", n,
+                                  unsigned(random() % 1000), double(random() % 180000000) / 1e6,
+                                  double(random() % 360000000) / 1e6, unsigned(random() % 5000));
             bytes.insert(bytes.end(), line, line + length);
         }
         bytes.resize(10 * 1024 * 1024);

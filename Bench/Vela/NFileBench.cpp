@@ -16,7 +16,8 @@ namespace
 // A tree of 10,000 files: 100 folders of 100 files, built once.
 const std::string& GetTree()
 {
-    static const std::string sRoot = [] {
+    static const std::string sRoot = []
+    {
         std::string root = (std::filesystem::temp_directory_path() / "vela-bench-tree").string();
         std::filesystem::remove_all(root);
         for (int d = 0; d < 100; d++)
@@ -33,7 +34,8 @@ const std::string& GetTree()
 
 const std::string& GetDataFile()
 {
-    static const std::string sPath = [] {
+    static const std::string sPath = []
+    {
         std::string path = (std::filesystem::temp_directory_path() / "vela-bench-map").string();
         std::ofstream out(path, std::ios::binary);
         std::string block(1 << 20, 'x');

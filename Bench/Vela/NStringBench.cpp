@@ -17,7 +17,8 @@ constexpr size_t kSize = 1 << 20;
 
 const std::string& AsciiText()
 {
-    static const std::string text = [] {
+    static const std::string text = []
+    {
         std::string s;
         while (s.size() < kSize)
             s += "The quick brown fox jumps over the lazy dog 0123456789. ";
@@ -29,7 +30,8 @@ const std::string& AsciiText()
 
 const std::string& Utf8Text()
 {
-    static const std::string text = [] {
+    static const std::string text = []
+    {
         std::string s;
         while (s.size() < kSize)
             s += "Crème brûlée, naïve café, Straße, Ελληνικά, русский текст. ";

@@ -14,7 +14,8 @@ namespace
 // About 1 MB of ASCII words with one needle at the very end.
 const std::string& GetText()
 {
-    static const std::string sText = [] {
+    static const std::string sText = []
+    {
         std::string text;
         const char* words[] = {"track ", "point ", "route ", "layer ", "waypoint ", "elevation\n"};
         for (size_t n = 0; text.size() < 1024 * 1024; n++)
@@ -25,10 +26,7 @@ const std::string& GetText()
     return sText;
 }
 
-NString GetNText()
-{
-    return NString(GetText().data(), NIndex(GetText().size()), kNStringEncodingUTF8);
-}
+NString GetNText() { return NString(GetText().data(), NIndex(GetText().size()), kNStringEncodingUTF8); }
 
 pcre2_code* Compile(const char* pattern)
 {
@@ -91,8 +89,8 @@ static std::string ReplaceAllPCRE2(pcre2_code* code, pcre2_match_data* match, co
     result.reserve(text.size());
     size_t offset = 0, previous = 0;
     size_t replacementSize = strlen(replacement);
-    while (pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), offset, PCRE2_NO_UTF_CHECK,
-                       match, nullptr) > 0)
+    while (pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), offset,
+                       PCRE2_NO_UTF_CHECK, match, nullptr) > 0)
     {
         PCRE2_SIZE* ov = pcre2_get_ovector_pointer(match);
         result.append(text, previous, ov[0] - previous);

@@ -47,10 +47,12 @@ void BM_URLResponseParallel100(benchmark::State& state)
         for (int i = 0; i < kRequests; i++)
         {
             responses.push_back(std::make_unique<NURLResponse>(request));
-            responses.back()->SetCompletionCallback([&left](NStatus) {
-                left--;
-                NThread::NotifyWaiters();
-            });
+            responses.back()->SetCompletionCallback(
+                [&left](NStatus)
+                {
+                    left--;
+                    NThread::NotifyWaiters();
+                });
             responses.back()->Start();
         }
         NThread::WaitFor([&] { return left.load() == 0; }, -1.0);
@@ -58,10 +60,7 @@ void BM_URLResponseParallel100(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRequests);
 }
 
-size_t Discard(char*, size_t size, size_t count, void*)
-{
-    return size * count;
-}
+size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 void BM_CurlEasy100(benchmark::State& state)
 {

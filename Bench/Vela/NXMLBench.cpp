@@ -13,15 +13,18 @@ namespace
 {
 const std::string& Document()
 {
-    static const std::string text = [] {
-        std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"bench\">\n<trk><name>Track &amp; trail</name><trkseg>\n";
+    static const std::string text = []
+    {
+        std::string s =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"bench\">\n<trk><name>Track &amp; trail</name><trkseg>\n";
         char line[256];
         for (int n = 0; s.size() < 20u * 1024 * 1024; n++)
         {
-            snprintf(line, sizeof(line),
-                     "<trkpt lat=\"%.6f\" lon=\"%.6f\"><ele>%d.%d</ele><time>2024-05-%02dT10:%02d:%02dZ</time>"
-                     "<name>P\xC3\xA9%d</name></trkpt>\n",
-                     46.0 + n * 1e-6, 7.0 + n * 2e-6, 400 + n % 500, n % 10, 1 + n % 28, n % 60, (n / 60) % 60, n);
+            snprintf(
+                line, sizeof(line),
+                "<trkpt lat=\"%.6f\" lon=\"%.6f\"><ele>%d.%d</ele><time>2024-05-%02dT10:%02d:%02dZ</time>"
+                "<name>P\xC3\xA9%d</name></trkpt>\n",
+                46.0 + n * 1e-6, 7.0 + n * 2e-6, 400 + n % 500, n % 10, 1 + n % 28, n % 60, (n / 60) % 60, n);
             s += line;
         }
         s += "</trkseg></trk>\n</gpx>\n";
@@ -30,15 +33,9 @@ const std::string& Document()
     return text;
 }
 
-void OnStart(void* user, const char*, const char**)
-{
-    ++*static_cast<size_t*>(user);
-}
+void OnStart(void* user, const char*, const char**) { ++*static_cast<size_t*>(user); }
 void OnEnd(void*, const char*) {}
-void OnText(void* user, const char*, int size)
-{
-    *static_cast<size_t*>(user) += size_t(size);
-}
+void OnText(void* user, const char*, int size) { *static_cast<size_t*>(user) += size_t(size); }
 
 void BM_XMLExpatOnly(benchmark::State& state)
 {

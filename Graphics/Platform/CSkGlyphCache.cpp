@@ -37,10 +37,7 @@ void CSkGlyphCache::SetCapacity(size_t bytes)
     Trim();
 }
 
-size_t CSkGlyphCache::GetCapacity()
-{
-    return mCapacity.load(std::memory_order_relaxed);
-}
+size_t CSkGlyphCache::GetCapacity() { return mCapacity.load(std::memory_order_relaxed); }
 
 size_t CSkGlyphCache::GetSize()
 {
@@ -140,7 +137,8 @@ std::shared_ptr<const CSkGlyphMask> CSkGlyphCache::Render(CSkTypeface& typeface,
         ras.gamma(agg::gamma_none());
     else
         ras.gamma(agg::gamma_threshold(0.5));
-    agg::trans_affine placement = agg::trans_affine_scaling(scale) * agg::trans_affine_translation(px - left, py - top);
+    agg::trans_affine placement =
+        agg::trans_affine_scaling(scale) * agg::trans_affine_translation(px - left, py - top);
     agg::conv_transform<agg::path_storage> placed(outline.GetStorage(), placement);
     agg::conv_curve<decltype(placed)> flat(placed);
     ras.add_path(flat);

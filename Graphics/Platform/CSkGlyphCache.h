@@ -69,7 +69,8 @@ public:
 
     // Adds a mask and returns the one kept for the key (an earlier one when
     // another thread added it first).
-    std::shared_ptr<const CSkGlyphMask> Insert(const CSkGlyphKey& key, std::shared_ptr<const CSkGlyphMask> mask);
+    std::shared_ptr<const CSkGlyphMask> Insert(const CSkGlyphKey& key,
+                                               std::shared_ptr<const CSkGlyphMask> mask);
 
     // Rasterises the glyph of the typeface for the key.
     static std::shared_ptr<const CSkGlyphMask> Render(CSkTypeface& typeface, const CSkGlyphKey& key);

@@ -38,7 +38,8 @@ void PremultiplyRows(uint8_t* pixels, int32_t width, int32_t height, int32_t row
     }
 }
 
-bool AllocateImage(CSkDecodedImage& image, int64_t width, int64_t height, int32_t bytesPerPixel, int32_t format)
+bool AllocateImage(CSkDecodedImage& image, int64_t width, int64_t height, int32_t bytesPerPixel,
+                   int32_t format)
 {
     if (!CSkImageCodec::IsAllowedSize(width, height, bytesPerPixel))
         return false;
@@ -62,14 +63,9 @@ struct PNGInput
     size_t position;
 };
 
-void PNGError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
+void PNGError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
-void PNGWarning(png_structp, png_const_charp)
-{
-}
+void PNGWarning(png_structp, png_const_charp) {}
 
 void PNGRead(png_structp png, png_bytep out, png_size_t length)
 {
@@ -114,11 +110,12 @@ bool PNGReadHeader(PNGReader* reader, PNGHeader* header)
         return false;
     png_set_read_fn(png, &reader->input, PNGRead);
     png_set_sig_bytes(png, 8);
-    png_set_user_limits(png, png_uint_32(CSkImageCodec::kMaxDimension), png_uint_32(CSkImageCodec::kMaxDimension));
+    png_set_user_limits(png, png_uint_32(CSkImageCodec::kMaxDimension),
+                        png_uint_32(CSkImageCodec::kMaxDimension));
     png_read_info(png, info);
     int interlace = 0;
-    png_get_IHDR(png, info, &header->width, &header->height, &header->depth, &header->colorType, &interlace, nullptr,
-                 nullptr);
+    png_get_IHDR(png, info, &header->width, &header->height, &header->depth, &header->colorType, &interlace,
+                 nullptr, nullptr);
     return true;
 }
 
@@ -169,10 +166,7 @@ bool PNGReadRows(PNGReader* reader, png_bytepp rows)
     return true;
 }
 
-bool IsPNG(const uint8_t* data, size_t size)
-{
-    return size >= 8 && png_sig_cmp(data, 0, 8) == 0;
-}
+bool IsPNG(const uint8_t* data, size_t size) { return size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
 
 bool ReadPNGRows(PNGReader& reader, CSkDecodedImage& image)
 {
@@ -190,14 +184,9 @@ struct JPEGError
     jmp_buf jump;
 };
 
-void JPEGExit(j_common_ptr info)
-{
-    longjmp(reinterpret_cast<JPEGError*>(info->err)->jump, 1);
-}
+void JPEGExit(j_common_ptr info) { longjmp(reinterpret_cast<JPEGError*>(info->err)->jump, 1); }
 
-void JPEGMessage(j_common_ptr)
-{
-}
+void JPEGMessage(j_common_ptr) {}
 
 struct JPEGReader
 {
@@ -258,9 +247,7 @@ void PNGWrite(png_structp png, png_bytep data, png_size_t length)
     out->AppendBytes(NIndex(length), data);
 }
 
-void PNGFlush(png_structp)
-{
-}
+void PNGFlush(png_structp) {}
 
 struct PNGWriter
 {
@@ -359,10 +346,7 @@ uint32_t ReadU32(const uint8_t* p)
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-uint16_t ReadU16(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
+uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 // The value of a bit-field mask scaled to 8 bits.
 struct BitField
@@ -459,7 +443,8 @@ bool CSkImageCodec::DecodeJPEG(const uint8_t* data, size_t size, CSkDecodedImage
         return false;
     if (!IsAllowedSize(reader.info.image_width, reader.info.image_height, 4))
         return false;
-    if (!JPEGStart(&reader) || !AllocateImage(image, reader.info.output_width, reader.info.output_height, 4, 4) ||
+    if (!JPEGStart(&reader) ||
+        !AllocateImage(image, reader.info.output_width, reader.info.output_height, 4, 4) ||
         !JPEGReadRows(&reader, image.pixels.GetMutableBytes(), image.rowBytes))
     {
         image = CSkDecodedImage();
@@ -592,8 +577,8 @@ bool CSkImageCodec::Decode(const uint8_t* data, size_t size, CSkDecodedImage& im
     return false;
 }
 
-bool CSkImageCodec::EncodePNG(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, int32_t format,
-                              NData& png)
+bool CSkImageCodec::EncodePNG(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes,
+                              int32_t format, NData& png)
 {
     png.Clear();
     int channels = format == 1 ? 2 : format == 3 ? 3 : format == 4 ? 4 : 0;
@@ -628,7 +613,9 @@ bool CSkImageCodec::EncodePNG(const uint8_t* pixels, int32_t width, int32_t heig
     PNGWriter writer;
     if (writer.info == nullptr)
         return false;
-    int colorType = format == 1 ? PNG_COLOR_TYPE_GRAY_ALPHA : channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA;
+    int colorType = format == 1     ? PNG_COLOR_TYPE_GRAY_ALPHA
+                    : channels == 3 ? PNG_COLOR_TYPE_RGB
+                                    : PNG_COLOR_TYPE_RGBA;
     if (!PNGWriteImage(&writer, &png, png_uint_32(width), png_uint_32(height), colorType, &rows))
     {
         png.Clear();

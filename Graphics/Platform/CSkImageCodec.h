@@ -45,6 +45,6 @@ public:
     // PNG bytes of pixels in format 1 (grey and alpha, grey 0), 3 (RGB) or
     // 4 (RGBA, unpremultiplied; RGB when every pixel is opaque); false for
     // other formats.
-    static bool EncodePNG(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, int32_t format,
-                          NData& png);
+    static bool EncodePNG(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes,
+                          int32_t format, NData& png);
 };

@@ -46,8 +46,18 @@ enum class CSkMode : int32_t
     kExclusion,
 };
 
-enum class CSkCap : int32_t { kButt, kRound, kSquare };
-enum class CSkJoin : int32_t { kMiter, kRound, kBevel };
+enum class CSkCap : int32_t
+{
+    kButt,
+    kRound,
+    kSquare
+};
+enum class CSkJoin : int32_t
+{
+    kMiter,
+    kRound,
+    kBevel
+};
 
 struct CSkGradientStop
 {

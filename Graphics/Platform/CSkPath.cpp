@@ -88,7 +88,8 @@ void CSkPath::AddRoundRect(double x, double y, double w, double h, double rx, do
     }
 
     // Clockwise from the top edge, one quarter arc per corner.
-    auto corner = [&](double cx, double cy, double start) {
+    auto corner = [&](double cx, double cy, double start)
+    {
         agg::bezier_arc arc(cx, cy, rx, ry, start, agg::pi / 2.0);
         mPath.join_path(arc);
     };

@@ -19,10 +19,17 @@ class CSkPath
 {
 public:
     CSkPath() = default;
-    CSkPath(const CSkPath& other) : mMoveX(other.mMoveX), mMoveY(other.mMoveY) { mPath.concat_path(const_cast<agg::path_storage&>(other.mPath)); }
+    CSkPath(const CSkPath& other) : mMoveX(other.mMoveX), mMoveY(other.mMoveY)
+    {
+        mPath.concat_path(const_cast<agg::path_storage&>(other.mPath));
+    }
     CSkPath& operator=(const CSkPath& other);
 
-    void Reset() { mPath.remove_all(); mMoveX = mMoveY = 0.0; }
+    void Reset()
+    {
+        mPath.remove_all();
+        mMoveX = mMoveY = 0.0;
+    }
     bool IsEmpty() const { return mPath.total_vertices() == 0; }
     bool HasCurrentPoint() const;
 

@@ -106,7 +106,8 @@ agg::rgba8 Premultiplied(const CSkColor& c, unsigned alpha = 255)
 // Source-over of a premultiplied colour through a row of coverage onto
 // 32-bit pixels, as AGG's premultiplied blender computes it: each byte
 // becomes d + s*c - d*(a*c). A cover of 0 leaves the pixel unchanged.
-void BlendCoverageRow(uint8_t* pixels, const uint8_t* cover, int count, const agg::rgba8& color, bool keepFourth)
+void BlendCoverageRow(uint8_t* pixels, const uint8_t* cover, int count, const agg::rgba8& color,
+                      bool keepFourth)
 {
     const uint8_t source[4] = {color.r, color.g, color.b, keepFourth ? uint8_t(0) : color.a};
     const uint8_t alphas[4] = {color.a, color.a, color.a, keepFourth ? uint8_t(0) : color.a};
@@ -114,17 +115,17 @@ void BlendCoverageRow(uint8_t* pixels, const uint8_t* cover, int count, const ag
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i round = _mm_set1_epi16(128);
-    const __m128i s = _mm_setr_epi16(source[0], source[1], source[2], source[3], source[0], source[1], source[2],
-                                     source[3]);
-    const __m128i a = _mm_setr_epi16(alphas[0], alphas[1], alphas[2], alphas[3], alphas[0], alphas[1], alphas[2],
-                                     alphas[3]);
-    auto mul = [round](__m128i u, __m128i v) {
+    const __m128i s = _mm_setr_epi16(source[0], source[1], source[2], source[3], source[0], source[1],
+                                     source[2], source[3]);
+    const __m128i a = _mm_setr_epi16(alphas[0], alphas[1], alphas[2], alphas[3], alphas[0], alphas[1],
+                                     alphas[2], alphas[3]);
+    auto mul = [round](__m128i u, __m128i v)
+    {
         __m128i t = _mm_add_epi16(_mm_mullo_epi16(u, v), round);
         return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
     };
-    auto blend = [&](__m128i d, __m128i c) {
-        return _mm_sub_epi16(_mm_add_epi16(d, mul(s, c)), mul(d, mul(a, c)));
-    };
+    auto blend = [&](__m128i d, __m128i c)
+    { return _mm_sub_epi16(_mm_add_epi16(d, mul(s, c)), mul(d, mul(a, c))); };
     for (; x + 4 <= count; x += 4)
     {
         uint32_t four;
@@ -182,7 +183,8 @@ void SetGamma(Rasterizer& ras, bool antiAlias)
         ras.gamma(agg::gamma_threshold(0.5));
 }
 
-template <class Source> void ConfigureStroke(agg::conv_stroke<Source>& stroke, const CSkPaint& paint, double width)
+template <class Source>
+void ConfigureStroke(agg::conv_stroke<Source>& stroke, const CSkPaint& paint, double width)
 {
     stroke.width(width);
     stroke.miter_limit(paint.miterLimit);
@@ -221,7 +223,8 @@ template <class Source> void AddDashes(agg::conv_dash<Source>& dash, const CSkPa
 
 // Puts the outline the paint fills for the path, in device space, into the
 // rasteriser (or, with no rasteriser, into a path in user space).
-template <class Sink> void EmitGeometry(Sink& sink, const CSkPath& path, const CSkPaint& paint, agg::trans_affine m)
+template <class Sink>
+void EmitGeometry(Sink& sink, const CSkPath& path, const CSkPaint& paint, agg::trans_affine m)
 {
     agg::path_storage& storage = const_cast<agg::path_storage&>(path.GetStorage());
     double scale = std::max(m.scale(), 1e-6);
@@ -311,9 +314,8 @@ public:
                     {
                         float span = b.position - a.position;
                         float f = span > 0.0f ? (t - a.position) / span : 1.0f;
-                        auto mix = [f](uint8_t x, uint8_t y) {
-                            return uint8_t(std::lround(float(x) + (float(y) - float(x)) * f));
-                        };
+                        auto mix = [f](uint8_t x, uint8_t y)
+                        { return uint8_t(std::lround(float(x) + (float(y) - float(x)) * f)); };
                         c = {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
                              mix(a.color.a, b.color.a)};
                         break;
@@ -338,7 +340,10 @@ public:
     {
         mMatrix = deviceToGradient;
     }
-    void Generate(agg::rgba8* span, int x, int y, unsigned length) override { mSpans.generate(span, x, y, length); }
+    void Generate(agg::rgba8* span, int x, int y, unsigned length) override
+    {
+        mSpans.generate(span, x, y, length);
+    }
 
 private:
     agg::trans_affine mMatrix;
@@ -379,7 +384,8 @@ private:
     unsigned mAlpha;
 };
 
-using NearestImage = agg::span_image_filter_rgba_nn<agg::image_accessor_clone<PixRGBA>, agg::span_interpolator_linear<>>;
+using NearestImage =
+    agg::span_image_filter_rgba_nn<agg::image_accessor_clone<PixRGBA>, agg::span_interpolator_linear<>>;
 using BilinearImage =
     agg::span_image_filter_rgba_bilinear<agg::image_accessor_clone<PixRGBA>, agg::span_interpolator_linear<>>;
 } // namespace
@@ -425,7 +431,8 @@ public:
     // The same for a coverage buffer placed at (left, top) on the device;
     // a sparse buffer gives only its runs of covered pixels.
     template <class Emit>
-    void SweepBuffer(const uint8_t* coverage, int left, int top, int width, int height, bool sparse, Emit&& emit)
+    void SweepBuffer(const uint8_t* coverage, int left, int top, int width, int height, bool sparse,
+                     Emit&& emit)
     {
         for (int row = 0; row < height; row++)
         {
@@ -451,15 +458,15 @@ public:
     // Paints spans of coverage with a solid colour or a span source.
     void Paint(Rasterizer& ras, const agg::rgba8& color, SpanSource* source, CSkMode mode)
     {
-        Dispatch(mode, [&](auto& pixfmt) { PaintWith(pixfmt, &ras, nullptr, 0, 0, 0, 0, false, color, source); });
+        Dispatch(mode,
+                 [&](auto& pixfmt) { PaintWith(pixfmt, &ras, nullptr, 0, 0, 0, 0, false, color, source); });
     }
 
-    void PaintCoverage(const uint8_t* coverage, int left, int top, int width, int height, const agg::rgba8& color,
-                       CSkMode mode, bool sparse = false)
+    void PaintCoverage(const uint8_t* coverage, int left, int top, int width, int height,
+                       const agg::rgba8& color, CSkMode mode, bool sparse = false)
     {
-        Dispatch(mode, [&](auto& pixfmt) {
-            PaintWith(pixfmt, nullptr, coverage, left, top, width, height, sparse, color, nullptr);
-        });
+        Dispatch(mode, [&](auto& pixfmt)
+                 { PaintWith(pixfmt, nullptr, coverage, left, top, width, height, sparse, color, nullptr); });
     }
 
 private:
@@ -535,14 +542,15 @@ private:
     }
 
     template <class PixFmt>
-    void PaintWith(PixFmt& pixfmt, Rasterizer* ras, const uint8_t* coverage, int left, int top, int width, int height,
-                   bool sparse, const agg::rgba8& color, SpanSource* source)
+    void PaintWith(PixFmt& pixfmt, Rasterizer* ras, const uint8_t* coverage, int left, int top, int width,
+                   int height, bool sparse, const agg::rgba8& color, SpanSource* source)
     {
         using Color = typename PixFmt::color_type;
         Color solid = DeviceColor<PixFmt>::From(color);
         if (std::is_same_v<PixFmt, PixGray> && source == nullptr && mClearGray)
             solid = DeviceColor<PixFmt>::From(agg::rgba8(0, 0, 0, 0));
-        auto emit = [&](int x, int y, unsigned length, const uint8_t* covers) {
+        auto emit = [&](int x, int y, unsigned length, const uint8_t* covers)
+        {
             if (source == nullptr)
             {
                 pixfmt.blend_solid_hspan(x, y, length, solid, covers);
@@ -580,10 +588,7 @@ private:
     std::vector<agg::gray8> mGray;
 };
 
-CSkRasterCanvas::CSkRasterCanvas()
-{
-    mStates.emplace_back();
-}
+CSkRasterCanvas::CSkRasterCanvas() { mStates.emplace_back(); }
 
 CSkRasterCanvas::~CSkRasterCanvas() = default;
 
@@ -606,10 +611,7 @@ void CSkRasterCanvas::ResetClip(State& state) const
         state.box = agg::rect_i(0, 0, -1, -1);
 }
 
-void CSkRasterCanvas::Save()
-{
-    mStates.push_back(mStates.back());
-}
+void CSkRasterCanvas::Save() { mStates.push_back(mStates.back()); }
 
 void CSkRasterCanvas::Restore()
 {
@@ -633,20 +635,11 @@ void CSkRasterCanvas::Rotate(double degrees)
     mStates.back().matrix.premultiply(agg::trans_affine_rotation(degrees * agg::pi / 180.0));
 }
 
-void CSkRasterCanvas::ResetMatrix()
-{
-    mStates.back().matrix.reset();
-}
+void CSkRasterCanvas::ResetMatrix() { mStates.back().matrix.reset(); }
 
-void CSkRasterCanvas::SetMatrix(const agg::trans_affine& matrix)
-{
-    mStates.back().matrix = matrix;
-}
+void CSkRasterCanvas::SetMatrix(const agg::trans_affine& matrix) { mStates.back().matrix = matrix; }
 
-agg::rect_i CSkRasterCanvas::GetClipBounds() const
-{
-    return mStates.back().box;
-}
+agg::rect_i CSkRasterCanvas::GetClipBounds() const { return mStates.back().box; }
 
 void CSkRasterCanvas::ClipRect(const CSkRect& rect, CSkClipOp op, bool antiAlias)
 {
@@ -700,9 +693,9 @@ void CSkRasterCanvas::ClipPath(const CSkPath& path, bool evenOdd, CSkClipOp op, 
     State whole;
     ResetClip(whole);
     Renderer renderer(mDevice, whole);
-    renderer.Sweep(ras, [&](int x, int y, unsigned length, const uint8_t* covers) {
-        std::memcpy(coverage.data() + size_t(y) * size_t(mDevice.width) + size_t(x), covers, length);
-    });
+    renderer.Sweep(
+        ras, [&](int x, int y, unsigned length, const uint8_t* covers)
+        { std::memcpy(coverage.data() + size_t(y) * size_t(mDevice.width) + size_t(x), covers, length); });
     ApplyMask(std::move(coverage), op);
 }
 
@@ -847,9 +840,10 @@ void CSkRasterCanvas::DrawPath(const CSkPath& path, const CSkPaint& paint, bool 
             double length = std::hypot(shader.x1 - shader.x0, shader.y1 - shader.y0);
             if (!(length > 0.0))
                 return;
-            gradientToDevice = agg::trans_affine_scaling(length / 256.0) *
-                               agg::trans_affine_rotation(std::atan2(shader.y1 - shader.y0, shader.x1 - shader.x0)) *
-                               agg::trans_affine_translation(shader.x0, shader.y0) * state.matrix;
+            gradientToDevice =
+                agg::trans_affine_scaling(length / 256.0) *
+                agg::trans_affine_rotation(std::atan2(shader.y1 - shader.y0, shader.x1 - shader.x0)) *
+                agg::trans_affine_translation(shader.x0, shader.y0) * state.matrix;
         }
         if (std::fabs(gradientToDevice.determinant()) < 1e-12)
             return;
@@ -945,9 +939,9 @@ void CSkRasterCanvas::DrawBitmapRect(const CSkBitmap& bitmap, int32_t sx, int32_
     // Image space to device: the source rectangle onto the destination, then
     // the canvas matrix.
     double scaleX = (dst.right - dst.left) / double(sw), scaleY = (dst.bottom - dst.top) / double(sh);
-    agg::trans_affine imageToDevice = agg::trans_affine_translation(x1 - sx, y1 - sy) *
-                                      agg::trans_affine_scaling(scaleX, scaleY) *
-                                      agg::trans_affine_translation(dst.left, dst.top) * mStates.back().matrix;
+    agg::trans_affine imageToDevice =
+        agg::trans_affine_translation(x1 - sx, y1 - sy) * agg::trans_affine_scaling(scaleX, scaleY) *
+        agg::trans_affine_translation(dst.left, dst.top) * mStates.back().matrix;
     if (std::fabs(imageToDevice.determinant()) < 1e-12)
         return;
     agg::trans_affine deviceToImage = imageToDevice;
@@ -1000,12 +994,14 @@ void CSkRasterCanvas::DrawText(const char* utf8, size_t length, double x, double
     DrawPath(path, paint);
 }
 
-bool CSkRasterCanvas::DrawCachedText(const char* utf8, size_t length, double x, double y, const CSkPaint& paint)
+bool CSkRasterCanvas::DrawCachedText(const char* utf8, size_t length, double x, double y,
+                                     const CSkPaint& paint)
 {
     const State& state = mStates.back();
     const agg::trans_affine& m = state.matrix;
     bool shadow = paint.looper && paint.looper->color.a != 0 && paint.looper->blur > 0.0;
-    if (paint.stroke || paint.shader || shadow || m.shx != 0.0 || m.shy != 0.0 || !(m.sx > 0.0) || m.sy != m.sx)
+    if (paint.stroke || paint.shader || shadow || m.shx != 0.0 || m.shy != 0.0 || !(m.sx > 0.0) ||
+        m.sy != m.sx)
         return false;
     double deviceSize = paint.textSize * m.sx;
     CSkGlyphCache& cache = CSkGlyphCache::Get();
@@ -1022,7 +1018,8 @@ bool CSkRasterCanvas::DrawCachedText(const char* utf8, size_t length, double x, 
     typeface.GetGlyphRun(utf8, length, mCodePoints, mAdvances);
     double unitScale = paint.textSize / typeface.GetUnitsPerEm();
     constexpr double kPhases = CSkGlyphCache::kPhases;
-    auto split = [kPhases](double v, int& whole) {
+    auto split = [kPhases](double v, int& whole)
+    {
         double q = std::nearbyint(v * kPhases);
         double w = std::floor(q / kPhases);
         whole = int(w);
@@ -1086,7 +1083,8 @@ bool CSkRasterCanvas::DrawCachedText(const char* utf8, size_t length, double x, 
         int y1 = std::max(top, run.y1), y2 = std::min(top + mask.height - 1, run.y2);
         for (int row = y1; row <= y2; row++)
         {
-            const uint8_t* in = mask.coverage.data() + size_t(row - top) * size_t(mask.width) + size_t(x1 - left);
+            const uint8_t* in =
+                mask.coverage.data() + size_t(row - top) * size_t(mask.width) + size_t(x1 - left);
             uint8_t* out = mTextCoverage.data() + size_t(row - run.y1) * size_t(width) + size_t(x1 - run.x1);
             for (int col = x1; col <= x2; col++, in++, out++)
                 *out = uint8_t(std::min(255u, unsigned(*out) + *in));
@@ -1104,7 +1102,8 @@ bool CSkRasterCanvas::DrawCachedText(const char* utf8, size_t length, double x, 
         for (int row = 0; row < height; row++)
         {
             const uint8_t* cover = mTextCoverage.data() + size_t(row) * size_t(width);
-            uint8_t* p = mDevice.pixels + size_t(run.y1 + row) * size_t(mDevice.rowBytes) + size_t(run.x1) * 4;
+            uint8_t* p =
+                mDevice.pixels + size_t(run.y1 + row) * size_t(mDevice.rowBytes) + size_t(run.x1) * 4;
             BlendCoverageRow(p, cover, width, color, opaque);
         }
         return true;

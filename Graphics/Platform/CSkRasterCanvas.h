@@ -32,7 +32,12 @@ struct CSkBitmap
     bool IsDrawable() const;
 };
 
-enum class CSkClipOp : int32_t { kIntersect = 0, kReplace = 1, kUnion = 2 };
+enum class CSkClipOp : int32_t
+{
+    kIntersect = 0,
+    kReplace = 1,
+    kUnion = 2
+};
 
 class CSkRasterCanvas
 {
@@ -74,8 +79,8 @@ public:
     // Draws the source rectangle of the bitmap (whole pixels, inside it)
     // scaled into the destination. The paint's alpha scales the pixels; an
     // alpha bitmap is tinted with the paint's colour.
-    void DrawBitmapRect(const CSkBitmap& bitmap, int32_t sx, int32_t sy, int32_t sw, int32_t sh, const CSkRect& dst,
-                        const CSkPaint& paint);
+    void DrawBitmapRect(const CSkBitmap& bitmap, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                        const CSkRect& dst, const CSkPaint& paint);
 
     // UTF-8 text in the paint's typeface and size, baseline starting at (x, y).
     void DrawText(const char* utf8, size_t length, double x, double y, const CSkPaint& paint);

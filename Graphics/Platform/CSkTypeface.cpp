@@ -56,10 +56,7 @@ CSkTypeface::CSkTypeface(FT_FaceRec_* face, std::string family, bool bold)
     mYMax = mFace->bbox.yMax;
 }
 
-CSkTypeface::~CSkTypeface()
-{
-    FT_Done_Face(mFace);
-}
+CSkTypeface::~CSkTypeface() { FT_Done_Face(mFace); }
 
 void CSkTypeface::GetMetrics(double textSize, double& top, double& bottom) const
 {
@@ -136,7 +133,8 @@ double CSkTypeface::MeasureText(const char* utf8, size_t length, double textSize
     return width * textSize / mUnitsPerEm;
 }
 
-size_t CSkTypeface::BreakText(const char* utf8, size_t length, double textSize, double maxWidth, double* measured)
+size_t CSkTypeface::BreakText(const char* utf8, size_t length, double textSize, double maxWidth,
+                              double* measured)
 {
     double scale = textSize / mUnitsPerEm;
     double width = 0.0;
@@ -156,7 +154,8 @@ size_t CSkTypeface::BreakText(const char* utf8, size_t length, double textSize, 
     return pos;
 }
 
-void CSkTypeface::AppendTextPath(const char* utf8, size_t length, double textSize, double x, double y, CSkPath& path)
+void CSkTypeface::AppendTextPath(const char* utf8, size_t length, double textSize, double x, double y,
+                                 CSkPath& path)
 {
     double scale = textSize / mUnitsPerEm;
     double pen = 0.0;
@@ -167,7 +166,8 @@ void CSkTypeface::AppendTextPath(const char* utf8, size_t length, double textSiz
         if (!glyph.outline.IsEmpty())
         {
             CSkPath placed(glyph.outline);
-            agg::trans_affine matrix = agg::trans_affine_scaling(scale) * agg::trans_affine_translation(x + pen * scale, y);
+            agg::trans_affine matrix =
+                agg::trans_affine_scaling(scale) * agg::trans_affine_translation(x + pen * scale, y);
             placed.Transform(matrix);
             path.AddPath(placed);
         }
@@ -211,11 +211,13 @@ CSkFontProvider::CSkFontProvider()
     // A configuration of our own, released with fontconfig's caches at exit.
     mConfig = FcInitLoadConfigAndFonts();
     static FcConfig* sConfig = mConfig;
-    std::atexit([] {
-        if (sConfig != nullptr)
-            FcConfigDestroy(sConfig);
-        FcFini();
-    });
+    std::atexit(
+        []
+        {
+            if (sConfig != nullptr)
+                FcConfigDestroy(sConfig);
+            FcFini();
+        });
     mSubstitutes["Segoe UI"] = "DejaVu Sans";
     mSubstitutes["Lucida Sans Unicode"] = "DejaVu Sans";
     mSubstitutes["Tahoma"] = "DejaVu Sans";

@@ -43,14 +43,16 @@ public:
 
     // The number of leading bytes, on character boundaries, whose advance
     // does not exceed the width; their advance goes to measured when given.
-    size_t BreakText(const char* utf8, size_t length, double textSize, double maxWidth, double* measured = nullptr);
+    size_t BreakText(const char* utf8, size_t length, double textSize, double maxWidth,
+                     double* measured = nullptr);
 
     // Appends the outlines of the text with its baseline starting at (x, y),
     // y growing downwards.
     void AppendTextPath(const char* utf8, size_t length, double textSize, double x, double y, CSkPath& path);
 
     // The characters of UTF-8 text and their advances in font units.
-    void GetGlyphRun(const char* utf8, size_t length, std::vector<uint32_t>& codePoints, std::vector<double>& advances);
+    void GetGlyphRun(const char* utf8, size_t length, std::vector<uint32_t>& codePoints,
+                     std::vector<double>& advances);
 
     // A copy of a character's outline in font units, y growing downwards.
     void GetGlyphOutline(uint32_t codePoint, CSkPath& outline);

@@ -9,10 +9,7 @@ void CScene::SetFrame(const NRectangle& frame)
         mRootView->SetFrame(frame);
 }
 
-void CScene::SetBackgroundColor(const NColor& color)
-{
-    mBackgroundColor = color;
-}
+void CScene::SetBackgroundColor(const NColor& color) { mBackgroundColor = color; }
 
 void CScene::Update()
 {
@@ -20,10 +17,7 @@ void CScene::Update()
         mRootView->Invalidate();
 }
 
-NRectangle CScene::GetFrame() const
-{
-    return mRootView != nullptr ? mRootView->GetFrame() : NRectangle();
-}
+NRectangle CScene::GetFrame() const { return mRootView != nullptr ? mRootView->GetFrame() : NRectangle(); }
 
 CSceneImage* CScene::GetSceneImage(const CImage& image, const NCacheKey& key)
 {

@@ -10,43 +10,74 @@ NStatus CSceneEventHandler::HandleEvent(const CSceneEvent& event)
 
     switch (event.GetClass())
     {
-        case kCSEventKeyboard:
-            switch (kind)
-            {
-                case kCSEventKeyUp: handler = &CSceneEventHandler::HandleKeyUp; break;
-                case kCSEventKeyDown: handler = &CSceneEventHandler::HandleKeyDown; break;
-                case kCSEventKeyModifiers: handler = &CSceneEventHandler::HandleKeyModifiers; break;
-                default: break;
-            }
+    case kCSEventKeyboard:
+        switch (kind)
+        {
+        case kCSEventKeyUp:
+            handler = &CSceneEventHandler::HandleKeyUp;
             break;
-
-        case kCSEventMouse:
-            switch (kind)
-            {
-                case kCSEventMouseUp: handler = &CSceneEventHandler::HandleMouseUp; break;
-                case kCSEventMouseDown: handler = &CSceneEventHandler::HandleMouseDown; break;
-                case kCSEventMouseMoved: handler = &CSceneEventHandler::HandleMouseMoved; break;
-                case kCSEventMouseDragged: handler = &CSceneEventHandler::HandleMouseDragged; break;
-                case kCSEventMouseDragCancel: handler = &CSceneEventHandler::HandleMouseDragCancel; break;
-                case kCSEventMouseEntered: handler = &CSceneEventHandler::HandleMouseEntered; break;
-                case kCSEventMouseExited: handler = &CSceneEventHandler::HandleMouseExited; break;
-                case kCSEventMouseScroll: handler = &CSceneEventHandler::HandleMouseScroll; break;
-                case kCSEventMouseWheel: handler = &CSceneEventHandler::HandleMouseWheel; break;
-                default: break;
-            }
+        case kCSEventKeyDown:
+            handler = &CSceneEventHandler::HandleKeyDown;
             break;
-
-        case kCSEventView:
-            switch (kind)
-            {
-                case kCSEventViewDraw: handler = &CSceneEventHandler::HandleViewDraw; break;
-                case kCSEventViewContextMenu: handler = &CSceneEventHandler::HandleViewContextMenu; break;
-                default: break;
-            }
+        case kCSEventKeyModifiers:
+            handler = &CSceneEventHandler::HandleKeyModifiers;
             break;
-
         default:
             break;
+        }
+        break;
+
+    case kCSEventMouse:
+        switch (kind)
+        {
+        case kCSEventMouseUp:
+            handler = &CSceneEventHandler::HandleMouseUp;
+            break;
+        case kCSEventMouseDown:
+            handler = &CSceneEventHandler::HandleMouseDown;
+            break;
+        case kCSEventMouseMoved:
+            handler = &CSceneEventHandler::HandleMouseMoved;
+            break;
+        case kCSEventMouseDragged:
+            handler = &CSceneEventHandler::HandleMouseDragged;
+            break;
+        case kCSEventMouseDragCancel:
+            handler = &CSceneEventHandler::HandleMouseDragCancel;
+            break;
+        case kCSEventMouseEntered:
+            handler = &CSceneEventHandler::HandleMouseEntered;
+            break;
+        case kCSEventMouseExited:
+            handler = &CSceneEventHandler::HandleMouseExited;
+            break;
+        case kCSEventMouseScroll:
+            handler = &CSceneEventHandler::HandleMouseScroll;
+            break;
+        case kCSEventMouseWheel:
+            handler = &CSceneEventHandler::HandleMouseWheel;
+            break;
+        default:
+            break;
+        }
+        break;
+
+    case kCSEventView:
+        switch (kind)
+        {
+        case kCSEventViewDraw:
+            handler = &CSceneEventHandler::HandleViewDraw;
+            break;
+        case kCSEventViewContextMenu:
+            handler = &CSceneEventHandler::HandleViewContextMenu;
+            break;
+        default:
+            break;
+        }
+        break;
+
+    default:
+        break;
     }
 
     if (handler == nullptr)

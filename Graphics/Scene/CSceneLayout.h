@@ -23,5 +23,5 @@ struct CSceneLayout
 static_assert(sizeof(CSceneLayout) == 20);
 
 inline constexpr CSceneLayout kCSLayoutNone{};
-inline constexpr CSceneLayout kCSLayoutFill{kCSLayoutTop | kCSLayoutLeft | kCSLayoutBottom | kCSLayoutRight, 0.0f,
-                                            0.0f, 0.0f, 0.0f};
+inline constexpr CSceneLayout kCSLayoutFill{kCSLayoutTop | kCSLayoutLeft | kCSLayoutBottom | kCSLayoutRight,
+                                            0.0f, 0.0f, 0.0f, 0.0f};

@@ -11,10 +11,7 @@
 
 namespace
 {
-bool NearlyEqual(float a, float b)
-{
-    return std::fabs(double(a) - double(b)) < 1e-9;
-}
+bool NearlyEqual(float a, float b) { return std::fabs(double(a) - double(b)) < 1e-9; }
 
 bool SameFrame(const NRectangle& a, const NRectangle& b)
 {
@@ -181,10 +178,7 @@ CSceneView* CSceneView::GetRootView()
 
 // Geometry ----------------------------------------------------------------------
 
-NRectangle CSceneView::GetFrame() const
-{
-    return mLayer->GetFrame();
-}
+NRectangle CSceneView::GetFrame() const { return mLayer->GetFrame(); }
 
 void CSceneView::SetFrame(const NRectangle& frame)
 {
@@ -193,10 +187,7 @@ void CSceneView::SetFrame(const NRectangle& frame)
     LayoutSubviews();
 }
 
-NPoint CSceneView::GetPosition() const
-{
-    return mLayer->GetPosition();
-}
+NPoint CSceneView::GetPosition() const { return mLayer->GetPosition(); }
 
 void CSceneView::SetPosition(const NPoint& position)
 {
@@ -204,10 +195,7 @@ void CSceneView::SetPosition(const NPoint& position)
     Layout();
 }
 
-NRectangle CSceneView::GetBounds() const
-{
-    return NRectangle(GetFrame().size);
-}
+NRectangle CSceneView::GetBounds() const { return NRectangle(GetFrame().size); }
 
 void CSceneView::SetLayout(const CSceneLayout& layout)
 {

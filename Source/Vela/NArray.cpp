@@ -143,10 +143,7 @@ void NArray::SetValue(NIndex index, const NVariant& value)
     GetMutable()[size_t(index)] = value;
 }
 
-void NArray::AppendValue(const NVariant& value)
-{
-    GetMutable().push_back(value);
-}
+void NArray::AppendValue(const NVariant& value) { GetMutable().push_back(value); }
 
 void NArray::AppendValues(const NArray& other)
 {
@@ -157,45 +154,21 @@ void NArray::AppendValues(const NArray& other)
     body.insert(body.end(), source.begin(), source.end());
 }
 
-bool NArray::GetBoolean(NIndex index) const
-{
-    return NSystemUtilities::GetBoolean(GetValue(index));
-}
+bool NArray::GetBoolean(NIndex index) const { return NSystemUtilities::GetBoolean(GetValue(index)); }
 
-int32_t NArray::GetInt32(NIndex index) const
-{
-    return NSystemUtilities::GetInt32(GetValue(index));
-}
+int32_t NArray::GetInt32(NIndex index) const { return NSystemUtilities::GetInt32(GetValue(index)); }
 
-int64_t NArray::GetInt64(NIndex index) const
-{
-    return NSystemUtilities::GetInt64(GetValue(index));
-}
+int64_t NArray::GetInt64(NIndex index) const { return NSystemUtilities::GetInt64(GetValue(index)); }
 
-float NArray::GetFloat32(NIndex index) const
-{
-    return NSystemUtilities::GetFloat32(GetValue(index));
-}
+float NArray::GetFloat32(NIndex index) const { return NSystemUtilities::GetFloat32(GetValue(index)); }
 
-double NArray::GetFloat64(NIndex index) const
-{
-    return NSystemUtilities::GetFloat64(GetValue(index));
-}
+double NArray::GetFloat64(NIndex index) const { return NSystemUtilities::GetFloat64(GetValue(index)); }
 
-NString NArray::GetString(NIndex index) const
-{
-    return NSystemUtilities::GetString(GetValue(index));
-}
+NString NArray::GetString(NIndex index) const { return NSystemUtilities::GetString(GetValue(index)); }
 
-NData NArray::GetData(NIndex index) const
-{
-    return NSystemUtilities::GetData(GetValue(index));
-}
+NData NArray::GetData(NIndex index) const { return NSystemUtilities::GetData(GetValue(index)); }
 
-NArray NArray::GetArray(NIndex index) const
-{
-    return NSystemUtilities::GetArray(GetValue(index));
-}
+NArray NArray::GetArray(NIndex index) const { return NSystemUtilities::GetArray(GetValue(index)); }
 
 NDictionary NArray::GetDictionary(NIndex index) const
 {
@@ -296,44 +269,27 @@ NComparison NArray::Compare(const NArray& other) const
 {
     NComparison result = CompareValues(GetSize(), other.GetSize());
     if (result == kNCompareEqualTo)
-        result = CompareValues(reinterpret_cast<uintptr_t>(&Get()), reinterpret_cast<uintptr_t>(&other.Get()));
+        result =
+            CompareValues(reinterpret_cast<uintptr_t>(&Get()), reinterpret_cast<uintptr_t>(&other.Get()));
     return result;
 }
 
-NString NArray::GetDescription() const
-{
-    return NStringFormatter::Format("{size=%ld}", GetSize());
-}
+NString NArray::GetDescription() const { return NStringFormatter::Format("{size=%ld}", GetSize()); }
 
-NDate NArray::GetDate(NIndex index) const
-{
-    return NSystemUtilities::GetDate(GetValue(index));
-}
+NDate NArray::GetDate(NIndex index) const { return NSystemUtilities::GetDate(GetValue(index)); }
 
-NColor NArray::GetColor(NIndex index) const
-{
-    return NSystemUtilities::GetColor(GetValue(index));
-}
+NColor NArray::GetColor(NIndex index) const { return NSystemUtilities::GetColor(GetValue(index)); }
 
-NPoint NArray::GetPoint(NIndex index) const
-{
-    return NSystemUtilities::GetPoint(GetValue(index));
-}
+NPoint NArray::GetPoint(NIndex index) const { return NSystemUtilities::GetPoint(GetValue(index)); }
 
-NSize NArray::GetSizeValue(NIndex index) const
-{
-    return NSystemUtilities::GetSize(GetValue(index));
-}
+NSize NArray::GetSizeValue(NIndex index) const { return NSystemUtilities::GetSize(GetValue(index)); }
 
 NRectangle NArray::GetRectangle(NIndex index) const
 {
     return NSystemUtilities::GetRectangle(GetValue(index));
 }
 
-NVector NArray::GetVector(NIndex index) const
-{
-    return NSystemUtilities::GetVector(GetValue(index));
-}
+NVector NArray::GetVector(NIndex index) const { return NSystemUtilities::GetVector(GetValue(index)); }
 
 // Archiving ------------------------------------------------------------------
 
@@ -369,6 +325,7 @@ void NArray::DecodeSelf(NEncoder& encoder)
 
 bool NArray::RegisterClass()
 {
-    static const bool registered = (NEncoder::RegisterClass("NArray", NEncoder::MakeClassInfo<NArray>()), true);
+    static const bool registered =
+        (NEncoder::RegisterClass("NArray", NEncoder::MakeClassInfo<NArray>()), true);
     return registered;
 }

@@ -30,7 +30,10 @@ using NVariantComparator = std::function<NComparison(const NVariant&, const NVar
 // Called with each index and element.
 using NArrayForEachFunctor = std::function<void(NIndex, const NVariant&)>;
 
-class NArray : public NContainer, public NComparable<NArray>, public NSharedValue<NArrayBody>, public NEncodable
+class NArray : public NContainer,
+               public NComparable<NArray>,
+               public NSharedValue<NArrayBody>,
+               public NEncodable
 {
 public:
     // Archiving: the class registers itself once under its name.

@@ -13,10 +13,7 @@ constexpr int64_t kAppendSpareBytes = 1024;
 
 constexpr int64_t kMaxStorageBytes = 0x7FFFFFFF;
 
-int64_t BytesForBits(int64_t bits)
-{
-    return bits <= 0 ? 0 : (bits + 7) / 8;
-}
+int64_t BytesForBits(int64_t bits) { return bits <= 0 ? 0 : (bits + 7) / 8; }
 } // namespace
 
 void NBitVector::SetSize(NIndex bits, NIndex spare)
@@ -192,28 +189,20 @@ NComparison NBitVector::Compare(const NBitVector& other) const
     return kNCompareEqualTo;
 }
 
-NString NBitVector::Description() const
-{
-    return NStringFormatter::Format("{size=%ld}", NIndex(mSize));
-}
+NString NBitVector::Description() const { return NStringFormatter::Format("{size=%ld}", NIndex(mSize)); }
 
 // Archiving ------------------------------------------------------------------
 
 #include "NConstants.h"
 #include "NEncoder.h"
 
-void NBitVector::EncodeSelf(NEncoder& encoder) const
-{
-    encoder.EncodeData(kNEncoderValueKey, GetBits());
-}
+void NBitVector::EncodeSelf(NEncoder& encoder) const { encoder.EncodeData(kNEncoderValueKey, GetBits()); }
 
-void NBitVector::DecodeSelf(NEncoder& encoder)
-{
-    SetBits(encoder.DecodeData(kNEncoderValueKey));
-}
+void NBitVector::DecodeSelf(NEncoder& encoder) { SetBits(encoder.DecodeData(kNEncoderValueKey)); }
 
 bool NBitVector::RegisterClass()
 {
-    static const bool registered = (NEncoder::RegisterClass("NBitVector", NEncoder::MakeClassInfo<NBitVector>()), true);
+    static const bool registered =
+        (NEncoder::RegisterClass("NBitVector", NEncoder::MakeClassInfo<NBitVector>()), true);
     return registered;
 }

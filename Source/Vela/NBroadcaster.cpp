@@ -13,15 +13,9 @@ namespace
 // The thread that ran the static initialisers: the main thread.
 const pthread_t gMainThread = pthread_self();
 
-[[maybe_unused]] bool IsMainThread()
-{
-    return pthread_equal(pthread_self(), gMainThread) != 0;
-}
+[[maybe_unused]] bool IsMainThread() { return pthread_equal(pthread_self(), gMainThread) != 0; }
 
-bool LessAddress(const NListener* a, const NListener* b)
-{
-    return std::less<const NListener*>()(a, b);
-}
+bool LessAddress(const NListener* a, const NListener* b) { return std::less<const NListener*>()(a, b); }
 } // namespace
 
 // One running BroadcastMessage: lives in the call's stack frame. The

@@ -55,9 +55,7 @@ NString Unescape(NString text)
 }
 } // namespace
 
-NBundle::NBundle(const NFile& folder) : mFolder(folder)
-{
-}
+NBundle::NBundle(const NFile& folder) : mFolder(folder) {}
 
 NBundle::NBundle(const NString& identifier)
 {
@@ -81,10 +79,7 @@ NFile NBundle::GetMainBundleFolder()
     return gMainOverride.IsValid() ? gMainOverride : sFolder;
 }
 
-bool NBundle::IsValid() const
-{
-    return mFolder.IsValid() && mFolder.IsDirectory();
-}
+bool NBundle::IsValid() const { return mFolder.IsValid() && mFolder.IsDirectory(); }
 
 NFile NBundle::GetResourcesFolder() const
 {
@@ -153,27 +148,16 @@ NDictionary NBundle::GetInfoDictionary(const NString& key) const
     return key.IsEmpty() ? info : info.GetDictionary(key);
 }
 
-NString NBundle::GetInfoString(const NString& key) const
-{
-    return GetInfoDictionary().GetString(key);
-}
+NString NBundle::GetInfoString(const NString& key) const { return GetInfoDictionary().GetString(key); }
 
-bool NBundle::GetInfoBoolean(const NString& key) const
-{
-    return GetInfoDictionary().GetBoolean(key);
-}
+bool NBundle::GetInfoBoolean(const NString& key) const { return GetInfoDictionary().GetBoolean(key); }
 
-NArray NBundle::GetInfoArray(const NString& key) const
-{
-    return GetInfoDictionary().GetArray(key);
-}
+NArray NBundle::GetInfoArray(const NString& key) const { return GetInfoDictionary().GetArray(key); }
 
-NString NBundle::GetIdentifier() const
-{
-    return GetInfoString("CFBundleIdentifier");
-}
+NString NBundle::GetIdentifier() const { return GetInfoString("CFBundleIdentifier"); }
 
-NString NBundle::GetLocalizedString(const NString& key, const NString& defaultText, const NString& table) const
+NString NBundle::GetLocalizedString(const NString& key, const NString& defaultText,
+                                    const NString& table) const
 {
     NString name = table;
     if (name.IsEmpty())

@@ -4,20 +4,14 @@
 
 NCache::NCache() = default;
 
-NCache::~NCache()
-{
-    RemoveAll();
-}
+NCache::~NCache() { RemoveAll(); }
 
 bool NCache::IsOverLimit() const
 {
     return (mMaxCount != 0 && GetSize() > mMaxCount) || (mMaxCost != 0 && mCost > mMaxCost);
 }
 
-bool NCache::HasValue(const NCacheKey& key) const
-{
-    return mEntries.find(key) != mEntries.end();
-}
+bool NCache::HasValue(const NCacheKey& key) const { return mEntries.find(key) != mEntries.end(); }
 
 NCacheValueRef NCache::GetValue(const NCacheKey& key)
 {
@@ -72,9 +66,9 @@ void NCache::Purge()
         return;
 
     NCacheEntries entries = GetEntries();
-    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-        return a.second->GetLastAccess() < b.second->GetLastAccess();
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b)
+                     { return a.second->GetLastAccess() < b.second->GetLastAccess(); });
 
     for (const auto& [key, value] : entries)
     {

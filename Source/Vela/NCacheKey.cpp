@@ -2,10 +2,7 @@
 
 #include "NDataDigest.h"
 
-NCacheKey::NCacheKey()
-{
-    Clear();
-}
+NCacheKey::NCacheKey() { Clear(); }
 
 NCacheKey::NCacheKey(int32_t v0, int32_t v1, int32_t v2, int32_t v3, int32_t v4, int32_t v5, int32_t v6,
                      int32_t v7)
@@ -13,15 +10,9 @@ NCacheKey::NCacheKey(int32_t v0, int32_t v1, int32_t v2, int32_t v3, int32_t v4,
     Set(v0, v1, v2, v3, v4, v5, v6, v7);
 }
 
-NCacheKey::NCacheKey(int32_t a, int32_t b, int32_t c, int32_t d)
-{
-    Set(a, 0, b, 0, c, 0, d, 0);
-}
+NCacheKey::NCacheKey(int32_t a, int32_t b, int32_t c, int32_t d) { Set(a, 0, b, 0, c, 0, d, 0); }
 
-NCacheKey::NCacheKey(const NHashable& value)
-{
-    Set(int32_t(value.GetHash()), -1, -1, -1, -1, -1, -1, -1);
-}
+NCacheKey::NCacheKey(const NHashable& value) { Set(int32_t(value.GetHash()), -1, -1, -1, -1, -1, -1, -1); }
 
 NCacheKey::NCacheKey(const NData& data)
 {

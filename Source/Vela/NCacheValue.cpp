@@ -15,20 +15,11 @@ NTime Now()
 
 NCacheValue::NCacheValue(int32_t cost) : mCost(cost), mLastAccess(Now()) {}
 
-void NCacheValue::Touch()
-{
-    mLastAccess = Now();
-}
+void NCacheValue::Touch() { mLastAccess = Now(); }
 
-bool NCacheValue::IsPurgeable() const
-{
-    return GetRetainCount() == 1;
-}
+bool NCacheValue::IsPurgeable() const { return GetRetainCount() == 1; }
 
-void NCacheValue::SetClock(ClockFunction clock)
-{
-    gClock.store(clock, std::memory_order_relaxed);
-}
+void NCacheValue::SetClock(ClockFunction clock) { gClock.store(clock, std::memory_order_relaxed); }
 
 void NCacheValue::ReleaseValue(NCacheValue* value)
 {

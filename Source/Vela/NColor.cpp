@@ -21,10 +21,7 @@ uint32_t PackComponent(float value)
 }
 } // namespace
 
-NColor::NColor(uint32_t packed, NColorFormat format) : NColor()
-{
-    SetPackedColor(packed, format);
-}
+NColor::NColor(uint32_t packed, NColorFormat format) : NColor() { SetPackedColor(packed, format); }
 
 NColor::NColor(const NString& text, NColorFormat format) : NColor(0.0f, 0.0f, 0.0f, 0.0f)
 {
@@ -67,12 +64,12 @@ uint32_t NColor::GetARGB(NColorFormat format) const
     uint32_t a = PackComponent(mAlpha);
     switch (format)
     {
-        case kNColorARGB:
-            return (a << 24) | (r << 16) | (g << 8) | b;
-        case kNColorRGBA:
-            return (r << 24) | (g << 16) | (b << 8) | a;
-        default:
-            return 255;
+    case kNColorARGB:
+        return (a << 24) | (r << 16) | (g << 8) | b;
+    case kNColorRGBA:
+        return (r << 24) | (g << 16) | (b << 8) | a;
+    default:
+        return 255;
     }
 }
 
@@ -84,15 +81,15 @@ void NColor::SetPackedColor(uint32_t packed, NColorFormat format)
     float b3 = float(packed & 0xFF) * kByteScale;
     switch (format)
     {
-        case kNColorARGB:
-            SetColor(b1, b2, b3, b0);
-            break;
-        case kNColorRGBA:
-            SetColor(b0, b1, b2, b3);
-            break;
-        default:
-            SetColor(0.0f, 0.0f, 0.0f, 0.0f);
-            break;
+    case kNColorARGB:
+        SetColor(b1, b2, b3, b0);
+        break;
+    case kNColorRGBA:
+        SetColor(b0, b1, b2, b3);
+        break;
+    default:
+        SetColor(0.0f, 0.0f, 0.0f, 0.0f);
+        break;
     }
 }
 
@@ -147,6 +144,7 @@ void NColor::DecodeSelf(NEncoder& encoder)
 
 bool NColor::RegisterClass()
 {
-    static const bool registered = (NEncoder::RegisterClass("NColor", NEncoder::MakeClassInfo<NColor>()), true);
+    static const bool registered =
+        (NEncoder::RegisterClass("NColor", NEncoder::MakeClassInfo<NColor>()), true);
     return registered;
 }

@@ -95,20 +95,11 @@ NCommandLine& NCommandLine::Get()
     return *sInstance;
 }
 
-void NCommandLine::Clear()
-{
-    mArguments.clear();
-}
+void NCommandLine::Clear() { mArguments.clear(); }
 
-std::vector<NString> NCommandLine::GetArguments() const
-{
-    return mArguments;
-}
+std::vector<NString> NCommandLine::GetArguments() const { return mArguments; }
 
-void NCommandLine::SetArguments(const std::vector<NString>& arguments)
-{
-    mArguments = arguments;
-}
+void NCommandLine::SetArguments(const std::vector<NString>& arguments) { mArguments = arguments; }
 
 bool NCommandLine::HasOption(const NString& name) const
 {

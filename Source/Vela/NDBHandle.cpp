@@ -26,10 +26,7 @@ constexpr int kLockedAttempts = 10;
 // nearly every re-preparation.
 constexpr size_t kCachedStatements = 16;
 
-bool IsForever(double timeout)
-{
-    return std::fabs(timeout - kNDBWaitForever) < 1e-9;
-}
+bool IsForever(double timeout) { return std::fabs(timeout - kNDBWaitForever) < 1e-9; }
 
 bool TimedOut(double start, double timeout)
 {

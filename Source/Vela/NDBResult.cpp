@@ -2,10 +2,7 @@
 
 #include <sqlite3.h>
 
-int32_t NDBResult::GetColumnCount() const
-{
-    return sqlite3_column_count(mStatement);
-}
+int32_t NDBResult::GetColumnCount() const { return sqlite3_column_count(mStatement); }
 
 NString NDBResult::GetColumnName(int32_t column) const
 {
@@ -18,25 +15,13 @@ bool NDBResult::IsNull(int32_t column) const
     return sqlite3_column_type(mStatement, column) == SQLITE_NULL;
 }
 
-int32_t NDBResult::GetInt32(int32_t column) const
-{
-    return sqlite3_column_int(mStatement, column);
-}
+int32_t NDBResult::GetInt32(int32_t column) const { return sqlite3_column_int(mStatement, column); }
 
-int64_t NDBResult::GetInt64(int32_t column) const
-{
-    return sqlite3_column_int64(mStatement, column);
-}
+int64_t NDBResult::GetInt64(int32_t column) const { return sqlite3_column_int64(mStatement, column); }
 
-float NDBResult::GetFloat32(int32_t column) const
-{
-    return float(sqlite3_column_double(mStatement, column));
-}
+float NDBResult::GetFloat32(int32_t column) const { return float(sqlite3_column_double(mStatement, column)); }
 
-double NDBResult::GetFloat64(int32_t column) const
-{
-    return sqlite3_column_double(mStatement, column);
-}
+double NDBResult::GetFloat64(int32_t column) const { return sqlite3_column_double(mStatement, column); }
 
 NString NDBResult::GetString(int32_t column) const
 {
@@ -56,35 +41,17 @@ NData NDBResult::GetData(int32_t column) const
     return NData(size, blob);
 }
 
-void GetColumnValue(const NDBResult& row, int32_t column, int32_t* value)
-{
-    *value = row.GetInt32(column);
-}
+void GetColumnValue(const NDBResult& row, int32_t column, int32_t* value) { *value = row.GetInt32(column); }
 
-void GetColumnValue(const NDBResult& row, int32_t column, int64_t* value)
-{
-    *value = row.GetInt64(column);
-}
+void GetColumnValue(const NDBResult& row, int32_t column, int64_t* value) { *value = row.GetInt64(column); }
 
-void GetColumnValue(const NDBResult& row, int32_t column, float* value)
-{
-    *value = row.GetFloat32(column);
-}
+void GetColumnValue(const NDBResult& row, int32_t column, float* value) { *value = row.GetFloat32(column); }
 
-void GetColumnValue(const NDBResult& row, int32_t column, double* value)
-{
-    *value = row.GetFloat64(column);
-}
+void GetColumnValue(const NDBResult& row, int32_t column, double* value) { *value = row.GetFloat64(column); }
 
-void GetColumnValue(const NDBResult& row, int32_t column, NString* value)
-{
-    *value = row.GetString(column);
-}
+void GetColumnValue(const NDBResult& row, int32_t column, NString* value) { *value = row.GetString(column); }
 
-void GetColumnValue(const NDBResult& row, int32_t column, NData* value)
-{
-    *value = row.GetData(column);
-}
+void GetColumnValue(const NDBResult& row, int32_t column, NData* value) { *value = row.GetData(column); }
 
 void AppendColumnValue(const NDBResult& row, int32_t column, std::vector<int32_t>* values)
 {

@@ -122,7 +122,8 @@ uint8_t* NData::AppendBytes(NIndex size, const void* bytes)
     NDataBody& body = GetMutable();
     size_t oldSize = body.size();
     if (bytes != nullptr)
-        body.insert(body.end(), static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+        body.insert(body.end(), static_cast<const uint8_t*>(bytes),
+                    static_cast<const uint8_t*>(bytes) + size);
     else
         body.resize(oldSize + size_t(size), 0);
     ClearHash();
@@ -271,15 +272,9 @@ NComparison NData::Compare(const NData& other) const
 #include "NConstants.h"
 #include "NEncoder.h"
 
-void NData::EncodeSelf(NEncoder& encoder) const
-{
-    encoder.EncodeData(kNEncoderValueKey, *this);
-}
+void NData::EncodeSelf(NEncoder& encoder) const { encoder.EncodeData(kNEncoderValueKey, *this); }
 
-void NData::DecodeSelf(NEncoder& encoder)
-{
-    *this = encoder.DecodeData(kNEncoderValueKey);
-}
+void NData::DecodeSelf(NEncoder& encoder) { *this = encoder.DecodeData(kNEncoderValueKey); }
 
 bool NData::RegisterClass()
 {

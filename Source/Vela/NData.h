@@ -18,7 +18,11 @@ class NString;
 
 using NDataBody = std::vector<uint8_t>;
 
-class NData : public NContainer, public NHashable, public NComparable<NData>, public NSharedValue<NDataBody>, public NEncodable
+class NData : public NContainer,
+              public NHashable,
+              public NComparable<NData>,
+              public NSharedValue<NDataBody>,
+              public NEncodable
 {
 public:
     // Archiving: the class registers itself once under its name.

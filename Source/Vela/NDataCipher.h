@@ -58,7 +58,8 @@ void DESCreateKeys(size_t keyLength, const uint8_t* key, bool triple, uint32_t* 
 
 // Runs DES or triple DES (encrypt-decrypt-encrypt) over the whole 8-byte
 // blocks of the data in place.
-void DESCrypt(size_t keyLength, const uint8_t* key, size_t dataLength, uint8_t* data, bool encrypt, bool triple);
+void DESCrypt(size_t keyLength, const uint8_t* key, size_t dataLength, uint8_t* data, bool encrypt,
+              bool triple);
 void DESEncrypt(size_t keyLength, const uint8_t* key, size_t dataLength, uint8_t* data);
 void DESDecrypt(size_t keyLength, const uint8_t* key, size_t dataLength, uint8_t* data);
 void TripleDESEncrypt(size_t keyLength, const uint8_t* key, size_t dataLength, uint8_t* data);

@@ -225,17 +225,16 @@ struct SHA256Words
 template <typename Words> void SHA2Transform(typename Words::Word state[8], const uint8_t* block)
 {
     using Word = typename Words::Word;
-    const auto sum = [](Word x, const int (&r)[3]) {
-        return Words::Rotr(x, r[0]) ^ Words::Rotr(x, r[1]) ^ Words::Rotr(x, r[2]);
-    };
-    const auto schedule = [](Word x, const int (&r)[3]) {
-        return Words::Rotr(x, r[0]) ^ Words::Rotr(x, r[1]) ^ (x >> r[2]);
-    };
+    const auto sum = [](Word x, const int(&r)[3])
+    { return Words::Rotr(x, r[0]) ^ Words::Rotr(x, r[1]) ^ Words::Rotr(x, r[2]); };
+    const auto schedule = [](Word x, const int(&r)[3])
+    { return Words::Rotr(x, r[0]) ^ Words::Rotr(x, r[1]) ^ (x >> r[2]); };
     Word w[Words::kRounds];
     for (int i = 0; i < 16; i++)
         w[i] = Words::Load(block + sizeof(Word) * i);
     for (int i = 16; i < Words::kRounds; i++)
-        w[i] = w[i - 16] + schedule(w[i - 15], Words::kSchedule0) + w[i - 7] + schedule(w[i - 2], Words::kSchedule1);
+        w[i] = w[i - 16] + schedule(w[i - 15], Words::kSchedule0) + w[i - 7] +
+               schedule(w[i - 2], Words::kSchedule1);
 
     Word a = state[0], b = state[1], c = state[2], d = state[3];
     Word e = state[4], f = state[5], g = state[6], h = state[7];
@@ -265,10 +264,7 @@ template <typename Words> void SHA2Transform(typename Words::Word state[8], cons
     Wipe(w, sizeof(w));
 }
 
-void SHA256Transform(uint32_t state[8], const uint8_t block[64])
-{
-    SHA2Transform<SHA256Words>(state, block);
-}
+void SHA256Transform(uint32_t state[8], const uint8_t block[64]) { SHA2Transform<SHA256Words>(state, block); }
 
 // SHA-512 ----------------------------------------------------------------
 
@@ -516,26 +512,26 @@ void SHA512Final(uint8_t digest[kSHA512DigestSize], NSHA512Context* context)
 
 // End and Data forms -----------------------------------------------------
 
-#define N_SHA_END_AND_DATA(NAME, CONTEXT, SIZE)                                                                     \
-    char* NAME##End(CONTEXT* context, char* text)                                                                  \
-    {                                                                                                              \
-        uint8_t digest[SIZE];                                                                                      \
-        if (text == nullptr)                                                                                       \
-        {                                                                                                          \
-            Wipe(context, sizeof(*context));                                                                       \
-            return nullptr;                                                                                        \
-        }                                                                                                          \
-        NAME##Final(digest, context);                                                                              \
-        char* end = WriteHex(digest, SIZE, text);                                                                  \
-        Wipe(digest, sizeof(digest));                                                                              \
-        return end;                                                                                                \
-    }                                                                                                              \
-    char* NAME##Data(const uint8_t* bytes, size_t length, char* text)                                              \
-    {                                                                                                              \
-        CONTEXT context;                                                                                           \
-        NAME##Init(&context);                                                                                      \
-        NAME##Update(&context, bytes, length);                                                                     \
-        return NAME##End(&context, text);                                                                          \
+#define N_SHA_END_AND_DATA(NAME, CONTEXT, SIZE)                                                              \
+    char* NAME##End(CONTEXT* context, char* text)                                                            \
+    {                                                                                                        \
+        uint8_t digest[SIZE];                                                                                \
+        if (text == nullptr)                                                                                 \
+        {                                                                                                    \
+            Wipe(context, sizeof(*context));                                                                 \
+            return nullptr;                                                                                  \
+        }                                                                                                    \
+        NAME##Final(digest, context);                                                                        \
+        char* end = WriteHex(digest, SIZE, text);                                                            \
+        Wipe(digest, sizeof(digest));                                                                        \
+        return end;                                                                                          \
+    }                                                                                                        \
+    char* NAME##Data(const uint8_t* bytes, size_t length, char* text)                                        \
+    {                                                                                                        \
+        CONTEXT context;                                                                                     \
+        NAME##Init(&context);                                                                                \
+        NAME##Update(&context, bytes, length);                                                               \
+        return NAME##End(&context, text);                                                                    \
     }
 
 N_SHA_END_AND_DATA(SHA1, NSHA1Context, kSHA1DigestSize)
@@ -618,7 +614,8 @@ NString GetHexText(const uint8_t* bytes, size_t size)
 {
     NString result;
     for (size_t n = 0; n + 4 <= size; n += 4)
-        result += NStringFormatter::Format("%02x%02x%02x%02x", bytes[n], bytes[n + 1], bytes[n + 2], bytes[n + 3]);
+        result +=
+            NStringFormatter::Format("%02x%02x%02x%02x", bytes[n], bytes[n + 1], bytes[n + 2], bytes[n + 3]);
     return result;
 }
 } // namespace

@@ -28,19 +28,11 @@ int32_t TakeUnits(double& r, double unit)
 }
 } // namespace
 
-NDate::NDate() : mTime(NTimeUtilities::GetTime())
-{
-}
+NDate::NDate() : mTime(NTimeUtilities::GetTime()) {}
 
-NDate::NDate(const NGregorianDate& date) : mTime(0.0)
-{
-    SetGregorianDate(date);
-}
+NDate::NDate(const NGregorianDate& date) : mTime(0.0) { SetGregorianDate(date); }
 
-void NDate::SetGregorianDate(const NGregorianDate& date)
-{
-    mTime = NWinTime::FromGregorianDate(date);
-}
+void NDate::SetGregorianDate(const NGregorianDate& date) { mTime = NWinTime::FromGregorianDate(date); }
 
 NGregorianDate NDate::GetGregorianDate(const NString& timeZone) const
 {
@@ -52,10 +44,7 @@ NString NDate::GetString(const NString& pattern, const NString& timeZone) const
     return NDateFormatter().Format(GetGregorianDate(timeZone), pattern);
 }
 
-NString NDate::GetDescription() const
-{
-    return GetString("HH:mm yy/MM/dd", "*default*");
-}
+NString NDate::GetDescription() const { return GetString("HH:mm yy/MM/dd", "*default*"); }
 
 int32_t NDate::GetDayOfYear(const NString& timeZone) const
 {
@@ -76,10 +65,7 @@ int32_t NDate::GetDayOfWeek(const NString& timeZone) const
     return NWinTime::GetDayOfWeek(GetGregorianDate(timeZone));
 }
 
-bool NDate::IsValid() const
-{
-    return std::fabs(mTime) >= kNTolerance;
-}
+bool NDate::IsValid() const { return std::fabs(mTime) >= kNTolerance; }
 
 NDateInterval NDate::GetDateInterval(const NDate& other) const
 {
@@ -120,10 +106,7 @@ void NDate::EncodeSelf(NEncoder& encoder) const
     encoder.EncodeNumber(kNEncoderValueKey, NNumber(double(mTime)));
 }
 
-void NDate::DecodeSelf(NEncoder& encoder)
-{
-    mTime = encoder.DecodeNumber(kNEncoderValueKey).GetFloat64();
-}
+void NDate::DecodeSelf(NEncoder& encoder) { mTime = encoder.DecodeNumber(kNEncoderValueKey).GetFloat64(); }
 
 bool NDate::RegisterClass()
 {

@@ -21,7 +21,8 @@ const char* const kMonthWide[12] = {"January", "February", "March",     "April",
 // Monday first; Thursday "U" and Sunday "N", for the same reason.
 const char* const kWeekdayNarrow[7] = {"M", "T", "W", "U", "F", "S", "N"};
 const char* const kWeekdayAbbreviated[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-const char* const kWeekdayWide[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+const char* const kWeekdayWide[7] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                     "Friday", "Saturday", "Sunday"};
 
 const char kPatternCharacters[] = "GyYuQqMLwWdDFgEecahHKkmsSAzZv'";
 
@@ -61,7 +62,8 @@ void AppendFraction(std::string& text, double second, int32_t count)
 }
 
 // The text of one pattern field: a run of one letter, count long.
-void AppendField(std::string& text, char letter, int32_t count, const NGregorianDate& fields, const NDate& instant)
+void AppendField(std::string& text, char letter, int32_t count, const NGregorianDate& fields,
+                 const NDate& instant)
 {
     int32_t month = fields.month;
     int32_t hour = fields.hour;

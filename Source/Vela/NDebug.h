@@ -28,7 +28,8 @@ public:
 
     // Formats the message with printf rules into a 1024-byte buffer (a
     // longer text is cut at a character boundary) and writes the line.
-    void LogFormat(const char* path, int32_t line, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    void LogFormat(const char* path, int32_t line, const char* format, ...)
+        __attribute__((format(printf, 4, 5)));
 
     // The output function; setting null restores the default,
     // NWinSystem::LogOutput.

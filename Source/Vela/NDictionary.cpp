@@ -89,8 +89,10 @@ NDictionaryBody::Record* NDictionaryBody::AddRecord(const NString& key, const NV
     uint32_t slot = mSize;
     uint32_t chunk = GetChunk(slot);
     if (mChunks[chunk] == nullptr)
-        mChunks[chunk] = static_cast<Record*>(::operator new(sizeof(Record) * (size_t(kFirstChunk) << chunk)));
-    Record* record = new (&mChunks[chunk][slot - GetChunkStart(chunk)]) Record{{key, value}, hash, 0, nullptr, 0};
+        mChunks[chunk] =
+            static_cast<Record*>(::operator new(sizeof(Record) * (size_t(kFirstChunk) << chunk)));
+    Record* record =
+        new (&mChunks[chunk][slot - GetChunkStart(chunk)]) Record{{key, value}, hash, 0, nullptr, 0};
     mSize++;
     return record;
 }
@@ -362,10 +364,7 @@ const NDictionaryBody& NDictionary::GetNullValue() const
     return kEmpty;
 }
 
-bool NDictionary::HasKey(const NString& key) const
-{
-    return Get().Find(key) != nullptr;
-}
+bool NDictionary::HasKey(const NString& key) const { return Get().Find(key) != nullptr; }
 
 NVariant NDictionary::GetValue(const NString& key) const
 {
@@ -452,10 +451,7 @@ NString NDictionary::GetString(const NString& key) const
     return NSystemUtilities::GetString(GetValue(key), key);
 }
 
-NData NDictionary::GetData(const NString& key) const
-{
-    return NSystemUtilities::GetData(GetValue(key), key);
-}
+NData NDictionary::GetData(const NString& key) const { return NSystemUtilities::GetData(GetValue(key), key); }
 
 NArray NDictionary::GetArray(const NString& key) const
 {
@@ -485,19 +481,14 @@ NComparison NDictionary::Compare(const NDictionary& other) const
 {
     NComparison result = CompareValues(GetSize(), other.GetSize());
     if (result == kNCompareEqualTo)
-        result = CompareValues(reinterpret_cast<uintptr_t>(&Get()), reinterpret_cast<uintptr_t>(&other.Get()));
+        result =
+            CompareValues(reinterpret_cast<uintptr_t>(&Get()), reinterpret_cast<uintptr_t>(&other.Get()));
     return result;
 }
 
-NString NDictionary::GetDescription() const
-{
-    return NStringFormatter::Format("{size=%ld}", GetSize());
-}
+NString NDictionary::GetDescription() const { return NStringFormatter::Format("{size=%ld}", GetSize()); }
 
-NDate NDictionary::GetDate(const NString& key) const
-{
-    return NSystemUtilities::GetDate(GetValue(key), key);
-}
+NDate NDictionary::GetDate(const NString& key) const { return NSystemUtilities::GetDate(GetValue(key), key); }
 
 NColor NDictionary::GetColor(const NString& key) const
 {
@@ -547,6 +538,7 @@ void NDictionary::DecodeSelf(NEncoder& encoder)
 
 bool NDictionary::RegisterClass()
 {
-    static const bool registered = (NEncoder::RegisterClass("NDictionary", NEncoder::MakeClassInfo<NDictionary>()), true);
+    static const bool registered =
+        (NEncoder::RegisterClass("NDictionary", NEncoder::MakeClassInfo<NDictionary>()), true);
     return registered;
 }

@@ -80,7 +80,10 @@ public:
 
     private:
         friend class NDictionaryBody;
-        const_iterator(const NDictionaryBody* body, const uint32_t* position) : mBody(body), mPosition(position) {}
+        const_iterator(const NDictionaryBody* body, const uint32_t* position)
+            : mBody(body), mPosition(position)
+        {
+        }
 
         const NDictionaryBody* mBody = nullptr;
         const uint32_t* mPosition = nullptr;
@@ -115,8 +118,8 @@ private:
     struct Record
     {
         value_type entry;
-        NHashCode hash;    // the key's hash (the ordering one)
-        uint32_t strong;   // the key's look-up hash
+        NHashCode hash;  // the key's hash (the ordering one)
+        uint32_t strong; // the key's look-up hash
         // The key's stored bytes when it is held as ASCII and the dictionary
         // is indexed, else null: the key's body keeps them alive and
         // unchanged.
@@ -242,7 +245,10 @@ private:
 // Called with each key and value.
 using NDictionaryForEachFunctor = std::function<void(const NString&, const NVariant&)>;
 
-class NDictionary : public NContainer, public NComparable<NDictionary>, public NSharedValue<NDictionaryBody>, public NEncodable
+class NDictionary : public NContainer,
+                    public NComparable<NDictionary>,
+                    public NSharedValue<NDictionaryBody>,
+                    public NEncodable
 {
 public:
     // Archiving: the class registers itself once under its name.

@@ -93,10 +93,7 @@ NEncoderClassList GetClasses()
 }
 } // namespace
 
-NEncoder::~NEncoder()
-{
-    delete mRoot;
-}
+NEncoder::~NEncoder() { delete mRoot; }
 
 // Registry -----------------------------------------------------------------------
 
@@ -179,9 +176,14 @@ NVariant NEncoder::Unarchive(const NData& data)
     NXMLNode* object = nullptr;
     switch (GetFormat(data))
     {
-    case kNEncoderFormatXML: object = DecodeXML(data); break;
-    case kNEncoderFormatBinary: object = DecodeBinary(data); break;
-    default: break;
+    case kNEncoderFormatXML:
+        object = DecodeXML(data);
+        break;
+    case kNEncoderFormatBinary:
+        object = DecodeBinary(data);
+        break;
+    default:
+        break;
     }
 
     NVariant result;
@@ -231,8 +233,8 @@ NData NEncoder::EncodeBinary(NXMLNode* object) const
         return NData();
     uint8_t* bytes = result.GetMutableBytes(0);
     static const Bytef empty[1] = {0};
-    if (compress2(bytes + kBinaryHeaderSize, &packedSize, xmlSize != 0 ? xml.GetBytes(0) : empty, xmlSize, 9) !=
-        Z_OK)
+    if (compress2(bytes + kBinaryHeaderSize, &packedSize, xmlSize != 0 ? xml.GetBytes(0) : empty, xmlSize,
+                  9) != Z_OK)
         return NData();
 
     memcpy(bytes, kBinaryMagic, kBinaryMagicSize);
@@ -278,7 +280,8 @@ NXMLNode* NEncoder::DecodeBinary(const NData& data) const
     if (header.size > kNEncoderMaxSize)
         return nullptr;
 
-    NData payload(data.GetSize() - NIndex(kBinaryHeaderSize), data.GetBytes(NIndex(kBinaryHeaderSize)), false);
+    NData payload(data.GetSize() - NIndex(kBinaryHeaderSize), data.GetBytes(NIndex(kBinaryHeaderSize)),
+                  false);
     NStatus err = kNoErr;
     NData xml = NDataCompressor().Decompress(payload, &header, &err);
     if (err != kNoErr || GetFormat(xml) != kNEncoderFormatXML)
@@ -288,10 +291,7 @@ NXMLNode* NEncoder::DecodeBinary(const NData& data) const
 
 // Writing --------------------------------------------------------------------------
 
-NXMLNode* NEncoder::GetCurrent() const
-{
-    return mOpen.empty() ? mRoot : mOpen.back();
-}
+NXMLNode* NEncoder::GetCurrent() const { return mOpen.empty() ? mRoot : mOpen.back(); }
 
 NXMLNode* NEncoder::AddElement(const NString& name, const NString& key, const NString& contents)
 {
@@ -321,10 +321,7 @@ void NEncoder::EncodeData(const NString& key, const NData& value)
     AddElement("data", key, NDataEncoder().Encode(value, kNDataEncodingBase64));
 }
 
-void NEncoder::EncodeString(const NString& key, const NString& value)
-{
-    AddElement("string", key, value);
-}
+void NEncoder::EncodeString(const NString& key, const NString& value) { AddElement("string", key, value); }
 
 void NEncoder::EncodeObject(const NString& key, const NVariant& value)
 {
@@ -427,10 +424,7 @@ NEncoderValueKind NEncoder::GetValueKind(const NString& key) const
     return kNEncoderValueNone;
 }
 
-bool NEncoder::DecodeBoolean(const NString& key) const
-{
-    return GetContents(key) == "true";
-}
+bool NEncoder::DecodeBoolean(const NString& key) const { return GetContents(key) == "true"; }
 
 NNumber NEncoder::DecodeNumber(const NString& key) const
 {
@@ -444,10 +438,7 @@ NData NEncoder::DecodeData(const NString& key) const
     return NDataEncoder().Decode(GetContents(key), kNDataEncodingBase64);
 }
 
-NString NEncoder::DecodeString(const NString& key) const
-{
-    return GetContents(key);
-}
+NString NEncoder::DecodeString(const NString& key) const { return GetContents(key); }
 
 NVariant NEncoder::DecodeValue(const NString& key)
 {
@@ -481,11 +472,17 @@ NVariant NEncoder::DecodeVariant(const NString& key)
 {
     switch (GetValueKind(key))
     {
-    case kNEncoderValueBoolean: return NVariant(DecodeBoolean(key));
-    case kNEncoderValueNumber: return NVariant(DecodeNumber(key));
-    case kNEncoderValueString: return NVariant(DecodeString(key));
-    case kNEncoderValueData: return NVariant(DecodeData(key));
-    case kNEncoderValueObject: return DecodeValue(key);
-    default: return NVariant();
+    case kNEncoderValueBoolean:
+        return NVariant(DecodeBoolean(key));
+    case kNEncoderValueNumber:
+        return NVariant(DecodeNumber(key));
+    case kNEncoderValueString:
+        return NVariant(DecodeString(key));
+    case kNEncoderValueData:
+        return NVariant(DecodeData(key));
+    case kNEncoderValueObject:
+        return DecodeValue(key);
+    default:
+        return NVariant();
     }
 }

@@ -131,11 +131,13 @@ public:
     {
         NEncoderClassInfo info;
         info.canEncode = [](const NVariant& value) { return value.IsType<T>(); };
-        info.encode = [](NEncoder& encoder, const NVariant& value) {
+        info.encode = [](NEncoder& encoder, const NVariant& value)
+        {
             if (const T* held = value.GetValue<T>())
                 held->EncodeSelf(encoder);
         };
-        info.decode = [](NEncoder& encoder) {
+        info.decode = [](NEncoder& encoder)
+        {
             T result;
             result.DecodeSelf(encoder);
             return NVariant(result);

@@ -8,10 +8,7 @@
 
 namespace
 {
-NString FromStd(const std::string& s)
-{
-    return NString(s.data(), NIndex(s.size()), kNStringEncodingUTF8);
-}
+NString FromStd(const std::string& s) { return NString(s.data(), NIndex(s.size()), kNStringEncodingUTF8); }
 
 // The name without the text from its last "." on.
 std::string CutExtension(const std::string& name)
@@ -23,14 +20,13 @@ std::string CutExtension(const std::string& name)
 
 NFile::NFile(const NString& path) : mPath(path) {}
 
-NFile::NFile(const char* path) : mPath(path != nullptr ? NString(path, -1, kNStringEncodingUTF8) : NString()) {}
+NFile::NFile(const char* path) : mPath(path != nullptr ? NString(path, -1, kNStringEncodingUTF8) : NString())
+{
+}
 
 NFile::NFile(const NFile& other) : NComparable<NFile>(other), mPath(other.mPath) {}
 
-NFile::~NFile()
-{
-    Close();
-}
+NFile::~NFile() { Close(); }
 
 NFile& NFile::Assign(const NFile& other)
 {
@@ -69,20 +65,15 @@ NString NFile::GetExtension() const
     return dot == std::string::npos ? NString() : FromStd(name.substr(dot + 1));
 }
 
-NFile NFile::GetParent() const
-{
-    return NFile(NWinFile::GetParent(mPath));
-}
+NFile NFile::GetParent() const { return NFile(NWinFile::GetParent(mPath)); }
 
-NFile NFile::GetChild(const NString& name) const
-{
-    return NFile(NWinFile::GetChild(mPath, name));
-}
+NFile NFile::GetChild(const NString& name) const { return NFile(NWinFile::GetChild(mPath, name)); }
 
 NFile NFile::GetSafeChild(const NString& name) const
 {
     const char* text = name.GetUTF8();
-    if (name.IsEmpty() || strcmp(text, ".") == 0 || strcmp(text, "..") == 0 || strchr(text, kNPathSeparator) != nullptr)
+    if (name.IsEmpty() || strcmp(text, ".") == 0 || strcmp(text, "..") == 0 ||
+        strchr(text, kNPathSeparator) != nullptr)
         return NFile();
     return GetChild(name);
 }
@@ -95,35 +86,17 @@ NUTI NFile::GetUTI() const
     return NUTI(kNUTITagKindFileExtension, extension);
 }
 
-bool NFile::Exists() const
-{
-    return NWinFile::Exists(mPath);
-}
+bool NFile::Exists() const { return NWinFile::Exists(mPath); }
 
-bool NFile::IsFile() const
-{
-    return NWinFile::IsFile(mPath);
-}
+bool NFile::IsFile() const { return NWinFile::IsFile(mPath); }
 
-bool NFile::IsDirectory() const
-{
-    return NWinFile::IsDirectory(mPath);
-}
+bool NFile::IsDirectory() const { return NWinFile::IsDirectory(mPath); }
 
-bool NFile::IsLink() const
-{
-    return NWinFile::IsLink(mPath);
-}
+bool NFile::IsLink() const { return NWinFile::IsLink(mPath); }
 
-bool NFile::IsWritable() const
-{
-    return NWinFile::IsWritable(mPath);
-}
+bool NFile::IsWritable() const { return NWinFile::IsWritable(mPath); }
 
-int64_t NFile::GetSize() const
-{
-    return IsFile() ? NWinFile::GetSize(mPath) : 0;
-}
+int64_t NFile::GetSize() const { return IsFile() ? NWinFile::GetSize(mPath) : 0; }
 
 NStatus NFile::SetSize(int64_t size)
 {
@@ -161,10 +134,7 @@ void NFile::Close()
     mPermission = 0;
 }
 
-int64_t NFile::GetPosition() const
-{
-    return NWinFile::GetPosition(mHandle);
-}
+int64_t NFile::GetPosition() const { return NWinFile::GetPosition(mHandle); }
 
 NStatus NFile::SetPosition(int64_t offset, NFileOrigin origin)
 {
@@ -189,15 +159,9 @@ NStatus NFile::CreateFile()
     return status;
 }
 
-NStatus NFile::CreateDirectory()
-{
-    return NWinFile::CreateDirectory(mPath);
-}
+NStatus NFile::CreateDirectory() { return NWinFile::CreateDirectory(mPath); }
 
-NStatus NFile::Delete(bool throughShell)
-{
-    return NWinFile::Delete(mPath, throughShell);
-}
+NStatus NFile::Delete(bool throughShell) { return NWinFile::Delete(mPath, throughShell); }
 
 NStatus NFile::DeleteContents()
 {
@@ -238,10 +202,7 @@ NStatus NFile::MoveTo(const NFile& folder)
     return Rename(folder.GetChild(GetName()).GetPath(), true, true);
 }
 
-NStatus NFile::ExchangeWith(const NFile& other)
-{
-    return NWinFile::ExchangeWith(mPath, other.mPath);
-}
+NStatus NFile::ExchangeWith(const NFile& other) { return NWinFile::ExchangeWith(mPath, other.mPath); }
 
 bool NFile::ResolveLink()
 {
@@ -258,25 +219,16 @@ NFile NFile::GetResolved() const
     return resolved;
 }
 
-std::vector<NFile> NFile::GetChildren() const
-{
-    return NWinFile::GetChildren(mPath);
-}
+std::vector<NFile> NFile::GetChildren() const { return NWinFile::GetChildren(mPath); }
 
 // Archiving ------------------------------------------------------------------
 
 #include "NConstants.h"
 #include "NEncoder.h"
 
-void NFile::EncodeSelf(NEncoder& encoder) const
-{
-    encoder.EncodeString(kNEncoderValueKey, GetPath());
-}
+void NFile::EncodeSelf(NEncoder& encoder) const { encoder.EncodeString(kNEncoderValueKey, GetPath()); }
 
-void NFile::DecodeSelf(NEncoder& encoder)
-{
-    SetPath(encoder.DecodeString(kNEncoderValueKey));
-}
+void NFile::DecodeSelf(NEncoder& encoder) { SetPath(encoder.DecodeString(kNEncoderValueKey)); }
 
 bool NFile::RegisterClass()
 {

@@ -22,15 +22,9 @@ NFileIterator::~NFileIterator()
         Reset();
 }
 
-void NFileIterator::SetNamePattern(const NString& pattern)
-{
-    mNamePattern = pattern;
-}
+void NFileIterator::SetNamePattern(const NString& pattern) { mNamePattern = pattern; }
 
-void NFileIterator::SetPathPattern(const NString& pattern)
-{
-    mPathPattern = pattern;
-}
+void NFileIterator::SetPathPattern(const NString& pattern) { mPathPattern = pattern; }
 
 NStatus NFileIterator::Start(const NFile& folder)
 {

@@ -17,10 +17,7 @@
 
 namespace
 {
-NString FromStd(const std::string& s)
-{
-    return NString(s.data(), NIndex(s.size()), kNStringEncodingUTF8);
-}
+NString FromStd(const std::string& s) { return NString(s.data(), NIndex(s.size()), kNStringEncodingUTF8); }
 
 // A name for the file being saved, beside the target.
 std::string GetSaveName(const std::string& target)
@@ -229,10 +226,7 @@ NFile NFileUtilities::GetTemporaryFile(const NString& name)
     return GetTemporaryFile(GetDirectory(kNLocationTemporary, NString(), false, false), name);
 }
 
-NStatus NFileUtilities::EjectVolume(const NFile& file)
-{
-    return NWinFile::EjectVolume(file.GetPath());
-}
+NStatus NFileUtilities::EjectVolume(const NFile& file) { return NWinFile::EjectVolume(file.GetPath()); }
 
 std::vector<NFile> NFileUtilities::GetFiles(const NFile& folder, const NString& namePattern,
                                             const NString& pathPattern)

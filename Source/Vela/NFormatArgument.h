@@ -12,13 +12,19 @@
 #include <type_traits>
 
 template <typename T>
-concept NHasGetDescription = requires(const T& value) {
-    { value.GetDescription() } -> std::convertible_to<NString>;
+concept NHasGetDescription = requires(const T& value)
+{
+    {
+        value.GetDescription()
+        } -> std::convertible_to<NString>;
 };
 
 template <typename T>
-concept NHasDescription = requires(const T& value) {
-    { value.Description() } -> std::convertible_to<NString>;
+concept NHasDescription = requires(const T& value)
+{
+    {
+        value.Description()
+        } -> std::convertible_to<NString>;
 };
 
 class NFormatArgument
@@ -40,7 +46,10 @@ public:
     virtual ~NFormatArgument() = default;
 
     NFormatArgument(const NString& text) : mKind(Kind::Text), mText(text) {}
-    NFormatArgument(const char* text) : mKind(text != nullptr ? Kind::Chars : Kind::None) { mValue.chars = text; }
+    NFormatArgument(const char* text) : mKind(text != nullptr ? Kind::Chars : Kind::None)
+    {
+        mValue.chars = text;
+    }
     NFormatArgument(char* text) : NFormatArgument(static_cast<const char*>(text)) {}
 
     template <std::integral T> NFormatArgument(T value) : mKind(Kind::Integer), mSigned(std::is_signed_v<T>)
@@ -49,32 +58,34 @@ public:
     }
 
     template <typename T>
-        requires std::is_enum_v<T>
-    NFormatArgument(T value) : NFormatArgument(std::underlying_type_t<T>(value))
-    {
-    }
+    requires std::is_enum_v<T> NFormatArgument(T value) : NFormatArgument(std::underlying_type_t<T>(value)) {}
 
-    template <std::floating_point T> NFormatArgument(T value) : mKind(Kind::Double) { mValue.real = double(value); }
+    template <std::floating_point T> NFormatArgument(T value) : mKind(Kind::Double)
+    {
+        mValue.real = double(value);
+    }
 
     NFormatArgument(const void* pointer) : mKind(Kind::Pointer) { mValue.pointer = pointer; }
     NFormatArgument(std::nullptr_t) : mKind(Kind::Pointer) { mValue.pointer = nullptr; }
 
     template <typename T>
-        requires(!std::is_same_v<std::remove_cv_t<T>, char> && !std::is_void_v<T>)
-    NFormatArgument(T* pointer) : NFormatArgument(static_cast<const void*>(pointer))
+    requires(!std::is_same_v<std::remove_cv_t<T>, char> && !std::is_void_v<T>) NFormatArgument(T* pointer)
+        : NFormatArgument(static_cast<const void*>(pointer))
     {
     }
 
     // Framework values and any other type that describes itself.
     template <typename T>
-        requires(NHasGetDescription<T> && !std::is_convertible_v<const T&, NString>)
-    NFormatArgument(const T& value) : NFormatArgument(NString(value.GetDescription()))
+    requires(NHasGetDescription<T> && !std::is_convertible_v<const T&, NString>)
+        NFormatArgument(const T& value)
+        : NFormatArgument(NString(value.GetDescription()))
     {
     }
 
     template <typename T>
-        requires(NHasDescription<T> && !NHasGetDescription<T> && !std::is_convertible_v<const T&, NString>)
-    NFormatArgument(const T& value) : NFormatArgument(NString(value.Description()))
+    requires(NHasDescription<T> && !NHasGetDescription<T> && !std::is_convertible_v<const T&, NString>)
+        NFormatArgument(const T& value)
+        : NFormatArgument(NString(value.Description()))
     {
     }
 

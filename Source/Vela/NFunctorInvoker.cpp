@@ -21,10 +21,7 @@ void NFunctorInvoker::Invoke()
     Finish(kNoErr);
 }
 
-void NFunctorInvoker::Abandon()
-{
-    Finish(kNErrCancelled);
-}
+void NFunctorInvoker::Abandon() { Finish(kNErrCancelled); }
 
 void NFunctorInvoker::Finish(NStatus status)
 {

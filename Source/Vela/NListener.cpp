@@ -28,10 +28,7 @@ NListener& NListener::operator=(const NListener& other)
     return *this;
 }
 
-NListener::~NListener()
-{
-    RemoveAllBroadcasters();
-}
+NListener::~NListener() { RemoveAllBroadcasters(); }
 
 void NListener::RemoveAllBroadcasters()
 {

@@ -7,10 +7,7 @@ NLocale::NLocale(const NString& identifier) : mIdentifier(identifier)
     GetSystemBroadcaster().AddListener(this);
 }
 
-bool NLocale::IsMetric() const
-{
-    return NWinSystem::GetLocaleValue("IsMetric") == NString("0");
-}
+bool NLocale::IsMetric() const { return NWinSystem::GetLocaleValue("IsMetric") == NString("0"); }
 
 NBroadcaster& NLocale::GetSystemBroadcaster()
 {

@@ -13,10 +13,7 @@ NMutexLock::NMutexLock()
     pthread_mutexattr_destroy(&attributes);
 }
 
-NMutexLock::~NMutexLock()
-{
-    pthread_mutex_destroy(&mMutex);
-}
+NMutexLock::~NMutexLock() { pthread_mutex_destroy(&mMutex); }
 
 bool NMutexLock::Lock(double timeout)
 {

@@ -18,10 +18,7 @@ NString GetBundleExecutable()
     return name;
 }
 
-NString GetBundleVersion()
-{
-    return NBundle().GetInfoString("CFBundleVersion");
-}
+NString GetBundleVersion() { return NBundle().GetInfoString("CFBundleVersion"); }
 } // namespace
 
 NNetworkManager* NNetworkManager::Get()
@@ -41,7 +38,4 @@ NNetworkManager::NNetworkManager()
                       NSystemUtilities::GetArchitecture());
 }
 
-bool NNetworkManager::IsConnected() const
-{
-    return NWinNetwork::IsConnected();
-}
+bool NNetworkManager::IsConnected() const { return NWinNetwork::IsConnected(); }

@@ -22,15 +22,9 @@ constexpr double kFloatMax = 3.4028234663852886e38;
 // 2^63 as a double: the first value above the int64 range.
 constexpr double kInt64Limit = 9223372036854775808.0;
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool EqualsNoCase(const char* a, size_t size, const char* word)
 {
@@ -103,10 +97,7 @@ NNumber::NNumber(const char* text)
         SetString(NString(text, -1, kNStringEncodingUTF8));
 }
 
-NNumber::NNumber(const NVariant& value)
-{
-    SetValue(value);
-}
+NNumber::NNumber(const NVariant& value) { SetValue(value); }
 
 int64_t NNumber::GetInt64() const
 {
@@ -152,7 +143,8 @@ bool NNumber::SetString(const NString& text)
     }
     if (EqualsNoCase(p, size_t(end - p), "infinity"))
     {
-        SetFloat64(negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity());
+        SetFloat64(negative ? -std::numeric_limits<double>::infinity()
+                            : std::numeric_limits<double>::infinity());
         return true;
     }
 
@@ -250,7 +242,8 @@ NString NNumber::GetString() const
             return d < 0.0 ? NString("-infinity") : NString("+infinity");
         // to_chars formats as printf's %.*g does in the C locale.
         if (mKind == kNNumberFloat32)
-            last = std::to_chars(text, text + sizeof(text), double(float(d)), std::chars_format::general, 7).ptr;
+            last =
+                std::to_chars(text, text + sizeof(text), double(float(d)), std::chars_format::general, 7).ptr;
         else
             last = std::to_chars(text, text + sizeof(text), d, std::chars_format::general, 17).ptr;
     }
@@ -317,20 +310,15 @@ NComparison NNumber::Compare(const NNumber& other) const
 #include "NConstants.h"
 #include "NEncoder.h"
 
-void NNumber::EncodeSelf(NEncoder& encoder) const
-{
-    encoder.EncodeNumber(kNEncoderValueKey, *this);
-}
+void NNumber::EncodeSelf(NEncoder& encoder) const { encoder.EncodeNumber(kNEncoderValueKey, *this); }
 
-void NNumber::DecodeSelf(NEncoder& encoder)
-{
-    *this = encoder.DecodeNumber(kNEncoderValueKey);
-}
+void NNumber::DecodeSelf(NEncoder& encoder) { *this = encoder.DecodeNumber(kNEncoderValueKey); }
 
 bool NNumber::RegisterClass()
 {
     // Any numeric variant archives as a number; it reads back as an NNumber.
-    static const bool registered = [] {
+    static const bool registered = []
+    {
         NEncoderClassInfo info = NEncoder::MakeClassInfo<NNumber>();
         info.canEncode = [](const NVariant& value) { return value.IsNumber(); };
         info.encode = [](NEncoder& encoder, const NVariant& value) { NNumber(value).EncodeSelf(encoder); };

@@ -116,8 +116,9 @@ public:
 private:
     void SetInteger(int64_t value, size_t width)
     {
-        mKind = width == 1 ? kNNumberInteger8
-                           : (width == 2 ? kNNumberInteger16 : (width == 4 ? kNNumberInteger32 : kNNumberInteger64));
+        mKind = width == 1
+                    ? kNNumberInteger8
+                    : (width == 2 ? kNNumberInteger16 : (width == 4 ? kNNumberInteger32 : kNNumberInteger64));
         mValue.i = value;
     }
 

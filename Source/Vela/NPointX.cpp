@@ -53,11 +53,14 @@ NVariant NPointX::GetValue() const
 
 bool NPointX::RegisterClass()
 {
-    static const bool registered = [] {
+    static const bool registered = []
+    {
         NEncoderClassInfo info;
-        info.canEncode = [](const NVariant& value) { return value.IsType<NPoint>() || value.IsType<NPoint64>(); };
+        info.canEncode = [](const NVariant& value)
+        { return value.IsType<NPoint>() || value.IsType<NPoint64>(); };
         info.encode = [](NEncoder& encoder, const NVariant& value) { NPointX(value).EncodeSelf(encoder); };
-        info.decode = [](NEncoder& encoder) {
+        info.decode = [](NEncoder& encoder)
+        {
             NPointX archived;
             archived.DecodeSelf(encoder);
             return archived.GetValue();

@@ -4,10 +4,7 @@
 
 NPreferences* NPreferences::sInstance = nullptr;
 
-NPreferences* NPreferences::Get()
-{
-    return NSingletonGet(&sInstance);
-}
+NPreferences* NPreferences::Get() { return NSingletonGet(&sInstance); }
 
 NPreferences::NPreferences()
 {
@@ -29,10 +26,7 @@ bool NPreferences::HasValue(const NString& key, bool includeDefaults) const
     return includeDefaults && NPropertyStore::HasValue(key, true);
 }
 
-void NPreferences::RemoveValue(const NString& key)
-{
-    NWinPreferences::RemoveValue(key);
-}
+void NPreferences::RemoveValue(const NString& key) { NWinPreferences::RemoveValue(key); }
 
 NVariant NPreferences::GetValue(const NString& key) const
 {
@@ -42,10 +36,7 @@ NVariant NPreferences::GetValue(const NString& key) const
     return value;
 }
 
-void NPreferences::SetValue(const NString& key, const NVariant& value)
-{
-    StoreValue(key, value);
-}
+void NPreferences::SetValue(const NString& key, const NVariant& value) { StoreValue(key, value); }
 
 NStatus NPreferences::StoreValue(const NString& key, const NVariant& value)
 {
@@ -58,10 +49,7 @@ NStatus NPreferences::StoreValue(const NString& key, const NVariant& value)
     return status;
 }
 
-NStatus NPreferences::Flush()
-{
-    return NWinPreferences::Flush();
-}
+NStatus NPreferences::Flush() { return NWinPreferences::Flush(); }
 
 void NPreferences::DoMessage(NBroadcastMsg message, void* param)
 {

@@ -8,10 +8,7 @@ int32_t NProgressable::BeginProgress(float value)
     return Report(kNProgressBegin, value);
 }
 
-int32_t NProgressable::UpdateProgress(float value)
-{
-    return Report(kNProgressUpdate, value);
-}
+int32_t NProgressable::UpdateProgress(float value) { return Report(kNProgressUpdate, value); }
 
 int32_t NProgressable::UpdateProgress(int32_t done, int32_t total)
 {

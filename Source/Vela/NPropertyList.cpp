@@ -154,94 +154,94 @@ private:
 
         switch (marker >> 4)
         {
-            case 0x0:
-                if (marker == 0x08 || marker == 0x09)
-                    return bool(marker == 0x09);
+        case 0x0:
+            if (marker == 0x08 || marker == 0x09)
+                return bool(marker == 0x09);
+            return NVariant();
+        case 0x1:
+        {
+            if (n > 3)
+                return int64_t(0);
+            uint64_t bits = 0;
+            if (!ReadSized(position, size_t(1) << n, bits))
                 return NVariant();
-            case 0x1:
+            return int64_t(bits);
+        }
+        case 0x2:
+        {
+            uint64_t bits = 0;
+            if (n == 2)
             {
-                if (n > 3)
-                    return int64_t(0);
-                uint64_t bits = 0;
-                if (!ReadSized(position, size_t(1) << n, bits))
+                if (!ReadSized(position, 4, bits))
                     return NVariant();
-                return int64_t(bits);
+                float f;
+                uint32_t b32 = uint32_t(bits);
+                memcpy(&f, &b32, 4);
+                return double(f);
             }
-            case 0x2:
+            if (n == 3)
             {
-                uint64_t bits = 0;
-                if (n == 2)
-                {
-                    if (!ReadSized(position, 4, bits))
-                        return NVariant();
-                    float f;
-                    uint32_t b32 = uint32_t(bits);
-                    memcpy(&f, &b32, 4);
-                    return double(f);
-                }
-                if (n == 3)
-                {
-                    if (!ReadSized(position, 8, bits))
-                        return NVariant();
-                    double d;
-                    memcpy(&d, &bits, 8);
-                    return d;
-                }
-                return 0.0;
-            }
-            case 0x3:
-            {
-                uint64_t bits = 0;
                 if (!ReadSized(position, 8, bits))
                     return NVariant();
-                double seconds;
-                memcpy(&seconds, &bits, 8);
-                return NDate(seconds);
+                double d;
+                memcpy(&d, &bits, 8);
+                return d;
             }
-            case 0x4:
-                if (!ReadLength(position, n, length) || !Fits(position, length, 1))
-                    return NVariant();
-                return NData(NIndex(length), mBytes + position);
-            case 0x5:
-                if (!ReadLength(position, n, length) || !Fits(position, length, 1))
-                    return NVariant();
-                return NString(mBytes + position, NIndex(length), kNStringEncodingUTF8);
-            case 0x6:
-                if (!ReadLength(position, n, length) || !Fits(position, length, 2))
-                    return NVariant();
-                return NString(mBytes + position, NIndex(length * 2), kNStringEncodingUTF16BE);
-            case 0xA:
-            {
-                if (!ReadLength(position, n, length) || !Fits(position, length, mReferenceSize))
-                    return NVariant();
-                std::vector<uint64_t> references(static_cast<size_t>(length));
-                for (uint64_t& reference : references)
-                    ReadSized(position, mReferenceSize, reference);
-                NArray array;
-                for (uint64_t reference : references)
-                    array.AppendValue(GetObject(reference, depth + 1));
-                return array;
-            }
-            case 0xD:
-            {
-                if (!ReadLength(position, n, length) || length > UINT64_MAX / 2 ||
-                    !Fits(position, length * 2, mReferenceSize))
-                    return NVariant();
-                std::vector<uint64_t> references(static_cast<size_t>(length * 2));
-                for (uint64_t& reference : references)
-                    ReadSized(position, mReferenceSize, reference);
-                NDictionary dictionary;
-                for (size_t i = 0; i < size_t(length); i++)
-                {
-                    NVariant key = GetObject(references[i], depth + 1);
-                    NVariant value = GetObject(references[size_t(length) + i], depth + 1);
-                    if (const NString* text = key.GetValue<NString>())
-                        dictionary.SetValue(*text, value);
-                }
-                return dictionary;
-            }
-            default:
+            return 0.0;
+        }
+        case 0x3:
+        {
+            uint64_t bits = 0;
+            if (!ReadSized(position, 8, bits))
                 return NVariant();
+            double seconds;
+            memcpy(&seconds, &bits, 8);
+            return NDate(seconds);
+        }
+        case 0x4:
+            if (!ReadLength(position, n, length) || !Fits(position, length, 1))
+                return NVariant();
+            return NData(NIndex(length), mBytes + position);
+        case 0x5:
+            if (!ReadLength(position, n, length) || !Fits(position, length, 1))
+                return NVariant();
+            return NString(mBytes + position, NIndex(length), kNStringEncodingUTF8);
+        case 0x6:
+            if (!ReadLength(position, n, length) || !Fits(position, length, 2))
+                return NVariant();
+            return NString(mBytes + position, NIndex(length * 2), kNStringEncodingUTF16BE);
+        case 0xA:
+        {
+            if (!ReadLength(position, n, length) || !Fits(position, length, mReferenceSize))
+                return NVariant();
+            std::vector<uint64_t> references(static_cast<size_t>(length));
+            for (uint64_t& reference : references)
+                ReadSized(position, mReferenceSize, reference);
+            NArray array;
+            for (uint64_t reference : references)
+                array.AppendValue(GetObject(reference, depth + 1));
+            return array;
+        }
+        case 0xD:
+        {
+            if (!ReadLength(position, n, length) || length > UINT64_MAX / 2 ||
+                !Fits(position, length * 2, mReferenceSize))
+                return NVariant();
+            std::vector<uint64_t> references(static_cast<size_t>(length * 2));
+            for (uint64_t& reference : references)
+                ReadSized(position, mReferenceSize, reference);
+            NDictionary dictionary;
+            for (size_t i = 0; i < size_t(length); i++)
+            {
+                NVariant key = GetObject(references[i], depth + 1);
+                NVariant value = GetObject(references[size_t(length) + i], depth + 1);
+                if (const NString* text = key.GetValue<NString>())
+                    dictionary.SetValue(*text, value);
+            }
+            return dictionary;
+        }
+        default:
+            return NVariant();
         }
     }
 
@@ -374,7 +374,8 @@ double ParseReal(const NString& contents)
 NDate ParseDate(const NString& contents)
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (sscanf(contents.GetUTF8(), "%4d-%2d-%2dT%2d:%2d:%2d", &year, &month, &day, &hour, &minute, &second) != 6)
+    if (sscanf(contents.GetUTF8(), "%4d-%2d-%2dT%2d:%2d:%2d", &year, &month, &day, &hour, &minute, &second) !=
+        6)
         return NDate(0.0);
     NGregorianDate g;
     g.year = year;
@@ -468,12 +469,12 @@ NDictionary NPropertyList::DecodeDictionary(const NData& data) const
 {
     switch (GetFormat(data))
     {
-        case kNPropertyListXML:
-            return DecodeXML(data);
-        case kNPropertyListBinary:
-            return DecodeBinary(data);
-        default:
-            return NDictionary();
+    case kNPropertyListXML:
+        return DecodeXML(data);
+    case kNPropertyListBinary:
+        return DecodeBinary(data);
+    default:
+        return NDictionary();
     }
 }
 
@@ -517,7 +518,8 @@ NString NPropertyList::EncodeString(const NDictionary& dictionary) const
     return text;
 }
 
-NStatus NPropertyList::EncodeFile(const NFile& file, const NDictionary& dictionary, NPropertyListFormat format) const
+NStatus NPropertyList::EncodeFile(const NFile& file, const NDictionary& dictionary,
+                                  NPropertyListFormat format) const
 {
     return NFileUtilities::SetFileData(file, EncodeDictionary(dictionary, format));
 }
@@ -538,7 +540,4 @@ NDictionary NPropertyList::DecodeXML(const NData& data) const
     return NDictionary();
 }
 
-NDictionary NPropertyList::DecodeBinary(const NData& data) const
-{
-    return BinaryReader(data).Read();
-}
+NDictionary NPropertyList::DecodeBinary(const NData& data) const { return BinaryReader(data).Read(); }

@@ -27,7 +27,8 @@ public:
     NDictionary DecodeFile(const NFile& file) const;
 
     // The XML document; empty data for any other format.
-    NData EncodeDictionary(const NDictionary& dictionary, NPropertyListFormat format = kNPropertyListXML) const;
+    NData EncodeDictionary(const NDictionary& dictionary,
+                           NPropertyListFormat format = kNPropertyListXML) const;
     NString EncodeString(const NDictionary& dictionary) const;
     NStatus EncodeFile(const NFile& file, const NDictionary& dictionary,
                        NPropertyListFormat format = kNPropertyListXML) const;

@@ -9,10 +9,7 @@ bool NPropertyStore::HasValue(const NString& key, bool includeDefaults) const
     return includeDefaults && mDefaults.HasKey(key);
 }
 
-void NPropertyStore::RemoveValue(const NString& key)
-{
-    mValues.RemoveValue(key);
-}
+void NPropertyStore::RemoveValue(const NString& key) { mValues.RemoveValue(key); }
 
 NVariant NPropertyStore::GetValue(const NString& key) const
 {
@@ -28,10 +25,7 @@ void NPropertyStore::SetValue(const NString& key, const NVariant& value)
     BroadcastChange(key);
 }
 
-NDictionary NPropertyStore::GetProperties() const
-{
-    return mValues;
-}
+NDictionary NPropertyStore::GetProperties() const { return mValues; }
 
 void NPropertyStore::SetProperties(const NDictionary& properties)
 {
@@ -39,10 +33,7 @@ void NPropertyStore::SetProperties(const NDictionary& properties)
     BroadcastChange(kNPropertyStoreAllKeys);
 }
 
-NDictionary NPropertyStore::GetDefaults() const
-{
-    return mDefaults;
-}
+NDictionary NPropertyStore::GetDefaults() const { return mDefaults; }
 
 void NPropertyStore::SetDefaults(const NDictionary& defaults)
 {

@@ -75,6 +75,7 @@ void NRange::DecodeSelf(NEncoder& encoder)
 
 bool NRange::RegisterClass()
 {
-    static const bool registered = (NEncoder::RegisterClass("NRange", NEncoder::MakeClassInfo<NRange>()), true);
+    static const bool registered =
+        (NEncoder::RegisterClass("NRange", NEncoder::MakeClassInfo<NRange>()), true);
     return registered;
 }

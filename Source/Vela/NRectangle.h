@@ -43,28 +43,28 @@ public:
     {
         switch (kind)
         {
-            case kNRectangleTopThird:
-                return NPointT<T>(GetMidX(), T(GetMinY() + T(size.height / T(3))));
-            case kNRectangleCenter:
-                return NPointT<T>(GetMidX(), GetMidY());
-            case kNRectangleLeft:
-                return NPointT<T>(GetMinX(), GetMidY());
-            case kNRectangleRight:
-                return NPointT<T>(GetMaxX(), GetMidY());
-            case kNRectangleTop:
-                return NPointT<T>(GetMidX(), GetMinY());
-            case kNRectangleTopLeft:
-                return NPointT<T>(GetMinX(), GetMinY());
-            case kNRectangleTopRight:
-                return NPointT<T>(GetMaxX(), GetMinY());
-            case kNRectangleBottom:
-                return NPointT<T>(GetMidX(), GetMaxY());
-            case kNRectangleBottomLeft:
-                return NPointT<T>(GetMinX(), GetMaxY());
-            case kNRectangleBottomRight:
-                return NPointT<T>(GetMaxX(), GetMaxY());
-            default:
-                return NPointT<T>();
+        case kNRectangleTopThird:
+            return NPointT<T>(GetMidX(), T(GetMinY() + T(size.height / T(3))));
+        case kNRectangleCenter:
+            return NPointT<T>(GetMidX(), GetMidY());
+        case kNRectangleLeft:
+            return NPointT<T>(GetMinX(), GetMidY());
+        case kNRectangleRight:
+            return NPointT<T>(GetMaxX(), GetMidY());
+        case kNRectangleTop:
+            return NPointT<T>(GetMidX(), GetMinY());
+        case kNRectangleTopLeft:
+            return NPointT<T>(GetMinX(), GetMinY());
+        case kNRectangleTopRight:
+            return NPointT<T>(GetMaxX(), GetMinY());
+        case kNRectangleBottom:
+            return NPointT<T>(GetMidX(), GetMaxY());
+        case kNRectangleBottomLeft:
+            return NPointT<T>(GetMinX(), GetMaxY());
+        case kNRectangleBottomRight:
+            return NPointT<T>(GetMaxX(), GetMaxY());
+        default:
+            return NPointT<T>();
         }
     }
 
@@ -144,50 +144,50 @@ public:
         T y = origin.y;
         switch (kind)
         {
-            case kNRectangleTopThird:
-                x = T(reference.GetMidX() - a);
-                y = reference.GetMinY();
-                if (h < reference.size.height)
-                    y = T(y + T(T(reference.size.height - h) / T(3)));
-                break;
-            case kNRectangleCenter:
-                x = T(reference.GetMidX() - a);
-                y = T(reference.GetMidY() - b);
-                break;
-            case kNRectangleLeft:
-                x = reference.GetMinX();
-                y = T(reference.GetMidY() - b);
-                break;
-            case kNRectangleRight:
-                x = T(reference.GetMaxX() - w);
-                y = T(reference.GetMidY() - b);
-                break;
-            case kNRectangleTop:
-                x = T(reference.GetMidX() - a);
-                y = reference.GetMinY();
-                break;
-            case kNRectangleTopLeft:
-                x = reference.GetMinX();
-                y = reference.GetMinY();
-                break;
-            case kNRectangleTopRight:
-                x = T(reference.GetMaxX() - w);
-                y = reference.GetMinY();
-                break;
-            case kNRectangleBottom:
-                x = T(reference.GetMidX() - a);
-                y = T(reference.GetMaxY() - h);
-                break;
-            case kNRectangleBottomLeft:
-                x = reference.GetMinX();
-                y = T(reference.GetMaxY() - h);
-                break;
-            case kNRectangleBottomRight:
-                x = T(reference.GetMaxX() - w);
-                y = T(reference.GetMaxY() - h);
-                break;
-            default:
-                break;
+        case kNRectangleTopThird:
+            x = T(reference.GetMidX() - a);
+            y = reference.GetMinY();
+            if (h < reference.size.height)
+                y = T(y + T(T(reference.size.height - h) / T(3)));
+            break;
+        case kNRectangleCenter:
+            x = T(reference.GetMidX() - a);
+            y = T(reference.GetMidY() - b);
+            break;
+        case kNRectangleLeft:
+            x = reference.GetMinX();
+            y = T(reference.GetMidY() - b);
+            break;
+        case kNRectangleRight:
+            x = T(reference.GetMaxX() - w);
+            y = T(reference.GetMidY() - b);
+            break;
+        case kNRectangleTop:
+            x = T(reference.GetMidX() - a);
+            y = reference.GetMinY();
+            break;
+        case kNRectangleTopLeft:
+            x = reference.GetMinX();
+            y = reference.GetMinY();
+            break;
+        case kNRectangleTopRight:
+            x = T(reference.GetMaxX() - w);
+            y = reference.GetMinY();
+            break;
+        case kNRectangleBottom:
+            x = T(reference.GetMidX() - a);
+            y = T(reference.GetMaxY() - h);
+            break;
+        case kNRectangleBottomLeft:
+            x = reference.GetMinX();
+            y = T(reference.GetMaxY() - h);
+            break;
+        case kNRectangleBottomRight:
+            x = T(reference.GetMaxX() - w);
+            y = T(reference.GetMaxY() - h);
+            break;
+        default:
+            break;
         }
         origin.x = x;
         origin.y = y;

@@ -49,17 +49,23 @@ void NRectangleX::DecodeSelf(NEncoder& encoder)
 NVariant NRectangleX::GetValue() const
 {
     if (mIsDouble)
-        return NVariant(NRectangleT<double>(mValues[0].GetFloat64(), mValues[1].GetFloat64(), mValues[2].GetFloat64(), mValues[3].GetFloat64()));
-    return NVariant(NRectangleT<float>(mValues[0].GetFloat32(), mValues[1].GetFloat32(), mValues[2].GetFloat32(), mValues[3].GetFloat32()));
+        return NVariant(NRectangleT<double>(mValues[0].GetFloat64(), mValues[1].GetFloat64(),
+                                            mValues[2].GetFloat64(), mValues[3].GetFloat64()));
+    return NVariant(NRectangleT<float>(mValues[0].GetFloat32(), mValues[1].GetFloat32(),
+                                       mValues[2].GetFloat32(), mValues[3].GetFloat32()));
 }
 
 bool NRectangleX::RegisterClass()
 {
-    static const bool registered = [] {
+    static const bool registered = []
+    {
         NEncoderClassInfo info;
-        info.canEncode = [](const NVariant& value) { return value.IsType<NRectangle>() || value.IsType<NRectangle64>(); };
-        info.encode = [](NEncoder& encoder, const NVariant& value) { NRectangleX(value).EncodeSelf(encoder); };
-        info.decode = [](NEncoder& encoder) {
+        info.canEncode = [](const NVariant& value)
+        { return value.IsType<NRectangle>() || value.IsType<NRectangle64>(); };
+        info.encode = [](NEncoder& encoder, const NVariant& value)
+        { NRectangleX(value).EncodeSelf(encoder); };
+        info.decode = [](NEncoder& encoder)
+        {
             NRectangleX archived;
             archived.DecodeSelf(encoder);
             return archived.GetValue();

@@ -109,7 +109,4 @@ bool NRegex::Match(const char* subject, size_t size, size_t offset, uint32_t mat
     return rc > 0;
 }
 
-size_t NRegex::GetCacheSize()
-{
-    return GetCache().order.size();
-}
+size_t NRegex::GetCacheSize() { return GetCache().order.size(); }

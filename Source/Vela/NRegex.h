@@ -39,7 +39,10 @@ public:
     // took no part give SIZE_MAX).
     bool Match(const char* subject, size_t size, size_t offset, uint32_t matchOptions = 0);
     size_t GetStart(uint32_t group = 0) const { return group <= mCaptures ? mOffsets[2 * group] : SIZE_MAX; }
-    size_t GetEnd(uint32_t group = 0) const { return group <= mCaptures ? mOffsets[2 * group + 1] : SIZE_MAX; }
+    size_t GetEnd(uint32_t group = 0) const
+    {
+        return group <= mCaptures ? mOffsets[2 * group + 1] : SIZE_MAX;
+    }
 
     // The number of patterns in the calling thread's cache, and its capacity.
     static size_t GetCacheSize();

@@ -13,15 +13,9 @@ const char kPrefixData[] = "data:";
 const char kPrefixArchive[] = "nenc:";
 constexpr NIndex kPrefixSize = 5;
 
-NData ArchiveValue(const NVariant& value)
-{
-    return NEncoder().Archive(value, kNEncoderFormatBinary);
-}
+NData ArchiveValue(const NVariant& value) { return NEncoder().Archive(value, kNEncoderFormatBinary); }
 
-NVariant UnarchiveValue(const NData& data)
-{
-    return NEncoder().Unarchive(data);
-}
+NVariant UnarchiveValue(const NData& data) { return NEncoder().Unarchive(data); }
 
 NData MakePrefixed(const char* prefix, const void* bytes, NIndex size)
 {
@@ -45,10 +39,7 @@ uint64_t ReadLittleEndian(const uint8_t* bytes, size_t size)
 }
 } // namespace
 
-NRegistry::~NRegistry()
-{
-    Close();
-}
+NRegistry::~NRegistry() { Close(); }
 
 NStatus NRegistry::Open(HKEY root, const NString& path, bool create, bool readOnly)
 {
@@ -173,47 +164,47 @@ NVariant NRegistry::DecodeValue(uint32_t type, const NData& data)
     const NIndex size = data.GetSize();
     switch (type)
     {
-        case REG_SZ:
-        {
-            // Up to the first zero character; an odd last byte is dropped.
-            const uint8_t* bytes = data.GetBytes();
-            NIndex units = size / 2;
-            for (NIndex n = 0; n < units; n++)
-                if (bytes[2 * n] == 0 && bytes[2 * n + 1] == 0)
-                {
-                    units = n;
-                    break;
-                }
-            return NString(bytes, units * 2, kNStringEncodingUTF16LE);
-        }
-        case REG_DWORD:
-            if (size != 4)
-                return NVariant();
-            return int32_t(uint32_t(ReadLittleEndian(data.GetBytes(), 4)));
-        case REG_QWORD:
-            if (size != 8)
-                return NVariant();
-            return int64_t(ReadLittleEndian(data.GetBytes(), 8));
-        case REG_BINARY:
-        {
-            NVariant value;
-            if (HasPrefix(data, kPrefixBool))
+    case REG_SZ:
+    {
+        // Up to the first zero character; an odd last byte is dropped.
+        const uint8_t* bytes = data.GetBytes();
+        NIndex units = size / 2;
+        for (NIndex n = 0; n < units; n++)
+            if (bytes[2 * n] == 0 && bytes[2 * n + 1] == 0)
             {
-                if (size == kPrefixSize + 1)
-                    value = bool(data.GetBytes()[kPrefixSize] == 'T');
+                units = n;
+                break;
             }
-            else if (HasPrefix(data, kPrefixData))
-                value = data.GetSubData(NRange(kPrefixSize, size - kPrefixSize));
-            else if (HasPrefix(data, kPrefixArchive))
-                value = UnarchiveValue(data.GetSubData(NRange(kPrefixSize, size - kPrefixSize)));
-            if (!value.IsValid())
-                value = UnarchiveValue(data);
-            if (!value.IsValid())
-                value = data;
-            return value;
-        }
-        default:
+        return NString(bytes, units * 2, kNStringEncodingUTF16LE);
+    }
+    case REG_DWORD:
+        if (size != 4)
             return NVariant();
+        return int32_t(uint32_t(ReadLittleEndian(data.GetBytes(), 4)));
+    case REG_QWORD:
+        if (size != 8)
+            return NVariant();
+        return int64_t(ReadLittleEndian(data.GetBytes(), 8));
+    case REG_BINARY:
+    {
+        NVariant value;
+        if (HasPrefix(data, kPrefixBool))
+        {
+            if (size == kPrefixSize + 1)
+                value = bool(data.GetBytes()[kPrefixSize] == 'T');
+        }
+        else if (HasPrefix(data, kPrefixData))
+            value = data.GetSubData(NRange(kPrefixSize, size - kPrefixSize));
+        else if (HasPrefix(data, kPrefixArchive))
+            value = UnarchiveValue(data.GetSubData(NRange(kPrefixSize, size - kPrefixSize)));
+        if (!value.IsValid())
+            value = UnarchiveValue(data);
+        if (!value.IsValid())
+            value = data;
+        return value;
+    }
+    default:
+        return NVariant();
     }
 }
 

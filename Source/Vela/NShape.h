@@ -45,7 +45,10 @@ public:
         for (NIndex i = 0; i + 1 < count; i += 2)
             points.emplace_back(values[i], values[i + 1]);
     }
-    void SetCoordinates(const std::vector<T>& values) { SetCoordinates(values.data(), NIndex(values.size())); }
+    void SetCoordinates(const std::vector<T>& values)
+    {
+        SetCoordinates(values.data(), NIndex(values.size()));
+    }
 
     // Exact equality of both lists, point by point with the framework's
     // tolerance.

@@ -64,11 +64,14 @@ NVariant NShapeX::GetValue() const
 
 bool NShapeX::RegisterClass()
 {
-    static const bool registered = [] {
+    static const bool registered = []
+    {
         NEncoderClassInfo info;
-        info.canEncode = [](const NVariant& value) { return value.IsType<NShape>() || value.IsType<NShape64>(); };
+        info.canEncode = [](const NVariant& value)
+        { return value.IsType<NShape>() || value.IsType<NShape64>(); };
         info.encode = [](NEncoder& encoder, const NVariant& value) { NShapeX(value).EncodeSelf(encoder); };
-        info.decode = [](NEncoder& encoder) {
+        info.decode = [](NEncoder& encoder)
+        {
             NShapeX archived;
             archived.DecodeSelf(encoder);
             return archived.GetValue();

@@ -11,10 +11,7 @@ NAtomicList<NSingleton*>& GetRegistry()
 }
 } // namespace
 
-NSingleton::NSingleton()
-{
-    GetRegistry().AddValue(this);
-}
+NSingleton::NSingleton() { GetRegistry().AddValue(this); }
 
 NSingleton::~NSingleton()
 {

@@ -53,11 +53,14 @@ NVariant NSizeX::GetValue() const
 
 bool NSizeX::RegisterClass()
 {
-    static const bool registered = [] {
+    static const bool registered = []
+    {
         NEncoderClassInfo info;
-        info.canEncode = [](const NVariant& value) { return value.IsType<NSize>() || value.IsType<NSize64>(); };
+        info.canEncode = [](const NVariant& value)
+        { return value.IsType<NSize>() || value.IsType<NSize64>(); };
         info.encode = [](NEncoder& encoder, const NVariant& value) { NSizeX(value).EncodeSelf(encoder); };
-        info.decode = [](NEncoder& encoder) {
+        info.decode = [](NEncoder& encoder)
+        {
             NSizeX archived;
             archived.DecodeSelf(encoder);
             return archived.GetValue();

@@ -29,10 +29,7 @@ NStringValue& NStringValue::operator=(const NStringValue& other)
     return *this;
 }
 
-NStringValue::~NStringValue()
-{
-    ClearConverted();
-}
+NStringValue::~NStringValue() { ClearConverted(); }
 
 void NStringValue::ClearConverted()
 {
@@ -160,7 +157,8 @@ template <typename Unit> bool HasOnlyASCIIUnits(const uint8_t* bytes, NIndex siz
         Unit unit;
         memcpy(&unit, bytes + n, sizeof(Unit));
         if (bigEndian)
-            unit = sizeof(Unit) == 2 ? Unit(__builtin_bswap16(uint16_t(unit))) : Unit(__builtin_bswap32(uint32_t(unit)));
+            unit = sizeof(Unit) == 2 ? Unit(__builtin_bswap16(uint16_t(unit)))
+                                     : Unit(__builtin_bswap32(uint32_t(unit)));
         if (unit >= 0x80)
             return false;
     }
@@ -258,10 +256,7 @@ NString::NString(const void* bytes, NIndex size, NStringEncoding encoding)
     SetData(NData(size, bytes, false), encoding);
 }
 
-NString::NString(const NData& data, NStringEncoding encoding)
-{
-    SetData(data, encoding);
-}
+NString::NString(const NData& data, NStringEncoding encoding) { SetData(data, encoding); }
 
 NString::NString(char c)
 {
@@ -272,7 +267,8 @@ NString::NString(char c)
 
 const NStringValue& NString::GetNullValue() const
 {
-    static const NStringValue sEmpty = [] {
+    static const NStringValue sEmpty = []
+    {
         NStringValue value;
         value.data.AppendBytes(1, nullptr);
         return value;
@@ -307,14 +303,16 @@ NStringEncoding NString::GetStorageEncoding(const uint8_t* bytes, NIndex size, N
     case kNStringEncodingUTF16:
     case kNStringEncodingUTF16BE:
     case kNStringEncodingUTF16LE:
-        return HasOnlyASCIIUnits<uint16_t>(bytes, size, encoding == kNStringEncodingUTF16BE) ? kNStringEncodingUTF8
-                                                                                             : kNStringEncodingUTF16;
+        return HasOnlyASCIIUnits<uint16_t>(bytes, size, encoding == kNStringEncodingUTF16BE)
+                   ? kNStringEncodingUTF8
+                   : kNStringEncodingUTF16;
 
     case kNStringEncodingUTF32:
     case kNStringEncodingUTF32BE:
     case kNStringEncodingUTF32LE:
-        return HasOnlyASCIIUnits<uint32_t>(bytes, size, encoding == kNStringEncodingUTF32BE) ? kNStringEncodingUTF8
-                                                                                             : kNStringEncodingUTF16;
+        return HasOnlyASCIIUnits<uint32_t>(bytes, size, encoding == kNStringEncodingUTF32BE)
+                   ? kNStringEncodingUTF8
+                   : kNStringEncodingUTF16;
 
     default:
         return kNStringEncodingUTF16;
@@ -467,8 +465,8 @@ NData NString::GetData(NStringEncoding encoding, NStringRendering flags) const
     bool addTerminator = (flags & kNStringIncludeTerminator) != 0;
 
     NData result;
-    bool sameForm = encoding == body.encoding || (body.encoding == kNStringEncodingUTF16 &&
-                                                  encoding == kNStringEncodingUTF16LE);
+    bool sameForm = encoding == body.encoding ||
+                    (body.encoding == kNStringEncodingUTF16 && encoding == kNStringEncodingUTF16LE);
     if (sameForm)
     {
         if (addTerminator && !addMark)
@@ -543,7 +541,8 @@ void NString::AssignLiteral(const char* literal, NIndex size)
         return;
     }
     thread_local LiteralCache tCache;
-    LiteralCacheEntry& cached = tCache.entries[(reinterpret_cast<uintptr_t>(literal) >> 3) % kLiteralCacheSize];
+    LiteralCacheEntry& cached =
+        tCache.entries[(reinterpret_cast<uintptr_t>(literal) >> 3) % kLiteralCacheSize];
     if (cached.literal != literal || cached.size != size || !HoldsLiteral(cached.value, literal, size))
     {
         cached.value = GetSharedLiteral(literal, size);
@@ -579,17 +578,15 @@ NHashCode NString::CalculateHash() const
     const NStringValue& body = Get();
     if (body.size == 0 && GetStoredSize() == 0)
         return 0;
-    const NData* utf8 = body.encoding == kNStringEncodingUTF8 ? &body.data : GetConverted(kNStringEncodingUTF8);
+    const NData* utf8 =
+        body.encoding == kNStringEncodingUTF8 ? &body.data : GetConverted(kNStringEncodingUTF8);
     NIndex size = utf8->GetSize() - 1;
     if (size <= 0)
         return 0;
     return NHashCode(adler32(0, utf8->GetBytes(0), uInt(size)));
 }
 
-NComparison NString::Compare(const NString& other) const
-{
-    return CompareCharacters(other, kNStringNone);
-}
+NComparison NString::Compare(const NString& other) const { return CompareCharacters(other, kNStringNone); }
 
 bool NString::operator==(const NString& other) const
 {
@@ -633,10 +630,7 @@ TextView GetView(const NString& text)
     return view;
 }
 
-inline bool IsLeadByte(char c)
-{
-    return (uint8_t(c) & 0xC0) != 0x80;
-}
+inline bool IsLeadByte(char c) { return (uint8_t(c) & 0xC0) != 0x80; }
 
 // Byte offset of a character of a UTF-8 text (the size at or past the end).
 size_t GetByteOffset(const TextView& view, NIndex index)
@@ -673,7 +667,7 @@ public:
         if (start == SIZE_MAX)
             return kNRangeNone;
         NIndex first = (*this)(start);
-        return NRange(first, (*this)(end) - first);
+        return NRange(first, (*this)(end)-first);
     }
 
 private:
@@ -704,27 +698,27 @@ std::string FoldCase(const char* bytes, size_t size)
 // candidates hands the rest of the search to memmem, which stays linear.
 // The block loop is a macro so that each instruction set gets its own copy
 // with the comparisons inlined.
-#define TW_FIND_BYTES_LOOP(WIDTH, CANDIDATES)                                                                         \
-    size_t failed = 0;                                                                                               \
-    size_t n = 0;                                                                                                    \
-    for (; n + needleSize - 1 + WIDTH <= size; n += WIDTH)                                                           \
-    {                                                                                                                \
-        uint64_t mask = CANDIDATES(hay + n);                                                                         \
-        if (mask == 0)                                                                                               \
-            continue;                                                                                                \
-        while (mask != 0)                                                                                            \
-        {                                                                                                            \
-            size_t at = n + size_t(__builtin_ctzll(mask));                                                           \
-            if (needleSize <= 3 || memcmp(hay + at + 1, needle + 1, needleSize - 2) == 0)                            \
-                return hay + at;                                                                                     \
-            mask &= mask - 1;                                                                                        \
-            failed++;                                                                                                \
-        }                                                                                                            \
-        if (failed > 64 + n / 16)                                                                                    \
-            break;                                                                                                   \
-    }                                                                                                                \
-    if (n >= size)                                                                                                   \
-        return nullptr;                                                                                              \
+#define TW_FIND_BYTES_LOOP(WIDTH, CANDIDATES)                                                                \
+    size_t failed = 0;                                                                                       \
+    size_t n = 0;                                                                                            \
+    for (; n + needleSize - 1 + WIDTH <= size; n += WIDTH)                                                   \
+    {                                                                                                        \
+        uint64_t mask = CANDIDATES(hay + n);                                                                 \
+        if (mask == 0)                                                                                       \
+            continue;                                                                                        \
+        while (mask != 0)                                                                                    \
+        {                                                                                                    \
+            size_t at = n + size_t(__builtin_ctzll(mask));                                                   \
+            if (needleSize <= 3 || memcmp(hay + at + 1, needle + 1, needleSize - 2) == 0)                    \
+                return hay + at;                                                                             \
+            mask &= mask - 1;                                                                                \
+            failed++;                                                                                        \
+        }                                                                                                    \
+        if (failed > 64 + n / 16)                                                                            \
+            break;                                                                                           \
+    }                                                                                                        \
+    if (n >= size)                                                                                           \
+        return nullptr;                                                                                      \
     return static_cast<const char*>(memmem(hay + n, size - n, needle, needleSize));
 
 const char* FindBytesSSE2(const char* hay, size_t size, const char* needle, size_t needleSize)
@@ -733,7 +727,8 @@ const char* FindBytesSSE2(const char* hay, size_t size, const char* needle, size
     const __m128i first = _mm_set1_epi8(needle[0]), centre = _mm_set1_epi8(needle[middle]),
                   last = _mm_set1_epi8(needle[end]);
     auto load = [](const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    auto candidates = [&](const char* p) {
+    auto candidates = [&](const char* p)
+    {
         __m128i x = _mm_and_si128(_mm_cmpeq_epi8(load(p), first), _mm_cmpeq_epi8(load(p + middle), centre));
         return uint64_t(uint32_t(_mm_movemask_epi8(_mm_and_si128(x, _mm_cmpeq_epi8(load(p + end), last)))));
     };
@@ -742,8 +737,8 @@ const char* FindBytesSSE2(const char* hay, size_t size, const char* needle, size
 
 #if defined(__GNUC__) && defined(__x86_64__)
 // 64 places at a time: two blocks of 32.
-__attribute__((target("avx2"))) inline uint32_t CandidatesAVX2(const char* p, size_t middle, size_t end, __m256i first,
-                                                                __m256i centre, __m256i last)
+__attribute__((target("avx2"))) inline uint32_t CandidatesAVX2(const char* p, size_t middle, size_t end,
+                                                               __m256i first, __m256i centre, __m256i last)
 {
     __m256i a = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), first);
     __m256i b = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + middle)), centre);
@@ -752,13 +747,13 @@ __attribute__((target("avx2"))) inline uint32_t CandidatesAVX2(const char* p, si
 }
 
 __attribute__((target("avx2"))) const char* FindBytesAVX2(const char* hay, size_t size, const char* needle,
-                                                           size_t needleSize)
+                                                          size_t needleSize)
 {
     const size_t middle = needleSize / 2, end = needleSize - 1;
     const __m256i first = _mm256_set1_epi8(needle[0]), centre = _mm256_set1_epi8(needle[middle]),
                   last = _mm256_set1_epi8(needle[end]);
-#define TW_CANDIDATES(p)                                                                                              \
-    (uint64_t(CandidatesAVX2(p + 32, middle, end, first, centre, last)) << 32 |                                      \
+#define TW_CANDIDATES(p)                                                                                     \
+    (uint64_t(CandidatesAVX2(p + 32, middle, end, first, centre, last)) << 32 |                              \
      CandidatesAVX2(p, middle, end, first, centre, last))
     TW_FIND_BYTES_LOOP(64, TW_CANDIDATES)
 #undef TW_CANDIDATES
@@ -865,19 +860,22 @@ void ForEachMatch(const TextView& text, size_t start, size_t end, const NString&
 void SearchSpans(const TextView& text, size_t start, size_t end, const NString& pattern, NStringFlags flags,
                  bool findAll, bool groups, std::vector<Span>& spans)
 {
-    ForEachMatch(text, start, end, pattern, flags, findAll, [&](size_t first, size_t last, NRegex* regex) {
-        spans.push_back({first, last});
-        uint32_t captures = groups && regex != nullptr ? regex->GetCaptureCount() : 0;
-        for (uint32_t group = 1; group <= captures; group++)
+    ForEachMatch(
+        text, start, end, pattern, flags, findAll,
+        [&](size_t first, size_t last, NRegex* regex)
         {
-            size_t groupStart = regex->GetStart(group);
-            if (groupStart == SIZE_MAX)
-                spans.push_back({SIZE_MAX, SIZE_MAX});
-            else
-                spans.push_back({start + groupStart, start + std::max(groupStart, regex->GetEnd(group))});
-        }
-        return true;
-    });
+            spans.push_back({first, last});
+            uint32_t captures = groups && regex != nullptr ? regex->GetCaptureCount() : 0;
+            for (uint32_t group = 1; group <= captures; group++)
+            {
+                size_t groupStart = regex->GetStart(group);
+                if (groupStart == SIZE_MAX)
+                    spans.push_back({SIZE_MAX, SIZE_MAX});
+                else
+                    spans.push_back({start + groupStart, start + std::max(groupStart, regex->GetEnd(group))});
+            }
+            return true;
+        });
 }
 
 // The bytes of a character range of the text, or false when it is empty.
@@ -1127,7 +1125,8 @@ NRangeList NString::FindAll(const NString& pattern, NStringFlags flags, const NR
         NRangeList reversed;
         reversed.reserve(result.size());
         for (size_t n = result.size(); n >= block; n -= block)
-            reversed.insert(reversed.end(), result.begin() + ptrdiff_t(n - block), result.begin() + ptrdiff_t(n));
+            reversed.insert(reversed.end(), result.begin() + ptrdiff_t(n - block),
+                            result.begin() + ptrdiff_t(n));
         result.swap(reversed);
     }
     return result;
@@ -1139,7 +1138,8 @@ bool NString::Contains(const NString& pattern, NStringFlags flags) const
     return !GetMatches(*this, view, pattern, flags & ~kNStringBackwards, kNRangeAll, false).empty();
 }
 
-bool NString::Replace(const NString& pattern, const NString& replacement, NStringFlags flags, const NRange& range)
+bool NString::Replace(const NString& pattern, const NString& replacement, NStringFlags flags,
+                      const NRange& range)
 {
     NRange found = Find(pattern, flags, range);
     if (found.GetLocation() < 0)
@@ -1165,7 +1165,8 @@ NIndex NString::ReplaceAll(const NString& pattern, const NString& replacement, N
     uint8_t* out = nullptr;
     size_t capacity = 0, used = 0, previous = 0;
     NIndex count = 0;
-    auto append = [&](const char* bytes, size_t size) {
+    auto append = [&](const char* bytes, size_t size)
+    {
         if (used + size + 1 > capacity)
         {
             capacity = std::max(used + size + 1, capacity * 2);
@@ -1176,7 +1177,8 @@ NIndex NString::ReplaceAll(const NString& pattern, const NString& replacement, N
         used += size;
     };
     ForEachMatch(view, start, end, pattern, flags & ~kNStringBackwards, true,
-                 [&](size_t first, size_t last, NRegex*) {
+                 [&](size_t first, size_t last, NRegex*)
+                 {
                      if (count++ == 0)
                      {
                          capacity = view.size + 1;
@@ -1221,7 +1223,8 @@ void NString::ReplaceRange(const NRange& range, const NString& replacement)
     }
     // Clamped to the text, so a range at the end inserts there.
     NIndex location = std::clamp(range.GetLocation(), 0, count);
-    NIndex end = range.GetSize() < 0 ? count : NIndex(std::min<int64_t>(int64_t(location) + range.GetSize(), count));
+    NIndex end =
+        range.GetSize() < 0 ? count : NIndex(std::min<int64_t>(int64_t(location) + range.GetSize(), count));
     NString result = GetLeft(location);
     result.Append(replacement);
     result.Append(GetString(end));
@@ -1231,7 +1234,8 @@ void NString::ReplaceRange(const NRange& range, const NString& replacement)
 bool NString::StartsWith(const NString& text, NStringFlags flags) const
 {
     if ((flags & kNStringPattern) != 0)
-        return Find(MakePattern("\\A(?:", text, ")"), (flags & kNStringNoCase) | kNStringPattern).GetLocation() >= 0;
+        return Find(MakePattern("\\A(?:", text, ")"), (flags & kNStringNoCase) | kNStringPattern)
+                   .GetLocation() >= 0;
     if (text.GetSize() > GetSize())
         return false;
     size_t size, textSize;
@@ -1243,7 +1247,8 @@ bool NString::StartsWith(const NString& text, NStringFlags flags) const
 bool NString::EndsWith(const NString& text, NStringFlags flags) const
 {
     if ((flags & kNStringPattern) != 0)
-        return Find(MakePattern("(?:", text, ")\\z"), (flags & kNStringNoCase) | kNStringPattern).GetLocation() >= 0;
+        return Find(MakePattern("(?:", text, ")\\z"), (flags & kNStringNoCase) | kNStringPattern)
+                   .GetLocation() >= 0;
     if (text.GetSize() > GetSize())
         return false;
     size_t size, textSize;
@@ -1266,9 +1271,8 @@ NStringList NString::Split(const NString& separator, NStringFlags flags) const
     }
     pieces.reserve(spans.size() + 1);
     size_t previous = 0;
-    auto add = [&](size_t end) {
-        pieces.emplace_back(view.bytes + previous, NIndex(end - previous), kNStringEncodingUTF8);
-    };
+    auto add = [&](size_t end)
+    { pieces.emplace_back(view.bytes + previous, NIndex(end - previous), kNStringEncodingUTF8); };
     for (const Span& span : spans)
     {
         add(span.start);
@@ -1354,7 +1358,8 @@ void NString::TrimWhitespace(bool atStart, bool atEnd)
     NIndex count = body.size;
     bool utf8 = body.encoding == kNStringEncodingUTF8;
     const uint8_t* bytes = body.data.GetBytes(0);
-    auto unit = [&](NIndex n) -> UTF32Char {
+    auto unit = [&](NIndex n) -> UTF32Char
+    {
         if (utf8)
             return bytes[n];
         char16_t u;
@@ -1449,7 +1454,8 @@ NString NString::GetString(const NRange& range) const
     // UTF-16: find the units of the characters (a high surrogate starts a
     // two-unit character).
     NIndex units = GetStoredSize() / 2;
-    auto isHigh = [bytes](NIndex n) {
+    auto isHigh = [bytes](NIndex n)
+    {
         char16_t u;
         memcpy(&u, bytes + 2 * n, 2);
         return u >= 0xD800 && u <= 0xDBFF;
@@ -1584,18 +1590,13 @@ void NString::RemoveRight(NIndex count)
 #include "NConstants.h"
 #include "NEncoder.h"
 
-void NString::EncodeSelf(NEncoder& encoder) const
-{
-    encoder.EncodeString(kNEncoderValueKey, *this);
-}
+void NString::EncodeSelf(NEncoder& encoder) const { encoder.EncodeString(kNEncoderValueKey, *this); }
 
-void NString::DecodeSelf(NEncoder& encoder)
-{
-    *this = encoder.DecodeString(kNEncoderValueKey);
-}
+void NString::DecodeSelf(NEncoder& encoder) { *this = encoder.DecodeString(kNEncoderValueKey); }
 
 bool NString::RegisterClass()
 {
-    static const bool registered = (NEncoder::RegisterClass("NString", NEncoder::MakeClassInfo<NString>()), true);
+    static const bool registered =
+        (NEncoder::RegisterClass("NString", NEncoder::MakeClassInfo<NString>()), true);
     return registered;
 }

@@ -98,7 +98,10 @@ public:
     template <size_t N> NString(const char (&literal)[N]) { AssignLiteral(literal, N - 1); }
 
     // Text in a buffer, taken as zero-terminated UTF-8 and copied.
-    template <size_t N> NString(char (&text)[N]) : NString(text, NIndex(strnlen(text, N)), kNStringEncodingUTF8) {}
+    template <size_t N>
+    NString(char (&text)[N]) : NString(text, NIndex(strnlen(text, N)), kNStringEncodingUTF8)
+    {
+    }
     template <typename T, typename = std::enable_if_t<std::is_convertible_v<T, const char*> &&
                                                       !std::is_array_v<std::remove_reference_t<T>>>>
     NString(T&& text) : NString(static_cast<const char*>(text), -1, kNStringEncodingUTF8)
@@ -170,7 +173,8 @@ public:
     // not compile finds nothing. An empty pattern finds nothing.
 
     // The first match (the last with kNStringBackwards), or kNRangeNone.
-    NRange Find(const NString& pattern, NStringFlags flags = kNStringNone, const NRange& range = kNRangeAll) const;
+    NRange Find(const NString& pattern, NStringFlags flags = kNStringNone,
+                const NRange& range = kNRangeAll) const;
 
     // Every match, in order (reversed with kNStringBackwards). A pattern with
     // capture groups gives, for each match, the whole match then one range per

@@ -74,8 +74,8 @@ NStatus NStringEncoder::Convert(const NData& srcData, NData& dstData, NStringEnc
     return Convert(srcData.GetBytes(0), srcData.GetSize(), dstData, srcEncoding, dstEncoding);
 }
 
-NStatus NStringEncoder::Convert(const void* srcBytes, NIndex srcSize, NData& dstData, NStringEncoding srcEncoding,
-                                NStringEncoding dstEncoding) const
+NStatus NStringEncoder::Convert(const void* srcBytes, NIndex srcSize, NData& dstData,
+                                NStringEncoding srcEncoding, NStringEncoding dstEncoding) const
 {
     const uint8_t* src = static_cast<const uint8_t*>(srcBytes);
     size_t size = (src != nullptr && srcSize > 0) ? size_t(srcSize) : 0;
@@ -97,9 +97,8 @@ NStatus NStringEncoder::Convert(const void* srcBytes, NIndex srcSize, NData& dst
 
     NStringEncoding srcFamily = NUnicodeParser::GetNativeEncoding(srcEncoding);
     NStringEncoding dstFamily = NUnicodeParser::GetNativeEncoding(dstEncoding);
-    auto isFamily = [](NStringEncoding e) {
-        return e == kNStringEncodingUTF8 || e == kNStringEncodingUTF16 || e == kNStringEncodingUTF32;
-    };
+    auto isFamily = [](NStringEncoding e)
+    { return e == kNStringEncodingUTF8 || e == kNStringEncodingUTF16 || e == kNStringEncodingUTF32; };
     if (!isFamily(srcFamily) || !isFamily(dstFamily))
         return kNErrParam;
 
@@ -147,14 +146,14 @@ NStatus NStringEncoder::Convert(const void* srcBytes, NIndex srcSize, NData& dst
         status = RunConverter<UTF16Char, UTF8Char>(reinterpret_cast<const UTF16Char*>(src), size / 2, dstData,
                                                    size + size / 2, ConvertUTF16toUTF8);
     else if (srcFamily == kNStringEncodingUTF16)
-        status = RunConverter<UTF16Char, UTF32Char>(reinterpret_cast<const UTF16Char*>(src), size / 2, dstData,
-                                                    size / 2, ConvertUTF16toUTF32);
+        status = RunConverter<UTF16Char, UTF32Char>(reinterpret_cast<const UTF16Char*>(src), size / 2,
+                                                    dstData, size / 2, ConvertUTF16toUTF32);
     else if (dstFamily == kNStringEncodingUTF8)
         status = RunConverter<UTF32Char, UTF8Char>(reinterpret_cast<const UTF32Char*>(src), size / 4, dstData,
                                                    size, ConvertUTF32toUTF8);
     else
-        status = RunConverter<UTF32Char, UTF16Char>(reinterpret_cast<const UTF32Char*>(src), size / 4, dstData,
-                                                    size / 2, ConvertUTF32toUTF16);
+        status = RunConverter<UTF32Char, UTF16Char>(reinterpret_cast<const UTF32Char*>(src), size / 4,
+                                                    dstData, size / 2, ConvertUTF32toUTF16);
 
     if (status == kNoErr && !NUnicodeParser::IsNativeEncoding(dstEncoding))
     {

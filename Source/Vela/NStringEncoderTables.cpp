@@ -2,6 +2,8 @@
 // zero entry marks a byte the set leaves unmapped (it converts to "?").
 #include "NStringEncoderTables.h"
 
+// clang-format off
+
 // ASCII: 0x80 to 0xFF are not ASCII and read as "?".
 const char16_t kNEncodingTableASCII[256] = {
     0x0000, 0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007,
@@ -146,3 +148,4 @@ const char16_t kNEncodingTableWindowsLatin1[256] = {
     0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7,
     0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,
 };
+// clang-format on

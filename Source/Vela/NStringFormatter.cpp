@@ -30,10 +30,7 @@ struct Conversion
     char conversion = 0;
 };
 
-inline bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads decimal digits; false when there are none or the value is too large.
 bool ReadNumber(const char*& p, const char* end, int64_t& value)
@@ -333,7 +330,8 @@ void FormatConversion(NStringFormatter::State& state, const Conversion& c, std::
         return;
 
     // The conversion format handed to the printf engine.
-    auto makeConversion = [&](char* conversionFormat, const char* length, char conversion) {
+    auto makeConversion = [&](char* conversionFormat, const char* length, char conversion)
+    {
         int n = snprintf(conversionFormat, 64, "%%%.*s", c.flagCount, c.flags);
         if (c.hasWidth)
             n += snprintf(conversionFormat + n, size_t(64 - n), "%lld", (long long)width);
@@ -378,7 +376,10 @@ void FormatConversion(NStringFormatter::State& state, const Conversion& c, std::
             int base = (c.conversion == 'x' || c.conversion == 'X') ? 16 : 10;
             if (isSigned)
                 done = std::to_chars(buffer, buffer + sizeof(buffer),
-                                     bits == 64 ? v : bits == 8 ? int8_t(v) : bits == 16 ? int16_t(v) : int32_t(v));
+                                     bits == 64   ? v
+                                     : bits == 8  ? int8_t(v)
+                                     : bits == 16 ? int16_t(v)
+                                                  : int32_t(v));
             else
                 done = std::to_chars(buffer, buffer + sizeof(buffer),
                                      bits == 64   ? uint64_t(v)
@@ -448,8 +449,8 @@ void FormatConversion(NStringFormatter::State& state, const Conversion& c, std::
         if (c.flagCount == 0 && !c.hasWidth && c.conversion == 'f' &&
             AppendFixed(result, arg.GetDouble(), hasPrecision ? precision : 6))
             return;
-        if (c.flagCount == 0 && !c.hasWidth && (c.conversion == 'f' || c.conversion == 'e' || c.conversion == 'g') &&
-            precision <= 100)
+        if (c.flagCount == 0 && !c.hasWidth &&
+            (c.conversion == 'f' || c.conversion == 'e' || c.conversion == 'g') && precision <= 100)
         {
             // Locale-free and exact, as printf in the C locale.
             char buffer[512];
@@ -459,8 +460,8 @@ void FormatConversion(NStringFormatter::State& state, const Conversion& c, std::
             double value = arg.GetDouble();
             if (value == value && value - value == 0) // finite
             {
-                std::to_chars_result done =
-                    std::to_chars(buffer, buffer + sizeof(buffer), value, form, hasPrecision ? int(precision) : 6);
+                std::to_chars_result done = std::to_chars(buffer, buffer + sizeof(buffer), value, form,
+                                                          hasPrecision ? int(precision) : 6);
                 if (done.ec == std::errc())
                 {
                     result.append(buffer, size_t(done.ptr - buffer));
@@ -573,17 +574,18 @@ NString NStringFormatter::FormatList(const NString& format, const NFormatArgumen
     return formatted;
 }
 
-NString NStringFormatter::Format(const NString& format, const NFormatArgument& arg1, const NFormatArgument& arg2,
-                                 const NFormatArgument& arg3, const NFormatArgument& arg4,
-                                 const NFormatArgument& arg5, const NFormatArgument& arg6,
-                                 const NFormatArgument& arg7, const NFormatArgument& arg8,
-                                 const NFormatArgument& arg9, const NFormatArgument& arg10,
-                                 const NFormatArgument& arg11, const NFormatArgument& arg12,
-                                 const NFormatArgument& arg13, const NFormatArgument& arg14,
-                                 const NFormatArgument& arg15)
+NString NStringFormatter::Format(const NString& format, const NFormatArgument& arg1,
+                                 const NFormatArgument& arg2, const NFormatArgument& arg3,
+                                 const NFormatArgument& arg4, const NFormatArgument& arg5,
+                                 const NFormatArgument& arg6, const NFormatArgument& arg7,
+                                 const NFormatArgument& arg8, const NFormatArgument& arg9,
+                                 const NFormatArgument& arg10, const NFormatArgument& arg11,
+                                 const NFormatArgument& arg12, const NFormatArgument& arg13,
+                                 const NFormatArgument& arg14, const NFormatArgument& arg15)
 {
-    const NFormatArgument* slots[kMaxArguments] = {&arg1, &arg2,  &arg3,  &arg4,  &arg5,  &arg6,  &arg7, &arg8,
-                                                   &arg9, &arg10, &arg11, &arg12, &arg13, &arg14, &arg15};
+    const NFormatArgument* slots[kMaxArguments] = {&arg1,  &arg2,  &arg3,  &arg4,  &arg5,
+                                                   &arg6,  &arg7,  &arg8,  &arg9,  &arg10,
+                                                   &arg11, &arg12, &arg13, &arg14, &arg15};
     return FormatList(format, slots, kMaxArguments);
 }
 
@@ -600,13 +602,15 @@ NString NStringFormatter::FormatArgument(State& state, const NString& conversion
 }
 
 NString& NString::Format(const NString& format, const NFormatArgument& arg1, const NFormatArgument& arg2,
-                         const NFormatArgument& arg3, const NFormatArgument& arg4, const NFormatArgument& arg5,
-                         const NFormatArgument& arg6, const NFormatArgument& arg7, const NFormatArgument& arg8,
-                         const NFormatArgument& arg9, const NFormatArgument& arg10, const NFormatArgument& arg11,
-                         const NFormatArgument& arg12, const NFormatArgument& arg13, const NFormatArgument& arg14,
+                         const NFormatArgument& arg3, const NFormatArgument& arg4,
+                         const NFormatArgument& arg5, const NFormatArgument& arg6,
+                         const NFormatArgument& arg7, const NFormatArgument& arg8,
+                         const NFormatArgument& arg9, const NFormatArgument& arg10,
+                         const NFormatArgument& arg11, const NFormatArgument& arg12,
+                         const NFormatArgument& arg13, const NFormatArgument& arg14,
                          const NFormatArgument& arg15)
 {
-    *this = NStringFormatter::Format(format, arg1, arg2, arg3, arg4, arg5, arg6, arg7, arg8, arg9, arg10, arg11,
-                                     arg12, arg13, arg14, arg15);
+    *this = NStringFormatter::Format(format, arg1, arg2, arg3, arg4, arg5, arg6, arg7, arg8, arg9, arg10,
+                                     arg11, arg12, arg13, arg14, arg15);
     return *this;
 }

@@ -52,8 +52,8 @@ public:
     static NString FormatList(const NString& format, const NFormatArgument* const* slots, NIndex count);
 
     // Appends the formatted UTF-8 text to a buffer.
-    static void FormatUTF8(std::string& result, const char* format, size_t size, const NFormatArgument* const* slots,
-                           NIndex count);
+    static void FormatUTF8(std::string& result, const char* format, size_t size,
+                           const NFormatArgument* const* slots, NIndex count);
 
     // One conversion ("%08.3f", "%2$@", "%*d") formatted with
     // the state's arguments; sets the state's error flag on a bad index.

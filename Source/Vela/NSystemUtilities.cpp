@@ -153,7 +153,8 @@ NComparison NSystemUtilities::CompareVersions(const NString& a, const NString& b
             return pa.kind < pb.kind ? kNCompareLessThan : kNCompareGreaterThan;
         if (pa.kind == kVersionDot)
             continue;
-        NComparison result = pa.kind == kVersionNumber ? CompareDigits(pa.text, pb.text) : CompareText(pa.text, pb.text);
+        NComparison result =
+            pa.kind == kVersionNumber ? CompareDigits(pa.text, pb.text) : CompareText(pa.text, pb.text);
         if (result != kNCompareEqualTo)
             return result;
     }
@@ -224,15 +225,9 @@ NRectangle NSystemUtilities::GetRectangle(const NVariant& value, const NString& 
 
 // System values ----------------------------------------------------------------
 
-int32_t NSystemUtilities::GetOSVersion()
-{
-    return NWinSystem::GetOSVersionCode();
-}
+int32_t NSystemUtilities::GetOSVersion() { return NWinSystem::GetOSVersionCode(); }
 
-NString NSystemUtilities::GetOSDescription()
-{
-    return NWinSystem::GetOSDescription();
-}
+NString NSystemUtilities::GetOSDescription() { return NWinSystem::GetOSDescription(); }
 
 int64_t NSystemUtilities::GetCPUSpeed()
 {
@@ -246,7 +241,4 @@ int64_t NSystemUtilities::GetMemorySize()
     return bytes > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(bytes);
 }
 
-NString NSystemUtilities::GetArchitecture()
-{
-    return NWinSystem::GetArchitecture();
-}
+NString NSystemUtilities::GetArchitecture() { return NWinSystem::GetArchitecture(); }

@@ -85,41 +85,28 @@ int SequenceLength(const uint8_t* p, size_t available)
 // Reaps a process that an NTask let go of while it still ran.
 void ReapLater(pid_t process)
 {
-    NThread::CreateThread([process] {
-        int status;
-        while (waitpid(process, &status, 0) < 0 && errno == EINTR)
+    NThread::CreateThread(
+        [process]
         {
-        }
-    });
+            int status;
+            while (waitpid(process, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+        });
 }
 } // namespace
 
 NTask::NTask() : mProcess(0), mProcessFD(-1), mExitCode(0), mInput(-1) {}
 
-NTask::~NTask()
-{
-    Release();
-}
+NTask::~NTask() { Release(); }
 
-void NTask::SetCommand(const NString& command)
-{
-    mCommand = command;
-}
+void NTask::SetCommand(const NString& command) { mCommand = command; }
 
-NString NTask::GetCommand() const
-{
-    return mCommand;
-}
+NString NTask::GetCommand() const { return mCommand; }
 
-void NTask::SetArguments(const std::vector<NString>& arguments)
-{
-    mArguments = arguments;
-}
+void NTask::SetArguments(const std::vector<NString>& arguments) { mArguments = arguments; }
 
-std::vector<NString> NTask::GetArguments() const
-{
-    return mArguments;
-}
+std::vector<NString> NTask::GetArguments() const { return mArguments; }
 
 void NTask::AppendArgument(std::vector<NString>& arguments, bool& ended, const char* text)
 {
@@ -203,7 +190,8 @@ NStatus NTask::Launch()
     // handling and an empty signal mask, whatever this process uses.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&attributes, 0);
     sigset_t signals;
     sigemptyset(&signals);
@@ -226,8 +214,9 @@ NStatus NTask::Launch()
     argv.push_back(nullptr);
 
     pid_t process = 0;
-    int err = texts[0].empty() ? ENOENT
-                               : posix_spawnp(&process, texts[0].c_str(), &actions, &attributes, argv.data(), environ);
+    int err = texts[0].empty()
+                  ? ENOENT
+                  : posix_spawnp(&process, texts[0].c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
 
@@ -453,10 +442,7 @@ void NTask::Write(const NString& text)
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-void NTask::CloseInput()
-{
-    CloseFD(mInput);
-}
+void NTask::CloseInput() { CloseFD(mInput); }
 
 void NTask::Terminate()
 {

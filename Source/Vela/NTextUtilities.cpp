@@ -30,7 +30,11 @@ NDictionary MakeTable(std::initializer_list<std::pair<const char*, const char*>>
 const NDictionary& GetEncodingTable()
 {
     static const NDictionary sTable = MakeTable({
-        {"\"", "&quot;"}, {"&", "&amp;"}, {"'", "&apos;"}, {"<", "&lt;"}, {">", "&gt;"},
+        {"\"", "&quot;"},
+        {"&", "&amp;"},
+        {"'", "&apos;"},
+        {"<", "&lt;"},
+        {">", "&gt;"},
     });
     return sTable;
 }
@@ -38,8 +42,16 @@ const NDictionary& GetEncodingTable()
 const NDictionary& GetDecodingTable()
 {
     static const NDictionary sTable = MakeTable({
-        {"&quot;", "\""}, {"&#34;", "\""}, {"&amp;", "&"}, {"&#38;", "&"}, {"&apos;", "'"},
-        {"&#39;", "'"},   {"&lt;", "<"},   {"&#60;", "<"}, {"&gt;", ">"},  {"&#62;", ">"},
+        {"&quot;", "\""},
+        {"&#34;", "\""},
+        {"&amp;", "&"},
+        {"&#38;", "&"},
+        {"&apos;", "'"},
+        {"&#39;", "'"},
+        {"&lt;", "<"},
+        {"&#60;", "<"},
+        {"&gt;", ">"},
+        {"&#62;", ">"},
     });
     return sTable;
 }
@@ -107,10 +119,10 @@ size_t ReadCharacterReference(const char* p, const char* end, uint32_t& code)
     for (; q < end && q - digits < 8; q++)
     {
         char c = *q;
-        int digit = c >= '0' && c <= '9'                ? c - '0'
-                    : hex && (c >= 'a' && c <= 'f')     ? c - 'a' + 10
-                    : hex && (c >= 'A' && c <= 'F')     ? c - 'A' + 10
-                                                        : -1;
+        int digit = c >= '0' && c <= '9'            ? c - '0'
+                    : hex && (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                    : hex && (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                    : -1;
         if (digit < 0)
             break;
         value = value * (hex ? 16 : 10) + uint64_t(digit);
@@ -125,8 +137,8 @@ size_t ReadCharacterReference(const char* p, const char* end, uint32_t& code)
 }
 } // namespace
 
-NData NTextUtilities::GetHexDumpLine(NIndex offset, NIndex count, NIndex padding, const void* base, char marker,
-                                     bool compact)
+NData NTextUtilities::GetHexDumpLine(NIndex offset, NIndex count, NIndex padding, const void* base,
+                                     char marker, bool compact)
 {
     const uint8_t* bytes = static_cast<const uint8_t*>(base) + offset;
     std::string line;
@@ -217,12 +229,24 @@ NString NTextUtilities::EncodeEntities(const NString& text, const NDictionary& e
         {
             switch (bytes[n])
             {
-            case '"': out += "&quot;"; break;
-            case '&': out += "&amp;"; break;
-            case '\'': out += "&apos;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += bytes[n]; break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += bytes[n];
+                break;
             }
         }
         return out.size() == size ? text : FromUTF8(out);

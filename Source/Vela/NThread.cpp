@@ -80,7 +80,7 @@ void WaitStep(uint64_t seen, double step)
         WaitState& state = GetWaitState();
         std::unique_lock<std::mutex> guard(state.lock);
         state.condition.wait_for(guard, std::chrono::duration<double>(step),
-                                [seen] { return gWaitGeneration.load() != seen; });
+                                 [seen] { return gWaitGeneration.load() != seen; });
     }
     NMainLoop::NoteSleep(RealNow() - start);
 }
@@ -157,7 +157,8 @@ NStatus NThread::InvokeMain(const NFunctor& functor)
     while (!done.Wait(10.0))
     {
         waited += 10.0;
-        NDebug::Get().LogFormat(__FILE__, __LINE__, "InvokeMain has waited %.0f s for the main thread", waited);
+        NDebug::Get().LogFormat(__FILE__, __LINE__, "InvokeMain has waited %.0f s for the main thread",
+                                waited);
     }
 #else
     done.Wait();
@@ -198,20 +199,11 @@ NThreadValue NThread::CreateThreadValue()
     return value;
 }
 
-void NThread::FreeThreadValue(NThreadValue value)
-{
-    pthread_key_delete(value);
-}
+void NThread::FreeThreadValue(NThreadValue value) { pthread_key_delete(value); }
 
-void* NThread::GetThreadValue(NThreadValue value)
-{
-    return pthread_getspecific(value);
-}
+void* NThread::GetThreadValue(NThreadValue value) { return pthread_getspecific(value); }
 
-void NThread::SetThreadValue(NThreadValue value, void* pointer)
-{
-    pthread_setspecific(value, pointer);
-}
+void NThread::SetThreadValue(NThreadValue value, void* pointer) { pthread_setspecific(value, pointer); }
 
 void NThread::Start()
 {
@@ -257,20 +249,11 @@ void NThread::Cancel(bool wait)
         delete this;
 }
 
-bool NThread::IsRunning() const
-{
-    return (mState.load() & kRunning) != 0;
-}
+bool NThread::IsRunning() const { return (mState.load() & kRunning) != 0; }
 
-bool NThread::IsCancelled() const
-{
-    return (mState.load() & kStopRequested) != 0;
-}
+bool NThread::IsCancelled() const { return (mState.load() & kStopRequested) != 0; }
 
-bool NThread::IsAutoDelete() const
-{
-    return (mState.load() & kAutoDelete) != 0;
-}
+bool NThread::IsAutoDelete() const { return (mState.load() & kAutoDelete) != 0; }
 
 void NThread::SetAutoDelete(bool autoDelete)
 {

@@ -10,15 +10,9 @@
 namespace
 {
 // Heap order with the smallest priority value on top.
-bool RunsLater(const NThreadTask* a, const NThreadTask* b)
-{
-    return a->GetPriority() > b->GetPriority();
-}
+bool RunsLater(const NThreadTask* a, const NThreadTask* b) { return a->GetPriority() > b->GetPriority(); }
 
-int32_t LoadCount(const int32_t* count)
-{
-    return __atomic_load_n(count, __ATOMIC_SEQ_CST);
-}
+int32_t LoadCount(const int32_t* count) { return __atomic_load_n(count, __ATOMIC_SEQ_CST); }
 } // namespace
 
 NThreadPool::NThreadPool()
@@ -41,10 +35,7 @@ void NThreadPool::StopPool()
     StopWorkers();
 }
 
-void NThreadPool::QueueTask(NThreadTaskList& queue, NThreadTask* task)
-{
-    queue.push_back(task);
-}
+void NThreadPool::QueueTask(NThreadTaskList& queue, NThreadTask* task) { queue.push_back(task); }
 
 NThreadTask* NThreadPool::GetNextTask(NThreadTaskList& queue, bool changed)
 {
@@ -148,7 +139,8 @@ bool NThreadPool::WaitForTasks(double timeout)
 {
     mWaiters.fetch_add(1);
     bool idle = NThread::WaitFor(
-        [this] {
+        [this]
+        {
             StLock guard(mLock);
             return mQueue.empty() && LoadCount(&mRunningTasks) == 0;
         },
@@ -178,10 +170,7 @@ NIndex NThreadPool::GetTaskCount() const
     return NIndex(mQueue.size());
 }
 
-NIndex NThreadPool::GetThreadCount() const
-{
-    return LoadCount(&mRunningTasks);
-}
+NIndex NThreadPool::GetThreadCount() const { return LoadCount(&mRunningTasks); }
 
 NIndex NThreadPool::GetThreadLimit() const
 {

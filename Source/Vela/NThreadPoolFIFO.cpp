@@ -1,9 +1,6 @@
 #include "NThreadPoolFIFO.h"
 
-NThreadPoolFIFO::~NThreadPoolFIFO()
-{
-    StopPool();
-}
+NThreadPoolFIFO::~NThreadPoolFIFO() { StopPool(); }
 
 NThreadTask* NThreadPoolFIFO::GetNextTask(NThreadTaskList& queue, bool /*changed*/)
 {

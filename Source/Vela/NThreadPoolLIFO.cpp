@@ -1,9 +1,6 @@
 #include "NThreadPoolLIFO.h"
 
-NThreadPoolLIFO::~NThreadPoolLIFO()
-{
-    StopPool();
-}
+NThreadPoolLIFO::~NThreadPoolLIFO() { StopPool(); }
 
 NThreadTask* NThreadPoolLIFO::GetNextTask(NThreadTaskList& queue, bool /*changed*/)
 {

@@ -12,42 +12,18 @@ NThreadTask::NThreadTask() : mCancelled(false), mPriority(0.0f), mTime(NTimeUtil
 
 NThreadTask::~NThreadTask() = default;
 
-void NThreadTask::Cancel()
-{
-    mCancelled.store(true);
-}
+void NThreadTask::Cancel() { mCancelled.store(true); }
 
-bool NThreadTask::IsCancelled() const
-{
-    return mCancelled.load();
-}
+bool NThreadTask::IsCancelled() const { return mCancelled.load(); }
 
-float NThreadTask::GetPriority() const
-{
-    return mPriority.load();
-}
+float NThreadTask::GetPriority() const { return mPriority.load(); }
 
-void NThreadTask::SetPriority(float priority)
-{
-    mPriority.store(priority);
-}
+void NThreadTask::SetPriority(float priority) { mPriority.store(priority); }
 
-NString NThreadTask::GetName() const
-{
-    return mName;
-}
+NString NThreadTask::GetName() const { return mName; }
 
-void NThreadTask::SetName(const NString& name)
-{
-    mName = name;
-}
+void NThreadTask::SetName(const NString& name) { mName = name; }
 
-NTime NThreadTask::GetTime() const
-{
-    return mTime;
-}
+NTime NThreadTask::GetTime() const { return mTime; }
 
-void NThreadTask::SetTime(NTime time)
-{
-    mTime = time;
-}
+void NThreadTask::SetTime(NTime time) { mTime = time; }

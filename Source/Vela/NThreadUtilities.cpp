@@ -31,7 +31,8 @@ void StartDeferred(const NFunctor& functor, double delay, bool onMainThread)
 {
     NTimer* timer = new NTimer;
     NTimerID id = timer->AddTimer(
-        [timer, functor, onMainThread](NTimerState) {
+        [timer, functor, onMainThread](NTimerState)
+        {
             if (onMainThread)
                 functor();
             else
@@ -62,7 +63,6 @@ void NThreadUtilities::PerformFunctor(const NFunctor& functor, double delay, boo
     if (NThread::IsMainThread())
         StartDeferred(functor, delay, onMainThread);
     else
-        NMainLoop::Post(new NFunctorInvoker([functor, delay, onMainThread] {
-            StartDeferred(functor, delay, onMainThread);
-        }, nullptr));
+        NMainLoop::Post(new NFunctorInvoker(
+            [functor, delay, onMainThread] { StartDeferred(functor, delay, onMainThread); }, nullptr));
 }

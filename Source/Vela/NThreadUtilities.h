@@ -33,7 +33,16 @@ public:
         return __atomic_fetch_add(address, delta, __ATOMIC_SEQ_CST);
     }
 
-    static void AtomicAnd32(int32_t* address, int32_t mask) { __atomic_fetch_and(address, mask, __ATOMIC_SEQ_CST); }
-    static void AtomicOr32(int32_t* address, int32_t mask) { __atomic_fetch_or(address, mask, __ATOMIC_SEQ_CST); }
-    static void AtomicXor32(int32_t* address, int32_t mask) { __atomic_fetch_xor(address, mask, __ATOMIC_SEQ_CST); }
+    static void AtomicAnd32(int32_t* address, int32_t mask)
+    {
+        __atomic_fetch_and(address, mask, __ATOMIC_SEQ_CST);
+    }
+    static void AtomicOr32(int32_t* address, int32_t mask)
+    {
+        __atomic_fetch_or(address, mask, __ATOMIC_SEQ_CST);
+    }
+    static void AtomicXor32(int32_t* address, int32_t mask)
+    {
+        __atomic_fetch_xor(address, mask, __ATOMIC_SEQ_CST);
+    }
 };

@@ -15,10 +15,7 @@ double ReadClock(clockid_t id)
 }
 } // namespace
 
-NTime NTimeUtilities::GetTime()
-{
-    return ReadClock(CLOCK_REALTIME) - kNTimeUnixOffset;
-}
+NTime NTimeUtilities::GetTime() { return ReadClock(CLOCK_REALTIME) - kNTimeUnixOffset; }
 
 double NTimeUtilities::GetUpTime()
 {

@@ -63,7 +63,8 @@ void DispatchTimer(uintptr_t id)
         return;
     if (record->fireCount == 1)
     {
-        uint32_t elapse = NMathUtilities::IsZero(record->repeat) ? 0x7FFFFFFFu : NTimer::GetElapse(record->repeat);
+        uint32_t elapse =
+            NMathUtilities::IsZero(record->repeat) ? 0x7FFFFFFFu : NTimer::GetElapse(record->repeat);
         NMainLoop::SetTimer(id, elapse, DispatchTimer);
     }
 }
@@ -71,10 +72,7 @@ void DispatchTimer(uintptr_t id)
 
 NTimer::NTimer() = default;
 
-NTimer::~NTimer()
-{
-    RemoveTimer(0);
-}
+NTimer::~NTimer() { RemoveTimer(0); }
 
 uint32_t NTimer::GetElapse(double seconds)
 {
@@ -89,15 +87,17 @@ uint32_t NTimer::GetElapse(double seconds)
 NTimerID NTimer::AddTimer(const NTimerFunctor& callback, double delay, double repeat)
 {
     NTimerID id = 0;
-    NThread::InvokeMain([&] {
-        auto record = std::make_unique<TimerRecord>();
-        record->callback = callback;
-        record->delay = delay;
-        record->repeat = repeat;
-        id = NMainLoop::SetTimer(0, GetElapse(delay), DispatchTimer);
-        if (id != 0)
-            GetRecords()[id] = std::move(record);
-    });
+    NThread::InvokeMain(
+        [&]
+        {
+            auto record = std::make_unique<TimerRecord>();
+            record->callback = callback;
+            record->delay = delay;
+            record->repeat = repeat;
+            id = NMainLoop::SetTimer(0, GetElapse(delay), DispatchTimer);
+            if (id != 0)
+                GetRecords()[id] = std::move(record);
+        });
     if (id != 0)
     {
         StLock guard(mLock);
@@ -122,13 +122,15 @@ void NTimer::RemoveTimer(NTimerID id)
     }
     if (ids.empty())
         return;
-    NThread::InvokeMain([&] {
-        for (NTimerID one : ids)
+    NThread::InvokeMain(
+        [&]
         {
-            NMainLoop::KillTimer(one);
-            GetRecords().erase(one);
-        }
-    });
+            for (NTimerID one : ids)
+            {
+                NMainLoop::KillTimer(one);
+                GetRecords().erase(one);
+            }
+        });
 }
 
 void NTimer::ResetTimer(double delay, NTimerID id)
@@ -146,16 +148,18 @@ void NTimer::ResetTimer(double delay, NTimerID id)
     }
     if (ids.empty())
         return;
-    NThread::InvokeMain([&] {
-        for (NTimerID one : ids)
+    NThread::InvokeMain(
+        [&]
         {
-            if (TimerRecord* record = FindRecord(one))
+            for (NTimerID one : ids)
             {
-                record->fireCount = 0;
-                NMainLoop::SetTimer(one, GetElapse(delay), DispatchTimer);
+                if (TimerRecord* record = FindRecord(one))
+                {
+                    record->fireCount = 0;
+                    NMainLoop::SetTimer(one, GetElapse(delay), DispatchTimer);
+                }
             }
-        }
-    });
+        });
 }
 
 bool NTimer::IsActive(NTimerID id) const

@@ -17,7 +17,10 @@ public:
     constexpr NTransformT(T a, T b, T c, T d, T tx, T ty) : values{a, b, c, d, tx, ty} {}
 
     // The value at a storage index 0 to 5; 0 outside.
-    T GetValue(NIndex index) const { return index >= 0 && index < kValueCount ? values[size_t(index)] : T(0); }
+    T GetValue(NIndex index) const
+    {
+        return index >= 0 && index < kValueCount ? values[size_t(index)] : T(0);
+    }
     void SetValue(NIndex index, T value)
     {
         if (index >= 0 && index < kValueCount)

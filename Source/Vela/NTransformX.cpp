@@ -67,13 +67,15 @@ NVariant NTransformX::GetValue() const
 
 bool NTransformX::RegisterClass()
 {
-    static const bool registered = [] {
+    static const bool registered = []
+    {
         NEncoderClassInfo info;
-        info.canEncode = [](const NVariant& value) {
-            return value.IsType<NTransform>() || value.IsType<NTransform64>();
-        };
-        info.encode = [](NEncoder& encoder, const NVariant& value) { NTransformX(value).EncodeSelf(encoder); };
-        info.decode = [](NEncoder& encoder) {
+        info.canEncode = [](const NVariant& value)
+        { return value.IsType<NTransform>() || value.IsType<NTransform64>(); };
+        info.encode = [](NEncoder& encoder, const NVariant& value)
+        { NTransformX(value).EncodeSelf(encoder); };
+        info.decode = [](NEncoder& encoder)
+        {
             NTransformX archived;
             archived.DecodeSelf(encoder);
             return archived.GetValue();

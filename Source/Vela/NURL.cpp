@@ -18,7 +18,8 @@ public:
             return;
         // Any scheme is accepted, not only those libcurl can fetch; a text
         // without a scheme is not guessed at.
-        mIsValid = curl_url_set(mHandle, CURLUPART_URL, text.GetUTF8(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK;
+        mIsValid =
+            curl_url_set(mHandle, CURLUPART_URL, text.GetUTF8(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK;
     }
     ~StURLParts()
     {
@@ -47,15 +48,9 @@ private:
 };
 } // namespace
 
-NString NURL::GetScheme() const
-{
-    return StURLParts(mText).Get(CURLUPART_SCHEME);
-}
+NString NURL::GetScheme() const { return StURLParts(mText).Get(CURLUPART_SCHEME); }
 
-NString NURL::GetHost() const
-{
-    return StURLParts(mText).Get(CURLUPART_HOST);
-}
+NString NURL::GetHost() const { return StURLParts(mText).Get(CURLUPART_HOST); }
 
 int32_t NURL::GetPort() const
 {
@@ -101,15 +96,9 @@ NString NURL::GetPath() const
 #include "NConstants.h"
 #include "NEncoder.h"
 
-void NURL::EncodeSelf(NEncoder& encoder) const
-{
-    encoder.EncodeString(kNEncoderValueKey, mText);
-}
+void NURL::EncodeSelf(NEncoder& encoder) const { encoder.EncodeString(kNEncoderValueKey, mText); }
 
-void NURL::DecodeSelf(NEncoder& encoder)
-{
-    mText = encoder.DecodeString(kNEncoderValueKey);
-}
+void NURL::DecodeSelf(NEncoder& encoder) { mText = encoder.DecodeString(kNEncoderValueKey); }
 
 bool NURL::RegisterClass()
 {

@@ -66,11 +66,13 @@ NStatus NURLResponse::Fetch(NData& data)
     auto state = std::make_shared<FetchState>();
 
     SetDataCallback([&data](int32_t size, const void* bytes) { data.AppendBytes(size, bytes); });
-    SetCompletionCallback([state](NStatus status) {
-        state->status = status;
-        state->done = true;
-        NThread::NotifyWaiters();
-    });
+    SetCompletionCallback(
+        [state](NStatus status)
+        {
+            state->status = status;
+            state->done = true;
+            NThread::NotifyWaiters();
+        });
     Start();
 
     // Woken at once by the completion; on the main thread the queued

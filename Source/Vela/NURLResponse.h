@@ -40,7 +40,10 @@ public:
     // Set before Start; the transfer keeps the callbacks it started with.
     void SetDataCallback(const NURLResponseDataFunctor& callback) { mDataCallback = callback; }
     NURLResponseDataFunctor GetDataCallback() const { return mDataCallback; }
-    void SetCompletionCallback(const NURLResponseCompletionFunctor& callback) { mCompletionCallback = callback; }
+    void SetCompletionCallback(const NURLResponseCompletionFunctor& callback)
+    {
+        mCompletionCallback = callback;
+    }
     NURLResponseCompletionFunctor GetCompletionCallback() const { return mCompletionCallback; }
 
     // Time-outs in seconds, set before Start: connecting (default 30), a

@@ -9,10 +9,7 @@ constexpr UTF32Char kHighSurrogateEnd = 0xDBFF;
 constexpr UTF32Char kLowSurrogateStart = 0xDC00;
 constexpr UTF32Char kLowSurrogateEnd = 0xDFFF;
 
-inline bool IsSurrogate(UTF32Char c)
-{
-    return c >= kHighSurrogateStart && c <= kLowSurrogateEnd;
-}
+inline bool IsSurrogate(UTF32Char c) { return c >= kHighSurrogateStart && c <= kLowSurrogateEnd; }
 
 // Length of a well-formed sequence starting with the lead byte, or 0 when the
 // byte cannot start one.
@@ -84,8 +81,8 @@ inline Decode DecodeUTF8(const UTF8Char*& p, const UTF8Char* end, UTF32Char& val
         value = (UTF32Char(lead & 0x0F) << 12) | (UTF32Char(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
         break;
     default:
-        value = (UTF32Char(lead & 0x07) << 18) | (UTF32Char(p[1] & 0x3F) << 12) | (UTF32Char(p[2] & 0x3F) << 6) |
-                (p[3] & 0x3F);
+        value = (UTF32Char(lead & 0x07) << 18) | (UTF32Char(p[1] & 0x3F) << 12) |
+                (UTF32Char(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
         break;
     }
     p += length;
@@ -176,8 +173,8 @@ inline Read16 GetUTF16(const UTF16Char*& p, const UTF16Char* end, UTF32Char& c)
 }
 } // namespace
 
-NUTFResult ConvertUTF8toUTF16(const UTF8Char*& sourceStart, const UTF8Char* sourceEnd, UTF16Char*& targetStart,
-                              UTF16Char* targetEnd, NUTFMode mode)
+NUTFResult ConvertUTF8toUTF16(const UTF8Char*& sourceStart, const UTF8Char* sourceEnd,
+                              UTF16Char*& targetStart, UTF16Char* targetEnd, NUTFMode mode)
 {
     NUTFResult result = kNUTFConversionOK;
     const UTF8Char* s = sourceStart;
@@ -224,8 +221,8 @@ NUTFResult ConvertUTF8toUTF16(const UTF8Char*& sourceStart, const UTF8Char* sour
     return result;
 }
 
-NUTFResult ConvertUTF8toUTF32(const UTF8Char*& sourceStart, const UTF8Char* sourceEnd, UTF32Char*& targetStart,
-                              UTF32Char* targetEnd, NUTFMode mode)
+NUTFResult ConvertUTF8toUTF32(const UTF8Char*& sourceStart, const UTF8Char* sourceEnd,
+                              UTF32Char*& targetStart, UTF32Char* targetEnd, NUTFMode mode)
 {
     NUTFResult result = kNUTFConversionOK;
     const UTF8Char* s = sourceStart;
@@ -262,8 +259,8 @@ NUTFResult ConvertUTF8toUTF32(const UTF8Char*& sourceStart, const UTF8Char* sour
     return result;
 }
 
-NUTFResult ConvertUTF16toUTF8(const UTF16Char*& sourceStart, const UTF16Char* sourceEnd, UTF8Char*& targetStart,
-                              UTF8Char* targetEnd, NUTFMode mode)
+NUTFResult ConvertUTF16toUTF8(const UTF16Char*& sourceStart, const UTF16Char* sourceEnd,
+                              UTF8Char*& targetStart, UTF8Char* targetEnd, NUTFMode mode)
 {
     NUTFResult result = kNUTFConversionOK;
     const UTF16Char* s = sourceStart;
@@ -347,8 +344,8 @@ NUTFResult ConvertUTF16toUTF32(const UTF16Char*& sourceStart, const UTF16Char* s
     return result;
 }
 
-NUTFResult ConvertUTF32toUTF8(const UTF32Char*& sourceStart, const UTF32Char* sourceEnd, UTF8Char*& targetStart,
-                              UTF8Char* targetEnd, NUTFMode mode)
+NUTFResult ConvertUTF32toUTF8(const UTF32Char*& sourceStart, const UTF32Char* sourceEnd,
+                              UTF8Char*& targetStart, UTF8Char* targetEnd, NUTFMode mode)
 {
     NUTFResult result = kNUTFConversionOK;
     const UTF32Char* s = sourceStart;

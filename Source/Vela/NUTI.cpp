@@ -4,15 +4,9 @@
 
 NUTI::NUTI(NUTITagKind kind, const NString& tag) : mIdentifier(NUTIRegistry::Get()->FindByTag(kind, tag)) {}
 
-NString NUTI::GetDescription() const
-{
-    return NUTIRegistry::Get()->GetDescription(mIdentifier);
-}
+NString NUTI::GetDescription() const { return NUTIRegistry::Get()->GetDescription(mIdentifier); }
 
-NString NUTI::GetTag(NUTITagKind kind) const
-{
-    return NUTIRegistry::Get()->GetTag(mIdentifier, kind);
-}
+NString NUTI::GetTag(NUTITagKind kind) const { return NUTIRegistry::Get()->GetTag(mIdentifier, kind); }
 
 bool NUTI::ConformsTo(const NUTI& other) const
 {
@@ -31,15 +25,9 @@ bool NUTI::ConformsTo(const NUTI& other) const
 #include "NConstants.h"
 #include "NEncoder.h"
 
-void NUTI::EncodeSelf(NEncoder& encoder) const
-{
-    encoder.EncodeString(kNEncoderValueKey, GetIdentifier());
-}
+void NUTI::EncodeSelf(NEncoder& encoder) const { encoder.EncodeString(kNEncoderValueKey, GetIdentifier()); }
 
-void NUTI::DecodeSelf(NEncoder& encoder)
-{
-    SetIdentifier(encoder.DecodeString(kNEncoderValueKey));
-}
+void NUTI::DecodeSelf(NEncoder& encoder) { SetIdentifier(encoder.DecodeString(kNEncoderValueKey)); }
 
 bool NUTI::RegisterClass()
 {

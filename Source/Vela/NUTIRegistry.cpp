@@ -21,17 +21,11 @@ NString GetLower(const NString& text)
 }
 } // namespace
 
-NUTIRegistry::NUTIRegistry()
-{
-    AddBuiltInTypes();
-}
+NUTIRegistry::NUTIRegistry() { AddBuiltInTypes(); }
 
 NUTIRegistry::~NUTIRegistry() = default;
 
-NUTIRegistry* NUTIRegistry::Get()
-{
-    return NSingletonGet(&gRegistry);
-}
+NUTIRegistry* NUTIRegistry::Get() { return NSingletonGet(&gRegistry); }
 
 void NUTIRegistry::AddType(const NString& identifier, const NString& description, const NString& parent,
                            NUTITagKind kind, const NString& tag)
@@ -141,17 +135,18 @@ void NUTIRegistry::AddBuiltInTypes()
         {"public.kmz", "Google KMZ", "public.data", nullptr, "application/vnd.google-earth.kmz", "kmz"},
         {"public.gpx", "GPX", "public.xml", nullptr, "application/gpx+xml", "gpx"},
         {"public.csv", "CSV", "public.text", nullptr, "text/csv", "csv"},
-        {"com.apple.disk-image-udif", "Disk Image", "public.disk-image", nullptr, "application/x-apple-diskimage",
-         "dmg"},
-        {"public.iso-image", "ISO Disk Image", "public.disk-image", nullptr, "application/x-iso-image", "iso"},
+        {"com.apple.disk-image-udif", "Disk Image", "public.disk-image", nullptr,
+         "application/x-apple-diskimage", "dmg"},
+        {"public.iso-image", "ISO Disk Image", "public.disk-image", nullptr, "application/x-iso-image",
+         "iso"},
     };
     for (const BuiltIn& type : kTypes)
     {
         NString identifier(type.identifier, -1, kNStringEncodingUTF8);
         NString parent(type.parent, -1, kNStringEncodingUTF8);
         if (type.mimeType != nullptr)
-            AddType(identifier, NString(type.description, -1, kNStringEncodingUTF8), parent, kNUTITagKindMIMEType,
-                    NString(type.mimeType, -1, kNStringEncodingUTF8));
+            AddType(identifier, NString(type.description, -1, kNStringEncodingUTF8), parent,
+                    kNUTITagKindMIMEType, NString(type.mimeType, -1, kNStringEncodingUTF8));
         else
             AddType(identifier, NString(type.description, -1, kNStringEncodingUTF8), parent, kNUTITagKindNone,
                     NString());

@@ -23,8 +23,8 @@ public:
     static NUTIRegistry* Get();
 
     // Stores (or replaces whole) a row with one parent and one tag.
-    void AddType(const NString& identifier, const NString& description, const NString& parent, NUTITagKind kind,
-                 const NString& tag);
+    void AddType(const NString& identifier, const NString& description, const NString& parent,
+                 NUTITagKind kind, const NString& tag);
     // Sets a known row's tag of the kind (lower-cased); unknown rows are left.
     void AddTag(const NString& identifier, NUTITagKind kind, const NString& tag);
     // Appends a parent to a known row.

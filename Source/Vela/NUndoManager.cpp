@@ -22,10 +22,7 @@ void NUndoManager::RecordUndo(const std::function<void()>& action)
     EndGroup(false);
 }
 
-void NUndoManager::SetActionName(const NString& name)
-{
-    mGroup.SetName(name);
-}
+void NUndoManager::SetActionName(const NString& name) { mGroup.SetName(name); }
 
 void NUndoManager::BeginGroup()
 {
@@ -60,15 +57,9 @@ void NUndoManager::EndGroup(bool coalesce)
     mGroup.Clear();
 }
 
-void NUndoManager::Undo()
-{
-    Replay(mUndoStack, mIsUndoing);
-}
+void NUndoManager::Undo() { Replay(mUndoStack, mIsUndoing); }
 
-void NUndoManager::Redo()
-{
-    Replay(mRedoStack, mIsRedoing);
-}
+void NUndoManager::Redo() { Replay(mRedoStack, mIsRedoing); }
 
 void NUndoManager::Replay(Stack& stack, bool& flag)
 {
@@ -126,7 +117,4 @@ void NUndoManager::ApplyLimit(Stack& stack)
         stack.pop_front();
 }
 
-void NUndoManager::BroadcastChange()
-{
-    BroadcastMessage(kNMsgUndoChanged, this);
-}
+void NUndoManager::BroadcastChange() { BroadcastMessage(kNMsgUndoChanged, this); }

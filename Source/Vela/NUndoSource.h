@@ -20,7 +20,8 @@ public:
 
     // Records the action under the name (localised from the main bundle when
     // asked) in the manager, when there is one.
-    void RecordUndo(const std::function<void()>& action, const NString& name = NString(), bool localise = true);
+    void RecordUndo(const std::function<void()>& action, const NString& name = NString(),
+                    bool localise = true);
 
     // Opens a group (begin) or closes it (with coalesce).
     void GroupUndo(bool begin, bool coalesce = false);

@@ -39,7 +39,8 @@ public:
     static bool IsSpace(UTF32Char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
     static bool IsPunct(UTF32Char c)
     {
-        return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
+        return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
+               (c >= '{' && c <= '~');
     }
     static bool IsAlpha(UTF32Char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
     static bool IsDigit(UTF32Char c) { return c >= '0' && c <= '9'; }

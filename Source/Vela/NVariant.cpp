@@ -63,10 +63,7 @@ struct CacheCloser
 };
 thread_local CacheCloser tCacheCloser;
 
-inline size_t GetBlockClass(size_t size)
-{
-    return (size + kBlockStep - 1) / kBlockStep - 1;
-}
+inline size_t GetBlockClass(size_t size) { return (size + kBlockStep - 1) / kBlockStep - 1; }
 } // namespace
 
 void* NVariantData::operator new(size_t size)

@@ -17,14 +17,38 @@ namespace NVariantDetail
 // signedness, so int, long, long long and int64_t never form separate held
 // types (long is 64-bit on Linux, and long long is a type of its own).
 template <size_t Size, bool Signed> struct IntegerOf;
-template <> struct IntegerOf<1, true> { using Type = int8_t; };
-template <> struct IntegerOf<1, false> { using Type = uint8_t; };
-template <> struct IntegerOf<2, true> { using Type = int16_t; };
-template <> struct IntegerOf<2, false> { using Type = uint16_t; };
-template <> struct IntegerOf<4, true> { using Type = int32_t; };
-template <> struct IntegerOf<4, false> { using Type = uint32_t; };
-template <> struct IntegerOf<8, true> { using Type = int64_t; };
-template <> struct IntegerOf<8, false> { using Type = uint64_t; };
+template <> struct IntegerOf<1, true>
+{
+    using Type = int8_t;
+};
+template <> struct IntegerOf<1, false>
+{
+    using Type = uint8_t;
+};
+template <> struct IntegerOf<2, true>
+{
+    using Type = int16_t;
+};
+template <> struct IntegerOf<2, false>
+{
+    using Type = uint16_t;
+};
+template <> struct IntegerOf<4, true>
+{
+    using Type = int32_t;
+};
+template <> struct IntegerOf<4, false>
+{
+    using Type = uint32_t;
+};
+template <> struct IntegerOf<8, true>
+{
+    using Type = int64_t;
+};
+template <> struct IntegerOf<8, false>
+{
+    using Type = uint64_t;
+};
 
 template <typename T, bool IsInteger = std::is_integral_v<T> && !std::is_same_v<T, bool>> struct Stored
 {
@@ -58,7 +82,8 @@ public:
     NVariant(NVariant&& other) noexcept : mData(other.mData) { other.mData = nullptr; }
 
     template <typename T, typename = std::enable_if_t<!std::is_same_v<std::remove_cvref_t<T>, NVariant>>>
-    NVariant(T&& value) : mData(new NVariantValue<NVariantStoredType<T>>(NVariantStoredType<T>(std::forward<T>(value))))
+    NVariant(T&& value)
+        : mData(new NVariantValue<NVariantStoredType<T>>(NVariantStoredType<T>(std::forward<T>(value))))
     {
     }
 
@@ -140,7 +165,4 @@ private:
     NVariantData* mData = nullptr;
 };
 
-inline void swap(NVariant& a, NVariant& b) noexcept
-{
-    a.swap(b);
-}
+inline void swap(NVariant& a, NVariant& b) noexcept { a.swap(b); }

@@ -28,7 +28,10 @@ public:
     // per-thread caches of freed blocks of a few sizes.
     static void* operator new(size_t size);
     static void operator delete(void* block, size_t size) noexcept;
-    static void* operator new(size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+    static void* operator new(size_t size, std::align_val_t alignment)
+    {
+        return ::operator new(size, alignment);
+    }
     static void operator delete(void* block, size_t size, std::align_val_t alignment) noexcept
     {
         ::operator delete(block, size, alignment);

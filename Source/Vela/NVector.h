@@ -12,7 +12,10 @@ public:
     constexpr NVectorT(T x_, T y_) : x(x_), y(y_) {}
 
     // The vector from one point to another: to minus from.
-    constexpr NVectorT(const NPointT<T>& from, const NPointT<T>& to) : x(T(to.x - from.x)), y(T(to.y - from.y)) {}
+    constexpr NVectorT(const NPointT<T>& from, const NPointT<T>& to)
+        : x(T(to.x - from.x)), y(T(to.y - from.y))
+    {
+    }
 
     T GetLengthSquared() const { return T(x * x + y * y); }
 

@@ -53,11 +53,14 @@ NVariant NVectorX::GetValue() const
 
 bool NVectorX::RegisterClass()
 {
-    static const bool registered = [] {
+    static const bool registered = []
+    {
         NEncoderClassInfo info;
-        info.canEncode = [](const NVariant& value) { return value.IsType<NVector>() || value.IsType<NVector64>(); };
+        info.canEncode = [](const NVariant& value)
+        { return value.IsType<NVector>() || value.IsType<NVector64>(); };
         info.encode = [](NEncoder& encoder, const NVariant& value) { NVectorX(value).EncodeSelf(encoder); };
-        info.decode = [](NEncoder& encoder) {
+        info.decode = [](NEncoder& encoder)
+        {
             NVectorX archived;
             archived.DecodeSelf(encoder);
             return archived.GetValue();

@@ -47,8 +47,8 @@ NXMLNode* NXMLEncoder::DecodeInput(const Input& input, NStatus* status, const NP
 
         bool Text(const char* text, size_t size, bool isCData) override
         {
-            mWaiting.push_back(
-                NXMLNode::NewParsed(isCData ? kNXMLNodeCData : kNXMLNodeText, NString(), text, size, nullptr, nullptr));
+            mWaiting.push_back(NXMLNode::NewParsed(isCData ? kNXMLNodeCData : kNXMLNodeText, NString(), text,
+                                                   size, nullptr, nullptr));
             return true;
         }
 
@@ -79,19 +79,23 @@ NXMLNode* NXMLEncoder::DecodeInput(const Input& input, NStatus* status, const NP
     Builder builder(mOpen);
     parser.SetRawReceiver(&builder);
 
-    parser.SetDocTypeHandler([&](const NString& name, const NXMLDocumentTypeInfo& info) {
-        NXMLNode* node = new NXMLNode(kNXMLNodeDocType, name);
-        builder.Add(node);
-        if (!info.systemID.IsEmpty())
-            node->SetSystemID(info.systemID);
-        if (!info.publicID.IsEmpty())
-            node->SetPublicID(info.publicID);
-        return true;
-    });
-    parser.SetCommentHandler([&](const NString& text) {
-        builder.Add(new NXMLNode(kNXMLNodeComment, text));
-        return true;
-    });
+    parser.SetDocTypeHandler(
+        [&](const NString& name, const NXMLDocumentTypeInfo& info)
+        {
+            NXMLNode* node = new NXMLNode(kNXMLNodeDocType, name);
+            builder.Add(node);
+            if (!info.systemID.IsEmpty())
+                node->SetSystemID(info.systemID);
+            if (!info.publicID.IsEmpty())
+                node->SetPublicID(info.publicID);
+            return true;
+        });
+    parser.SetCommentHandler(
+        [&](const NString& text)
+        {
+            builder.Add(new NXMLNode(kNXMLNodeComment, text));
+            return true;
+        });
 
     mRoot = new NXMLNode(kNXMLNodeDocument);
     NStatus err;
@@ -176,12 +180,23 @@ void AppendEscaped(std::string& out, const char* text, size_t size, Context cont
         {
             switch (c)
             {
-            case '"': escape = "&quot;"; break;
-            case '&': escape = "&amp;"; break;
-            case '\'': escape = "&apos;"; break;
-            case '<': escape = "&lt;"; break;
-            case '>': escape = "&gt;"; break;
-            default: break;
+            case '"':
+                escape = "&quot;";
+                break;
+            case '&':
+                escape = "&amp;";
+                break;
+            case '\'':
+                escape = "&apos;";
+                break;
+            case '<':
+                escape = "&lt;";
+                break;
+            case '>':
+                escape = "&gt;";
+                break;
+            default:
+                break;
             }
         }
         if (escape != nullptr)
@@ -303,13 +318,15 @@ void NXMLEncoder::WriteNode(std::string& out, const NXMLNode* root)
 
     auto indent = [&out](size_t depth) { out.append(depth, '\t'); };
 
-    auto appendName = [&out](const NXMLNode* node) {
+    auto appendName = [&out](const NXMLNode* node)
+    {
         size_t size = 0;
         const char* name = node->GetValueUTF8(size);
         out.append(name, size);
     };
 
-    auto appendStartTag = [&](const NXMLNode* node) {
+    auto appendStartTag = [&](const NXMLNode* node)
+    {
         out += '<';
         appendName(node);
         size_t before = out.size();
@@ -322,11 +339,14 @@ void NXMLEncoder::WriteNode(std::string& out, const NXMLNode* root)
     };
 
     // A leaf node: anything but an element or a document.
-    auto appendLeaf = [&](const NXMLNode* node) {
+    auto appendLeaf = [&](const NXMLNode* node)
+    {
         size_t size = 0;
         switch (node->GetType())
         {
-        case kNXMLNodeDocType: AppendDocType(out, node); break;
+        case kNXMLNodeDocType:
+            AppendDocType(out, node);
+            break;
         case kNXMLNodeComment:
         {
             const char* text = node->GetValueUTF8(size);
@@ -345,13 +365,15 @@ void NXMLEncoder::WriteNode(std::string& out, const NXMLNode* root)
             AppendCData(out, text, size);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     };
 
     // Opens a node at a depth: writes what comes before its children and
     // pushes it when it has children to write.
-    auto open = [&](const NXMLNode* node, size_t depth) {
+    auto open = [&](const NXMLNode* node, size_t depth)
+    {
         switch (node->GetType())
         {
         case kNXMLNodeDocument:
@@ -366,7 +388,9 @@ void NXMLEncoder::WriteNode(std::string& out, const NXMLNode* root)
                 stack.push_back({node, 0, depth, HasElementChild(node)});
             break;
         }
-        default: appendLeaf(node); break;
+        default:
+            appendLeaf(node);
+            break;
         }
     };
 

@@ -34,7 +34,8 @@ public:
     NString Encode(const NXMLNode* node, NStatus* status = nullptr);
 
 private:
-    template <typename Input> NXMLNode* DecodeInput(const Input& input, NStatus* status, const NProgressFunction& progress);
+    template <typename Input>
+    NXMLNode* DecodeInput(const Input& input, NStatus* status, const NProgressFunction& progress);
 
     // Appends the text of a subtree.
     static void WriteNode(std::string& out, const NXMLNode* root);

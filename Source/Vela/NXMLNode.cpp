@@ -97,9 +97,7 @@ struct NXMLNode::Parsed
     }
 };
 
-NXMLNode::NXMLNode(NXMLNodeType type, const NString& value) : mType(type), mValue(value)
-{
-}
+NXMLNode::NXMLNode(NXMLNodeType type, const NString& value) : mType(type), mValue(value) {}
 
 NXMLNode::~NXMLNode()
 {
@@ -411,10 +409,7 @@ void NXMLNode::RemoveChild(NXMLNode* child, bool deleteChild)
         delete child;
 }
 
-void NXMLNode::RemoveChildren()
-{
-    DeleteChildren();
-}
+void NXMLNode::RemoveChildren() { DeleteChildren(); }
 
 NString NXMLNode::GetAttribute(const NString& name) const
 {
@@ -433,22 +428,10 @@ void NXMLNode::SetAttribute(const NString& name, const NString& value)
     GetMutableAttributes().SetValue(name, NVariant(value));
 }
 
-NString NXMLNode::GetSystemID() const
-{
-    return GetAttribute("system");
-}
+NString NXMLNode::GetSystemID() const { return GetAttribute("system"); }
 
-NString NXMLNode::GetPublicID() const
-{
-    return GetAttribute("public");
-}
+NString NXMLNode::GetPublicID() const { return GetAttribute("public"); }
 
-void NXMLNode::SetSystemID(const NString& id)
-{
-    SetAttribute("system", id);
-}
+void NXMLNode::SetSystemID(const NString& id) { SetAttribute("system", id); }
 
-void NXMLNode::SetPublicID(const NString& id)
-{
-    SetAttribute("public", id);
-}
+void NXMLNode::SetPublicID(const NString& id) { SetAttribute("public", id); }

@@ -11,20 +11,14 @@ namespace
 // Bytes handed to expat at a time.
 constexpr size_t kChunkSize = 10240;
 
-inline XML_Parser Expat(void* parser)
-{
-    return static_cast<XML_Parser>(parser);
-}
+inline XML_Parser Expat(void* parser) { return static_cast<XML_Parser>(parser); }
 
 NString FromUTF8(const char* text)
 {
     return text != nullptr ? NString(text, NIndex(strlen(text)), kNStringEncodingUTF8) : NString();
 }
 
-NString FromUTF8(const char* text, size_t size)
-{
-    return NString(text, NIndex(size), kNStringEncodingUTF8);
-}
+NString FromUTF8(const char* text, size_t size) { return NString(text, NIndex(size), kNStringEncodingUTF8); }
 
 // The characters kNStringWhitespace matches; only these can be white space
 // in the UTF-8 that expat reports.
@@ -63,10 +57,7 @@ NStatus NXMLParser::Parse(const NString& text)
     return ParseBytes(reinterpret_cast<const uint8_t*>(bytes), size, "UTF-8");
 }
 
-NStatus NXMLParser::Parse(const NFile& file)
-{
-    return Parse(NFileUtilities::GetFileData(file));
-}
+NStatus NXMLParser::Parse(const NFile& file) { return Parse(NFileUtilities::GetFileData(file)); }
 
 void NXMLParser::Stop()
 {
@@ -126,10 +117,15 @@ NStatus NXMLParser::ParseBytes(const uint8_t* bytes, size_t size, const char* en
             const char* start = chunk != 0 ? reinterpret_cast<const char*>(bytes + done) : empty;
             switch (XML_Parse(parser, start, int(chunk), isFinal ? XML_TRUE : XML_FALSE))
             {
-            case XML_STATUS_OK: break;
+            case XML_STATUS_OK:
+                break;
             case XML_STATUS_ERROR:
-            case XML_STATUS_SUSPENDED: err = kNErrMalformed; break;
-            default: err = kNErrParam; break;
+            case XML_STATUS_SUSPENDED:
+                err = kNErrMalformed;
+                break;
+            default:
+                err = kNErrParam;
+                break;
             }
             done += chunk;
             if (err == kNoErr && size != 0)
@@ -158,7 +154,8 @@ const NString& NXMLParser::GetName(const char* name)
                                  size_t(static_cast<unsigned char>(name[length - 1]))) %
                                     mRecentNames.size();
     const NameEntry* recent = mRecentNames[slot];
-    if (recent != nullptr && recent->first.size() == length && memcmp(recent->first.data(), name, length) == 0)
+    if (recent != nullptr && recent->first.size() == length &&
+        memcmp(recent->first.data(), name, length) == 0)
         return recent->second;
 
     // Bounded, so a document of endless distinct names cannot grow it.
@@ -208,20 +205,11 @@ bool NXMLParser::StartElement(const NString& name, const NDictionary& attributes
     return mStartElement ? mStartElement(name, attributes) : true;
 }
 
-bool NXMLParser::EndElement(const NString& name)
-{
-    return mEndElement ? mEndElement(name) : true;
-}
+bool NXMLParser::EndElement(const NString& name) { return mEndElement ? mEndElement(name) : true; }
 
-bool NXMLParser::Comment(const NString& text)
-{
-    return mComment ? mComment(text) : true;
-}
+bool NXMLParser::Comment(const NString& text) { return mComment ? mComment(text) : true; }
 
-bool NXMLParser::Text(const NString& text, bool isCData)
-{
-    return mText ? mText(text, isCData) : true;
-}
+bool NXMLParser::Text(const NString& text, bool isCData) { return mText ? mText(text, isCData) : true; }
 
 void NXMLParser::OnDocType(void* user, const char* name, const char* systemID, const char* publicID,
                            int hasInternalSubset)

@@ -41,7 +41,8 @@ struct NXMLDocumentTypeInfo
 };
 
 using NXMLProcessDocTypeFunctor = std::function<bool(const NString& name, const NXMLDocumentTypeInfo& info)>;
-using NXMLProcessStartElementFunctor = std::function<bool(const NString& name, const NDictionary& attributes)>;
+using NXMLProcessStartElementFunctor =
+    std::function<bool(const NString& name, const NDictionary& attributes)>;
 using NXMLProcessEndElementFunctor = std::function<bool(const NString& name)>;
 using NXMLProcessCommentFunctor = std::function<bool(const NString& text)>;
 using NXMLProcessTextFunctor = std::function<bool(const NString& text, bool isCData)>;

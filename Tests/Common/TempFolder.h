@@ -25,7 +25,10 @@ public:
 
     const std::string& Path() const { return mPath; }
     std::string operator/(const std::string& name) const { return mPath + "/" + name; }
-    NFile File(const std::string& name = "") const { return NFile((name.empty() ? mPath : *this / name).c_str()); }
+    NFile File(const std::string& name = "") const
+    {
+        return NFile((name.empty() ? mPath : *this / name).c_str());
+    }
 
     // Writes a file (creating its folders).
     void Write(const std::string& name, const std::string& text) const
@@ -70,7 +73,4 @@ private:
     std::string mOld;
 };
 
-inline std::string Text(const NString& s)
-{
-    return s.GetUTF8();
-}
+inline std::string Text(const NString& s) { return s.GetUTF8(); }

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     NData result = compressor.Decompress(block, nullptr, &status);
     if (status == kNoErr && size >= 12)
     {
-        uint32_t claimed = (uint32_t(data[8]) << 24) | (uint32_t(data[9]) << 16) | (uint32_t(data[10]) << 8) | data[11];
+        uint32_t claimed =
+            (uint32_t(data[8]) << 24) | (uint32_t(data[9]) << 16) | (uint32_t(data[10]) << 8) | data[11];
         if (uint32_t(result.GetSize()) != claimed)
             abort();
     }
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
 
     // Whatever comes out packs and unpacks to itself.
-    if (!result.IsEmpty() && !(compressor.Decompress(compressor.Compress(result, kNCompressionZLib)) == result))
+    if (!result.IsEmpty() &&
+        !(compressor.Decompress(compressor.Compress(result, kNCompressionZLib)) == result))
         abort();
     return 0;
 }

@@ -107,7 +107,8 @@ TEST(CCanvasSk, StrokesWithCapsJoinsAndDashes)
 
 TEST(CCanvasSk, ClipsIntersectReplaceUnion)
 {
-    auto run = [](CCanvasClipOp second) {
+    auto run = [](CCanvasClipOp second)
+    {
         auto t = std::make_unique<Target>();
         t->canvas.SetFillColor(NColor(1, 0, 0, 1));
         t->canvas.ClipToRect(NRectangle(0, 0, 16, 32), kCCanvasClipIntersect);
@@ -145,21 +146,31 @@ double BlendChannel(int mode, double cs, double cb)
 {
     switch (mode)
     {
-    case 13: return cs * cb;
-    case 14: return cs + cb - cs * cb;
-    case 15: return cb <= 0.5 ? 2 * cs * cb : 1 - 2 * (1 - cs) * (1 - cb);
-    case 16: return std::min(cs, cb);
-    case 17: return std::max(cs, cb);
-    case 18: return cb == 0 ? 0 : cs >= 1 ? 1 : std::min(1.0, cb / (1 - cs));
-    case 19: return cb >= 1 ? 1 : cs <= 0 ? 0 : 1 - std::min(1.0, (1 - cb) / cs);
-    case 20: return cs <= 0.5 ? 2 * cs * cb : 1 - 2 * (1 - cs) * (1 - cb);
+    case 13:
+        return cs * cb;
+    case 14:
+        return cs + cb - cs * cb;
+    case 15:
+        return cb <= 0.5 ? 2 * cs * cb : 1 - 2 * (1 - cs) * (1 - cb);
+    case 16:
+        return std::min(cs, cb);
+    case 17:
+        return std::max(cs, cb);
+    case 18:
+        return cb == 0 ? 0 : cs >= 1 ? 1 : std::min(1.0, cb / (1 - cs));
+    case 19:
+        return cb >= 1 ? 1 : cs <= 0 ? 0 : 1 - std::min(1.0, (1 - cb) / cs);
+    case 20:
+        return cs <= 0.5 ? 2 * cs * cb : 1 - 2 * (1 - cs) * (1 - cb);
     case 21:
     {
         double d = cb <= 0.25 ? ((16 * cb - 12) * cb + 4) * cb : std::sqrt(cb);
         return cs <= 0.5 ? cb - (1 - 2 * cs) * cb * (1 - cb) : cb + (2 * cs - 1) * (d - cb);
     }
-    case 22: return std::fabs(cs - cb);
-    default: return cs + cb - 2 * cs * cb;
+    case 22:
+        return std::fabs(cs - cb);
+    default:
+        return cs + cb - 2 * cs * cb;
     }
 }
 
@@ -169,18 +180,42 @@ void Composite(int mode, const double s[4], const double d[4], double out[4])
     double fs, fd;
     switch (mode)
     {
-    case 0: fs = 0, fd = 0; break;
-    case 1: fs = 1, fd = 0; break;
-    case 2: fs = 0, fd = 1; break;
-    case 3: fs = 1, fd = 1 - as; break;
-    case 4: fs = 1 - ab, fd = 1; break;
-    case 5: fs = ab, fd = 0; break;
-    case 6: fs = 0, fd = as; break;
-    case 7: fs = 1 - ab, fd = 0; break;
-    case 8: fs = 0, fd = 1 - as; break;
-    case 9: fs = ab, fd = 1 - as; break;
-    case 10: fs = 1 - ab, fd = as; break;
-    case 11: fs = 1 - ab, fd = 1 - as; break;
+    case 0:
+        fs = 0, fd = 0;
+        break;
+    case 1:
+        fs = 1, fd = 0;
+        break;
+    case 2:
+        fs = 0, fd = 1;
+        break;
+    case 3:
+        fs = 1, fd = 1 - as;
+        break;
+    case 4:
+        fs = 1 - ab, fd = 1;
+        break;
+    case 5:
+        fs = ab, fd = 0;
+        break;
+    case 6:
+        fs = 0, fd = as;
+        break;
+    case 7:
+        fs = 1 - ab, fd = 0;
+        break;
+    case 8:
+        fs = 0, fd = 1 - as;
+        break;
+    case 9:
+        fs = ab, fd = 1 - as;
+        break;
+    case 10:
+        fs = 1 - ab, fd = as;
+        break;
+    case 11:
+        fs = 1 - ab, fd = 1 - as;
+        break;
     case 12:
         for (int i = 0; i < 4; i++)
             out[i] = std::min(1.0, s[i] + d[i]);
@@ -215,8 +250,8 @@ TEST(CCanvasSk, BlendsEveryModeOnOnePixelPair)
         t.canvas.FillRect(NRectangle(0, 0, 4, 4));
         double want[4];
         Composite(mode, source, dest, want);
-        RGBA expected{int(std::lround(want[0] * 255)), int(std::lround(want[1] * 255)), int(std::lround(want[2] * 255)),
-                      int(std::lround(want[3] * 255))};
+        RGBA expected{int(std::lround(want[0] * 255)), int(std::lround(want[1] * 255)),
+                      int(std::lround(want[2] * 255)), int(std::lround(want[3] * 255))};
         EXPECT_TRUE(Near(t.At(1, 1), expected, 4)) << "mode " << mode;
     }
 }
@@ -344,7 +379,8 @@ TEST(CCanvasSk, ResamplesGray16)
         source.GetData().GetMutableBytes()[i * 2] = uint8_t(samples[i]);
         source.GetData().GetMutableBytes()[i * 2 + 1] = uint8_t(samples[i] >> 8);
     }
-    auto sample = [](const CImage& image, int x, int y) {
+    auto sample = [](const CImage& image, int x, int y)
+    {
         const uint8_t* q = image.GetData().GetBytes(y * image.GetRowBytes() + x * 2);
         return int(q[0] | (q[1] << 8));
     };
@@ -428,7 +464,8 @@ TEST(CCanvasSk, CutMatchesUncutInsideTheTarget)
     // Random polygons scaled so that their bounds pass the limit: drawing
     // them cut and uncut (scaled down) must agree inside the target.
     uint32_t seed = 12345;
-    auto next = [&seed] {
+    auto next = [&seed]
+    {
         seed = seed * 1103515245u + 12345u;
         return float((seed >> 8) % 1000) / 1000.0f;
     };
@@ -492,7 +529,8 @@ TEST(CCanvasSk, PlacesAndTruncatesText)
 TEST(CCanvasSk, DrawsOnSeveralThreads)
 {
     PinTestFonts();
-    auto render = [] {
+    auto render = []
+    {
         CImage image = MakeImage(64, 32);
         CCanvasSk canvas(&image);
         canvas.SetFillColor(NColor(0, 0, 0, 1));

@@ -38,9 +38,15 @@ TEST(CCanvas, TruncatesHeadMiddleAndTail)
         const char* want;
     } cases[] = {
         {kCCanvasTruncateTail, 50.0f, "abcd\xE2\x80\xA6"},
-        {kCCanvasTruncateHead, 50.0f, "\xE2\x80\xA6" "cdef"},
-        {kCCanvasTruncateMiddle, 50.0f, "ab\xE2\x80\xA6" "ef"},
-        {kCCanvasTruncateMiddle, 40.0f, "a\xE2\x80\xA6" "ef"},
+        {kCCanvasTruncateHead, 50.0f,
+         "\xE2\x80\xA6"
+         "cdef"},
+        {kCCanvasTruncateMiddle, 50.0f,
+         "ab\xE2\x80\xA6"
+         "ef"},
+        {kCCanvasTruncateMiddle, 40.0f,
+         "a\xE2\x80\xA6"
+         "ef"},
         {kCCanvasTruncateTail, 10.0f, ""},
         {kCCanvasTruncateHead, 10.0f, ""},
         {kCCanvasTruncateMiddle, 10.0f, "\xE2\x80\xA6"},
@@ -50,7 +56,8 @@ TEST(CCanvas, TruncatesHeadMiddleAndTail)
         {kCCanvasTruncateTail, 60.0f, "abcdef"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Truncate(canvas, "abcdef", c.truncation, c.width), c.want) << c.truncation << " " << c.width;
+        EXPECT_EQ(Truncate(canvas, "abcdef", c.truncation, c.width), c.want)
+            << c.truncation << " " << c.width;
 }
 
 TEST(CCanvas, PlacesTextByAlignment)

@@ -20,7 +20,8 @@
 namespace
 {
 // libpng's own simplified reader, independent of our decoder.
-std::vector<uint8_t> ReadWithLibpng(const NData& png, png_uint_32 format, png_uint_32& width, png_uint_32& height)
+std::vector<uint8_t> ReadWithLibpng(const NData& png, png_uint_32 format, png_uint_32& width,
+                                    png_uint_32& height)
 {
     png_image image;
     std::memset(&image, 0, sizeof(image));
@@ -146,7 +147,8 @@ TEST(CImageEncoder, PNGRoundTripsReadByLibpng)
 {
     CImage rgba = MakeImage(3, 2);
     uint8_t* p = rgba.GetData().GetMutableBytes();
-    const uint8_t pixels[24] = {255, 0, 0, 255, 0, 128, 0, 128, 0, 0, 0, 0, 10, 20, 30, 255, 40, 40, 40, 64, 1, 2, 3, 255};
+    const uint8_t pixels[24] = {255, 0,  0,  255, 0,  128, 0,  128, 0, 0, 0, 0,
+                                10,  20, 30, 255, 40, 40,  40, 64,  1, 2, 3, 255};
     std::memcpy(p, pixels, sizeof(pixels));
     CImageEncoder encoder;
     png_uint_32 w = 0, h = 0;
@@ -184,7 +186,8 @@ TEST(CImageEncoder, OpaqueRGBAIsWrittenAsRGB)
     CImage opaque = MakeImage(4, 3);
     uint8_t* p = opaque.GetData().GetMutableBytes();
     for (int i = 0; i < 12; i++)
-        p[i * 4] = uint8_t(i * 20), p[i * 4 + 1] = uint8_t(255 - i), p[i * 4 + 2] = uint8_t(i * 3), p[i * 4 + 3] = 255;
+        p[i * 4] = uint8_t(i * 20), p[i * 4 + 1] = uint8_t(255 - i), p[i * 4 + 2] = uint8_t(i * 3),
+              p[i * 4 + 3] = 255;
     CImageEncoder encoder;
     NData png = encoder.EncodePNG(opaque);
     ASSERT_GT(png.GetSize(), 26);
@@ -224,7 +227,8 @@ TEST(CImageEncoder, DecodesPNGJPEGAndBMP)
     EXPECT_TRUE(Near(Pixel(jpeg, 8, 8), {200, 30, 90, 255}, 4));
 
     // A 2x2 24-bit bottom-up BMP: blue, green over red, white.
-    uint8_t bmp[70] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0};
+    uint8_t bmp[70] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  40,
+                       0,   0,   0,  2, 0, 0, 0, 2, 0, 0, 0,  1, 0, 24, 0};
     const uint8_t rows[16] = {0, 0, 255, 255, 255, 255, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
     std::memcpy(bmp + 54, rows, 16);
     CImage bitmap = encoder.Decode(NData(70, bmp));
@@ -248,8 +252,8 @@ TEST(CImageEncoder, RefusesDamagedAndHostileData)
     header[0] = 0, header[1] = 1, header[2] = 0x86, header[3] = 0xA0;
     EXPECT_FALSE(encoder.Decode(huge).IsValid());
 
-    uint8_t bmp[54] = {'B', 'M', 54, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F,
-                       0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 32, 0};
+    uint8_t bmp[54] = {'B', 'M', 54, 0,    0,    0,    0,    0,    0,    0,    54,   0, 0, 0,  40,
+                       0,   0,   0,  0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 32, 0};
     EXPECT_FALSE(encoder.Decode(NData(54, bmp)).IsValid());
     EXPECT_FALSE(encoder.Decode(NData(6, "GIF89a")).IsValid());
     EXPECT_FALSE(encoder.Decode(NData()).IsValid());
@@ -313,8 +317,10 @@ TEST(CGradient, StopsAndGeometry)
     EXPECT_FLOAT_EQ(two.GetStops()[1].position, 1.0f);
     EXPECT_EQ(two.GetKind(), kCGradientLinear);
 
-    CGradientStop stops[] = {{0.0f, NColor(0.5f, 0.5f, 0.5f, 1)}, {0.98f, NColor(0.5f, 0.5f, 0.5f, 1)},
-                             {1.0f, NColor(1, 1, 1, 1)}, {0.5f, NColor(1, 0, 0, 1)}};
+    CGradientStop stops[] = {{0.0f, NColor(0.5f, 0.5f, 0.5f, 1)},
+                             {0.98f, NColor(0.5f, 0.5f, 0.5f, 1)},
+                             {1.0f, NColor(1, 1, 1, 1)},
+                             {0.5f, NColor(1, 0, 0, 1)}};
     CGradient read(stops, 4);
     ASSERT_EQ(read.GetStops().size(), 3u);
     EXPECT_EQ(read.GetStops()[2].color, NColor(1, 1, 1, 1));
@@ -349,11 +355,16 @@ TEST(CFont, KindsGiveFamilySizeAndWeight)
         float size;
         bool bold;
         const char* family;
-    } cases[] = {{0, 10, false, "Segoe UI"},         {1, 12, false, "Segoe UI"},
-                 {2, 8, false, "Segoe UI"},          {3, 7, false, "Lucida Sans Unicode"},
-                 {4, 10, true, "Segoe UI"},          {5, 12, true, "Segoe UI"},
-                 {6, 8, true, "Segoe UI"},           {7, 7, true, "Lucida Sans Unicode"},
-                 {9, 7, true, "Lucida Sans Unicode"}, {-1, 7, true, "Lucida Sans Unicode"}};
+    } cases[] = {{0, 10, false, "Segoe UI"},
+                 {1, 12, false, "Segoe UI"},
+                 {2, 8, false, "Segoe UI"},
+                 {3, 7, false, "Lucida Sans Unicode"},
+                 {4, 10, true, "Segoe UI"},
+                 {5, 12, true, "Segoe UI"},
+                 {6, 8, true, "Segoe UI"},
+                 {7, 7, true, "Lucida Sans Unicode"},
+                 {9, 7, true, "Lucida Sans Unicode"},
+                 {-1, 7, true, "Lucida Sans Unicode"}};
     for (const Case& c : cases)
     {
         CFont font(c.kind);

@@ -57,10 +57,7 @@ public:
         visible = value;
     }
     NPoint GetPosition() const override { return frame.origin; }
-    void SetPosition(const NPoint& position) override
-    {
-        SetFrame(NRectangle(position, frame.size));
-    }
+    void SetPosition(const NPoint& position) override { SetFrame(NRectangle(position, frame.size)); }
     NRectangle GetFrame() const override { return frame; }
     void SetFrame(const NRectangle& value) override
     {
@@ -232,7 +229,10 @@ public:
         return new FakeSceneImage(image, &imagesAlive);
     }
 
-    static FakeSceneLayer* LayerOf(const CSceneView* view) { return static_cast<FakeSceneLayer*>(view->GetLayer()); }
+    static FakeSceneLayer* LayerOf(const CSceneView* view)
+    {
+        return static_cast<FakeSceneLayer*>(view->GetLayer());
+    }
 
     std::vector<std::string> log;
     std::atomic<int> imagesCreated{0};

@@ -10,7 +10,8 @@
 // Points fontconfig at the DejaVu fonts before any font is looked up.
 inline bool PinTestFonts()
 {
-    static const bool sPinned = [] {
+    static const bool sPinned = []
+    {
         setenv("FONTCONFIG_FILE", TW_FIXTURES "/Fonts/fonts.conf", 1);
         return true;
     }();
@@ -33,9 +34,9 @@ inline ::testing::AssertionResult Near(const RGBA& got, const RGBA& want, int to
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
         std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << "," << got.a
-                                         << ") want (" << want.r << "," << want.g << "," << want.b << "," << want.a
-                                         << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << got.r << "," << got.g << "," << got.b << "," << got.a << ") want (" << want.r << ","
+           << want.g << "," << want.b << "," << want.a << ")";
 }
 
 inline CImage MakeImage(int w, int h, CImageFormat format = kCImageFormatRGBA32)

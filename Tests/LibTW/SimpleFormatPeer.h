@@ -27,10 +27,7 @@ extern char** environ;
 
 namespace SimpleFormatPeer
 {
-inline NData MakeData(const std::string& bytes)
-{
-    return NData(NIndex(bytes.size()), bytes.data());
-}
+inline NData MakeData(const std::string& bytes) { return NData(NIndex(bytes.size()), bytes.data()); }
 
 inline std::string ToString(const NData& data)
 {

@@ -11,4 +11,3 @@ inline QApplication& GetTestApplication()
     static QApplication* application = new QApplication(argc, argv);
     return *application;
 }
-

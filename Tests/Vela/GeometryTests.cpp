@@ -64,9 +64,9 @@ TEST(Geometry, RectanglePoints)
         NRectangleKind kind;
         NPoint point;
     } cases[] = {
-        {0, NPoint(6, 2)},  {1, NPoint(6, 3)},  {2, NPoint(0, 3)}, {3, NPoint(12, 3)},
-        {4, NPoint(6, 0)},  {5, NPoint(0, 0)},  {6, NPoint(12, 0)}, {7, NPoint(6, 6)},
-        {8, NPoint(0, 6)},  {9, NPoint(12, 6)}, {10, NPoint(0, 0)}, {-1, NPoint(0, 0)},
+        {0, NPoint(6, 2)}, {1, NPoint(6, 3)},  {2, NPoint(0, 3)},  {3, NPoint(12, 3)},
+        {4, NPoint(6, 0)}, {5, NPoint(0, 0)},  {6, NPoint(12, 0)}, {7, NPoint(6, 6)},
+        {8, NPoint(0, 6)}, {9, NPoint(12, 6)}, {10, NPoint(0, 0)}, {-1, NPoint(0, 0)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(r.GetPoint(c.kind), c.point) << c.kind;
@@ -90,10 +90,10 @@ TEST(Geometry, RectangleContainsAndIntersects)
         NRectangle intersection;
         bool intersects;
     } cases[] = {
-        {NRectangle(10, 0, 5, 5), NRectangle(10, 0, 0, 5), true},   // edge contact
+        {NRectangle(10, 0, 5, 5), NRectangle(10, 0, 0, 5), true},    // edge contact
         {NRectangle(10, 10, 5, 5), NRectangle(10, 10, 0, 0), false}, // corner contact
-        {NRectangle(5, 5, 0, 0), NRectangle(), false},              // empty other, origin inside
-        {NRectangle(2, 2, 0, 5), NRectangle(2, 2, 0, 5), true},     // zero width is not empty
+        {NRectangle(5, 5, 0, 0), NRectangle(), false},               // empty other, origin inside
+        {NRectangle(2, 2, 0, 5), NRectangle(2, 2, 0, 5), true},      // zero width is not empty
         {NRectangle(5, -5, 10, 10), NRectangle(5, 0, 5, 5), true},
         {NRectangle(11, 0, 5, 5), NRectangle(), false},
         {NRectangle(15, 15, -10, -10), NRectangle(5, 5, 5, 5), true},
@@ -122,8 +122,8 @@ TEST(Geometry, AlignInside)
         NRectangleKind kind;
         NPoint origin;
     } cases[] = {
-        {0, NPoint(45, 10)}, {1, NPoint(45, 15)}, {2, NPoint(0, 15)},  {3, NPoint(90, 15)},
-        {4, NPoint(45, 0)},  {5, NPoint(0, 0)},   {6, NPoint(90, 0)},  {7, NPoint(45, 30)},
+        {0, NPoint(45, 10)}, {1, NPoint(45, 15)}, {2, NPoint(0, 15)}, {3, NPoint(90, 15)},
+        {4, NPoint(45, 0)},  {5, NPoint(0, 0)},   {6, NPoint(90, 0)}, {7, NPoint(45, 30)},
         {8, NPoint(0, 30)},  {9, NPoint(90, 30)}, {12, NPoint(7, 7)},
     };
     for (const Case& c : cases)
@@ -157,17 +157,21 @@ TEST(Geometry, Vectors)
         NVector from, to;
         float degrees;
     } cases[] = {
-        {NVector(1, 0), NVector(0, 1), 90},    {NVector(0, 1), NVector(1, 0), -90},
-        {NVector(1, 0), NVector(-1, 0), 180},  {NVector(-1, 0), NVector(1, 0), 180},
-        {NVector(0, 1), NVector(0, -1), 180},  {NVector(2, 0), NVector(5, 5), 45},
+        {NVector(1, 0), NVector(0, 1), 90},
+        {NVector(0, 1), NVector(1, 0), -90},
+        {NVector(1, 0), NVector(-1, 0), 180},
+        {NVector(-1, 0), NVector(1, 0), 180},
+        {NVector(0, 1), NVector(0, -1), 180},
+        {NVector(2, 0), NVector(5, 5), 45},
         {NVector(1, 0), NVector(1, 0), 0},
         // A zero vector has no direction: the angle is 0, never not-a-number.
-        {NVector(0, 0), NVector(1, 0), 0},     {NVector(1, 1), NVector(0, 0), 0},
+        {NVector(0, 0), NVector(1, 0), 0},
+        {NVector(1, 1), NVector(0, 0), 0},
         {NVector(0, 0), NVector(0, 0), 0},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(c.from.AngleTo(c.to), c.degrees, 1e-4) << c.from.x << "," << c.from.y << " -> " << c.to.x << ","
-                                                            << c.to.y;
+        EXPECT_NEAR(c.from.AngleTo(c.to), c.degrees, 1e-4)
+            << c.from.x << "," << c.from.y << " -> " << c.to.x << "," << c.to.y;
     EXPECT_NEAR(NVector64(1, 0).AngleTo(NVector64(0, 1)), 90.0, 1e-12);
     EXPECT_EQ(NVector().Normalized(), NVector());
 

@@ -152,7 +152,8 @@ private:
 
     bool SendHead(int fd, const char* status, size_t length, const std::string& extra = std::string())
     {
-        std::string head = std::string("HTTP/1.1 ") + status + "\r\nContent-Length: " + std::to_string(length) +
+        std::string head = std::string("HTTP/1.1 ") + status +
+                           "\r\nContent-Length: " + std::to_string(length) +
                            "\r\nContent-Type: application/octet-stream\r\n" + extra + "\r\n";
         return Send(fd, head.data(), head.size());
     }
@@ -179,7 +180,8 @@ private:
             // A request body is read and dropped.
             size_t bodySize = 0;
             std::string lower = head;
-            std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return char(tolower(c)); });
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](char c) { return char(tolower(c)); });
             size_t found = lower.find("content-length:");
             if (found != std::string::npos)
                 bodySize = size_t(atol(lower.c_str() + found + 15));
@@ -246,7 +248,8 @@ private:
             return false;
         }
         static const char kMissing[] = "missing page";
-        return SendHead(fd, "404 Not Found", sizeof(kMissing) - 1) && (headOnly || Send(fd, kMissing, sizeof(kMissing) - 1));
+        return SendHead(fd, "404 Not Found", sizeof(kMissing) - 1) &&
+               (headOnly || Send(fd, kMissing, sizeof(kMissing) - 1));
     }
 
     void Close(int fd)

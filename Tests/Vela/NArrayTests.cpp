@@ -57,14 +57,14 @@ TEST(NArray, TypedGetters)
     dict.SetValue("k", NVariant(1));
     uint8_t bytes[] = {9};
     NArray a;
-    a.AppendValue(NVariant(true));           // 0
-    a.AppendValue(NVariant(1));              // 1
-    a.AppendValue(NVariant(NString("42")));  // 2
-    a.AppendValue(NVariant(NString("4x")));  // 3
-    a.AppendValue(NVariant(2.75));           // 4
-    a.AppendValue(NVariant(NData(1, bytes))); // 5
-    a.AppendValue(NVariant(inner));          // 6
-    a.AppendValue(NVariant(dict));           // 7
+    a.AppendValue(NVariant(true));                      // 0
+    a.AppendValue(NVariant(1));                         // 1
+    a.AppendValue(NVariant(NString("42")));             // 2
+    a.AppendValue(NVariant(NString("4x")));             // 3
+    a.AppendValue(NVariant(2.75));                      // 4
+    a.AppendValue(NVariant(NData(1, bytes)));           // 5
+    a.AppendValue(NVariant(inner));                     // 6
+    a.AppendValue(NVariant(dict));                      // 7
     a.AppendValue(NVariant(NNumber(int64_t(1) << 40))); // 8
 
     EXPECT_TRUE(a.GetBoolean(0));
@@ -111,12 +111,9 @@ TEST(NArray, ForEachAndHasValue)
         std::vector<NIndex> visited;
     };
     const Case cases[] = {
-        {NRange(2, -1), {2, 3, 4}},
-        {kNRangeAll, {0, 1, 2, 3, 4}},
-        {NRange(3, 10), {3, 4}},
-        {NRange(1, 0), {}},
-        {NRange(5, 1), {}},
-        {NRange(-2, 3), {}},
+        {NRange(2, -1), {2, 3, 4}}, {kNRangeAll, {0, 1, 2, 3, 4}},
+        {NRange(3, 10), {3, 4}},    {NRange(1, 0), {}},
+        {NRange(5, 1), {}},         {NRange(-2, 3), {}},
     };
     for (const Case& c : cases)
     {
@@ -134,9 +131,9 @@ TEST(NArray, ForEachAndHasValue)
     NArray reals(std::vector<double>{1.0, 3.0});
     EXPECT_TRUE(reals.HasValue(NVariant(int32_t(3))));
     EXPECT_FALSE(reals.HasValue(NVariant(2)));
-    EXPECT_TRUE(reals.HasValue(NVariant(2),
-                               [](const NVariant& x, const NVariant& y)
-                               { return NComparison(NNumber(x).GetInt32() / 2 == NNumber(y).GetInt32() / 2 ? 0 : 1); }));
+    EXPECT_TRUE(reals.HasValue(
+        NVariant(2), [](const NVariant& x, const NVariant& y)
+        { return NComparison(NNumber(x).GetInt32() / 2 == NNumber(y).GetInt32() / 2 ? 0 : 1); }));
 }
 
 TEST(NArray, SortDefaultOrder)

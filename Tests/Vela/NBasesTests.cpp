@@ -48,14 +48,16 @@ TEST(NRefCounted, OneReleaserDeletes)
         for (int t = 0; t < 8; t++)
             object->Retain();
         for (int t = 0; t < 8; t++)
-            threads.emplace_back([object] {
-                for (int n = 0; n < 100; n++)
+            threads.emplace_back(
+                [object]
                 {
-                    object->Retain();
+                    for (int n = 0; n < 100; n++)
+                    {
+                        object->Retain();
+                        object->Release();
+                    }
                     object->Release();
-                }
-                object->Release();
-            });
+                });
         for (auto& t : threads)
             t.join();
         EXPECT_EQ(object->GetRetainCount(), 1);
@@ -128,10 +130,7 @@ TEST(NSingleton, DestroyAllOldestFirst)
 namespace
 {
 double gNow = 0.0;
-double TestClock()
-{
-    return gNow;
-}
+double TestClock() { return gNow; }
 
 struct ClockGuard
 {
@@ -152,10 +151,12 @@ TEST(NProgressable, Throttle)
     gNow = 100.0;
     NProgressable progress;
     std::vector<Report> reports;
-    progress.SetProgressFunction([&](NProgressState state, float value) {
-        reports.push_back({state, value});
-        return 0;
-    });
+    progress.SetProgressFunction(
+        [&](NProgressState state, float value)
+        {
+            reports.push_back({state, value});
+            return 0;
+        });
 
     progress.BeginProgress(-1.0f);
     EXPECT_TRUE(progress.IsProgressActive());

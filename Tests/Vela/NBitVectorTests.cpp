@@ -214,7 +214,8 @@ TEST(NBitVector, AppendsMatchABitByBitModel)
     // Random widths and values, checked against a plain list of bits, so that
     // every offset and width of the packed writes is exercised.
     uint32_t seed = 12345;
-    auto next = [&seed]() {
+    auto next = [&seed]()
+    {
         seed = seed * 1664525u + 1013904223u;
         return seed;
     };

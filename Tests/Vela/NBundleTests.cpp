@@ -62,12 +62,12 @@ TEST_F(BundleTest, StringsTables)
         const char* table;
         const char* text;
     };
-    for (const Case& c : {Case{"Title", "", "Say \"hi\"\nnow"}, Case{"Quoted", "", "default"},
-                          Case{"\"Quoted\"", "", "q"}, Case{"Two", "", "first\"; Other = \"second"},
-                          Case{"  Lead", "", "spaced"}, Case{"Lead", "", "default"}, Case{"Path", "", "a\\b"},
-                          Case{"Empty", "", "default"}, Case{"Title2", "Localizable.strings", "new"},
-                          Case{"Greeting", "Wide", "Grüße"}, Case{"FromPlist", "Plist", "yes"},
-                          Case{"Missing", "NoSuchTable", "default"}})
+    for (const Case& c :
+         {Case{"Title", "", "Say \"hi\"\nnow"}, Case{"Quoted", "", "default"}, Case{"\"Quoted\"", "", "q"},
+          Case{"Two", "", "first\"; Other = \"second"}, Case{"  Lead", "", "spaced"},
+          Case{"Lead", "", "default"}, Case{"Path", "", "a\\b"}, Case{"Empty", "", "default"},
+          Case{"Title2", "Localizable.strings", "new"}, Case{"Greeting", "Wide", "Grüße"},
+          Case{"FromPlist", "Plist", "yes"}, Case{"Missing", "NoSuchTable", "default"}})
         EXPECT_EQ(bundle.GetLocalizedString(c.key, "default", c.table), NString(c.text)) << c.key;
     EXPECT_EQ(bundle.GetLocalizedString("Missing"), NString());
 
@@ -97,7 +97,8 @@ TEST_F(BundleTest, InfoAndResources)
     EXPECT_EQ(bundle.GetResourcesFolder().GetPath(), NString(resources.c_str()));
     EXPECT_EQ(bundle.FindResource("icon", "png").GetPath(), NString((resources + "/icon.png").c_str()));
     EXPECT_EQ(bundle.FindResource("icon", ".png"), bundle.FindResource("icon", "png"));
-    EXPECT_EQ(bundle.FindResource("icon", "", "Images").GetPath(), NString((resources + "/Images/icon").c_str()));
+    EXPECT_EQ(bundle.FindResource("icon", "", "Images").GetPath(),
+              NString((resources + "/Images/icon").c_str()));
     EXPECT_FALSE(bundle.FindResource("").IsValid());
     EXPECT_EQ(bundle.FindResource("/etc/hosts").GetPath(), NString("/etc/hosts"));
     EXPECT_EQ(bundle.GetExecutable("gpsbabel").GetPath(),

@@ -6,10 +6,7 @@ namespace
 {
 // A clock that moves only when a test says so.
 NTime gNow = 1000.0;
-NTime TestClock()
-{
-    return gNow;
-}
+NTime TestClock() { return gNow; }
 
 class CountedValue : public NCacheValue
 {

@@ -120,9 +120,9 @@ TEST(NColor, NamedColours)
     EXPECT_EQ(kNColorBrown, NColor(0.6f, 0.4f, 0.2f, 1));
     EXPECT_EQ(kNColorGrayDark.GetARGB(kNColorARGB), 0xFF545454u);
     EXPECT_EQ(kNColorOrange.GetARGB(kNColorRGBA), 0xFF7F00FFu);
-    const NColor all[] = {kNColorBlack,   kNColorBlue,      kNColorBrown, kNColorClear,   kNColorCyan,
-                          kNColorGray,    kNColorGrayDark,  kNColorGrayLight, kNColorGreen, kNColorMagenta,
-                          kNColorOrange,  kNColorPurple,    kNColorRed,   kNColorWhite,   kNColorYellow};
+    const NColor all[] = {kNColorBlack,  kNColorBlue,     kNColorBrown,     kNColorClear, kNColorCyan,
+                          kNColorGray,   kNColorGrayDark, kNColorGrayLight, kNColorGreen, kNColorMagenta,
+                          kNColorOrange, kNColorPurple,   kNColorRed,       kNColorWhite, kNColorYellow};
     for (size_t i = 0; i < std::size(all); i++)
         for (size_t j = i + 1; j < std::size(all); j++)
             EXPECT_NE(all[i], all[j]) << i << " " << j;

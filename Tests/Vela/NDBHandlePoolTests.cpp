@@ -59,18 +59,19 @@ TEST_F(NDBHandlePoolTest, ConcurrentCallersGetTheirOwnConnections)
 {
     NDBHandlePool pool;
     std::atomic<int> configured{0};
-    pool.SetHandleFunction([&](NDBHandle& handle) {
-        EXPECT_TRUE(handle.IsOpen());
-        configured++;
-    });
+    pool.SetHandleFunction(
+        [&](NDBHandle& handle)
+        {
+            EXPECT_TRUE(handle.IsOpen());
+            configured++;
+        });
     ASSERT_EQ(pool.Open(path), kNoErr);
     EXPECT_EQ(configured, 1);
 
     // Both statements are inside their row callbacks at the same time.
     std::barrier meet(2);
-    auto run = [&] {
-        EXPECT_EQ(pool.Execute("SELECT 1;", [&](const NDBResult&) { meet.arrive_and_wait(); }), kNoErr);
-    };
+    auto run = [&]
+    { EXPECT_EQ(pool.Execute("SELECT 1;", [&](const NDBResult&) { meet.arrive_and_wait(); }), kNoErr); };
     std::thread a(run), b(run);
     a.join();
     b.join();
@@ -106,10 +107,12 @@ TEST_F(NDBHandlePoolTest, SharedModeSerialisesCallers)
     NDBHandle* held = nullptr;
     ASSERT_TRUE(pool.AcquireHandle(held));
     std::atomic<bool> done{false};
-    std::thread other([&] {
-        EXPECT_EQ(pool.ExecuteScalar("SELECT 7;"), 7);
-        done = true;
-    });
+    std::thread other(
+        [&]
+        {
+            EXPECT_EQ(pool.ExecuteScalar("SELECT 7;"), 7);
+            done = true;
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(done);
 

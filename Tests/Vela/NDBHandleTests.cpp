@@ -40,10 +40,10 @@ protected:
 
 std::string TypeAndValue(NDBHandle& db, const char* column)
 {
-    return std::string(
-        db.ExecuteString((std::string("SELECT typeof(") + column + ") || ':' || ifnull(" + column + ", '') FROM b;")
-                             .c_str())
-            .GetUTF8());
+    return std::string(db.ExecuteString((std::string("SELECT typeof(") + column + ") || ':' || ifnull(" +
+                                         column + ", '') FROM b;")
+                                            .c_str())
+                           .GetUTF8());
 }
 } // namespace
 
@@ -63,7 +63,8 @@ TEST_F(NDBHandleTest, StatementsAreCachedByText)
     // Only the first statement of a text runs; ExecuteStatements runs all.
     EXPECT_EQ(db.Execute("INSERT INTO t (v) VALUES (2); INSERT INTO t (v) VALUES (3);"), kNoErr);
     EXPECT_EQ(db.ExecuteInt32(count), 7);
-    EXPECT_EQ(db.ExecuteStatements("INSERT INTO t (v) VALUES (2); INSERT INTO t (v) VALUES (3); -- done"), kNoErr);
+    EXPECT_EQ(db.ExecuteStatements("INSERT INTO t (v) VALUES (2); INSERT INTO t (v) VALUES (3); -- done"),
+              kNoErr);
     EXPECT_EQ(db.ExecuteInt32(count), 9);
 
     // A failing preparation is -15 and leaves the handle usable.
@@ -85,7 +86,8 @@ TEST_F(NDBHandleTest, ArgumentsBindByPositionAndName)
     values.SetValue("float", 0.5f);
     values.SetValue("unsigned", uint8_t(200));
     values.SetValue("extra", 99);
-    NDBQuery named("INSERT INTO b VALUES (:real, :int, :bool, :date, :text, :blob, :float, :unsigned);", values);
+    NDBQuery named("INSERT INTO b VALUES (:real, :int, :bool, :date, :text, :blob, :float, :unsigned);",
+                   values);
     ASSERT_EQ(db.Execute(named), kNoErr);
     EXPECT_EQ(TypeAndValue(db, "a"), "real:2.5");
     EXPECT_EQ(TypeAndValue(db, "b"), "integer:7");
@@ -139,7 +141,6 @@ TEST_F(NDBHandleTest, ArgumentsBindByPositionAndName)
     EXPECT_EQ(db.ExecuteInt32(NDBQuery("SELECT :k;", key)), 6);
     EXPECT_EQ(db.ExecuteInt32(NDBQuery("SELECT ?1 IS NULL AND :k = 6;", key)), 1);
 }
-
 
 TEST_F(NDBHandleTest, TypedValuesBindByNameAndPosition)
 {
@@ -225,7 +226,8 @@ TEST_F(NDBHandleTest, ScalarsReadTheFirstRow)
     std::vector<int64_t> ids;
     std::vector<NString> names;
     EXPECT_EQ(db.Execute("SELECT id, v AS value FROM t ORDER BY id;",
-                         [&](const NDBResult& row) {
+                         [&](const NDBResult& row)
+                         {
                              AppendColumnValue(row, 0, &ids);
                              names.push_back(row.GetColumnName(1));
                              EXPECT_EQ(row.GetColumnCount(), 2);
@@ -248,17 +250,20 @@ TEST_F(NDBHandleTest, BusyWaitsUntilTheTimeOut)
 {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.GetPath().GetUTF8(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO t (v) VALUES (50);", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO t (v) VALUES (50);", nullptr, nullptr, nullptr),
+        SQLITE_OK);
 
     EXPECT_EQ(db.Execute("INSERT INTO t (v) VALUES (60);", nullptr, 0.0), kNErrBusy);
     EXPECT_EQ(db.Execute("SELECT count(*) FROM t;", nullptr, 0.0), kNErrBusy);
 
     // Waiting for ever ends when the other connection commits.
-    std::thread committer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
-    });
+    std::thread committer(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+        });
     EXPECT_EQ(db.Execute("INSERT INTO t (v) VALUES (60);", nullptr, kNDBWaitForever), kNoErr);
     committer.join();
     sqlite3_close(other);
@@ -272,7 +277,8 @@ TEST_F(NDBHandleTest, LockedFullAndReadOnly)
     std::vector<int32_t> values;
     NStatus dropped = kNoErr;
     EXPECT_EQ(db.Execute("SELECT v FROM t ORDER BY id;",
-                         [&](const NDBResult& row) {
+                         [&](const NDBResult& row)
+                         {
                              AppendColumnValue(row, 0, &values);
                              if (values.size() == 1)
                                  dropped = db.Execute("DROP TABLE t;");
@@ -283,8 +289,9 @@ TEST_F(NDBHandleTest, LockedFullAndReadOnly)
 
     ASSERT_EQ(db.Execute("CREATE TABLE big (x);"), kNoErr);
     int32_t pages = db.ExecuteInt32("PRAGMA page_count;");
-    ASSERT_EQ(db.Execute(NDBQuery(NString(("PRAGMA max_page_count = " + std::to_string(pages + 2) + ";").c_str()))),
-              kNoErr);
+    ASSERT_EQ(
+        db.Execute(NDBQuery(NString(("PRAGMA max_page_count = " + std::to_string(pages + 2) + ";").c_str()))),
+        kNoErr);
     EXPECT_EQ(db.Execute("INSERT INTO big SELECT randomblob(100000);"), kNErrInternal);
 
     NDBHandle reader;
@@ -299,11 +306,13 @@ TEST_F(NDBHandleTest, LockedFullAndReadOnly)
 
 TEST_F(NDBHandleTest, ProgressAndInterruptCancel)
 {
-    const char* endless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c;";
+    const char* endless =
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c;";
 
     int reports = 0;
     db.SetProgressInterval(0.0);
-    db.SetProgressFunction([&](NProgressState state, float) { return state == kNProgressUpdate && ++reports > 3; });
+    db.SetProgressFunction([&](NProgressState state, float)
+                           { return state == kNProgressUpdate && ++reports > 3; });
     EXPECT_EQ(db.Execute(endless), kNErrCancelled);
     EXPECT_GT(reports, 3);
     db.SetProgressFunction(nullptr);
@@ -312,16 +321,20 @@ TEST_F(NDBHandleTest, ProgressAndInterruptCancel)
     // waits for the first report from inside the statement, not the one that
     // announces it.
     std::atomic<bool> started{false};
-    db.SetProgressFunction([&](NProgressState state, float) {
-        if (state == kNProgressUpdate)
-            started = true;
-        return 0;
-    });
-    std::thread interrupter([&] {
-        while (!started)
-            std::this_thread::yield();
-        db.Interrupt();
-    });
+    db.SetProgressFunction(
+        [&](NProgressState state, float)
+        {
+            if (state == kNProgressUpdate)
+                started = true;
+            return 0;
+        });
+    std::thread interrupter(
+        [&]
+        {
+            while (!started)
+                std::this_thread::yield();
+            db.Interrupt();
+        });
     EXPECT_EQ(db.Execute(endless), kNErrCancelled);
     interrupter.join();
     db.SetProgressFunction(nullptr);
@@ -333,10 +346,12 @@ TEST_F(NDBHandleTest, CopyTo)
     ASSERT_EQ(db.Execute("INSERT INTO t (v) SELECT randomblob(1000) FROM t, t AS u, t AS w;"), kNoErr);
 
     int ends = 0;
-    db.SetProgressFunction([&](NProgressState state, float) {
-        ends += state == kNProgressEnd;
-        return 0;
-    });
+    db.SetProgressFunction(
+        [&](NProgressState state, float)
+        {
+            ends += state == kNProgressEnd;
+            return 0;
+        });
     NFile copy((folder + "/copy.sq3").c_str());
     EXPECT_EQ(db.CopyTo(copy), kNoErr);
     EXPECT_EQ(ends, 1);
@@ -352,12 +367,24 @@ TEST_F(NDBHandleTest, CopyTo)
 TEST(NDBHandle, StatusTable)
 {
     const std::pair<int, NStatus> cases[] = {
-        {SQLITE_OK, kNoErr},          {SQLITE_DONE, kNoErr},           {SQLITE_ERROR, kNErrParam},
-        {SQLITE_INTERNAL, kNErrParam}, {SQLITE_PERM, kNErrPermission}, {SQLITE_READONLY, kNErrPermission},
-        {SQLITE_ABORT, kNErrCancelled}, {SQLITE_INTERRUPT, kNErrCancelled}, {SQLITE_BUSY, kNErrBusy},
-        {SQLITE_LOCKED, kNErrLocked},  {SQLITE_NOMEM, kNErrMemory},    {SQLITE_IOERR, kNErrMalformed},
-        {SQLITE_CORRUPT, kNErrMalformed}, {SQLITE_NOTFOUND, kNErrNotFound}, {SQLITE_CANTOPEN, kNErrNotFound},
-        {SQLITE_FULL, kNErrInternal},  {SQLITE_ROW, kNErrInternal},    {SQLITE_CONSTRAINT, kNErrInternal},
+        {SQLITE_OK, kNoErr},
+        {SQLITE_DONE, kNoErr},
+        {SQLITE_ERROR, kNErrParam},
+        {SQLITE_INTERNAL, kNErrParam},
+        {SQLITE_PERM, kNErrPermission},
+        {SQLITE_READONLY, kNErrPermission},
+        {SQLITE_ABORT, kNErrCancelled},
+        {SQLITE_INTERRUPT, kNErrCancelled},
+        {SQLITE_BUSY, kNErrBusy},
+        {SQLITE_LOCKED, kNErrLocked},
+        {SQLITE_NOMEM, kNErrMemory},
+        {SQLITE_IOERR, kNErrMalformed},
+        {SQLITE_CORRUPT, kNErrMalformed},
+        {SQLITE_NOTFOUND, kNErrNotFound},
+        {SQLITE_CANTOPEN, kNErrNotFound},
+        {SQLITE_FULL, kNErrInternal},
+        {SQLITE_ROW, kNErrInternal},
+        {SQLITE_CONSTRAINT, kNErrInternal},
     };
     for (const auto& [result, status] : cases)
         EXPECT_EQ(NDBHandle::GetStatus(result), status) << result;

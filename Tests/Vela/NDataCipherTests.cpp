@@ -87,8 +87,7 @@ TEST(NDataCipher, DESAndTripleDESKnownAnswers)
     EXPECT_EQ(classic.Encrypt(FromHex("0123456789ABCDEF"), kNCipherDES), FromHex("85E813540F0AB405"));
 
     // The triple-DES example of NIST SP 800-67.
-    NDataCipher tdes =
-        CipherWithKey(FromHex("0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123"));
+    NDataCipher tdes = CipherWithKey(FromHex("0123456789ABCDEF23456789ABCDEF01456789ABCDEF0123"));
     NData quick(24, "The qufck brown fox jump");
     NData quickCipher = FromHex("A826FD8CE53B855FCCE21C8112256FE668D5C05DD9B6B900");
     EXPECT_EQ(tdes.Encrypt(quick, kNCipherTripleDES), quickCipher);

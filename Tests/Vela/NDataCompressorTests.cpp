@@ -25,8 +25,9 @@ uint32_t ReadBE32(const NData& data, NIndex offset)
 
 NData MakeBlock(uint32_t kind, uint32_t size, const NData& payload)
 {
-    uint8_t header[12] = {uint8_t(kind >> 24), uint8_t(kind >> 16), uint8_t(kind >> 8), uint8_t(kind), 0, 0, 0, 0,
-                          uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size)};
+    uint8_t header[12] = {
+        uint8_t(kind >> 24), uint8_t(kind >> 16), uint8_t(kind >> 8), uint8_t(kind), 0, 0, 0, 0,
+        uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size)};
     NData block(12, header);
     block.AppendData(payload);
     return block;
@@ -123,8 +124,10 @@ TEST(NDataCompressor, DamagedBlocksGiveEmptyData)
     };
     const Case cases[] = {
         {"short block", NData(11, "nzlb\0\0\0\0\0\0\0"), kNErrMalformed},
-        {"not a zlib stream", MakeBlock(kNCompressionZLib, 16, NData(16, "this is not zlib")), kNErrExhaustedSrc},
-        {"truncated stream", MakeBlock(kNCompressionZLib, size, stream.GetSubData(NRange(0, stream.GetSize() / 2))),
+        {"not a zlib stream", MakeBlock(kNCompressionZLib, 16, NData(16, "this is not zlib")),
+         kNErrExhaustedSrc},
+        {"truncated stream",
+         MakeBlock(kNCompressionZLib, size, stream.GetSubData(NRange(0, stream.GetSize() / 2))),
          kNErrExhaustedSrc},
         {"stream shorter than the size", MakeBlock(kNCompressionZLib, size + 1, stream), kNErrExhaustedSrc},
         {"stream longer than the size", MakeBlock(kNCompressionZLib, size - 1, stream), kNErrExhaustedSrc},

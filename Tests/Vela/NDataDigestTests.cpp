@@ -58,7 +58,8 @@ TEST(NDataDigest, MD5MatchesRFC1321Suite)
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
@@ -70,8 +71,9 @@ TEST(NDataDigest, SHAFamilyMatchesFIPS180Examples)
 {
     const std::string abc = "abc";
     const std::string two = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
-    const std::string two1024 = "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopq"
-                                "klmnopqrlmnopqrsmnopqrstnopqrstu";
+    const std::string two1024 =
+        "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopq"
+        "klmnopqrlmnopqrsmnopqrstnopqrstu";
     const std::string million(1000000, 'a');
 
     struct Case
@@ -108,7 +110,8 @@ TEST(NDataDigest, SHAFamilyMatchesFIPS180Examples)
          "2c49aa2e4eadb217ad8cc09b"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ShaText(c.function, *c.input), c.expected) << c.name << " of " << c.input->size() << " bytes";
+        EXPECT_EQ(ShaText(c.function, *c.input), c.expected)
+            << c.name << " of " << c.input->size() << " bytes";
 }
 
 TEST(NDataDigest, PiecewiseUpdatesMatchCoreutilsSums)
@@ -123,7 +126,8 @@ TEST(NDataDigest, PiecewiseUpdatesMatchCoreutilsSums)
     ASSERT_EQ(expected.size(), 6u);
 
     std::vector<uint8_t> bytes = Pattern(100003);
-    auto feed = [&](auto update, auto* context) {
+    auto feed = [&](auto update, auto* context)
+    {
         size_t offset = 0, step = 1;
         while (offset < bytes.size())
         {
@@ -189,7 +193,8 @@ TEST(NDataDigest, DataDigestsAndTheirText)
     // Empty data has the true digests of no input, never all zeros, so an
     // empty download cannot match a zero digest.
     EXPECT_STREQ(digest.GetString(digest.GetMD5(NData())).GetUTF8(), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_STREQ(digest.GetString(digest.GetSHA1(NData())).GetUTF8(), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    EXPECT_STREQ(digest.GetString(digest.GetSHA1(NData())).GetUTF8(),
+                 "da39a3ee5e6b4b0d3255bfef95601890afd80709");
 
     EXPECT_STREQ(digest.GetString(uint32_t(0x1F)).GetUTF8(), "0000001f");
     EXPECT_STREQ(digest.GetString(uint32_t(0xDEADBEEF)).GetUTF8(), "deadbeef");

@@ -7,14 +7,13 @@
 
 namespace
 {
-NData Bytes(const char* text)
-{
-    return NData(NIndex(strlen(text)), text, true);
-}
+NData Bytes(const char* text) { return NData(NIndex(strlen(text)), text, true); }
 
 std::string Text(const NData& data)
 {
-    return data.IsEmpty() ? std::string() : std::string(reinterpret_cast<const char*>(data.GetBytes(0)), size_t(data.GetSize()));
+    return data.IsEmpty()
+               ? std::string()
+               : std::string(reinterpret_cast<const char*>(data.GetBytes(0)), size_t(data.GetSize()));
 }
 } // namespace
 

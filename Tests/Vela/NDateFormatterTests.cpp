@@ -113,16 +113,13 @@ TEST(NDateFormatter, FractionTruncates)
         const char* pattern;
         const char* expected;
     } cases[] = {
-        {9.96, "ss.S", "09.9"},
-        {9.96, "ss.SS", "09.96"},
-        {9.999, "s.SS", "9.99"},
-        {0.29, "SS", "29"},
-        {0.234, "SSS", "234"},
-        {59.5, "SSSSSSSSSSSS", "500000000000"},
+        {9.96, "ss.S", "09.9"}, {9.96, "ss.SS", "09.96"}, {9.999, "s.SS", "9.99"},
+        {0.29, "SS", "29"},     {0.234, "SSS", "234"},    {59.5, "SSSSSSSSSSSS", "500000000000"},
         {0.0, "SSS", "000"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Format(Make(2012, 7, 4, 15, 7, c.second), c.pattern), c.expected) << c.second << " " << c.pattern;
+        EXPECT_EQ(Format(Make(2012, 7, 4, 15, 7, c.second), c.pattern), c.expected)
+            << c.second << " " << c.pattern;
 
     // Through a date: milliseconds survive the conversion.
     EXPECT_EQ(Text(NDate(363107229.234).GetString("ss.SSS", "UTC")), "09.234");

@@ -20,10 +20,7 @@ std::vector<std::string> gLines;
 std::vector<std::string> gChained;
 NDebugOutputFunction gPrevious = nullptr;
 
-void Capture(const char* line)
-{
-    gLines.push_back(line);
-}
+void Capture(const char* line) { gLines.push_back(line); }
 
 // What a data log does: its own record, then the previous output.
 void Chained(const char* line)
@@ -38,10 +35,7 @@ void Recursing(const char* line)
     NDebug::Get().LogFormat(__FILE__, __LINE__, "nested");
 }
 
-double FixedClock()
-{
-    return 12.3456;
-}
+double FixedClock() { return 12.3456; }
 
 class NDebugTest : public ::testing::Test
 {
@@ -70,13 +64,13 @@ TEST_F(NDebugTest, LineFormat)
     NDebug::Get().SetFullPath(true);
     NDebug::Get().Log("/a/b.cpp", 2, "w");
     EXPECT_EQ(gLines, (std::vector<std::string>{"[12345] NFile.cpp:12: x\n", "[12345] NData.cpp:-3: 7-y\n",
-                                                 "[12345] Source/:1: z\n", "[12345] /a/b.cpp:2: w\n"}));
+                                                "[12345] Source/:1: z\n", "[12345] /a/b.cpp:2: w\n"}));
 }
 
 TEST_F(NDebugTest, FileNameOfAPath)
 {
     const char* cases[][2] = {{"C:\\src\\NFile.cpp", "NFile.cpp"}, {"/x/y/z.cpp", "z.cpp"}, {"a\\b/c", "c"},
-                              {"plain.cpp", "plain.cpp"},            {"dir/", "dir/"},         {"", ""}};
+                              {"plain.cpp", "plain.cpp"},          {"dir/", "dir/"},        {"", ""}};
     for (const auto& one : cases)
         EXPECT_STREQ(NDebug::GetFileName(one[0]), one[1]) << one[0];
 }
@@ -118,7 +112,8 @@ TEST_F(NDebugTest, LongFormattedMessagesAreCutAtACharacter)
 
 TEST_F(NDebugTest, TwoThreadsNeverInterleave)
 {
-    auto writer = [](const char* tag) {
+    auto writer = [](const char* tag)
+    {
         for (int n = 0; n < 300; n++)
             NDebug::Get().LogFormat("t.cpp", n, "%s%s%s", tag, tag, tag);
     };

@@ -176,14 +176,12 @@ namespace
 {
 // Keys of the form "feature/N/name" share few Adler-32 values, so most
 // look-ups meet keys of an equal hash.
-NString FeatureKey(int n)
-{
-    return Text("feature/" + std::to_string(n * 7919) + "/name");
-}
+NString FeatureKey(int n) { return Text("feature/" + std::to_string(n * 7919) + "/name"); }
 
 // Checks the dictionary against a model: every entry found with its value,
 // absent keys missing, and iteration in (hash, text) order.
-void ExpectMatches(const NDictionary& d, const std::map<NString, int, NDictionaryKeyCompare>& model, int range)
+void ExpectMatches(const NDictionary& d, const std::map<NString, int, NDictionaryKeyCompare>& model,
+                   int range)
 {
     ASSERT_EQ(size_t(d.GetSize()), model.size());
     for (int n = 0; n < range; n++)
@@ -246,7 +244,8 @@ TEST(NDictionary, CollidingKeysThroughEditsAndCopies)
         // then grow again.
         for (int n = count - 1; n >= 3; n -= 1)
         {
-            EXPECT_EQ(d.RemoveValue(FeatureKey((n * 31) % count)), NIndex(model.erase(FeatureKey((n * 31) % count))));
+            EXPECT_EQ(d.RemoveValue(FeatureKey((n * 31) % count)),
+                      NIndex(model.erase(FeatureKey((n * 31) % count))));
         }
         ExpectMatches(d, model, count);
         for (int n = 0; n < count; n += 2)

@@ -27,14 +27,13 @@
 
 namespace
 {
-NData Bytes(const std::string& text)
-{
-    return NData(NIndex(text.size()), text.data());
-}
+NData Bytes(const std::string& text) { return NData(NIndex(text.size()), text.data()); }
 
 std::string Text(const NData& data)
 {
-    return data.IsEmpty() ? std::string() : std::string(reinterpret_cast<const char*>(data.GetBytes(0)), size_t(data.GetSize()));
+    return data.IsEmpty()
+               ? std::string()
+               : std::string(reinterpret_cast<const char*>(data.GetBytes(0)), size_t(data.GetSize()));
 }
 
 NData Archive(const NVariant& value, NEncoderFormat format)
@@ -49,17 +48,14 @@ NVariant Unarchive(const NData& data)
     return encoder.Unarchive(data);
 }
 
-std::string ArchiveXML(const NVariant& value)
-{
-    return Text(Archive(value, kNEncoderFormatXML));
-}
+std::string ArchiveXML(const NVariant& value) { return Text(Archive(value, kNEncoderFormatXML)); }
 } // namespace
 
 TEST(NEncoder, RegistersTheFrameworkClasses)
 {
-    for (const char* name : {"NArray", "NBitVector", "NColor", "NData", "NDate", "NDictionary", "NFile", "NNumber",
-                             "NPoint", "NRange", "NRectangle", "NShape", "NSize", "NString", "NTransform", "NURL", "NUTI",
-                             "NVector"})
+    for (const char* name :
+         {"NArray", "NBitVector", "NColor", "NData", "NDate", "NDictionary", "NFile", "NNumber", "NPoint",
+          "NRange", "NRectangle", "NShape", "NSize", "NString", "NTransform", "NURL", "NUTI", "NVector"})
         EXPECT_TRUE(NEncoder::IsRegistered(name)) << name;
     EXPECT_FALSE(NEncoder::IsRegistered("NNothing"));
     EXPECT_TRUE(NEncoder::CanEncode(NVariant(int16_t(3))));
@@ -72,19 +68,19 @@ TEST(NEncoder, GoldenXMLOfADictionary)
     NDictionary dictionary;
     dictionary.SetValue("name", NString("Tarn & <Wick>"));
     EXPECT_EQ(ArchiveXML(NVariant(dictionary)), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                                 "<encoder version=\"1.0\">\n"
-                                                 "\t<object class=\"NDictionary\" key=\"root\">\n"
-                                                 "\t\t<string key=\"name\">Tarn &amp; &lt;Wick&gt;</string>\n"
-                                                 "\t</object>\n"
-                                                 "</encoder>\n");
+                                                "<encoder version=\"1.0\">\n"
+                                                "\t<object class=\"NDictionary\" key=\"root\">\n"
+                                                "\t\t<string key=\"name\">Tarn &amp; &lt;Wick&gt;</string>\n"
+                                                "\t</object>\n"
+                                                "</encoder>\n");
 
     EXPECT_EQ(ArchiveXML(NVariant(NRange(3, 4))), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                                   "<encoder version=\"1.0\">\n"
-                                                   "\t<object class=\"NRange\" key=\"root\">\n"
-                                                   "\t\t<number key=\"location\">3</number>\n"
-                                                   "\t\t<number key=\"size\">4</number>\n"
-                                                   "\t</object>\n"
-                                                   "</encoder>\n");
+                                                  "<encoder version=\"1.0\">\n"
+                                                  "\t<object class=\"NRange\" key=\"root\">\n"
+                                                  "\t\t<number key=\"location\">3</number>\n"
+                                                  "\t\t<number key=\"size\">4</number>\n"
+                                                  "\t</object>\n"
+                                                  "</encoder>\n");
 
     // An empty string has no text child; a shape writes its flag and arrays.
     EXPECT_NE(ArchiveXML(NVariant(NString())).find("<string key=\"value\"></string>"), std::string::npos);
@@ -151,49 +147,71 @@ TEST(NEncoder, EveryClassRoundTripsInBothFormats)
     };
     const Case cases[] = {
         {"NString", NVariant(NString("a\xC3\xA9 ]]> -->")),
-         [](const NVariant& v) { return v.IsType<NString>() && *v.GetValue<NString>() == NString("a\xC3\xA9 ]]> -->"); }},
+         [](const NVariant& v)
+         { return v.IsType<NString>() && *v.GetValue<NString>() == NString("a\xC3\xA9 ]]> -->"); }},
         {"NData", NVariant(Bytes("\x01\x02xyz")),
          [](const NVariant& v) { return v.IsType<NData>() && Text(*v.GetValue<NData>()) == "\x01\x02xyz"; }},
         {"NNumber int", NVariant(int64_t(1) << 60),
-         [](const NVariant& v) { return v.IsType<NNumber>() && v.GetValue<NNumber>()->GetInt64() == (int64_t(1) << 60); }},
+         [](const NVariant& v)
+         { return v.IsType<NNumber>() && v.GetValue<NNumber>()->GetInt64() == (int64_t(1) << 60); }},
         {"NNumber double", NVariant(NNumber(0.1)),
          [](const NVariant& v) { return v.IsType<NNumber>() && v.GetValue<NNumber>()->GetFloat64() == 0.1; }},
         {"NRange", NVariant(NRange(-1, 0)),
-         [](const NVariant& v) { return v.IsType<NRange>() && v.GetValue<NRange>()->Compare(NRange(-1, 0)) == 0; }},
+         [](const NVariant& v)
+         { return v.IsType<NRange>() && v.GetValue<NRange>()->Compare(NRange(-1, 0)) == 0; }},
         {"NColor", NVariant(NColor(0.1f, 0.2f, 0.3f, 0.4f)),
-         [](const NVariant& v) { return v.IsType<NColor>() && v.GetValue<NColor>()->Compare(NColor(0.1f, 0.2f, 0.3f, 0.4f)) == 0; }},
+         [](const NVariant& v) {
+             return v.IsType<NColor>() && v.GetValue<NColor>()->Compare(NColor(0.1f, 0.2f, 0.3f, 0.4f)) == 0;
+         }},
         {"NDate", NVariant(NDate(3.5e8 + 0.25)),
-         [](const NVariant& v) { return v.IsType<NDate>() && v.GetValue<NDate>()->GetTimeInterval() == 3.5e8 + 0.25; }},
+         [](const NVariant& v)
+         { return v.IsType<NDate>() && v.GetValue<NDate>()->GetTimeInterval() == 3.5e8 + 0.25; }},
         {"NBitVector", NVariant(bits),
-         [bits](const NVariant& v) { return v.IsType<NBitVector>() && v.GetValue<NBitVector>()->Compare(bits) == 0; }},
+         [bits](const NVariant& v)
+         { return v.IsType<NBitVector>() && v.GetValue<NBitVector>()->Compare(bits) == 0; }},
         {"NPoint", NVariant(NPoint(1.5f, 2.0f)),
          [](const NVariant& v) { return v.IsType<NPoint>() && *v.GetValue<NPoint>() == NPoint(1.5f, 2.0f); }},
         {"NPoint64", NVariant(NPoint64(1.5, 2.0)),
-         [](const NVariant& v) { return v.IsType<NPoint64>() && *v.GetValue<NPoint64>() == NPoint64(1.5, 2.0); }},
+         [](const NVariant& v)
+         { return v.IsType<NPoint64>() && *v.GetValue<NPoint64>() == NPoint64(1.5, 2.0); }},
         {"NSize", NVariant(NSize(3, 4)),
          [](const NVariant& v) { return v.IsType<NSize>() && *v.GetValue<NSize>() == NSize(3, 4); }},
         {"NRectangle64", NVariant(NRectangle64(1, 2, 3, 4.125)),
-         [](const NVariant& v) { return v.IsType<NRectangle64>() && *v.GetValue<NRectangle64>() == NRectangle64(1, 2, 3, 4.125); }},
+         [](const NVariant& v)
+         { return v.IsType<NRectangle64>() && *v.GetValue<NRectangle64>() == NRectangle64(1, 2, 3, 4.125); }},
         {"NVector", NVariant(NVector(-1, 0)),
          [](const NVariant& v) { return v.IsType<NVector>() && *v.GetValue<NVector>() == NVector(-1, 0); }},
         {"NShape", NVariant(NShape({{0, 0}, {1, 0}, {1, 1}}, {0})),
-         [](const NVariant& v) { return v.IsType<NShape>() && *v.GetValue<NShape>() == NShape({{0, 0}, {1, 0}, {1, 1}}, {0}); }},
+         [](const NVariant& v) {
+             return v.IsType<NShape>() && *v.GetValue<NShape>() == NShape({{0, 0}, {1, 0}, {1, 1}}, {0});
+         }},
         {"NShape64", NVariant(NShape64({{0, 0}, {2, 3}}, {0, 1})),
-         [](const NVariant& v) { return v.IsType<NShape64>() && *v.GetValue<NShape64>() == NShape64({{0, 0}, {2, 3}}, {0, 1}); }},
+         [](const NVariant& v) {
+             return v.IsType<NShape64>() && *v.GetValue<NShape64>() == NShape64({{0, 0}, {2, 3}}, {0, 1});
+         }},
         {"NShape empty", NVariant(NShape()),
          [](const NVariant& v) { return v.IsType<NShape>() && v.GetValue<NShape>()->IsEmpty(); }},
         {"NTransform", NVariant(NTransform()),
          [](const NVariant& v) { return v.IsType<NTransform>() && v.GetValue<NTransform>()->IsIdentity(); }},
         {"NTransform64", NVariant(NTransform64(1, 2, 3, 4, 5, 6.5)),
-         [](const NVariant& v) { return v.IsType<NTransform64>() && *v.GetValue<NTransform64>() == NTransform64(1, 2, 3, 4, 5, 6.5); }},
-        {"NFile", NVariant(NFile("/tmp/a b/c.gpx")),
-         [](const NVariant& v) { return v.IsType<NFile>() && v.GetValue<NFile>()->GetPath() == NString("/tmp/a b/c.gpx"); }},
-        {"NURL", NVariant(NURL("https://example.org/a?b=1&c=<2>")),
-         [](const NVariant& v) { return v.IsType<NURL>() && v.GetValue<NURL>()->GetText() == NString("https://example.org/a?b=1&c=<2>"); }},
-        {"NUTI", NVariant(NUTI("public.gpx")),
-         [](const NVariant& v) { return v.IsType<NUTI>() && v.GetValue<NUTI>()->GetIdentifier() == NString("public.gpx"); }},
-        {"NDictionary", NVariant(outer),
          [](const NVariant& v) {
+             return v.IsType<NTransform64>() &&
+                    *v.GetValue<NTransform64>() == NTransform64(1, 2, 3, 4, 5, 6.5);
+         }},
+        {"NFile", NVariant(NFile("/tmp/a b/c.gpx")),
+         [](const NVariant& v)
+         { return v.IsType<NFile>() && v.GetValue<NFile>()->GetPath() == NString("/tmp/a b/c.gpx"); }},
+        {"NURL", NVariant(NURL("https://example.org/a?b=1&c=<2>")),
+         [](const NVariant& v) {
+             return v.IsType<NURL>() &&
+                    v.GetValue<NURL>()->GetText() == NString("https://example.org/a?b=1&c=<2>");
+         }},
+        {"NUTI", NVariant(NUTI("public.gpx")),
+         [](const NVariant& v)
+         { return v.IsType<NUTI>() && v.GetValue<NUTI>()->GetIdentifier() == NString("public.gpx"); }},
+        {"NDictionary", NVariant(outer),
+         [](const NVariant& v)
+         {
              const NDictionary* d = v.GetValue<NDictionary>();
              if (d == nullptr || d->GetSize() != 2)
                  return false;
@@ -212,7 +230,8 @@ TEST(NEncoder, EveryClassRoundTripsInBothFormats)
             NData archive = Archive(c.value, format);
             ASSERT_FALSE(archive.IsEmpty()) << c.name;
             EXPECT_EQ(NEncoder::GetFormat(archive), format) << c.name;
-            EXPECT_TRUE(c.matches(Unarchive(archive))) << c.name << " format " << format << "\n" << ArchiveXML(c.value);
+            EXPECT_TRUE(c.matches(Unarchive(archive))) << c.name << " format " << format << "\n"
+                                                       << ArchiveXML(c.value);
         }
 }
 
@@ -221,7 +240,8 @@ TEST(NEncoder, ForeignAndDamagedArchivesGiveNothing)
     std::string xml = ArchiveXML(NVariant(NString("x")));
     ASSERT_TRUE(Unarchive(Bytes(xml)).IsType<NString>());
 
-    auto replaced = [&](const std::string& from, const std::string& to) {
+    auto replaced = [&](const std::string& from, const std::string& to)
+    {
         std::string text = xml;
         text.replace(text.find(from), from.size(), to);
         return Bytes(text);
@@ -234,7 +254,11 @@ TEST(NEncoder, ForeignAndDamagedArchivesGiveNothing)
     EXPECT_FALSE(Unarchive(replaced("<encoder version=\"1.0\">", "<encoder version=\"2.0\">")).IsValid());
     EXPECT_FALSE(Unarchive(replaced("key=\"root\"", "key=\"top\"")).IsValid());
     EXPECT_FALSE(Unarchive(replaced("class=\"NString\"", "class=\"NNothing\"")).IsValid());
-    EXPECT_FALSE(Unarchive(Bytes("<?xml version=\"1.0\"?><encoder version=\"1.0\"><string key=\"root\">x</string></encoder>")).IsValid());
+    EXPECT_FALSE(
+        Unarchive(
+            Bytes(
+                "<?xml version=\"1.0\"?><encoder version=\"1.0\"><string key=\"root\">x</string></encoder>"))
+            .IsValid());
     EXPECT_FALSE(Unarchive(Bytes(xml.substr(0, xml.size() - 5))).IsValid());
 
     // Letter case matters for booleans.
@@ -278,7 +302,8 @@ TEST(NEncoder, NestingIsBounded)
     EXPECT_FALSE(Unarchive(Bytes(deep)).IsValid());
 
     // Nested arrays: readable up to the object limit, refused beyond it.
-    auto nested = [](int depth) {
+    auto nested = [](int depth)
+    {
         NArray array;
         for (int n = 1; n < depth; n++)
         {
@@ -302,13 +327,15 @@ TEST(NEncoder, ReadersWithinAnObject)
     };
     NEncoderClassInfo info;
     info.canEncode = [](const NVariant& value) { return value.IsType<Pair>(); };
-    info.encode = [](NEncoder& encoder, const NVariant& value) {
+    info.encode = [](NEncoder& encoder, const NVariant& value)
+    {
         encoder.EncodeString("name", value.GetValue<Pair>()->name);
         encoder.EncodeNumber("count", NNumber(value.GetValue<Pair>()->count));
         encoder.EncodeBoolean("flag", true);
         encoder.EncodeData("empty", NData());
     };
-    info.decode = [](NEncoder& encoder) {
+    info.decode = [](NEncoder& encoder)
+    {
         EXPECT_EQ(encoder.GetKeys(), (NStringList{"name", "count", "flag", "empty"}));
         EXPECT_EQ(encoder.GetValueKind("name"), kNEncoderValueString);
         EXPECT_EQ(encoder.GetValueKind("count"), kNEncoderValueNumber);

@@ -79,11 +79,13 @@ TEST(NFileIterator, StopFlagEndsAfterTheCurrentFolder)
     MakeTree(tmp);
     NFileIterator iterator;
     int calls = 0;
-    iterator.SetFileFilter([&](const NFile&, bool* stop) {
-        calls++;
-        *stop = true;
-        return true;
-    });
+    iterator.SetFileFilter(
+        [&](const NFile&, bool* stop)
+        {
+            calls++;
+            *stop = true;
+            return true;
+        });
     // Every entry of the start folder is examined and handed out, nothing
     // below it.
     EXPECT_EQ(Walk(iterator, tmp).size(), 4u);

@@ -225,7 +225,8 @@ TEST(NFile, DeleteThroughShellUsesTheTrash)
     EXPECT_FALSE(folder.Exists());
     EXPECT_EQ(tmp.Read("data/Trash/files/folder/x"), "x");
     std::string info = tmp.Read("data/Trash/info/folder.trashinfo");
-    EXPECT_NE(info.find("[Trash Info]\nPath=" + (tmp / "work/folder") + "\nDeletionDate="), std::string::npos);
+    EXPECT_NE(info.find("[Trash Info]\nPath=" + (tmp / "work/folder") + "\nDeletionDate="),
+              std::string::npos);
 
     tmp.Write("work/folder", "again");
     EXPECT_EQ(folder.Delete(true), kNoErr);

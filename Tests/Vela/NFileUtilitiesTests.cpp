@@ -8,20 +8,15 @@
 
 namespace
 {
-NData Bytes(const std::string& s)
-{
-    return NData(NIndex(s.size()), s.data());
-}
+NData Bytes(const std::string& s) { return NData(NIndex(s.size()), s.data()); }
 
 std::string String(const NData& d)
 {
-    return d.IsEmpty() ? std::string() : std::string(reinterpret_cast<const char*>(d.GetBytes(0)), size_t(d.GetSize()));
+    return d.IsEmpty() ? std::string()
+                       : std::string(reinterpret_cast<const char*>(d.GetBytes(0)), size_t(d.GetSize()));
 }
 
-size_t CountEntries(const TempFolder& tmp)
-{
-    return tmp.File().GetChildren().size();
-}
+size_t CountEntries(const TempFolder& tmp) { return tmp.File().GetChildren().size(); }
 } // namespace
 
 TEST(NFileUtilities, GetFileData)
@@ -122,8 +117,8 @@ TEST(NFileUtilities, TemporaryFilesAreCreatedExclusively)
         const char *name, *expected;
     };
     const Case cases[] = {
-        {"", "Temp 2.tmp"}, {"a.gpx", "a 2.gpx"}, {"plain", "plain"}, {"plain", "plain 1"},
-        {".profile", ".profile"}, {".profile", " 1.profile"},
+        {"", "Temp 2.tmp"},   {"a.gpx", "a 2.gpx"},     {"plain", "plain"},
+        {"plain", "plain 1"}, {".profile", ".profile"}, {".profile", " 1.profile"},
     };
     for (const Case& c : cases)
     {

@@ -42,10 +42,12 @@ TEST(NMutexLock, TimeoutsAndRecursion)
     EXPECT_EQ(zeroResult.load(), 0);
 
     std::atomic<bool> acquired{false};
-    std::thread waiter([&] {
-        acquired = lock.Lock(-2.0);
-        lock.Unlock();
-    });
+    std::thread waiter(
+        [&]
+        {
+            acquired = lock.Lock(-2.0);
+            lock.Unlock();
+        });
     lock.Unlock();
     waiter.join();
     EXPECT_TRUE(acquired.load());
@@ -79,21 +81,25 @@ TEST(NReadWriteLock, WritersArePreferred)
     EXPECT_TRUE(lock.LockForReading(0.0));
 
     std::atomic<bool> writerIn{false}, writerDone{false}, readerIn{false};
-    std::thread writer([&] {
-        EXPECT_TRUE(lock.Lock());
-        writerIn = true;
-        EXPECT_FALSE(readerIn.load());
-        lock.Unlock();
-        writerDone = true;
-    });
+    std::thread writer(
+        [&]
+        {
+            EXPECT_TRUE(lock.Lock());
+            writerIn = true;
+            EXPECT_FALSE(readerIn.load());
+            lock.Unlock();
+            writerDone = true;
+        });
     // The writer waits for the two readers; a reader arriving now waits behind it.
     ASSERT_TRUE(WaitUntil([&] { return !lock.LockForReading(0.0) || (lock.UnlockForReading(), false); }));
-    std::thread reader([&] {
-        EXPECT_TRUE(lock.LockForReading());
-        readerIn = true;
-        EXPECT_TRUE(writerDone.load() || writerIn.load());
-        lock.UnlockForReading();
-    });
+    std::thread reader(
+        [&]
+        {
+            EXPECT_TRUE(lock.LockForReading());
+            readerIn = true;
+            EXPECT_TRUE(writerDone.load() || writerIn.load());
+            lock.UnlockForReading();
+        });
     EXPECT_FALSE(writerIn.load());
     lock.UnlockForReading();
     lock.UnlockForReading();

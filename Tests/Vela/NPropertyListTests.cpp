@@ -17,10 +17,7 @@ NData Fixture(const char* name)
     return NFileUtilities::GetFileData(NFile(NString(TW_FIXTURES "/PropertyLists/") + name));
 }
 
-NData Bytes(const std::vector<uint8_t>& bytes)
-{
-    return NData(NIndex(bytes.size()), bytes.data());
-}
+NData Bytes(const std::vector<uint8_t>& bytes) { return NData(NIndex(bytes.size()), bytes.data()); }
 
 // A binary list of the objects given (each already encoded), the top object
 // being number top, with one-byte offsets and references.
@@ -53,9 +50,10 @@ void ExpectAllTypes(const NDictionary& d)
     EXPECT_EQ(d.GetString("Unicode"), NString("Grüße \u2014 \u65e5\u672c"));
     EXPECT_TRUE(d.GetValue("Empty").IsType<NString>());
     EXPECT_EQ(d.GetString("Long"), NString("xxxxxxxxxxxxxxxxxxxx"));
-    for (const auto& [key, number] : {std::pair{"Int1", int64_t(200)}, std::pair{"Int2", int64_t(40000)},
-                                      std::pair{"Int4", int64_t(3000000000)}, std::pair{"Int8", int64_t(1) << 40},
-                                      std::pair{"Negative", int64_t(-5)}})
+    for (const auto& [key, number] :
+         {std::pair{"Int1", int64_t(200)}, std::pair{"Int2", int64_t(40000)},
+          std::pair{"Int4", int64_t(3000000000)}, std::pair{"Int8", int64_t(1) << 40},
+          std::pair{"Negative", int64_t(-5)}})
     {
         ASSERT_TRUE(d.GetValue(key).IsType<int64_t>()) << key;
         EXPECT_EQ(*d.GetValue(key).GetValue<int64_t>(), number) << key;
@@ -156,7 +154,8 @@ TEST(NPropertyList, ReadsXMLEdgeCases)
 {
     NPropertyList plist;
     auto read = [&](const char* body) {
-        return plist.DecodeString(NString("<?xml version=\"1.0\"?><plist version=\"1.0\">") + body + "</plist>");
+        return plist.DecodeString(NString("<?xml version=\"1.0\"?><plist version=\"1.0\">") + body +
+                                  "</plist>");
     };
     // An array root reads as pairs; unknown elements drop their pair.
     NDictionary pairs = read("<array><string>a</string><string>b</string><string>c</string><string>d</string>"
@@ -175,7 +174,8 @@ TEST(NPropertyList, ReadsXMLEdgeCases)
     for (const Case& c : {Case{"2.5", 2}, Case{"abc", 0}, Case{"xyz", 0}, Case{"-17", -17}, Case{" 12 ", 12},
                           Case{"9007199254740993", 9007199254740993}, Case{"18446744073709551615", -1}})
     {
-        NDictionary d = read((std::string("<dict><key>i</key><integer>") + c.text + "</integer></dict>").c_str());
+        NDictionary d =
+            read((std::string("<dict><key>i</key><integer>") + c.text + "</integer></dict>").c_str());
         EXPECT_EQ(d.GetInt64("i"), c.value) << c.text;
     }
     EXPECT_EQ(read("<dict><key>r</key><real>abc</real></dict>").GetFloat64("r"), 0.0);
@@ -200,9 +200,12 @@ TEST(NPropertyList, ReadsBinaryEdgeCases)
     const std::vector<uint8_t> keyA = {0x51, 'a'};
 
     // Integers of 1, 2, 4 and 8 bytes; 0x13 with eight FF bytes is -1.
-    NDictionary ints = plist.DecodeDictionary(
-        MakeBinary({{0xD2, 1, 2, 3, 4}, keyA, {0x51, 'b'}, {0x13, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-                    {0x12, 0xFF, 0xFF, 0xFF, 0xFF}}));
+    NDictionary ints =
+        plist.DecodeDictionary(MakeBinary({{0xD2, 1, 2, 3, 4},
+                                           keyA,
+                                           {0x51, 'b'},
+                                           {0x13, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+                                           {0x12, 0xFF, 0xFF, 0xFF, 0xFF}}));
     EXPECT_EQ(ints.GetInt64("a"), -1);
     EXPECT_EQ(ints.GetInt64("b"), 4294967295);
 

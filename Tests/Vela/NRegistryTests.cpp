@@ -36,7 +36,8 @@ protected:
             SQLITE_OK)
         {
             sqlite3_stmt* statement = nullptr;
-            sqlite3_prepare_v2(db, "SELECT type, data FROM RegistryValues WHERE name = ?1", -1, &statement, nullptr);
+            sqlite3_prepare_v2(db, "SELECT type, data FROM RegistryValues WHERE name = ?1", -1, &statement,
+                               nullptr);
             sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC);
             if (sqlite3_step(statement) == SQLITE_ROW)
                 row = {sqlite3_column_int(statement, 0),
@@ -107,7 +108,9 @@ TEST_F(RegistryTest, StoredFormsRoundTrip)
     EXPECT_EQ(ReadRow("Yes"), std::make_pair(3, std::string("bool:T")));
     EXPECT_EQ(ReadRow("Bytes"), std::make_pair(3, std::string("data:a\0b", 8)));
     EXPECT_EQ(ReadRow("Half").second.substr(0, 13), std::string("nenc:NeNc0001"));
-    EXPECT_EQ(ReadRow("Text"), std::make_pair(1, std::string("G\0r\0\xFC\0\xDF\0" "e\0\0\0", 12)));
+    EXPECT_EQ(ReadRow("Text"), std::make_pair(1, std::string("G\0r\0\xFC\0\xDF\0"
+                                                             "e\0\0\0",
+                                                             12)));
 }
 
 TEST(NRegistry, DecodesOddStoredForms)
@@ -162,20 +165,23 @@ TEST_F(RegistryTest, KeysAndAccess)
     // The local machine is read-only and served from the system.
     NRegistry machine;
     EXPECT_EQ(machine.Open(HKEY_LOCAL_MACHINE, "Software\\Anything", true), kNErrPermission);
-    ASSERT_EQ(machine.Open(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", false, true),
-              kNoErr);
+    ASSERT_EQ(
+        machine.Open(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", false, true),
+        kNoErr);
     EXPECT_EQ(machine.QueryValue("~MHz"), 4u);
     EXPECT_EQ(machine.GetValueInt64("~MHz"), NSystemUtilities::GetCPUSpeed());
     EXPECT_EQ(machine.SetValue("~MHz", int32_t(1)), kNErrPermission);
-    ASSERT_EQ(machine.Open(HKEY_LOCAL_MACHINE,
-                           "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones\\Pacific Standard Time", false,
-                           true),
-              kNoErr);
+    ASSERT_EQ(
+        machine.Open(HKEY_LOCAL_MACHINE,
+                     "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones\\Pacific Standard Time",
+                     false, true),
+        kNoErr);
     NData tzi = machine.GetValueData("TZI");
     ASSERT_EQ(tzi.GetSize(), 44);
     EXPECT_EQ(tzi.GetBytes()[0], 0xE0); // a bias of 480 minutes
     EXPECT_EQ(machine.Open(HKEY_LOCAL_MACHINE,
-                           "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones\\No Such Zone", false, true),
+                           "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones\\No Such Zone", false,
+                           true),
               kNErrNotFound);
 }
 
@@ -202,9 +208,11 @@ TEST_F(RegistryTest, FailedWriteReportsAndKeepsStoredValues)
 
 TEST_F(RegistryTest, TwoThreadsWriteAtOnce)
 {
-    auto writer = [](const char* prefix) {
+    auto writer = [](const char* prefix)
+    {
         for (int n = 0; n < 20; n++)
-            ASSERT_EQ(NWinPreferences::SetValue(NString((std::string(prefix) + std::to_string(n)).c_str()), int32_t(n)),
+            ASSERT_EQ(NWinPreferences::SetValue(NString((std::string(prefix) + std::to_string(n)).c_str()),
+                                                int32_t(n)),
                       kNoErr);
     };
     std::thread a(writer, "a"), b(writer, "b");
@@ -214,8 +222,12 @@ TEST_F(RegistryTest, TwoThreadsWriteAtOnce)
     Restart();
     for (int n = 0; n < 20; n++)
     {
-        EXPECT_EQ(NSystemUtilities::GetInt32(NWinPreferences::GetValue(NString(("a" + std::to_string(n)).c_str()))), n);
-        EXPECT_EQ(NSystemUtilities::GetInt32(NWinPreferences::GetValue(NString(("B" + std::to_string(n)).c_str()))), n);
+        EXPECT_EQ(
+            NSystemUtilities::GetInt32(NWinPreferences::GetValue(NString(("a" + std::to_string(n)).c_str()))),
+            n);
+        EXPECT_EQ(
+            NSystemUtilities::GetInt32(NWinPreferences::GetValue(NString(("B" + std::to_string(n)).c_str()))),
+            n);
     }
 }
 

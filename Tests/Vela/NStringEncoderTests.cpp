@@ -11,10 +11,7 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-NData ToData(const Bytes& bytes)
-{
-    return NData(NIndex(bytes.size()), bytes.data(), true);
-}
+NData ToData(const Bytes& bytes) { return NData(NIndex(bytes.size()), bytes.data(), true); }
 
 Bytes ToBytes(const NData& data)
 {
@@ -37,41 +34,104 @@ TEST(NStringEncoder, ConvertTable)
     const ConvertCase cases[] = {
         {"malformed", {0xC3, 0x28}, kNStringEncodingUTF8, kNStringEncodingUTF16, kNErrMalformed, {}},
         {"truncated", {0xE2, 0x82}, kNStringEncodingUTF8, kNStringEncodingUTF16, kNErrExhaustedSrc, {}},
-        {"astral", {0xF0, 0x9F, 0x98, 0x80}, kNStringEncodingUTF8, kNStringEncodingUTF16, kNoErr,
+        {"astral",
+         {0xF0, 0x9F, 0x98, 0x80},
+         kNStringEncodingUTF8,
+         kNStringEncodingUTF16,
+         kNoErr,
          {0x3D, 0xD8, 0x00, 0xDE}},
-        {"astral BE", {0xF0, 0x9F, 0x98, 0x80}, kNStringEncodingUTF8, kNStringEncodingUTF16BE, kNoErr,
+        {"astral BE",
+         {0xF0, 0x9F, 0x98, 0x80},
+         kNStringEncodingUTF8,
+         kNStringEncodingUTF16BE,
+         kNoErr,
          {0xD8, 0x3D, 0xDE, 0x00}},
-        {"high surrogate last", {0x3D, 0xD8}, kNStringEncodingUTF16, kNStringEncodingUTF8, kNErrExhaustedSrc, {}},
+        {"high surrogate last",
+         {0x3D, 0xD8},
+         kNStringEncodingUTF16,
+         kNStringEncodingUTF8,
+         kNErrExhaustedSrc,
+         {}},
         // A lone surrogate never becomes ill-formed UTF-8: it is replaced.
-        {"lone surrogate", {0x3D, 0xD8, 0x41, 0x00}, kNStringEncodingUTF16, kNStringEncodingUTF8, kNoErr,
+        {"lone surrogate",
+         {0x3D, 0xD8, 0x41, 0x00},
+         kNStringEncodingUTF16,
+         kNStringEncodingUTF8,
+         kNoErr,
          {0xEF, 0xBF, 0xBD, 0x41}},
-        {"lone low surrogate", {0x00, 0xDC}, kNStringEncodingUTF16, kNStringEncodingUTF8, kNoErr,
+        {"lone low surrogate",
+         {0x00, 0xDC},
+         kNStringEncodingUTF16,
+         kNStringEncodingUTF8,
+         kNoErr,
          {0xEF, 0xBF, 0xBD}},
-        {"cp1252 euro", {0x80}, kNStringEncodingWindowsLatin1, kNStringEncodingUTF8, kNoErr, {0xE2, 0x82, 0xAC}},
+        {"cp1252 euro",
+         {0x80},
+         kNStringEncodingWindowsLatin1,
+         kNStringEncodingUTF8,
+         kNoErr,
+         {0xE2, 0x82, 0xAC}},
         {"cp1252 unmapped", {0x81}, kNStringEncodingWindowsLatin1, kNStringEncodingUTF8, kNoErr, {'?'}},
         {"ascii high", {0xE9}, kNStringEncodingASCII, kNStringEncodingUTF8, kNoErr, {'?'}},
         {"ascii zero", {'a', 0x00}, kNStringEncodingASCII, kNStringEncodingUTF8, kNoErr, {'a', '?'}},
         // Latin-1 keeps its control characters, so line structure survives.
-        {"latin1 line feed", {'a', 0x0A, 0x09, 0x0D}, kNStringEncodingISOLatin1, kNStringEncodingUTF8, kNoErr,
+        {"latin1 line feed",
+         {'a', 0x0A, 0x09, 0x0D},
+         kNStringEncodingISOLatin1,
+         kNStringEncodingUTF8,
+         kNoErr,
          {'a', 0x0A, 0x09, 0x0D}},
         {"latin1 e acute", {0xE9}, kNStringEncodingISOLatin1, kNStringEncodingUTF16, kNoErr, {0xE9, 0x00}},
-        {"mac roman euro", {0xDB, 0xF0}, kNStringEncodingMacRoman, kNStringEncodingUTF16, kNoErr,
+        {"mac roman euro",
+         {0xDB, 0xF0},
+         kNStringEncodingMacRoman,
+         kNStringEncodingUTF16,
+         kNoErr,
          {0xAC, 0x20, 0xFF, 0xF8}},
         {"to latin1", {'a'}, kNStringEncodingUTF8, kNStringEncodingISOLatin1, kNErrParam, {}},
         {"unknown source", {'a'}, 42, kNStringEncodingUTF8, kNErrParam, {}},
-        {"utf16be mark", {0xFE, 0xFF, 0x00, 0x41}, kNStringEncodingUTF16BE, kNStringEncodingUTF8, kNoErr, {0x41}},
-        {"utf32le mark", {0xFF, 0xFE, 0x00, 0x00, 0x41, 0x00, 0x00, 0x00}, kNStringEncodingUTF32LE,
-         kNStringEncodingUTF16, kNoErr, {0x41, 0x00}},
-        {"mark beats source encoding", {0xEF, 0xBB, 0xBF, 'x'}, kNStringEncodingUTF8, kNStringEncodingUTF32BE, kNoErr,
+        {"utf16be mark",
+         {0xFE, 0xFF, 0x00, 0x41},
+         kNStringEncodingUTF16BE,
+         kNStringEncodingUTF8,
+         kNoErr,
+         {0x41}},
+        {"utf32le mark",
+         {0xFF, 0xFE, 0x00, 0x00, 0x41, 0x00, 0x00, 0x00},
+         kNStringEncodingUTF32LE,
+         kNStringEncodingUTF16,
+         kNoErr,
+         {0x41, 0x00}},
+        {"mark beats source encoding",
+         {0xEF, 0xBB, 0xBF, 'x'},
+         kNStringEncodingUTF8,
+         kNStringEncodingUTF32BE,
+         kNoErr,
          {0, 0, 0, 'x'}},
-        {"terminator dropped", {'h', 'i', 0x00}, kNStringEncodingUTF8, kNStringEncodingUTF16, kNoErr,
+        {"terminator dropped",
+         {'h', 'i', 0x00},
+         kNStringEncodingUTF8,
+         kNStringEncodingUTF16,
+         kNoErr,
          {'h', 0, 'i', 0}},
-        {"utf32 above range", {0x00, 0x00, 0x11, 0x00}, kNStringEncodingUTF32, kNStringEncodingUTF8, kNErrMalformed,
+        {"utf32 above range",
+         {0x00, 0x00, 0x11, 0x00},
+         kNStringEncodingUTF32,
+         kNStringEncodingUTF8,
+         kNErrMalformed,
          {}},
-        {"utf32 to utf16 above range", {0x00, 0x00, 0x11, 0x00}, kNStringEncodingUTF32, kNStringEncodingUTF16, kNoErr,
+        {"utf32 to utf16 above range",
+         {0x00, 0x00, 0x11, 0x00},
+         kNStringEncodingUTF32,
+         kNStringEncodingUTF16,
+         kNoErr,
          {0xFD, 0xFF}},
         {"overlong", {0xC0, 0xAF}, kNStringEncodingUTF8, kNStringEncodingUTF16, kNErrMalformed, {}},
-        {"five bytes", {0xF8, 0x88, 0x80, 0x80, 0x80}, kNStringEncodingUTF8, kNStringEncodingUTF16, kNErrMalformed,
+        {"five bytes",
+         {0xF8, 0x88, 0x80, 0x80, 0x80},
+         kNStringEncodingUTF8,
+         kNStringEncodingUTF16,
+         kNErrMalformed,
          {}},
     };
     NStringEncoder encoder;
@@ -92,7 +152,8 @@ TEST(NStringEncoder, UnsupportedDestinationIsUntouched)
     NStringEncoder encoder;
     Bytes keep = {1, 2, 3};
     NData destination = ToData(keep);
-    EXPECT_EQ(encoder.Convert(ToData({'a'}), destination, kNStringEncodingUTF8, kNStringEncodingMacRoman), kNErrParam);
+    EXPECT_EQ(encoder.Convert(ToData({'a'}), destination, kNStringEncodingUTF8, kNStringEncodingMacRoman),
+              kNErrParam);
     EXPECT_EQ(ToBytes(destination), keep);
 }
 
@@ -105,8 +166,8 @@ TEST(NStringEncoder, RoundTripsEveryScalarValue)
     NData utf32(NIndex(all.size() * 4), all.data(), true);
 
     NStringEncoder encoder;
-    for (NStringEncoding via : {kNStringEncodingUTF8, kNStringEncodingUTF16, kNStringEncodingUTF16BE,
-                                kNStringEncodingUTF32BE})
+    for (NStringEncoding via :
+         {kNStringEncodingUTF8, kNStringEncodingUTF16, kNStringEncodingUTF16BE, kNStringEncodingUTF32BE})
     {
         NData middle, back;
         ASSERT_EQ(encoder.Convert(utf32, middle, kNStringEncodingUTF32, via), kNoErr) << via;

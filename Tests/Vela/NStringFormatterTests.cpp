@@ -10,10 +10,7 @@
 
 namespace
 {
-std::string Text(const NString& s)
-{
-    return s.GetUTF8();
-}
+std::string Text(const NString& s) { return s.GetUTF8(); }
 
 // Stands for the framework values that describe themselves.
 struct Described
@@ -95,7 +92,8 @@ TEST(NStringFormatter, UsesTheCLocale)
 {
     const char* previous = setlocale(LC_NUMERIC, nullptr);
     std::string saved = previous != nullptr ? previous : "C";
-    bool changed = setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr || setlocale(LC_NUMERIC, "fr_FR.UTF-8") != nullptr;
+    bool changed =
+        setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr || setlocale(LC_NUMERIC, "fr_FR.UTF-8") != nullptr;
     EXPECT_EQ(Text(NStringFormatter::Format("%.2f", 3.25)), "3.25");
     setlocale(LC_NUMERIC, saved.c_str());
     if (!changed)
@@ -119,9 +117,9 @@ TEST(NStringFormatter, FormatArgument)
 // "%.Nf" matches printf in the C locale, ties and near-ties included.
 TEST(NStringFormatter, FixedMatchesPrintf)
 {
-    std::vector<double> values = {0.0,   -0.0,   0.5,    1.5,    2.5,   0.125,   0.375,  1.005,   2.675,
-                                  0.045, 42.195, -42.195, 1e-7, -1e-7, 0.0049999, 999.9995, 1e15, 3.9e15,
-                                  4e15,  1e300,  -2.5,   123456.789};
+    std::vector<double> values = {0.0,   -0.0,   0.5,    1.5,     2.5,  0.125,     0.375,     1.005,
+                                  2.675, 0.045,  42.195, -42.195, 1e-7, -1e-7,     0.0049999, 999.9995,
+                                  1e15,  3.9e15, 4e15,   1e300,   -2.5, 123456.789};
     uint64_t seed = 42;
     for (int n = 0; n < 2000; n++)
     {

@@ -7,15 +7,9 @@
 
 namespace
 {
-std::string Text(const NString& s)
-{
-    return s.GetUTF8();
-}
+std::string Text(const NString& s) { return s.GetUTF8(); }
 
-NString Str(const std::string& s)
-{
-    return NString(s.data(), NIndex(s.size()), kNStringEncodingUTF8);
-}
+NString Str(const std::string& s) { return NString(s.data(), NIndex(s.size()), kNStringEncodingUTF8); }
 
 std::string Ranges(const NRangeList& ranges)
 {
@@ -114,7 +108,8 @@ TEST(NStringOperations, PatternFind)
     NRange last = NString("a1 b2 c3").Find("([a-z])(\\d)", kNStringPattern | kNStringBackwards);
     EXPECT_EQ(last.GetLocation(), 6);
     EXPECT_EQ(last.GetSize(), 2);
-    EXPECT_EQ(Ranges(NString("a1b2").FindAll("([a-z])\\d", kNStringPattern | kNStringBackwards)), "(2,2)(2,1)(0,2)(0,1)");
+    EXPECT_EQ(Ranges(NString("a1b2").FindAll("([a-z])\\d", kNStringPattern | kNStringBackwards)),
+              "(2,2)(2,1)(0,2)(0,1)");
     // Empty matches move on, so the search ends.
     EXPECT_EQ(Ranges(NString("ab").FindAll("x*", kNStringPattern)), "(0,0)(1,0)(2,0)");
     EXPECT_EQ(Ranges(NString("xxa").FindAll("x*", kNStringPattern)), "(0,2)(2,0)(3,0)");
@@ -358,12 +353,14 @@ TEST(NStringOperations, SubstringsAndEditing)
 // left-to-right search that restarts after each match.
 TEST(NStringOperations, LiteralSearchOnLongText)
 {
-    auto reference = [](const std::string& text, const std::string& needle, const std::string& replacement,
-                        NIndex& count) {
+    auto reference =
+        [](const std::string& text, const std::string& needle, const std::string& replacement, NIndex& count)
+    {
         std::string out;
         count = 0;
         size_t from = 0;
-        for (size_t at; (at = text.find(needle, from)) != std::string::npos; from = at + needle.size(), count++)
+        for (size_t at; (at = text.find(needle, from)) != std::string::npos;
+             from = at + needle.size(), count++)
             out += text.substr(from, at - from) + replacement;
         return out + text.substr(from);
     };
@@ -381,9 +378,9 @@ TEST(NStringOperations, LiteralSearchOnLongText)
         const std::string& text;
         std::string needle;
     } cases[] = {
-        {mixed, "ab"},        {mixed, "abc"},      {mixed, "cabba"}, {mixed, mixed.substr(4000, 40)},
-        {mixed, "ccccccccc"}, {uniform, "aaab"},   {uniform, "ab"},  {uniform, std::string(300, 'a') + "b"},
-        {accented, "éa"},     {accented, "béa"},   {accented, "ab"}, {mixed, mixed.substr(4990)},
+        {mixed, "ab"},        {mixed, "abc"},    {mixed, "cabba"}, {mixed, mixed.substr(4000, 40)},
+        {mixed, "ccccccccc"}, {uniform, "aaab"}, {uniform, "ab"},  {uniform, std::string(300, 'a') + "b"},
+        {accented, "éa"},     {accented, "béa"}, {accented, "ab"}, {mixed, mixed.substr(4990)},
     };
     for (const Case& c : cases)
         for (const char* replacement : {"", "-", "<longer replacement>"})

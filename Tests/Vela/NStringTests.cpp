@@ -89,8 +89,13 @@ TEST(NString, EmptyTextIsNeverNull)
     cleared.SetData(NData(), kNStringEncodingUTF16);
     NString replaced("aaa");
     replaced.ReplaceAll("a", "");
-    const NString empties[] = {NString(), NString(""), NString(nullptr, 0, kNStringEncodingUTF16), cleared,
-                               replaced, BareString(kNStringEncodingUTF8), BareString(kNStringEncodingUTF16)};
+    const NString empties[] = {NString(),
+                               NString(""),
+                               NString(nullptr, 0, kNStringEncodingUTF16),
+                               cleared,
+                               replaced,
+                               BareString(kNStringEncodingUTF8),
+                               BareString(kNStringEncodingUTF16)};
     for (const NString& text : empties)
     {
         ASSERT_NE(text.GetUTF8(), nullptr);
@@ -106,8 +111,9 @@ TEST(NString, EmptyTextIsNeverNull)
 TEST(NString, GetDataFlags)
 {
     NString a("A");
-    EXPECT_EQ(ToBytes(a.GetData(kNStringEncodingUTF16BE, kNStringIncludeTerminator | kNStringIncludeByteOrderMark)),
-              (Bytes{0xFE, 0xFF, 0x00, 0x41, 0x00, 0x00}));
+    EXPECT_EQ(
+        ToBytes(a.GetData(kNStringEncodingUTF16BE, kNStringIncludeTerminator | kNStringIncludeByteOrderMark)),
+        (Bytes{0xFE, 0xFF, 0x00, 0x41, 0x00, 0x00}));
     EXPECT_EQ(ToBytes(a.GetData(kNStringEncodingUTF32LE, kNStringIncludeByteOrderMark)),
               (Bytes{0xFF, 0xFE, 0x00, 0x00, 0x41, 0x00, 0x00, 0x00}));
     EXPECT_EQ(ToBytes(a.GetData(kNStringEncodingUTF8, kNStringIncludeTerminator)), (Bytes{0x41, 0x00}));
@@ -177,11 +183,13 @@ TEST(NString, CopiesShareBodyAndConvertedFormIsPerBody)
     std::vector<std::thread> threads;
     std::vector<const char*> seen(8);
     for (size_t n = 0; n < seen.size(); n++)
-        threads.emplace_back([&, n] {
-            NString local = e;
-            seen[n] = e.GetUTF8();
-            EXPECT_STREQ(local.GetUTF8(), "\xC3\xA9x");
-        });
+        threads.emplace_back(
+            [&, n]
+            {
+                NString local = e;
+                seen[n] = e.GetUTF8();
+                EXPECT_STREQ(local.GetUTF8(), "\xC3\xA9x");
+            });
     for (auto& t : threads)
         t.join();
     for (const char* p : seen)
@@ -198,14 +206,16 @@ TEST(NString, CopiesShareBodyAndConvertedFormIsPerBody)
 TEST(NString, LongTextStorage)
 {
     const size_t size = 40000;
-    for (size_t at : {size_t(0), size_t(15), size_t(127), size_t(16383), size_t(16384), size_t(30000), size - 1})
+    for (size_t at :
+         {size_t(0), size_t(15), size_t(127), size_t(16383), size_t(16384), size_t(30000), size - 1})
     {
         std::string text(size, 'x');
         text[at] = 0;
         NString zero(text.data(), NIndex(text.size()), kNStringEncodingUTF8);
         EXPECT_EQ(zero.GetStoredEncoding(), kNStringEncodingUTF8) << at;
         EXPECT_EQ(zero.GetSize(), NIndex(at)) << at; // characters before the first zero
-        EXPECT_EQ(zero.GetStoredSize(), NIndex(at == size - 1 ? size - 1 : size)) << at; // a final zero is dropped
+        EXPECT_EQ(zero.GetStoredSize(), NIndex(at == size - 1 ? size - 1 : size))
+            << at; // a final zero is dropped
 
         text.replace(at, 1, "\xC3\xA9");
         NString accented(text.data(), NIndex(text.size()), kNStringEncodingUTF8);
@@ -222,7 +232,8 @@ TEST(NString, LongTextStorage)
             NString zero(text.data(), NIndex(length), kNStringEncodingUTF8);
             ASSERT_EQ(zero.GetSize(), NIndex(at)) << length << " " << at;
             text[at] = char(0x80 | 0x40); // a lead byte without its continuation does not convert
-            ASSERT_TRUE(NString(text.data(), NIndex(length), kNStringEncodingUTF8).IsEmpty()) << length << " " << at;
+            ASSERT_TRUE(NString(text.data(), NIndex(length), kNStringEncodingUTF8).IsEmpty())
+                << length << " " << at;
         }
     std::string ascii(size, 'q');
     NString plain(ascii.data(), NIndex(ascii.size()), kNStringEncodingUTF8);

@@ -14,10 +14,7 @@
 
 namespace
 {
-std::string Text(const NString& s)
-{
-    return s.GetUTF8();
-}
+std::string Text(const NString& s) { return s.GetUTF8(); }
 } // namespace
 
 TEST(NMathUtilitiesTest, Predicates)
@@ -113,9 +110,17 @@ TEST(NCommandLineTest, OptionsAndValues)
         const char* name;
         bool has;
         const char* value;
-    } cases[] = {{"v", true, ""},       {"size", true, "12"},   {"a", false, ""},          {"a=b=c", true, ""},
-                 {"ratio", true, "2.5"}, {"x=", true, ""},       {"x", false, ""},          {"=y", true, ""},
-                 {"count", true, "abc"}, {"missing", false, ""}, {"big", true, "-9000000000"}};
+    } cases[] = {{"v", true, ""},
+                 {"size", true, "12"},
+                 {"a", false, ""},
+                 {"a=b=c", true, ""},
+                 {"ratio", true, "2.5"},
+                 {"x=", true, ""},
+                 {"x", false, ""},
+                 {"=y", true, ""},
+                 {"count", true, "abc"},
+                 {"missing", false, ""},
+                 {"big", true, "-9000000000"}};
     for (const auto& one : cases)
     {
         EXPECT_EQ(line.HasOption(one.name), one.has) << one.name;
@@ -170,7 +175,8 @@ TEST(NWinSystemTest, BundleFolderOfAnExecutable)
                  {"/Contents/Windows/tarnwick", "/"},
                  {"/usr/bin/tarnwick", "/usr/bin"}};
     for (const auto& one : cases)
-        EXPECT_EQ(Text(NWinSystem::GetBundleFolderForExecutable(one.executable)), one.folder) << one.executable;
+        EXPECT_EQ(Text(NWinSystem::GetBundleFolderForExecutable(one.executable)), one.folder)
+            << one.executable;
 }
 
 TEST(NWinSystemTest, SystemValues)

@@ -8,10 +8,7 @@
 
 namespace
 {
-std::string Text(const NString& s)
-{
-    return s.GetUTF8();
-}
+std::string Text(const NString& s) { return s.GetUTF8(); }
 
 int CountOpenFDs()
 {
@@ -38,8 +35,8 @@ std::string ReadUntil(NTask& task, const std::string& wanted)
 
 TEST(NTaskTest, ArgumentsReachTheChildUnchanged)
 {
-    const std::vector<NString> tricky = {"a b", "\"quoted\"", "it's", "$HOME;echo x|cat&", "*", "`id`", "back\\slash",
-                                         ""};
+    const std::vector<NString> tricky = {"a b", "\"quoted\"", "it's",        "$HOME;echo x|cat&",
+                                         "*",   "`id`",       "back\\slash", ""};
     NTask task;
     task.SetCommand("/bin/sh");
     std::vector<NString> arguments = {"-c", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done", "sh"};

@@ -6,10 +6,7 @@
 
 namespace
 {
-std::string Text(const NString& s)
-{
-    return s.GetUTF8();
-}
+std::string Text(const NString& s) { return s.GetUTF8(); }
 } // namespace
 
 TEST(NTextUtilities, Entities)
@@ -76,8 +73,10 @@ TEST(NTextUtilities, HexDump)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].GetSize() + 1, 79);
     EXPECT_EQ(lines[1].GetSize() + 1, 79);
-    EXPECT_EQ(Text(lines[0]), "00000000  41 E9 20 44  45 46 47 48  49 4A 4B 4C  4D 4E 4F 50  A..DEFGHIJKLMNOP");
-    EXPECT_EQ(Text(lines[1]), "00000010  51 52 53 54                                         QRST            ");
+    EXPECT_EQ(Text(lines[0]),
+              "00000000  41 E9 20 44  45 46 47 48  49 4A 4B 4C  4D 4E 4F 50  A..DEFGHIJKLMNOP");
+    EXPECT_EQ(Text(lines[1]),
+              "00000010  51 52 53 54                                         QRST            ");
 
     NData line = NTextUtilities::GetHexDumpLine(16, 4, 12, bytes, '>', false);
     EXPECT_EQ(line.GetSize(), 81);

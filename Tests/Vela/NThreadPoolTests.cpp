@@ -79,17 +79,19 @@ TEST(NThreadPoolTest, LimitOfTwoRunsFiveTasksTwoAtATime)
     std::atomic<bool> gate{false};
     for (int n = 0; n < 5; n++)
     {
-        pool.PushTask(new NThreadTaskFunctor([&] {
-            int now = ++running;
-            int seen = most.load();
-            while (now > seen && !most.compare_exchange_weak(seen, now))
+        pool.PushTask(new NThreadTaskFunctor(
+            [&]
             {
-            }
-            while (!gate)
-                NThread::Sleep(0.001);
-            running--;
-            done++;
-        }));
+                int now = ++running;
+                int seen = most.load();
+                while (now > seen && !most.compare_exchange_weak(seen, now))
+                {
+                }
+                while (!gate)
+                    NThread::Sleep(0.001);
+                running--;
+                done++;
+            }));
     }
     EXPECT_TRUE(NThread::WaitFor([&] { return pool.GetThreadCount() == 2; }, 10.0, 0.01));
     EXPECT_EQ(pool.GetTaskCount(), 3);
@@ -176,10 +178,12 @@ TEST(NThreadPoolTest, WaitForTasksWithNoTime)
     EXPECT_LT(Elapsed(start), 0.04);
 
     std::atomic<bool> gate{false};
-    pool.PushTask(new NThreadTaskFunctor([&] {
-        while (!gate)
-            NThread::Sleep(0.001);
-    }));
+    pool.PushTask(new NThreadTaskFunctor(
+        [&]
+        {
+            while (!gate)
+                NThread::Sleep(0.001);
+        }));
     start = std::chrono::steady_clock::now();
     EXPECT_FALSE(pool.WaitForTasks(0.0));
     EXPECT_GE(Elapsed(start), 0.045);
@@ -229,10 +233,13 @@ TEST(NThreadPoolTest, DestroyingAPoolRunsNoQueuedTask)
         pool.Suspend();
         pool.PushTask(probe.Make(5));
         // The running task ends only once the destructor discarded the queue.
-        NThreadUtilities::PerformFunctor([&] {
-            NThread::WaitFor([&] { return probe.deleted.load() == 3; }, -1.0, 0.01);
-            probe.gate = true;
-        }, 0.0, false);
+        NThreadUtilities::PerformFunctor(
+            [&]
+            {
+                NThread::WaitFor([&] { return probe.deleted.load() == 3; }, -1.0, 0.01);
+                probe.gate = true;
+            },
+            0.0, false);
     }
     EXPECT_EQ(probe.Order(), (std::vector<int>{1}));
     EXPECT_EQ(probe.deleted.load(), 5);
@@ -243,12 +250,16 @@ TEST(NThreadPoolTest, TasksCanCallTheMainThreadWhileItWaits)
     NThreadPool pool;
     std::atomic<int> onMain{0};
     for (int n = 0; n < 8; n++)
-        pool.PushTask(new NThreadTaskFunctor([&] {
-            NThread::InvokeMain([&] {
-                if (NThread::IsMainThread())
-                    onMain++;
-            });
-        }));
+        pool.PushTask(new NThreadTaskFunctor(
+            [&]
+            {
+                NThread::InvokeMain(
+                    [&]
+                    {
+                        if (NThread::IsMainThread())
+                            onMain++;
+                    });
+            }));
     EXPECT_TRUE(pool.WaitForTasks(-1.0));
     EXPECT_EQ(onMain.load(), 8);
 }

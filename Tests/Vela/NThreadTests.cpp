@@ -70,15 +70,19 @@ TEST(NThreadTest, TwoWorkersAreServedInQueueOrder)
 {
     std::vector<int> order;
     std::atomic<int> returned{0};
-    std::thread first([&] {
-        EXPECT_EQ(NThread::InvokeMain([&] { order.push_back(1); }), kNoErr);
-        returned++;
-    });
+    std::thread first(
+        [&]
+        {
+            EXPECT_EQ(NThread::InvokeMain([&] { order.push_back(1); }), kNoErr);
+            returned++;
+        });
     AwaitQueueSize(1);
-    std::thread second([&] {
-        EXPECT_EQ(NThread::InvokeMain([&] { order.push_back(2); }), kNoErr);
-        returned++;
-    });
+    std::thread second(
+        [&]
+        {
+            EXPECT_EQ(NThread::InvokeMain([&] { order.push_back(2); }), kNoErr);
+            returned++;
+        });
     AwaitQueueSize(2);
     EXPECT_TRUE(NMainLoop::RunUntil([&] { return returned == 2; }, 10.0));
     first.join();
@@ -90,10 +94,12 @@ TEST(NThreadTest, MainThreadSleepLoopServesAWorker)
 {
     std::atomic<bool> done{false};
     bool ranOnMain = false;
-    std::thread worker([&] {
-        NThread::InvokeMain([&] { ranOnMain = NThread::IsMainThread(); });
-        done = true;
-    });
+    std::thread worker(
+        [&]
+        {
+            NThread::InvokeMain([&] { ranOnMain = NThread::IsMainThread(); });
+            done = true;
+        });
     while (!done)
         NThread::Sleep(0.01);
     worker.join();
@@ -105,21 +111,27 @@ TEST(NThreadTest, AFunctorThatPumpsDoesNotRunTheQueueAgain)
     std::vector<int> order;
     std::atomic<int> returned{0};
     std::thread second;
-    std::thread first([&] {
-        NThread::InvokeMain([&] {
-            order.push_back(1);
-            second = std::thread([&] {
-                NThread::InvokeMain([&] { order.push_back(3); });
-                returned++;
-            });
-            AwaitQueueSize(1);
-            NMainLoop::PumpOnce(0.0);
-            NMainLoop::Dispatch();
-            NThread::Sleep(0.001);
-            order.push_back(2);
+    std::thread first(
+        [&]
+        {
+            NThread::InvokeMain(
+                [&]
+                {
+                    order.push_back(1);
+                    second = std::thread(
+                        [&]
+                        {
+                            NThread::InvokeMain([&] { order.push_back(3); });
+                            returned++;
+                        });
+                    AwaitQueueSize(1);
+                    NMainLoop::PumpOnce(0.0);
+                    NMainLoop::Dispatch();
+                    NThread::Sleep(0.001);
+                    order.push_back(2);
+                });
+            returned++;
         });
-        returned++;
-    });
     EXPECT_TRUE(NMainLoop::RunUntil([&] { return returned == 2; }, 10.0));
     first.join();
     second.join();
@@ -130,10 +142,12 @@ TEST(NThreadTest, AnEmptyFunctorThrowsAndReleasesItsCaller)
 {
     std::atomic<bool> done{false};
     NStatus result = kNoErr;
-    std::thread worker([&] {
-        result = NThread::InvokeMain(NFunctor());
-        done = true;
-    });
+    std::thread worker(
+        [&]
+        {
+            result = NThread::InvokeMain(NFunctor());
+            done = true;
+        });
     AwaitQueueSize(1);
     EXPECT_THROW(NMainLoop::Dispatch(), std::bad_function_call);
     worker.join();
@@ -170,15 +184,17 @@ TEST(NThreadTest, CancelRightAfterStartDeletesExactlyOnce)
     // thread. The bodies end the moment they see the stop request, so the
     // end of the body races Cancel's hand-over of the object.
     std::atomic<int> deleted{0};
-    std::thread worker([&] {
-        for (int n = 0; n < 1000; n++)
+    std::thread worker(
+        [&]
         {
-            LoopThread* thread = new LoopThread(&deleted, n % 2 == 0);
-            thread->SetAutoDelete(true);
-            thread->Start();
-            thread->Cancel(true);
-        }
-    });
+            for (int n = 0; n < 1000; n++)
+            {
+                LoopThread* thread = new LoopThread(&deleted, n % 2 == 0);
+                thread->SetAutoDelete(true);
+                thread->Start();
+                thread->Cancel(true);
+            }
+        });
     worker.join();
     EXPECT_EQ(deleted.load(), 1000);
     for (int n = 0; n < 20; n++)
@@ -231,10 +247,12 @@ TEST(NThreadTest, ThreadValuesAreNullOnAFreshThread)
     NThread::SetThreadValue(slot, &mine);
     void* seen = &mine;
     std::atomic<bool> done{false};
-    EXPECT_EQ(NThread::CreateThread([&] {
-                  seen = NThread::GetThreadValue(slot);
-                  done = true;
-              }),
+    EXPECT_EQ(NThread::CreateThread(
+                  [&]
+                  {
+                      seen = NThread::GetThreadValue(slot);
+                      done = true;
+                  }),
               kNoErr);
     EXPECT_TRUE(NThread::WaitFor([&] { return done.load(); }, 10.0));
     EXPECT_EQ(seen, nullptr);

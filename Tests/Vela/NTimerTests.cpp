@@ -38,7 +38,8 @@ TEST_F(NTimerTest, ElapseIsClamped)
     {
         double seconds;
         uint32_t elapse;
-    } cases[] = {{0.0, 10}, {0.004, 10}, {0.0109, 10}, {1.5, 1500}, {-1.0, 0x7FFFFFFF}, {3000000.0, 0x7FFFFFFF}};
+    } cases[] = {{0.0, 10},   {0.004, 10},        {0.0109, 10},
+                 {1.5, 1500}, {-1.0, 0x7FFFFFFF}, {3000000.0, 0x7FFFFFFF}};
     for (const auto& one : cases)
         EXPECT_EQ(NTimer::GetElapse(one.seconds), one.elapse) << one.seconds;
 }
@@ -47,10 +48,13 @@ TEST_F(NTimerTest, OneShotFiresOnceAndStaysActive)
 {
     NTimer timer;
     std::vector<double> times;
-    NTimerID id = timer.AddTimer([&](NTimerState state) {
-        EXPECT_EQ(state, kNTimerFired);
-        times.push_back(Now());
-    }, 0.0, 0.0);
+    NTimerID id = timer.AddTimer(
+        [&](NTimerState state)
+        {
+            EXPECT_EQ(state, kNTimerFired);
+            times.push_back(Now());
+        },
+        0.0, 0.0);
     ASSERT_NE(id, 0u);
     NMainLoop::RunFor(100.0);
     ExpectTimes(times, {0.010});
@@ -82,11 +86,14 @@ TEST_F(NTimerTest, ResetInsideTheCallbackGivesTheNewDelay)
     NTimer timer;
     std::vector<double> times;
     NTimerID id = 0;
-    id = timer.AddTimer([&](NTimerState) {
-        times.push_back(Now());
-        if (times.size() == 1)
-            timer.ResetTimer(5.0, id);
-    }, 1.0, 1.0);
+    id = timer.AddTimer(
+        [&](NTimerState)
+        {
+            times.push_back(Now());
+            if (times.size() == 1)
+                timer.ResetTimer(5.0, id);
+        },
+        1.0, 1.0);
     NMainLoop::RunFor(8.5);
     ExpectTimes(times, {1.0, 6.0, 7.0, 8.0});
 }
@@ -96,10 +103,13 @@ TEST_F(NTimerTest, RemoveInsideTheCallbackStopsIt)
     NTimer timer;
     int calls = 0;
     NTimerID id = 0;
-    id = timer.AddTimer([&](NTimerState) {
-        calls++;
-        timer.RemoveTimer(id);
-    }, 0.5, 0.5);
+    id = timer.AddTimer(
+        [&](NTimerState)
+        {
+            calls++;
+            timer.RemoveTimer(id);
+        },
+        0.5, 0.5);
     NMainLoop::RunFor(5.0);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(timer.IsActive());
@@ -133,10 +143,13 @@ TEST_F(NTimerTest, DestroyingTheTimerStopsItsCallbacks)
     // the callback, so nothing freed is touched.
     NTimer* self = new NTimer;
     int selfCalls = 0;
-    self->AddTimer([&](NTimerState) {
-        selfCalls++;
-        delete self;
-    }, 0.1, 0.1);
+    self->AddTimer(
+        [&](NTimerState)
+        {
+            selfCalls++;
+            delete self;
+        },
+        0.1, 0.1);
     NMainLoop::RunFor(1.0);
     EXPECT_EQ(selfCalls, 1);
 }
@@ -160,10 +173,12 @@ TEST_F(NTimerTest, PerformFunctorFromAWorkerReturnsAtOnce)
 {
     std::atomic<bool> returned{false};
     std::atomic<bool> ranOnMain{false};
-    std::thread worker([&] {
-        NThreadUtilities::PerformFunctor([&] { ranOnMain = NThread::IsMainThread(); }, 0.0, true);
-        returned = true;
-    });
+    std::thread worker(
+        [&]
+        {
+            NThreadUtilities::PerformFunctor([&] { ranOnMain = NThread::IsMainThread(); }, 0.0, true);
+            returned = true;
+        });
     worker.join();
     EXPECT_TRUE(returned);
     EXPECT_FALSE(ranOnMain);
@@ -174,19 +189,25 @@ TEST_F(NTimerTest, PerformFunctorOffTheMainThreadStartsAThread)
 {
     std::atomic<int> ran{0};
     std::atomic<bool> onMain{true};
-    NThreadUtilities::PerformFunctor([&] {
-        onMain = NThread::IsMainThread();
-        ran++;
-    }, 0.0, false);
+    NThreadUtilities::PerformFunctor(
+        [&]
+        {
+            onMain = NThread::IsMainThread();
+            ran++;
+        },
+        0.0, false);
     EXPECT_TRUE(NThread::WaitFor([&] { return ran.load() == 1; }, 10.0, 0.01));
     EXPECT_FALSE(onMain);
 
     // With a delay: the timer fires on the main thread, the functor runs on
     // a new thread.
-    NThreadUtilities::PerformFunctor([&] {
-        onMain = NThread::IsMainThread();
-        ran++;
-    }, 0.5, false);
+    NThreadUtilities::PerformFunctor(
+        [&]
+        {
+            onMain = NThread::IsMainThread();
+            ran++;
+        },
+        0.5, false);
     NMainLoop::RunFor(1.0);
     EXPECT_TRUE(NThread::WaitFor([&] { return ran.load() == 2; }, 10.0, 0.01));
     EXPECT_FALSE(onMain);
@@ -198,21 +219,26 @@ TEST_F(NTimerTest, WorkersAddTimersWhileCallbacksUseTheSameTimer)
     // callbacks of the same NTimer take its lock: this must not deadlock.
     NTimer timer;
     std::atomic<int> fired{0};
-    timer.AddTimer([&](NTimerState) {
-        timer.IsActive(0);
-        fired++;
-    }, 0.01, 0.01);
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        for (int n = 0; n < 50; n++)
+    timer.AddTimer(
+        [&](NTimerState)
         {
-            NTimerID id = timer.AddTimer([](NTimerState) {}, 1.0, 0.0);
-            EXPECT_NE(id, 0u);
-            timer.ResetTimer(2.0, id);
-            timer.RemoveTimer(id);
-        }
-        done = true;
-    });
+            timer.IsActive(0);
+            fired++;
+        },
+        0.01, 0.01);
+    std::atomic<bool> done{false};
+    std::thread worker(
+        [&]
+        {
+            for (int n = 0; n < 50; n++)
+            {
+                NTimerID id = timer.AddTimer([](NTimerState) {}, 1.0, 0.0);
+                EXPECT_NE(id, 0u);
+                timer.ResetTimer(2.0, id);
+                timer.RemoveTimer(id);
+            }
+            done = true;
+        });
     EXPECT_TRUE(NMainLoop::RunUntil([&] { return done.load(); }, 30.0));
     worker.join();
     EXPECT_GT(fired.load(), 0);

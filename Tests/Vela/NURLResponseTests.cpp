@@ -25,20 +25,24 @@ struct Recorder
 
     void Attach(NURLResponse& response)
     {
-        response.SetDataCallback([this](int32_t size, const void* data) {
-            std::lock_guard<std::mutex> guard(lock);
-            pieces.push_back(size);
-            const uint8_t* p = static_cast<const uint8_t*>(data);
-            bytes.insert(bytes.end(), p, p + size);
-            offTestThread = offTestThread && std::this_thread::get_id() != testThread;
-            changed.notify_all();
-        });
-        response.SetCompletionCallback([this](NStatus status) {
-            std::lock_guard<std::mutex> guard(lock);
-            completions.push_back(status);
-            offTestThread = offTestThread && std::this_thread::get_id() != testThread;
-            changed.notify_all();
-        });
+        response.SetDataCallback(
+            [this](int32_t size, const void* data)
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                pieces.push_back(size);
+                const uint8_t* p = static_cast<const uint8_t*>(data);
+                bytes.insert(bytes.end(), p, p + size);
+                offTestThread = offTestThread && std::this_thread::get_id() != testThread;
+                changed.notify_all();
+            });
+        response.SetCompletionCallback(
+            [this](NStatus status)
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                completions.push_back(status);
+                offTestThread = offTestThread && std::this_thread::get_id() != testThread;
+                changed.notify_all();
+            });
     }
 
     // Waits (at most 10 s) for the condition.
@@ -242,10 +246,12 @@ TEST(NURLResponse, CancelFromItsOwnCallback)
     NURLResponse response(MakeRequest(server.GetURL("/slow")));
     recorder.Attach(response);
     NURLResponseDataFunctor record = response.GetDataCallback();
-    response.SetDataCallback([&](int32_t size, const void* bytes) {
-        record(size, bytes);
-        response.Cancel();
-    });
+    response.SetDataCallback(
+        [&](int32_t size, const void* bytes)
+        {
+            record(size, bytes);
+            response.Cancel();
+        });
     response.Start();
     ASSERT_TRUE(recorder.Await([&] { return !recorder.completions.empty(); }));
     EXPECT_EQ(recorder.completions[0], kNErrCancelled);
@@ -260,11 +266,13 @@ TEST(NURLResponse, FetchInsideACallbackDoesNotWait)
     std::atomic<NStatus> innerStatus{kNoErr};
     recorder.Attach(response);
     NURLResponseCompletionFunctor record = response.GetCompletionCallback();
-    response.SetCompletionCallback([&](NStatus status) {
-        NData data;
-        innerStatus = inner.Fetch(data);
-        record(status);
-    });
+    response.SetCompletionCallback(
+        [&](NStatus status)
+        {
+            NData data;
+            innerStatus = inner.Fetch(data);
+            record(status);
+        });
     response.Start();
     ASSERT_TRUE(recorder.Await([&] { return !recorder.completions.empty(); }));
     EXPECT_EQ(recorder.completions[0], kNoErr);
@@ -295,7 +303,8 @@ TEST(NURLResponse, ManyAtOnce)
     std::vector<Recorder> recorders(kCount);
     for (int i = 0; i < kCount; i++)
     {
-        responses.push_back(std::make_unique<NURLResponse>(MakeRequest(server.GetURL(i % 2 ? "/big" : "/small"))));
+        responses.push_back(
+            std::make_unique<NURLResponse>(MakeRequest(server.GetURL(i % 2 ? "/big" : "/small"))));
         recorders[i].Attach(*responses.back());
         responses.back()->Start();
     }

@@ -158,7 +158,7 @@ TEST(NUndoManager, NamesAndFlags)
 {
     NUndoManager manager;
     NUndoSource source;
-    source.RecordUndo([] {}, "ignored", false);  // no manager yet
+    source.RecordUndo([] {}, "ignored", false); // no manager yet
     source.SetUndoManager(&manager);
     EXPECT_EQ(source.GetUndoManager(), &manager);
 

@@ -185,7 +185,12 @@ TEST(NVariant, BodiesOfEverySizeAcrossThreads)
     made.clear();
     std::vector<NVariant> again = make(1);
     EXPECT_EQ(*again[4].GetValue<int64_t>(), 2);
-    std::thread other([&] { again.clear(); make(2); });
+    std::thread other(
+        [&]
+        {
+            again.clear();
+            make(2);
+        });
     other.join();
     EXPECT_TRUE(again.empty());
 }

@@ -46,10 +46,7 @@ void ExpectSame(double seconds, const char* zone, const struct tm& expected)
 }
 std::vector<std::string> gLogLines;
 
-void CaptureLine(const char* line)
-{
-    gLogLines.emplace_back(line);
-}
+void CaptureLine(const char* line) { gLogLines.emplace_back(line); }
 } // namespace
 
 TEST(NWinTime, FileTimes)
@@ -169,7 +166,8 @@ TEST(NWinTime, ZoneRecords)
     // Every zone of the key table is in the system's tzdata.
     for (const char* key : {"Pacific Standard Time", "Russian Standard Time", "Pacific SA Standard Time",
                             "Central Asia Standard Time", "E. Europe Standard Time", "India Standard Time"})
-        EXPECT_EQ(access(("/usr/share/zoneinfo/" + Text(NWinTime::GetIANAZone(key))).c_str(), R_OK), 0) << key;
+        EXPECT_EQ(access(("/usr/share/zoneinfo/" + Text(NWinTime::GetIANAZone(key))).c_str(), R_OK), 0)
+            << key;
 }
 
 TEST(NWinTime, Rules)

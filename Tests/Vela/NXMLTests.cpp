@@ -24,10 +24,7 @@ Tree ParseBytes(const std::string& bytes, NStatus* status = nullptr)
     return Tree(NXMLEncoder().Decode(NData(NIndex(bytes.size()), bytes.data()), status));
 }
 
-std::string UTF8(const NString& text)
-{
-    return text.GetUTF8();
-}
+std::string UTF8(const NString& text) { return text.GetUTF8(); }
 
 std::string Write(const NXMLNode* node, NStatus* status = nullptr)
 {
@@ -80,14 +77,17 @@ TEST(NXMLParser, EntitiesMergeAndCDataFollows)
     ASSERT_TRUE(tree);
     NXMLNode* a = tree->GetChild(NIndex(0));
     ASSERT_EQ(a->GetChildren().size(), 2u);
-    EXPECT_EQ(UTF8(a->GetChild(NIndex(0))->GetName()), "x & \xC3\xA9" "A");
+    EXPECT_EQ(UTF8(a->GetChild(NIndex(0))->GetName()), "x & \xC3\xA9"
+                                                       "A");
     EXPECT_EQ(a->GetChild(NIndex(1))->GetType(), kNXMLNodeCData);
-    EXPECT_EQ(UTF8(a->GetContents()), "x & \xC3\xA9" "A<y>");
+    EXPECT_EQ(UTF8(a->GetContents()), "x & \xC3\xA9"
+                                      "A<y>");
 }
 
 TEST(NXMLParser, CommentsAndDocTypeBelongToTheDocument)
 {
-    Tree tree = Parse("<!-- one -->\n<!DOCTYPE plist PUBLIC \"-//P//EN\" \"http://x/p.dtd\">\n<a><!--in--></a>\n<!--two-->");
+    Tree tree = Parse(
+        "<!-- one -->\n<!DOCTYPE plist PUBLIC \"-//P//EN\" \"http://x/p.dtd\">\n<a><!--in--></a>\n<!--two-->");
     ASSERT_TRUE(tree);
     const NXMLNodeList& children = tree->GetChildren();
     ASSERT_EQ(children.size(), 4u);
@@ -123,15 +123,19 @@ TEST(NXMLParser, AttributesAndProgress)
 {
     NXMLParser parser;
     NDictionary seen;
-    parser.SetStartElementHandler([&](const NString&, const NDictionary& attributes) {
-        seen = attributes;
-        return true;
-    });
+    parser.SetStartElementHandler(
+        [&](const NString&, const NDictionary& attributes)
+        {
+            seen = attributes;
+            return true;
+        });
     std::vector<NProgressState> states;
-    parser.SetProgressFunction([&](NProgressState state, float) {
-        states.push_back(state);
-        return 0;
-    });
+    parser.SetProgressFunction(
+        [&](NProgressState state, float)
+        {
+            states.push_back(state);
+            return 0;
+        });
     EXPECT_EQ(parser.Parse(NString("<a b=\"1 &lt; 2\" c='x'/>")), kNoErr);
     EXPECT_EQ(UTF8(seen.GetString("b")), "1 < 2");
     EXPECT_EQ(UTF8(seen.GetString("c")), "x");
@@ -169,7 +173,8 @@ TEST(NXMLParser, DeclaredEncodingsOfBytesAreHonoured)
 TEST(NXMLParser, HostileDocumentsAreRefusedOrHarmless)
 {
     // Nesting beyond the limit fails cleanly; up to it parses.
-    auto nested = [](int depth) {
+    auto nested = [](int depth)
+    {
         std::string text;
         for (int n = 0; n < depth; n++)
             text += "<a>";
@@ -273,10 +278,12 @@ TEST(NXMLNode, ParsedNodesReadAndChangeLikeBuiltOnes)
     NDictionary attributes = r->GetAttributes();
     EXPECT_EQ(attributes.GetSize(), 2);
     EXPECT_EQ(UTF8(attributes.GetString("b")), "\xC3\xA9");
-    EXPECT_EQ(UTF8(r->GetContents()), "x \xC3\xA9" "c&");
+    EXPECT_EQ(UTF8(r->GetContents()), "x \xC3\xA9"
+                                      "c&");
     EXPECT_EQ(r->GetChild("t")->GetChild("x \xC3\xA9"), r->GetChild("t")->GetChild(NIndex(0)));
-    EXPECT_EQ(Write(tree.get()), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                 "<r a=\"1\" b=\"\xC3\xA9\">\n\t<t>x \xC3\xA9</t>\n\t<![CDATA[c]]>\n\t&amp;\n</r>\n");
+    EXPECT_EQ(Write(tree.get()),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<r a=\"1\" b=\"\xC3\xA9\">\n\t<t>x \xC3\xA9</t>\n\t<![CDATA[c]]>\n\t&amp;\n</r>\n");
 
     // Changes start from the parsed values and replace them.
     r->SetAttribute("c", "3");
@@ -294,7 +301,8 @@ TEST(NXMLNode, ParsedNodesReadAndChangeLikeBuiltOnes)
     EXPECT_TRUE(r->GetName().IsEmpty());
 
     // Text that begins with U+FEFF reads, joins and writes as its NString.
-    Tree marked = Parse("<r>\xEF\xBB\xBF" "ab</r>");
+    Tree marked = Parse("<r>\xEF\xBB\xBF"
+                        "ab</r>");
     ASSERT_TRUE(marked);
     NXMLNode* m = marked->GetChild(NIndex(0));
     std::string name = UTF8(m->GetChild(NIndex(0))->GetName());
@@ -316,16 +324,18 @@ TEST(NXMLNode, ParsedValuesCanBeReadFromSeveralThreads)
     std::vector<std::thread> threads;
     std::vector<int> wrong(4, 0);
     for (int k = 0; k < 4; k++)
-        threads.emplace_back([&, k] {
-            for (size_t n = 0; n < children.size(); n++)
+        threads.emplace_back(
+            [&, k]
             {
-                std::string number = std::to_string(n);
-                if (UTF8(children[n]->GetAttribute("v")) != number ||
-                    UTF8(children[n]->GetAttributes().GetString("v")) != number ||
-                    UTF8(children[n]->GetContents()) != "t" + number)
-                    wrong[size_t(k)]++;
-            }
-        });
+                for (size_t n = 0; n < children.size(); n++)
+                {
+                    std::string number = std::to_string(n);
+                    if (UTF8(children[n]->GetAttribute("v")) != number ||
+                        UTF8(children[n]->GetAttributes().GetString("v")) != number ||
+                        UTF8(children[n]->GetContents()) != "t" + number)
+                        wrong[size_t(k)]++;
+                }
+            });
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(wrong, std::vector<int>(4, 0));
@@ -333,7 +343,8 @@ TEST(NXMLNode, ParsedValuesCanBeReadFromSeveralThreads)
 
 TEST(NXMLNode, VeryDeepTreesAreReadWrittenAndDeleted)
 {
-    auto deep = [](int depth) {
+    auto deep = [](int depth)
+    {
         auto* root = new NXMLNode(kNXMLNodeDocument);
         NXMLNode* node = Element("a", root);
         for (int n = 1; n < depth; n++)
@@ -365,7 +376,8 @@ TEST(NXMLEncoder, GoldenLayouts)
     NXMLNode doc(kNXMLNodeDocument);
     NXMLNode* outer = Element("outer", &doc);
     Element("inner", outer)->SetContents("x");
-    EXPECT_EQ(Write(&doc), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<outer>\n\t<inner>x</inner>\n</outer>\n");
+    EXPECT_EQ(Write(&doc),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<outer>\n\t<inner>x</inner>\n</outer>\n");
 
     // Text beside an element goes on its own line, one tab deeper.
     outer->AddChild(new NXMLNode(kNXMLNodeText, "t"), 0);
@@ -419,7 +431,10 @@ TEST(NXMLEncoder, HostileTextStaysWellFormedAndRoundTrips)
         {"a]]>b", "a]]>b"},
         {"x-->y--", "x-->y--"},
         {"tab\tline\ncr\rend", "tab\tline\ncr\rend"},
-        {"bell\x07null\x1F" "end", "bell\xEF\xBF\xBDnull\xEF\xBF\xBD" "end"},
+        {"bell\x07null\x1F"
+         "end",
+         "bell\xEF\xBF\xBDnull\xEF\xBF\xBD"
+         "end"},
         {"x\xEF\xBF\xBE\xEF\xBF\xBF", "x\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
     for (const Case& c : cases)

@@ -344,19 +344,13 @@ NString EscapePatternText(const NString& word)
     return NString(escaped.data(), NIndex(escaped.size()), kNStringEncodingUTF8);
 }
 
-bool IsPresent(const NRange& range)
-{
-    return range.GetLocation() >= 0;
-}
+bool IsPresent(const NRange& range) { return range.GetLocation() >= 0; }
 
 constexpr NStringFlags kPattern = kNStringPattern;
 constexpr NStringFlags kPatternNoCase = kNStringPattern | kNStringNoCase;
 } // namespace
 
-CAddressParser::CAddressParser()
-{
-    PrepareTables();
-}
+CAddressParser::CAddressParser() { PrepareTables(); }
 
 void CAddressParser::PrepareTables()
 {

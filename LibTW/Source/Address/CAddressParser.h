@@ -44,8 +44,8 @@ public:
     // "SW1A 2" for "SW1A 2AA"; otherwise the first six characters.
     NString GetPostcodeSector(const NString& postcode) const;
 
-    bool MatchAddress(const CPostalAddress& address, const StreetCandidate& candidate, CPostalAddress& matched,
-                      StreetRecord& matchedSide) const;
+    bool MatchAddress(const CPostalAddress& address, const StreetCandidate& candidate,
+                      CPostalAddress& matched, StreetRecord& matchedSide) const;
 
     // A point on the polyline, in its own coordinates.
     NPoint64 InterpolatePosition(const CPostalAddress& address, const StreetRecord& side,
@@ -56,7 +56,8 @@ public:
     NString FindPostcode(NString& text) const;
     NString NormaliseText(const NString& text) const;
     bool MatchWords(const NString& text, const NString& word) const;
-    bool MatchStreetRecord(const CPostalAddress& address, const StreetRecord& record, StreetRecord& matched) const;
+    bool MatchStreetRecord(const CPostalAddress& address, const StreetRecord& record,
+                           StreetRecord& matched) const;
     NString GetPostcodeDistrict(const StreetRecord& record) const;
     // -1 when the number does not lie on this side.
     float GetHouseNumberFraction(const CPostalAddress& address, const StreetRecord& record) const;

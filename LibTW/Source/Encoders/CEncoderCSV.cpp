@@ -39,10 +39,7 @@ bool StartsWith(const std::string& text, const char* prefix)
 }
 } // namespace
 
-bool CEncoderCSV::CanEncode(const NUTI& type) const
-{
-    return type.ConformsTo(NUTI("public.csv"));
-}
+bool CEncoderCSV::CanEncode(const NUTI& type) const { return type.ConformsTo(NUTI("public.csv")); }
 
 bool CEncoderCSV::SplitRows(const uint8_t* bytes, size_t size, std::vector<Row>& rows)
 {

@@ -197,10 +197,7 @@ const std::map<std::string, int32_t>& BuildReadTable()
 
 // Tables ----------------------------------------------------------------------
 
-const std::map<std::string, int32_t>& CEncoderGPX::GetSymbolReadTable()
-{
-    return BuildReadTable();
-}
+const std::map<std::string, int32_t>& CEncoderGPX::GetSymbolReadTable() { return BuildReadTable(); }
 
 const std::map<int32_t, std::string>& CEncoderGPX::GetSymbolWriteTable()
 {
@@ -395,10 +392,7 @@ std::string Fixed8(double value)
     return text;
 }
 
-bool IsZeroText(const std::string& text)
-{
-    return text == "0.00000000";
-}
+bool IsZeroText(const std::string& text) { return text == "0.00000000"; }
 
 // Name, description and link lines at an indent; empty values write nothing.
 void AppendNameBlock(std::string& out, const char* indent, const NString& name, const NString& description,
@@ -534,10 +528,7 @@ int32_t KindRank(const CLibraryObject* object)
 }
 } // namespace
 
-bool CEncoderGPX::CanEncode(const NUTI& type) const
-{
-    return type.ConformsTo(NUTI("public.gpx"));
-}
+bool CEncoderGPX::CanEncode(const NUTI& type) const { return type.ConformsTo(NUTI("public.gpx")); }
 
 NStatus CEncoderGPX::Encode(NData& output, const std::vector<CLibraryObject*>& objects)
 {

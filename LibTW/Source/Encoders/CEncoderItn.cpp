@@ -58,10 +58,7 @@ bool ReadLine(std::string_view line, double& longitude, double& latitude, std::s
 }
 } // namespace
 
-bool CEncoderItn::CanEncode(const NUTI& type) const
-{
-    return type.ConformsTo(NUTI("public.itn"));
-}
+bool CEncoderItn::CanEncode(const NUTI& type) const { return type.ConformsTo(NUTI("public.itn")); }
 
 // Text with at least one line "integer|integer|name|..."; binary data (any
 // zero byte, as every OV2 file has) is not an itinerary even when it holds a

@@ -134,10 +134,7 @@ void AppendFolderText(std::string& text, const char* element, const NString& val
     text += ">\n";
 }
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // One number as "%lf" reads it: leading white space skipped, then a signed
 // decimal number in the C locale. Advances past it.
@@ -194,10 +191,7 @@ bool CEncoderKML::CanEncode(const NUTI& type) const
     return type.ConformsTo(NUTI("public.kml")) || type.ConformsTo(NUTI("public.kmz"));
 }
 
-bool CEncoderKML::CanDecode(const NData& data)
-{
-    return CanDecodeXML(ReadZippedKml(data), "kml");
-}
+bool CEncoderKML::CanDecode(const NData& data) { return CanDecodeXML(ReadZippedKml(data), "kml"); }
 
 // Writing ---------------------------------------------------------------------
 

@@ -19,15 +19,9 @@ void AppendText(std::string& output, const NString& text)
 }
 } // namespace
 
-bool CEncoderLoc::CanEncode(const NUTI& type) const
-{
-    return type.ConformsTo(NUTI("public.loc"));
-}
+bool CEncoderLoc::CanEncode(const NUTI& type) const { return type.ConformsTo(NUTI("public.loc")); }
 
-bool CEncoderLoc::CanDecode(const NData& data)
-{
-    return CanDecodeXML(data, "loc");
-}
+bool CEncoderLoc::CanDecode(const NData& data) { return CanDecodeXML(data, "loc"); }
 
 // The empty name text and the empty link are left out by choosing the
 // template pieces, so nothing in the waypoint's own texts is ever removed.

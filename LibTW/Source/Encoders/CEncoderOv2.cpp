@@ -35,15 +35,9 @@ int32_t GetInt32(const uint8_t* bytes)
 }
 } // namespace
 
-bool CEncoderOv2::CanEncode(const NUTI& type) const
-{
-    return type.ConformsTo(NUTI("public.ov2"));
-}
+bool CEncoderOv2::CanEncode(const NUTI& type) const { return type.ConformsTo(NUTI("public.ov2")); }
 
-bool CEncoderOv2::CanDecode(const NData& data)
-{
-    return data.GetSize() > 5 && data.GetBytes(0)[0] < 4;
-}
+bool CEncoderOv2::CanDecode(const NData& data) { return data.GetSize() > 5 && data.GetBytes(0)[0] < 4; }
 
 NStatus CEncoderOv2::WriteRecord(NData& output, const CFeatureWaypoint* waypoint)
 {

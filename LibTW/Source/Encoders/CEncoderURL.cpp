@@ -54,10 +54,7 @@ std::string GetSetting(const SiteSetting& setting)
     return setting.value;
 }
 
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 // The first position of the key in the text, ASCII letters compared without
 // case; npos when absent.

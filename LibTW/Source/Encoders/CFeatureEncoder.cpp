@@ -43,10 +43,7 @@ const std::vector<EncoderMaker>& GetEncoderMakers()
     return makers;
 }
 
-bool IsXMLSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+bool IsXMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 } // namespace
 
 CFeatureEncoder::CFeatureEncoder()
@@ -61,15 +58,9 @@ CFeatureEncoder::~CFeatureEncoder()
     gLive.fetch_sub(1, std::memory_order_relaxed);
 }
 
-uint64_t CFeatureEncoder::GetConstructedCount()
-{
-    return gConstructed.load(std::memory_order_relaxed);
-}
+uint64_t CFeatureEncoder::GetConstructedCount() { return gConstructed.load(std::memory_order_relaxed); }
 
-int64_t CFeatureEncoder::GetLiveCount()
-{
-    return gLive.load(std::memory_order_relaxed);
-}
+int64_t CFeatureEncoder::GetLiveCount() { return gLive.load(std::memory_order_relaxed); }
 
 // Factories -------------------------------------------------------------------
 

@@ -6,10 +6,7 @@
 
 namespace
 {
-CFeature* FeatureOf(void* param)
-{
-    return static_cast<CFeature*>(static_cast<CLibraryObject*>(param));
-}
+CFeature* FeatureOf(void* param) { return static_cast<CFeature*>(static_cast<CLibraryObject*>(param)); }
 } // namespace
 
 CFeatureGroup::~CFeatureGroup()
@@ -138,10 +135,7 @@ std::vector<CFeature*> CFeatureGroup::GetFeatures(bool visibleOnly) const
     return features;
 }
 
-std::vector<CFeature*> CFeatureGroup::GetSelection() const
-{
-    return mSelectionOrder;
-}
+std::vector<CFeature*> CFeatureGroup::GetSelection() const { return mSelectionOrder; }
 
 NIndex CFeatureGroup::GetCount(bool visibleOnly) const
 {
@@ -172,10 +166,7 @@ NIndex CFeatureGroup::GetSelectionIndex(const CFeature* feature) const
     return found != mSelection.end() ? found->second : -1;
 }
 
-void CFeatureGroup::NotifyChanged()
-{
-    BroadcastMessage(kMsgGroupReveal, this);
-}
+void CFeatureGroup::NotifyChanged() { BroadcastMessage(kMsgGroupReveal, this); }
 
 void CFeatureGroup::DoMessage(NBroadcastMsg message, void* param)
 {
@@ -241,10 +232,7 @@ CFeatureGroupFilter FeatureDoesNotMatchText(const NString& text)
     return [text](const CFeature* feature) { return FeatureDoesNotMatchText(feature, text); };
 }
 
-bool FeatureIsNotOfClass(const CFeature* feature, int32_t code)
-{
-    return !feature->IsClass(code);
-}
+bool FeatureIsNotOfClass(const CFeature* feature, int32_t code) { return !feature->IsClass(code); }
 
 CFeatureGroupFilter FeatureIsNotOfClass(int32_t code)
 {

@@ -2,10 +2,7 @@
 
 #include "Geodesy.h"
 
-CFeatureLine::~CFeatureLine()
-{
-    MarkDeleted();
-}
+CFeatureLine::~CFeatureLine() { MarkDeleted(); }
 
 CLibraryObject* CFeatureLine::Clone() const
 {

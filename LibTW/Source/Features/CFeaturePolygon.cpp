@@ -33,10 +33,7 @@ double RingArea(const std::vector<CCoordinate>& points, size_t first, size_t las
 }
 } // namespace
 
-CFeaturePolygon::~CFeaturePolygon()
-{
-    MarkDeleted();
-}
+CFeaturePolygon::~CFeaturePolygon() { MarkDeleted(); }
 
 CLibraryObject* CFeaturePolygon::Clone() const
 {

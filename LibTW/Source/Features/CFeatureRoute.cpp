@@ -12,10 +12,7 @@ std::vector<CAbstractSegment*> ToAbstract(const std::vector<CRouteSegment*>& seg
 }
 } // namespace
 
-CFeatureRoute::~CFeatureRoute()
-{
-    MarkDeleted();
-}
+CFeatureRoute::~CFeatureRoute() { MarkDeleted(); }
 
 CLibraryObject* CFeatureRoute::Clone() const
 {

@@ -11,10 +11,7 @@ std::vector<CAbstractSegment*> ToAbstract(const std::vector<CTrackSegment*>& seg
 }
 } // namespace
 
-CFeatureTrack::~CFeatureTrack()
-{
-    MarkDeleted();
-}
+CFeatureTrack::~CFeatureTrack() { MarkDeleted(); }
 
 CLibraryObject* CFeatureTrack::Clone() const
 {

@@ -1,9 +1,6 @@
 #include "CFeatureWaypoint.h"
 
-CFeatureWaypoint::~CFeatureWaypoint()
-{
-    MarkDeleted();
-}
+CFeatureWaypoint::~CFeatureWaypoint() { MarkDeleted(); }
 
 CLibraryObject* CFeatureWaypoint::Clone() const
 {

@@ -4,15 +4,9 @@
 #include "CLibraryAccess.h"
 #include "CRoutePoint.h"
 
-CLibraryObject::CLibraryObject(int32_t classCode) : mClass(classCode)
-{
-    mDateModified = mDateCreated;
-}
+CLibraryObject::CLibraryObject(int32_t classCode) : mClass(classCode) { mDateModified = mDateCreated; }
 
-CLibraryObject::~CLibraryObject()
-{
-    MarkDeleted();
-}
+CLibraryObject::~CLibraryObject() { MarkDeleted(); }
 
 void CLibraryObject::CopyAttributes(const CLibraryObject* other)
 {

@@ -198,7 +198,4 @@ NString CRouteLink::GetInstructionAfter(const CRouteLink* link, const CRouteLink
     return link->GetInstructionAfter(previous);
 }
 
-void CRouteLink::Changed()
-{
-    BroadcastMessage(kMsgRouteLinkModified, this);
-}
+void CRouteLink::Changed() { BroadcastMessage(kMsgRouteLinkModified, this); }

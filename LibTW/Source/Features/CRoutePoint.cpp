@@ -19,40 +19,25 @@ void WriteQuietly(CRoutePoint* point, CFeatureWaypoint* waypoint, NBroadcastMsg 
 }
 } // namespace
 
-NString CRoutePoint::GetName() const
-{
-    return mWaypoint != nullptr ? mWaypoint->GetName() : mName;
-}
+NString CRoutePoint::GetName() const { return mWaypoint != nullptr ? mWaypoint->GetName() : mName; }
 
 NString CRoutePoint::GetDescription() const
 {
     return mWaypoint != nullptr ? mWaypoint->GetDescription() : mDescription;
 }
 
-NString CRoutePoint::GetUrl() const
-{
-    return mWaypoint != nullptr ? mWaypoint->GetUrl() : mUrl;
-}
+NString CRoutePoint::GetUrl() const { return mWaypoint != nullptr ? mWaypoint->GetUrl() : mUrl; }
 
-int32_t CRoutePoint::GetType() const
-{
-    return mWaypoint != nullptr ? mWaypoint->GetType() : mType;
-}
+int32_t CRoutePoint::GetType() const { return mWaypoint != nullptr ? mWaypoint->GetType() : mType; }
 
-int32_t CRoutePoint::GetStyle() const
-{
-    return mWaypoint != nullptr ? mWaypoint->GetStyle() : mStyle;
-}
+int32_t CRoutePoint::GetStyle() const { return mWaypoint != nullptr ? mWaypoint->GetStyle() : mStyle; }
 
 CCoordinate CRoutePoint::GetCoordinate() const
 {
     return mWaypoint != nullptr ? mWaypoint->GetCoordinate() : mCoordinate;
 }
 
-int64_t CRoutePoint::GetWaypointId() const
-{
-    return mWaypoint != nullptr ? mWaypoint->GetId() : mWaypointId;
-}
+int64_t CRoutePoint::GetWaypointId() const { return mWaypoint != nullptr ? mWaypoint->GetId() : mWaypointId; }
 
 void CRoutePoint::SetName(const NString& name)
 {

@@ -5,15 +5,9 @@
 #include "CRoutePoint.h"
 #include "Geodesy.h"
 
-CRouteSegment::CRouteSegment()
-{
-    TakePoint(new CRoutePoint());
-}
+CRouteSegment::CRouteSegment() { TakePoint(new CRoutePoint()); }
 
-CRouteSegment::CRouteSegment(const CCoordinate& coordinate)
-{
-    TakePoint(new CRoutePoint(coordinate));
-}
+CRouteSegment::CRouteSegment(const CCoordinate& coordinate) { TakePoint(new CRoutePoint(coordinate)); }
 
 CRouteSegment::CRouteSegment(int64_t waypointId)
 {

@@ -11,10 +11,7 @@ namespace
 constexpr float kMaximumFilledSpeed = 500.0f; // metres per second
 }
 
-CTrackSegment::~CTrackSegment()
-{
-    DestroySamples();
-}
+CTrackSegment::~CTrackSegment() { DestroySamples(); }
 
 void CTrackSegment::SetSamples(const std::vector<CTrackSample*>& samples)
 {
@@ -46,10 +43,7 @@ NDate CTrackSegment::GetStartTime() const
     return mSamples.empty() ? NDate(0.0) : mSamples.front()->GetTime();
 }
 
-NDate CTrackSegment::GetEndTime() const
-{
-    return mSamples.empty() ? NDate(0.0) : mSamples.back()->GetTime();
-}
+NDate CTrackSegment::GetEndTime() const { return mSamples.empty() ? NDate(0.0) : mSamples.back()->GetTime(); }
 
 double CTrackSegment::GetDistance()
 {

@@ -20,8 +20,8 @@ inline constexpr CDBaseSelectMode kCDBaseOr = 1;
 
 // The custom test sees the field, the condition's value as text, the field's
 // bytes (exactly the field's length of them) and the condition's context.
-using CDBaseTest = std::function<bool(const CDBaseField& field, const NString& value, const uint8_t* bytes,
-                                      void* context)>;
+using CDBaseTest =
+    std::function<bool(const CDBaseField& field, const NString& value, const uint8_t* bytes, void* context)>;
 
 struct CDBaseCondition
 {

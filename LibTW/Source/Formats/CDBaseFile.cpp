@@ -12,10 +12,7 @@ namespace
 constexpr uint32_t kDescriptorSize = 32;
 constexpr uint8_t kDescriptorEnd = 0x0D;
 
-uint16_t ReadLE16(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
+uint16_t ReadLE16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 uint32_t ReadLE32(const uint8_t* p)
 {
@@ -31,7 +28,8 @@ bool IsTrailingSpace(uint8_t c)
 std::string FormatNumber(double value, int32_t width)
 {
     char buffer[64];
-    std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 6);
+    std::to_chars_result r =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 6);
     std::string text(buffer, r.ptr);
     if (int32_t(text.size()) < width)
         text.insert(0, size_t(width) - text.size(), ' ');
@@ -55,20 +53,11 @@ void CDBaseFile::SetFile(const NFile& file)
     mAllRecordsBuilt = false;
 }
 
-bool CDBaseFile::IsFile() const
-{
-    return mFile.IsFile();
-}
+bool CDBaseFile::IsFile() const { return mFile.IsFile(); }
 
-void CDBaseFile::SetTextEncoding(NStringEncoding encoding)
-{
-    mEncoding = encoding;
-}
+void CDBaseFile::SetTextEncoding(NStringEncoding encoding) { mEncoding = encoding; }
 
-NStringEncoding CDBaseFile::GetTextEncoding() const
-{
-    return mEncoding;
-}
+NStringEncoding CDBaseFile::GetTextEncoding() const { return mEncoding; }
 
 bool CDBaseFile::ReadHeader()
 {
@@ -148,10 +137,7 @@ bool CDBaseFile::FindField(const NString& name, CDBaseField& field)
     return true;
 }
 
-uint32_t CDBaseFile::GetRecordCount()
-{
-    return ReadHeader() ? mRecordCount : 0;
-}
+uint32_t CDBaseFile::GetRecordCount() { return ReadHeader() ? mRecordCount : 0; }
 
 std::map<NString, CDBaseField> CDBaseFile::GetFields()
 {
@@ -241,10 +227,7 @@ int64_t CDBaseFile::GetInt64(uint32_t record, const NString& name)
     return std::isfinite(v) && v > -9.2233720368547758e18 && v < 9.2233720368547758e18 ? int64_t(v) : 0;
 }
 
-float CDBaseFile::GetFloat(uint32_t record, const NString& name)
-{
-    return float(GetNumber(record, name));
-}
+float CDBaseFile::GetFloat(uint32_t record, const NString& name) { return float(GetNumber(record, name)); }
 
 uint8_t CDBaseFile::NormalizeLogical(uint8_t value)
 {
@@ -362,7 +345,8 @@ bool CDBaseFile::Test(const CDBaseCondition& condition, const CDBaseField& field
     }
 }
 
-std::vector<uint32_t> CDBaseFile::Filter(const CDBaseCondition& condition, const std::vector<uint32_t>& candidates)
+std::vector<uint32_t> CDBaseFile::Filter(const CDBaseCondition& condition,
+                                         const std::vector<uint32_t>& candidates)
 {
     std::vector<uint32_t> result;
     CDBaseField field;
@@ -396,8 +380,8 @@ std::vector<uint32_t> CDBaseFile::Filter(const CDBaseCondition& condition, const
     return result;
 }
 
-std::vector<uint32_t> CDBaseFile::Select(const std::vector<CDBaseCondition>& conditions, CDBaseSelectMode mode,
-                                         const std::vector<uint32_t>* candidates)
+std::vector<uint32_t> CDBaseFile::Select(const std::vector<CDBaseCondition>& conditions,
+                                         CDBaseSelectMode mode, const std::vector<uint32_t>* candidates)
 {
     std::vector<uint32_t> result;
     if (!ReadHeader())

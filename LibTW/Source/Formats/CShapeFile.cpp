@@ -49,13 +49,14 @@ int32_t Family(int32_t type)
 
 bool HasZ(int32_t type)
 {
-    return type == kShapePointZ || type == kShapePolyLineZ || type == kShapePolygonZ || type == kShapeMultiPointZ ||
-           type == kShapeMultiPatch;
+    return type == kShapePointZ || type == kShapePolyLineZ || type == kShapePolygonZ ||
+           type == kShapeMultiPointZ || type == kShapeMultiPatch;
 }
 
 bool HasM(int32_t type)
 {
-    return type == kShapePointM || type == kShapePolyLineM || type == kShapePolygonM || type == kShapeMultiPointM;
+    return type == kShapePointM || type == kShapePolyLineM || type == kShapePolygonM ||
+           type == kShapeMultiPointM;
 }
 
 // Reads a range and n values after it, when they fit; false when they do not.
@@ -121,10 +122,7 @@ void Unite(ShapeBounds& a, const ShapeBounds& b)
 }
 } // namespace
 
-CShapeFile::CShapeFile() : mKey(GetDefaultKey())
-{
-    SetMapMode(kCAutoCloseMapWhole);
-}
+CShapeFile::CShapeFile() : mKey(GetDefaultKey()) { SetMapMode(kCAutoCloseMapWhole); }
 
 CShapeFile::~CShapeFile()
 {
@@ -143,7 +141,8 @@ CShapeFile::~CShapeFile()
 NString CShapeFile::GetDefaultKey()
 {
     NPreferences* preferences = NPreferences::Get();
-    return preferences->HasValue(kShapefileKeySetting) ? preferences->GetValueString(kShapefileKeySetting) : NString();
+    return preferences->HasValue(kShapefileKeySetting) ? preferences->GetValueString(kShapefileKeySetting)
+                                                       : NString();
 }
 
 void CShapeFile::SetKey(const NString& key)
@@ -314,8 +313,8 @@ ShapeBounds CShapeFile::GetRecordBoundsLocked(uint32_t record)
             known = true;
         }
     }
-    else if (Family(type) == kShapePolyLine || Family(type) == kShapePolygon || Family(type) == kShapeMultiPoint ||
-             type == kShapeMultiPatch)
+    else if (Family(type) == kShapePolyLine || Family(type) == kShapePolygon ||
+             Family(type) == kShapeMultiPoint || type == kShapeMultiPatch)
     {
         if (length >= 36)
         {
@@ -381,7 +380,8 @@ bool CShapeFile::Decode(const uint8_t* content, uint64_t length, int32_t type, S
         return true;
     }
 
-    if (family != kShapeMultiPoint && family != kShapePolyLine && family != kShapePolygon && type != kShapeMultiPatch)
+    if (family != kShapeMultiPoint && family != kShapePolyLine && family != kShapePolygon &&
+        type != kShapeMultiPatch)
         return false;
 
     uint64_t at = 4;
@@ -411,7 +411,8 @@ bool CShapeFile::Decode(const uint8_t* content, uint64_t length, int32_t type, S
     // Counts are checked against the record's length before anything is
     // allocated (the 64-bit products cannot overflow).
     uint64_t partBytes = uint64_t(partCount) * (type == kShapeMultiPatch ? 8 : 4);
-    if (partCount > 0x7FFFFFFF || pointCount > 0x7FFFFFFF || at + partBytes + uint64_t(pointCount) * 16 > length)
+    if (partCount > 0x7FFFFFFF || pointCount > 0x7FFFFFFF ||
+        at + partBytes + uint64_t(pointCount) * 16 > length)
         return false;
 
     view.parts.resize(partCount);
@@ -517,25 +518,17 @@ void CShapeFile::WillClose()
     mLock.Unlock();
 }
 
-void CShapeFile::AddPoint(const NPoint64& point)
-{
-    mPoints.push_back(point);
-}
+void CShapeFile::AddPoint(const NPoint64& point) { mPoints.push_back(point); }
 
-void CShapeFile::AddLine(const NShape64& shape)
-{
-    mLines.push_back(shape);
-}
+void CShapeFile::AddLine(const NShape64& shape) { mLines.push_back(shape); }
 
-void CShapeFile::AddPolygon(const NShape64& shape)
-{
-    mPolygons.push_back(shape);
-}
+void CShapeFile::AddPolygon(const NShape64& shape) { mPolygons.push_back(shape); }
 
 NStatus CShapeFile::CreateShapeFiles(const NFile& destination)
 {
     int kinds = int(!mPoints.empty()) + int(!mLines.empty()) + int(!mPolygons.empty());
-    auto nameFor = [&](const char* suffix) {
+    auto nameFor = [&](const char* suffix)
+    {
         if (kinds == 1)
             return destination;
         NString path = destination.GetPath();

@@ -18,10 +18,7 @@ constexpr uint32_t kVersion = 1000;
 } // namespace
 
 // The whole file is mapped once; reads point into it and give it back.
-CShapeIndexFile::CShapeIndexFile()
-{
-    SetMapMode(kCAutoCloseMapWhole);
-}
+CShapeIndexFile::CShapeIndexFile() { SetMapMode(kCAutoCloseMapWhole); }
 
 CShapeIndexFile::~CShapeIndexFile()
 {
@@ -78,10 +75,7 @@ bool CShapeIndexFile::ReadHeader()
     return true;
 }
 
-uint32_t CShapeIndexFile::GetCount()
-{
-    return ReadHeader() ? mCount : 0;
-}
+uint32_t CShapeIndexFile::GetCount() { return ReadHeader() ? mCount : 0; }
 
 ShapeIndexEntry CShapeIndexFile::GetEntry(uint32_t record)
 {

@@ -28,8 +28,10 @@ void BuildNode(ShapeSpatialNode& node, int32_t depth, const std::vector<uint32_t
     const CShapeSpatialFile::Rect& r = node.rectangle;
     double midX = r[0] + (r[2] - r[0]) * 0.5;
     double midY = r[1] + (r[3] - r[1]) * 0.5;
-    const CShapeSpatialFile::Rect quadrants[4] = {
-        {r[0], r[1], midX, midY}, {midX, r[1], r[2], midY}, {r[0], midY, midX, r[3]}, {midX, midY, r[2], r[3]}};
+    const CShapeSpatialFile::Rect quadrants[4] = {{r[0], r[1], midX, midY},
+                                                  {midX, r[1], r[2], midY},
+                                                  {r[0], midY, midX, r[3]},
+                                                  {midX, midY, r[2], r[3]}};
 
     std::vector<uint32_t> inQuadrant[4];
     std::vector<CShapeSpatialFile::Rect> boundsInQuadrant[4];
@@ -125,7 +127,8 @@ bool ParseNode(const uint8_t* bytes, uint64_t end, uint64_t& at, int32_t depth, 
     return true;
 }
 
-void SearchNode(const ShapeSpatialNode& node, const CShapeSpatialFile::Rect& rectangle, std::vector<uint32_t>& found)
+void SearchNode(const ShapeSpatialNode& node, const CShapeSpatialFile::Rect& rectangle,
+                std::vector<uint32_t>& found)
 {
     for (size_t i = 0; i < node.records.size() && i < node.bounds.size(); i++)
         if (CShapeSpatialFile::Intersects(node.bounds[i], rectangle))
@@ -136,10 +139,7 @@ void SearchNode(const ShapeSpatialNode& node, const CShapeSpatialFile::Rect& rec
 }
 } // namespace
 
-CShapeSpatialFile::CShapeSpatialFile()
-{
-    SetMapMode(kCAutoCloseMapWhole);
-}
+CShapeSpatialFile::CShapeSpatialFile() { SetMapMode(kCAutoCloseMapWhole); }
 
 CShapeSpatialFile::~CShapeSpatialFile() = default;
 

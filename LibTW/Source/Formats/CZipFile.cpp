@@ -87,10 +87,7 @@ long ZCALLBACK MemorySeek(voidpf, voidpf opaque, ZPOS64_T offset, int origin)
     return 0;
 }
 
-int ZCALLBACK MemoryClose(voidpf, voidpf)
-{
-    return 0;
-}
+int ZCALLBACK MemoryClose(voidpf, voidpf) { return 0; }
 
 int ZCALLBACK MemoryError(voidpf, voidpf opaque)
 {
@@ -171,10 +168,7 @@ bool IsASCII(const char* text)
 
 CZipFile::CZipFile() = default;
 
-CZipFile::~CZipFile()
-{
-    Close();
-}
+CZipFile::~CZipFile() { Close(); }
 
 NStatus CZipFile::Open(const NFile& file, bool writing)
 {
@@ -231,10 +225,7 @@ NStatus CZipFile::Open(const NData& archive)
     return kNoErr;
 }
 
-bool CZipFile::IsOpen() const
-{
-    return mHandle != nullptr || mEmpty;
-}
+bool CZipFile::IsOpen() const { return mHandle != nullptr || mEmpty; }
 
 void CZipFile::Close()
 {
@@ -258,7 +249,8 @@ NString CZipFile::GetCurrentName()
     if (unzGetCurrentFileInfo64(mHandle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return NString();
     std::vector<char> name(size_t(info.size_filename) + 1, 0);
-    if (unzGetCurrentFileInfo64(mHandle, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0) != UNZ_OK)
+    if (unzGetCurrentFileInfo64(mHandle, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0) !=
+        UNZ_OK)
         return NString();
     size_t length = strnlen(name.data(), size_t(info.size_filename));
     const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
@@ -371,7 +363,9 @@ NStatus CZipFile::WriteEntry(const NString& name, const NData& data)
     // The modification time in the archive's local-time form.
     zip_fileinfo info{};
     time_t now = time(nullptr);
-    struct tm local{};
+    struct tm local
+    {
+    };
     if (localtime_r(&now, &local) != nullptr)
     {
         info.tmz_date.tm_sec = uInt(local.tm_sec);
@@ -386,9 +380,9 @@ NStatus CZipFile::WriteEntry(const NString& name, const NData& data)
     info.external_fa = uLong(S_IFREG | 0644) << 16;
     // Non-ASCII names are marked as UTF-8 so that other tools read them so.
     uLong flags = IsASCII(utf8) ? 0 : kFlagUTF8;
-    if (zipOpenNewFileInZip4_64(mHandle, utf8, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 0, -MAX_WBITS,
-                                DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy, flags, 1)
-        != ZIP_OK)
+    if (zipOpenNewFileInZip4_64(mHandle, utf8, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 0,
+                                -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy,
+                                flags, 1) != ZIP_OK)
         return kNErrInternal;
     bool written = true;
     if (data.GetSize() > 0)

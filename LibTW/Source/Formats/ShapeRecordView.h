@@ -14,8 +14,8 @@ struct ShapeRecordView
     uint32_t record = 0;
     int32_t useCount = 0;
     double box[4] = {0.0, 0.0, 0.0, 0.0}; // minimum x, minimum y, maximum x, maximum y
-    std::vector<int32_t> parts;             // start index of each part
-    std::vector<int32_t> partTypes;         // multipatch only
+    std::vector<int32_t> parts;           // start index of each part
+    std::vector<int32_t> partTypes;       // multipatch only
     std::vector<NPoint64> points;
     double zRange[2] = {0.0, 0.0};
     std::vector<double> z;

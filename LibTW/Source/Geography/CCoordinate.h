@@ -36,7 +36,8 @@ public:
 
     bool IsSet() const
     {
-        return !(std::fabs(mLatitude) < 1.0e-9 && std::fabs(mLongitude) < 1.0e-9 && std::fabs(mAltitude) < 1.0e-9);
+        return !(std::fabs(mLatitude) < 1.0e-9 && std::fabs(mLongitude) < 1.0e-9 &&
+                 std::fabs(mAltitude) < 1.0e-9);
     }
 
     NPoint64 GetPoint() const { return NPoint64(mLongitude, mLatitude); }

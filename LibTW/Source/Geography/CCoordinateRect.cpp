@@ -66,8 +66,8 @@ void CCoordinateRect::Include(const CCoordinate& c)
 bool CCoordinateRect::ContainsCoordinate(const CCoordinate& c) const
 {
     NRectangle64 r = GetRectangle();
-    return r.GetMinX() <= c.GetLongitude() && c.GetLongitude() <= r.GetMaxX() && r.GetMinY() <= c.GetLatitude() &&
-           c.GetLatitude() <= r.GetMaxY();
+    return r.GetMinX() <= c.GetLongitude() && c.GetLongitude() <= r.GetMaxX() &&
+           r.GetMinY() <= c.GetLatitude() && c.GetLatitude() <= r.GetMaxY();
 }
 
 CCoordinateRect CCoordinateRect::Union(const CCoordinateRect& other) const

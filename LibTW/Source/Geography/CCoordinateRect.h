@@ -52,12 +52,18 @@ public:
     bool IsEmpty() const { return mTopLeft.Compare(mBottomRight) == kNCompareEqualTo; }
 
     CCoordinate GetCenter() const { return CCoordinate(GetCenterLatitude(), GetCenterLongitude(), 0.0); }
-    CCoordinate GetTopCenter() const { return CCoordinate(mTopLeft.GetLatitude(), GetCenterLongitude(), 0.0); }
+    CCoordinate GetTopCenter() const
+    {
+        return CCoordinate(mTopLeft.GetLatitude(), GetCenterLongitude(), 0.0);
+    }
     CCoordinate GetBottomCenter() const
     {
         return CCoordinate(mBottomRight.GetLatitude(), GetCenterLongitude(), 0.0);
     }
-    CCoordinate GetLeftCenter() const { return CCoordinate(GetCenterLatitude(), mTopLeft.GetLongitude(), 0.0); }
+    CCoordinate GetLeftCenter() const
+    {
+        return CCoordinate(GetCenterLatitude(), mTopLeft.GetLongitude(), 0.0);
+    }
     CCoordinate GetRightCenter() const
     {
         return CCoordinate(GetCenterLatitude(), mBottomRight.GetLongitude(), 0.0);
@@ -79,7 +85,10 @@ public:
     void UnionWith(const CCoordinateRect& other) { *this = Union(other); }
     void IntersectWith(const CCoordinateRect& other) { *this = Intersection(other); }
 
-    bool Contains(const CCoordinateRect& other) const { return Union(other).Compare(*this) == kNCompareEqualTo; }
+    bool Contains(const CCoordinateRect& other) const
+    {
+        return Union(other).Compare(*this) == kNCompareEqualTo;
+    }
     bool Intersects(const CCoordinateRect& other) const { return !Intersection(other).IsEmpty(); }
 
     // Top-left corners first, then bottom-right corners.

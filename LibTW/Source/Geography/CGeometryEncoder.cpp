@@ -29,10 +29,7 @@ uint8_t* PutLittle32(uint8_t* out, uint64_t v)
     return out + 4;
 }
 
-uint64_t GetLittle16(const uint8_t* p)
-{
-    return uint64_t(p[0]) | (uint64_t(p[1]) << 8);
-}
+uint64_t GetLittle16(const uint8_t* p) { return uint64_t(p[0]) | (uint64_t(p[1]) << 8); }
 
 uint64_t GetLittle32(const uint8_t* p)
 {
@@ -40,10 +37,7 @@ uint64_t GetLittle32(const uint8_t* p)
 }
 
 // The part list that a stored count of 0 stands for.
-void AppendDefaultParts(std::vector<int32_t>& parts)
-{
-    parts.push_back(0);
-}
+void AppendDefaultParts(std::vector<int32_t>& parts) { parts.push_back(0); }
 
 // Header 0xC0: the part list [0] and two zero points.
 NStatus DecodeSpecialHeader(std::vector<int32_t>& parts, std::vector<NPoint64>& points)
@@ -54,10 +48,7 @@ NStatus DecodeSpecialHeader(std::vector<int32_t>& parts, std::vector<NPoint64>& 
 }
 } // namespace
 
-CGeometryEncoder::CGeometryEncoder()
-{
-    SetPrecision(6);
-}
+CGeometryEncoder::CGeometryEncoder() { SetPrecision(6); }
 
 void CGeometryEncoder::SetPrecision(int32_t digits)
 {
@@ -78,25 +69,26 @@ NData CGeometryEncoder::Encode(const std::vector<int32_t>& parts, const std::vec
 {
     switch (mFormatVersion)
     {
-        case 1:
-            return EncodeVersion1(parts, points);
-        case 2:
-            return EncodeVersion2(parts, points);
-        default:
-            return NData();
+    case 1:
+        return EncodeVersion1(parts, points);
+    case 2:
+        return EncodeVersion2(parts, points);
+    default:
+        return NData();
     }
 }
 
-NStatus CGeometryEncoder::Decode(const NData& data, std::vector<int32_t>& parts, std::vector<NPoint64>& points) const
+NStatus CGeometryEncoder::Decode(const NData& data, std::vector<int32_t>& parts,
+                                 std::vector<NPoint64>& points) const
 {
     switch (mFormatVersion)
     {
-        case 1:
-            return DecodeVersion1(data, parts, points);
-        case 2:
-            return DecodeVersion2(data, parts, points);
-        default:
-            return kNErrNotSupported;
+    case 1:
+        return DecodeVersion1(data, parts, points);
+    case 2:
+        return DecodeVersion2(data, parts, points);
+    default:
+        return kNErrNotSupported;
     }
 }
 
@@ -133,7 +125,8 @@ uint8_t* CGeometryEncoder::WriteDeltas(const std::vector<NPoint64>& points, uint
     return out;
 }
 
-bool CGeometryEncoder::ReadDeltas(const uint8_t* p, const uint8_t* end, size_t n, std::vector<NPoint64>& points) const
+bool CGeometryEncoder::ReadDeltas(const uint8_t* p, const uint8_t* end, size_t n,
+                                  std::vector<NPoint64>& points) const
 {
     const size_t first = points.size();
     points.resize(first + n);
@@ -161,7 +154,8 @@ bool CGeometryEncoder::ReadDeltas(const uint8_t* p, const uint8_t* end, size_t n
     return true;
 }
 
-NData CGeometryEncoder::EncodeVersion2(const std::vector<int32_t>& parts, const std::vector<NPoint64>& points) const
+NData CGeometryEncoder::EncodeVersion2(const std::vector<int32_t>& parts,
+                                       const std::vector<NPoint64>& points) const
 {
     const size_t c = GetStoredPartCount(parts);
     const size_t n = points.size();
@@ -207,7 +201,8 @@ NData CGeometryEncoder::EncodeVersion2(const std::vector<int32_t>& parts, const 
     return data;
 }
 
-NData CGeometryEncoder::EncodeVersion1(const std::vector<int32_t>& parts, const std::vector<NPoint64>& points) const
+NData CGeometryEncoder::EncodeVersion1(const std::vector<int32_t>& parts,
+                                       const std::vector<NPoint64>& points) const
 {
     const size_t c = GetStoredPartCount(parts);
     const size_t n = points.size();
@@ -293,29 +288,29 @@ NStatus CGeometryEncoder::DecodeVersion2(const NData& data, std::vector<int32_t>
     {
         switch (h >> 6)
         {
-            case 0:
-                if (size < 3)
-                    return kNErrMalformed;
-                c = bytes[1];
-                n = bytes[2];
-                body = bytes + 3;
-                break;
-            case 1:
-                if (size < 5)
-                    return kNErrMalformed;
-                c = GetLittle16(bytes + 1);
-                n = GetLittle16(bytes + 3);
-                body = bytes + 5;
-                break;
-            case 2:
-                if (size < 9)
-                    return kNErrMalformed;
-                c = GetLittle32(bytes + 1);
-                n = GetLittle32(bytes + 5);
-                body = bytes + 9;
-                break;
-            default:
-                return DecodeSpecialHeader(parts, points);
+        case 0:
+            if (size < 3)
+                return kNErrMalformed;
+            c = bytes[1];
+            n = bytes[2];
+            body = bytes + 3;
+            break;
+        case 1:
+            if (size < 5)
+                return kNErrMalformed;
+            c = GetLittle16(bytes + 1);
+            n = GetLittle16(bytes + 3);
+            body = bytes + 5;
+            break;
+        case 2:
+            if (size < 9)
+                return kNErrMalformed;
+            c = GetLittle32(bytes + 1);
+            n = GetLittle32(bytes + 5);
+            body = bytes + 9;
+            break;
+        default:
+            return DecodeSpecialHeader(parts, points);
         }
     }
 
@@ -369,29 +364,29 @@ NStatus CGeometryEncoder::DecodeVersion1(const NData& data, std::vector<int32_t>
         uint64_t fields[4];
         switch (h >> 6)
         {
-            case 0:
-                if (size < 5)
-                    return kNErrMalformed;
-                for (int i = 0; i < 4; i++)
-                    fields[i] = bytes[1 + i];
-                partStream = bytes + 5;
-                break;
-            case 1:
-                if (size < 9)
-                    return kNErrMalformed;
-                for (int i = 0; i < 4; i++)
-                    fields[i] = GetLittle16(bytes + 1 + 2 * i);
-                partStream = bytes + 9;
-                break;
-            case 2:
-                if (size < 17)
-                    return kNErrMalformed;
-                for (int i = 0; i < 4; i++)
-                    fields[i] = GetLittle32(bytes + 1 + 4 * i);
-                partStream = bytes + 17;
-                break;
-            default:
-                return DecodeSpecialHeader(parts, points);
+        case 0:
+            if (size < 5)
+                return kNErrMalformed;
+            for (int i = 0; i < 4; i++)
+                fields[i] = bytes[1 + i];
+            partStream = bytes + 5;
+            break;
+        case 1:
+            if (size < 9)
+                return kNErrMalformed;
+            for (int i = 0; i < 4; i++)
+                fields[i] = GetLittle16(bytes + 1 + 2 * i);
+            partStream = bytes + 9;
+            break;
+        case 2:
+            if (size < 17)
+                return kNErrMalformed;
+            for (int i = 0; i < 4; i++)
+                fields[i] = GetLittle32(bytes + 1 + 4 * i);
+            partStream = bytes + 17;
+            break;
+        default:
+            return DecodeSpecialHeader(parts, points);
         }
         c = fields[0];
         n = fields[1];

@@ -68,8 +68,10 @@ public:
 private:
     NData EncodeVersion1(const std::vector<int32_t>& parts, const std::vector<NPoint64>& points) const;
     NData EncodeVersion2(const std::vector<int32_t>& parts, const std::vector<NPoint64>& points) const;
-    NStatus DecodeVersion1(const NData& data, std::vector<int32_t>& parts, std::vector<NPoint64>& points) const;
-    NStatus DecodeVersion2(const NData& data, std::vector<int32_t>& parts, std::vector<NPoint64>& points) const;
+    NStatus DecodeVersion1(const NData& data, std::vector<int32_t>& parts,
+                           std::vector<NPoint64>& points) const;
+    NStatus DecodeVersion2(const NData& data, std::vector<int32_t>& parts,
+                           std::vector<NPoint64>& points) const;
 
     // Writes the x deltas, then the y deltas.
     uint8_t* WriteDeltas(const std::vector<NPoint64>& points, uint8_t* out) const;

@@ -9,19 +9,13 @@ constexpr double kMaxLatitude = 85.05112877980659;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kRadiansToDegrees = 57.29577951308232;
 
-double ASinH(double v)
-{
-    return std::log(v + std::sqrt(v * v + 1.0));
-}
+double ASinH(double v) { return std::log(v + std::sqrt(v * v + 1.0)); }
 } // namespace
 
 // The cached values depend on nothing but constants, so they are computed at
 // once: projections are shared by tile-render threads, and a cache filled on
 // first use would be written while others read it.
-CProjection::CProjection(int32_t kind, const NSize& size) : mKind(kind), mSize(size)
-{
-    PrepareCache();
-}
+CProjection::CProjection(int32_t kind, const NSize& size) : mKind(kind), mSize(size) { PrepareCache(); }
 
 void CProjection::PrepareCache() const
 {
@@ -67,7 +61,8 @@ CCoordinate CProjection::Unproject(const NPoint& p) const
     float y = p.y / mSize.height * mWorldHeight;
     x = float(x + mOffsetX);
     y = float(mTopY - y);
-    return CCoordinate(std::atan(std::sinh(double(y))) * kRadiansToDegrees, double(x) * kRadiansToDegrees, 0.0);
+    return CCoordinate(std::atan(std::sinh(double(y))) * kRadiansToDegrees, double(x) * kRadiansToDegrees,
+                       0.0);
 }
 
 NRectangle CProjection::ProjectRect(const CCoordinateRect& r) const

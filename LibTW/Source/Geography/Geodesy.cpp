@@ -118,8 +118,8 @@ CCoordinateRect GetPathBounds(const std::vector<CCoordinate>& list)
     return bounds;
 }
 
-CCoordinate TransformDatum(const CCoordinate& c, const GeodesyEllipsoid& source, const GeodesyHelmert& parameters,
-                           const GeodesyEllipsoid& target)
+CCoordinate TransformDatum(const CCoordinate& c, const GeodesyEllipsoid& source,
+                           const GeodesyHelmert& parameters, const GeodesyEllipsoid& target)
 {
     double phi = c.GetLatitude() * kDegreesToRadians;
     double lambda = c.GetLongitude() * kDegreesToRadians;
@@ -256,7 +256,8 @@ NString FormatGridReference(double easting, double northing, int32_t digits)
     const double e = std::floor(easting / 100000.0);
     const double n = std::floor(northing / 100000.0);
     char first, second;
-    if (!(e >= 0.0 && e <= 6.0 && n >= 0.0 && n <= 12.0) || !GetGridLetters(int64_t(e), int64_t(n), first, second))
+    if (!(e >= 0.0 && e <= 6.0 && n >= 0.0 && n <= 12.0) ||
+        !GetGridLetters(int64_t(e), int64_t(n), first, second))
         return NString();
 
     digits = std::clamp(digits, int32_t(1), int32_t(5));
@@ -268,8 +269,8 @@ NString FormatGridReference(double easting, double northing, int32_t digits)
 
     // Integers only, so the C formatter is locale-independent here.
     char text[32];
-    snprintf(text, sizeof(text), "%c%c %0*lld %0*lld", first, second, int(digits), (long long)groupE, int(digits),
-             (long long)groupN);
+    snprintf(text, sizeof(text), "%c%c %0*lld %0*lld", first, second, int(digits), (long long)groupE,
+             int(digits), (long long)groupN);
     return NString(text, -1, kNStringEncodingUTF8);
 }
 
@@ -462,12 +463,12 @@ CVelocity GetVelocityBetween(const CCoordinate& c1, double t1, const CCoordinate
     const double dt = t2 - t1;
     if (!(dt > 0.0))
         return CVelocity();
-    double north =
-        GetCoordinateDistance(CCoordinate(c2.GetLatitude(), c2.GetLongitude()), CCoordinate(c1.GetLatitude(), c2.GetLongitude())) /
-        dt;
-    double east =
-        GetCoordinateDistance(CCoordinate(c2.GetLatitude(), c2.GetLongitude()), CCoordinate(c2.GetLatitude(), c1.GetLongitude())) /
-        dt;
+    double north = GetCoordinateDistance(CCoordinate(c2.GetLatitude(), c2.GetLongitude()),
+                                         CCoordinate(c1.GetLatitude(), c2.GetLongitude())) /
+                   dt;
+    double east = GetCoordinateDistance(CCoordinate(c2.GetLatitude(), c2.GetLongitude()),
+                                        CCoordinate(c2.GetLatitude(), c1.GetLongitude())) /
+                  dt;
     // The distances are magnitudes; the direction of travel gives the sign.
     if (c2.GetLatitude() < c1.GetLatitude())
         north = -north;

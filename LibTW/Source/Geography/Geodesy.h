@@ -30,7 +30,7 @@ inline constexpr GeodesyEllipsoid kEllipsoidWGS84 = {6378137.0, 6356752.3142, 0.
 inline constexpr GeodesyEllipsoid kEllipsoidAiry1830 = {6377563.396, 6356256.91, 0.0033408506414970775};
 inline constexpr GeodesyHelmert kHelmertWGS84ToOSGB36 = {-446.448, 125.157, -542.06, -0.1502,
                                                          -0.247,   -0.8421, 20.4894};
-inline constexpr GeodesyHelmert kHelmertOSGB36ToWGS84 = {446.448, -125.157, 542.06, 0.1502,
+inline constexpr GeodesyHelmert kHelmertOSGB36ToWGS84 = {446.448, -125.157, 542.06,  0.1502,
                                                          0.247,   0.8421,   -20.4894};
 
 // Metres between two coordinates on the WGS84 ellipsoid, altitudes ignored.
@@ -44,8 +44,8 @@ double GetPathDistance(const std::vector<CCoordinate>& list);
 // The bounding rectangle grown by CCoordinateRect::Include from the default.
 CCoordinateRect GetPathBounds(const std::vector<CCoordinate>& list);
 
-CCoordinate TransformDatum(const CCoordinate& c, const GeodesyEllipsoid& source, const GeodesyHelmert& parameters,
-                           const GeodesyEllipsoid& target);
+CCoordinate TransformDatum(const CCoordinate& c, const GeodesyEllipsoid& source,
+                           const GeodesyHelmert& parameters, const GeodesyEllipsoid& target);
 CCoordinate ConvertWGS84ToOSGB36(const CCoordinate& c);
 CCoordinate ConvertOSGB36ToWGS84(const CCoordinate& c);
 

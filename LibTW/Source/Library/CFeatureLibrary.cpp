@@ -108,10 +108,7 @@ NStatus CFeatureLibrary::Close()
     return status;
 }
 
-bool CFeatureLibrary::Contains(int64_t id)
-{
-    return mStore != nullptr && mStore->Contains(id);
-}
+bool CFeatureLibrary::Contains(int64_t id) { return mStore != nullptr && mStore->Contains(id); }
 
 NStatus CFeatureLibrary::LoadParts(CLibraryObject* object, uint32_t mask)
 {

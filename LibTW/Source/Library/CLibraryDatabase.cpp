@@ -9,10 +9,7 @@
 
 CLibraryDatabase::CLibraryDatabase(CFeatureLibrary* owner) : mOwner(owner) {}
 
-CLibraryDatabase::~CLibraryDatabase()
-{
-    ReleaseLoadedObjects();
-}
+CLibraryDatabase::~CLibraryDatabase() { ReleaseLoadedObjects(); }
 
 CFeature* CLibraryDatabase::GetLoadedFeature(int64_t id) const
 {

@@ -30,10 +30,7 @@ namespace
 constexpr uint32_t kObjectRowParts = kLibraryPartName | kLibraryPartDescription | kLibraryPartUrl |
                                      kLibraryPartDateCreated | kLibraryPartDateModified;
 
-bool IsFeatureClass(int32_t code)
-{
-    return code >= kLibraryClassLine && code <= kLibraryClassWaypoint;
-}
+bool IsFeatureClass(int32_t code) { return code >= kLibraryClassLine && code <= kLibraryClassWaypoint; }
 
 // A part is written when the object is new (everything it holds is in
 // memory) or when the part is in memory: a part never loaded cannot have
@@ -45,10 +42,7 @@ bool Holds(const CLibraryObject* object, bool inserting, uint32_t part)
 
 // A loader fills only parts that are not in memory yet: one in memory may
 // hold a change that is not saved yet.
-bool Wants(const CLibraryObject* object, uint32_t part)
-{
-    return (object->GetLoadedParts() & part) == 0;
-}
+bool Wants(const CLibraryObject* object, uint32_t part) { return (object->GetLoadedParts() & part) == 0; }
 
 // The R*Tree needs min <= max; the north-west and south-east corners of a
 // rectangle made by hand need not be in order.

@@ -67,10 +67,7 @@ NStatus RunAll(NDBHandle& handle, std::initializer_list<const char*> statements)
 }
 } // namespace
 
-const std::vector<const char*>& CLibrarySchema::GetCreationStatements()
-{
-    return kCreationStatements;
-}
+const std::vector<const char*>& CLibrarySchema::GetCreationStatements() { return kCreationStatements; }
 
 NStatus CLibrarySchema::CreateSchema(NDBHandle& handle)
 {
@@ -273,65 +270,38 @@ int32_t CLibrarySchema::DecodeClass(int32_t storedClass)
     return 4;
 }
 
-int32_t CLibrarySchema::EncodePathMode(int32_t mode)
-{
-    return mode >= 0 && mode <= 2 ? mode + 1 : 1;
-}
+int32_t CLibrarySchema::EncodePathMode(int32_t mode) { return mode >= 0 && mode <= 2 ? mode + 1 : 1; }
 
-int32_t CLibrarySchema::DecodePathMode(int32_t stored)
-{
-    return stored == 2 ? 1 : (stored == 3 ? 2 : 0);
-}
+int32_t CLibrarySchema::DecodePathMode(int32_t stored) { return stored == 2 ? 1 : (stored == 3 ? 2 : 0); }
 
-int32_t CLibrarySchema::EncodeRouteType(uint32_t type)
-{
-    return type == kRouteTypeDirect ? 2 : 1;
-}
+int32_t CLibrarySchema::EncodeRouteType(uint32_t type) { return type == kRouteTypeDirect ? 2 : 1; }
 
 uint32_t CLibrarySchema::DecodeRouteType(int32_t stored)
 {
     return stored == 2 ? kRouteTypeDirect : kRouteTypeVehicle;
 }
 
-int32_t CLibrarySchema::EncodeSymbolType(int32_t type)
-{
-    return type >= 1 && type <= 155 ? 1000 + type : 1;
-}
+int32_t CLibrarySchema::EncodeSymbolType(int32_t type) { return type >= 1 && type <= 155 ? 1000 + type : 1; }
 
 int32_t CLibrarySchema::DecodeSymbolType(int32_t stored)
 {
     return stored >= 1001 && stored <= 1155 ? stored - 1000 : 0;
 }
 
-int32_t CLibrarySchema::EncodeSymbolStyle(int32_t style)
-{
-    return style == 0 ? 1 : (style == 1 ? 2 : 3);
-}
+int32_t CLibrarySchema::EncodeSymbolStyle(int32_t style) { return style == 0 ? 1 : (style == 1 ? 2 : 3); }
 
-int32_t CLibrarySchema::DecodeSymbolStyle(int32_t stored)
-{
-    return stored == 1 ? 0 : (stored == 2 ? 1 : 2);
-}
+int32_t CLibrarySchema::DecodeSymbolStyle(int32_t stored) { return stored == 1 ? 0 : (stored == 2 ? 1 : 2); }
 
 int32_t CLibrarySchema::EncodeLinkFunction(int32_t function)
 {
     return function == 1 ? 2 : (function == 2 ? 3 : 1);
 }
 
-int32_t CLibrarySchema::DecodeLinkFunction(int32_t stored)
-{
-    return stored == 2 ? 1 : (stored == 3 ? 2 : 0);
-}
+int32_t CLibrarySchema::DecodeLinkFunction(int32_t stored) { return stored == 2 ? 1 : (stored == 3 ? 2 : 0); }
 
-int64_t CLibrarySchema::EncodeColour(const NColor& colour)
-{
-    return int64_t(colour.GetARGB(kNColorARGB));
-}
+int64_t CLibrarySchema::EncodeColour(const NColor& colour) { return int64_t(colour.GetARGB(kNColorARGB)); }
 
-NColor CLibrarySchema::DecodeColour(int64_t stored)
-{
-    return NColor(uint32_t(stored), kNColorARGB);
-}
+NColor CLibrarySchema::DecodeColour(int64_t stored) { return NColor(uint32_t(stored), kNColorARGB); }
 
 NString CLibrarySchema::EncodeDash(const std::vector<float>& dash)
 {

@@ -2,10 +2,7 @@
 
 #include "CLibraryAccess.h"
 
-CQuery::~CQuery()
-{
-    MarkDeleted();
-}
+CQuery::~CQuery() { MarkDeleted(); }
 
 void CQuery::DoMessage(NBroadcastMsg message, void* param)
 {

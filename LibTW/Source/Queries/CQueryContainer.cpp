@@ -4,10 +4,7 @@
 #include "CLibraryAccess.h"
 #include "QueryIds.h"
 
-CQueryContainer::~CQueryContainer()
-{
-    MarkDeleted();
-}
+CQueryContainer::~CQueryContainer() { MarkDeleted(); }
 
 CQuery* CQueryContainer::CloneQuery() const
 {

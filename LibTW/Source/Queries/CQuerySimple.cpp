@@ -3,10 +3,7 @@
 #include "CFeature.h"
 #include "QueryIds.h"
 
-CQuerySimple::~CQuerySimple()
-{
-    MarkDeleted();
-}
+CQuerySimple::~CQuerySimple() { MarkDeleted(); }
 
 CQuery* CQuerySimple::CloneQuery() const
 {

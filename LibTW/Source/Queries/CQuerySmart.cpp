@@ -1,9 +1,6 @@
 #include "CQuerySmart.h"
 
-CQuerySmart::~CQuerySmart()
-{
-    MarkDeleted();
-}
+CQuerySmart::~CQuerySmart() { MarkDeleted(); }
 
 CQuery* CQuerySmart::CloneQuery() const
 {

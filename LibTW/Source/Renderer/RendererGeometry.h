@@ -17,4 +17,5 @@ NRectangle RectToWholePixels(const NRectangle& rect);
 // The resource of the application's main bundle with that name (and "." and
 // the type when the type is not empty) in the resources sub-folder. Nothing
 // is looked up: the file need not exist, and the caller tests it.
-NFile GetResourceFile(const NString& name, const NString& type = NString(), const NString& subFolder = NString());
+NFile GetResourceFile(const NString& name, const NString& type = NString(),
+                      const NString& subFolder = NString());

@@ -172,7 +172,8 @@ NStatus CBlockFile::Open()
         mWhole = static_cast<const uint8_t*>(mMap.MapView(0, 0));
 
     uint8_t raw[kCBlockFileHeaderSize];
-    const uint8_t* view = mWhole != nullptr ? mWhole : static_cast<const uint8_t*>(mMap.MapView(0, sizeof(raw)));
+    const uint8_t* view =
+        mWhole != nullptr ? mWhole : static_cast<const uint8_t*>(mMap.MapView(0, sizeof(raw)));
     if (view == nullptr)
     {
         mMap.Close();
@@ -193,7 +194,8 @@ NStatus CBlockFile::Open()
         for (uint32_t i = 0; i < header.count; i++)
         {
             uint64_t offset = uint64_t(i) * kCBlockFilePlainBlockSize;
-            mRecords[i] = {0, uint32_t(std::min<uint64_t>(kCBlockFilePlainBlockSize, mFileSize - offset)), offset};
+            mRecords[i] = {0, uint32_t(std::min<uint64_t>(kCBlockFilePlainBlockSize, mFileSize - offset)),
+                           offset};
         }
         mHeader = header;
         mOpened = true;
@@ -209,14 +211,15 @@ NStatus CBlockFile::Open()
 
     // The header must describe a non-empty file whose table fits the file.
     bool valid = header.blockSize > 0 && header.blockSize <= kCBlockFileMaxBlockSize && header.count > 0 &&
-                 header.size > 0 && uint64_t(header.count) == (header.size + header.blockSize - 1) / header.blockSize &&
+                 header.size > 0 &&
+                 uint64_t(header.count) == (header.size + header.blockSize - 1) / header.blockSize &&
                  kCBlockFileHeaderSize + uint64_t(header.count) * kCBlockFileEntrySize <= mFileSize;
     if (valid)
     {
         uint32_t tableSize = header.count * kCBlockFileEntrySize;
-        const uint8_t* table = mWhole != nullptr
-                                   ? mWhole + kCBlockFileHeaderSize
-                                   : static_cast<const uint8_t*>(mMap.MapView(kCBlockFileHeaderSize, tableSize));
+        const uint8_t* table =
+            mWhole != nullptr ? mWhole + kCBlockFileHeaderSize
+                              : static_cast<const uint8_t*>(mMap.MapView(kCBlockFileHeaderSize, tableSize));
         valid = table != nullptr;
         if (valid)
         {
@@ -342,23 +345,24 @@ NStatus CBlockFile::UnpackBlock(uint32_t length, const uint8_t* bytes, uint32_t 
 {
     switch (mHeader.codec)
     {
-        case kCBlockCodecNull:
-            memcpy(destination, bytes, std::min(length, unpackedLength));
-            return kNoErr;
-        case kCBlockCodecZLib:
-        {
-            NCompressionHeader header;
-            header.compression = kNCompressionZLib;
-            header.size = unpackedLength;
-            NData packed(NIndex(length), bytes, false);
-            NData unpacked = NDataCompressor().Decompress(packed, &header);
-            if (unpacked.GetSize() == 0)
-                return kNErrMemory;
-            memcpy(destination, unpacked.GetBytes(), std::min<size_t>(size_t(unpacked.GetSize()), unpackedLength));
-            return kNoErr;
-        }
-        default:
-            return kNErrNotSupported;
+    case kCBlockCodecNull:
+        memcpy(destination, bytes, std::min(length, unpackedLength));
+        return kNoErr;
+    case kCBlockCodecZLib:
+    {
+        NCompressionHeader header;
+        header.compression = kNCompressionZLib;
+        header.size = unpackedLength;
+        NData packed(NIndex(length), bytes, false);
+        NData unpacked = NDataCompressor().Decompress(packed, &header);
+        if (unpacked.GetSize() == 0)
+            return kNErrMemory;
+        memcpy(destination, unpacked.GetBytes(),
+               std::min<size_t>(size_t(unpacked.GetSize()), unpackedLength));
+        return kNoErr;
+    }
+    default:
+        return kNErrNotSupported;
     }
 }
 
@@ -366,7 +370,8 @@ NStatus CBlockFile::Write(const NFile& sourceFile, const NFile& destinationFile)
 {
     NFile source(sourceFile);
     NFile destination(destinationFile);
-    CBlockFileHeader header = MakeHeader(uint64_t(std::max<int64_t>(source.GetSize(), 0)), kCBlockFileWriteBlockSize);
+    CBlockFileHeader header =
+        MakeHeader(uint64_t(std::max<int64_t>(source.GetSize(), 0)), kCBlockFileWriteBlockSize);
 
     NStatus err = source.Open(kNFilePermissionRead, false);
     err |= destination.Open(kNFilePermissionWrite, true);
@@ -436,7 +441,8 @@ NStatus CBlockFile::WriteBlocks(NFile& source, NFile& destination, uint32_t bloc
         for (uint32_t i = 0; i < inBatch; i++)
         {
             int64_t done = 0;
-            NStatus err = source.Read(blockSize, sources.get() + size_t(i) * blockSize, done, 0, kNFileOriginCurrent);
+            NStatus err =
+                source.Read(blockSize, sources.get() + size_t(i) * blockSize, done, 0, kNFileOriginCurrent);
             if (err == kNErrExhaustedSrc)
                 break;
             if (err != kNoErr)
@@ -446,10 +452,12 @@ NStatus CBlockFile::WriteBlocks(NFile& source, NFile& destination, uint32_t bloc
         // Each task writes only its own packing buffer and length slot; they
         // are read once the pool has drained.
         for (uint32_t i = 0; i < inBatch; i++)
-            pool.PushTask(new NThreadTaskFunctor([&, i]() {
-                lengths[i] = PackBlock(blockSize, sources.get() + size_t(i) * blockSize,
-                                       packed.get() + size_t(i) * capacity, capacity);
-            }));
+            pool.PushTask(new NThreadTaskFunctor(
+                [&, i]()
+                {
+                    lengths[i] = PackBlock(blockSize, sources.get() + size_t(i) * blockSize,
+                                           packed.get() + size_t(i) * capacity, capacity);
+                }));
         pool.WaitForTasks(-1.0);
 
         for (uint32_t i = 0; i < inBatch; i++)
@@ -480,7 +488,8 @@ NStatus CBlockFile::WriteBlocks(NFile& source, NFile& destination, uint32_t bloc
 }
 
 // Answers the packed length, or -1 when the block cannot be packed.
-int64_t CBlockFile::PackBlock(uint32_t length, const uint8_t* source, uint8_t* destination, uint32_t capacity) const
+int64_t CBlockFile::PackBlock(uint32_t length, const uint8_t* source, uint8_t* destination,
+                              uint32_t capacity) const
 {
     NData input(NIndex(length), source, false);
     NData result = NDataCompressor().Compress(input, kNCompressionZLib);

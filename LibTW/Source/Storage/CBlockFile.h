@@ -15,10 +15,10 @@
 #include <unordered_map>
 #include <vector>
 
-inline constexpr uint32_t kCBlockFileMagic = 0x626C6F6B;   // 'blok'
+inline constexpr uint32_t kCBlockFileMagic = 0x626C6F6B; // 'blok'
 inline constexpr uint32_t kCBlockFileVersion = 1;
-inline constexpr uint32_t kCBlockCodecZLib = 0x7A6C6962;   // 'zlib'
-inline constexpr uint32_t kCBlockCodecNull = 0x6E756C6C;   // 'null'
+inline constexpr uint32_t kCBlockCodecZLib = 0x7A6C6962; // 'zlib'
+inline constexpr uint32_t kCBlockCodecNull = 0x6E756C6C; // 'null'
 inline constexpr uint32_t kCBlockFileHeaderSize = 40;
 inline constexpr uint32_t kCBlockFileEntrySize = 10;
 inline constexpr uint32_t kCBlockFilePlainBlockSize = 1048576;
@@ -91,8 +91,10 @@ private:
     BlockInfo* GetBlockInfo();
     NData ReadBlocks(uint32_t first, uint32_t last) const;
     void ReadBlock(uint32_t index, uint8_t* destination) const;
-    NStatus UnpackBlock(uint32_t length, const uint8_t* bytes, uint32_t unpackedLength, uint8_t* destination) const;
-    NStatus WriteBlocks(NFile& source, NFile& destination, uint32_t blockSize, std::vector<BlockRecord>& table);
+    NStatus UnpackBlock(uint32_t length, const uint8_t* bytes, uint32_t unpackedLength,
+                        uint8_t* destination) const;
+    NStatus WriteBlocks(NFile& source, NFile& destination, uint32_t blockSize,
+                        std::vector<BlockRecord>& table);
     int64_t PackBlock(uint32_t length, const uint8_t* source, uint8_t* destination, uint32_t capacity) const;
     uint32_t GetMaxPackedSize(uint32_t length) const;
 

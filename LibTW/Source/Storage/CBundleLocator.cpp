@@ -28,7 +28,8 @@ std::vector<NFile> CBundleLocator::FindFiles(const std::vector<NFile>& foldersIn
     std::vector<NFile> folders(foldersIn);
     RemoveDuplicateFiles(folders, false);
 
-    auto getExtension = [](const NFile& entry) {
+    auto getExtension = [](const NFile& entry)
+    {
         NFile resolved(entry);
         resolved.ResolveLink();
         return resolved.GetExtension();

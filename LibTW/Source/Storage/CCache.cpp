@@ -10,10 +10,7 @@ CCache::CCache() : mClock(NTimeUtilities::GetTime)
     mName.Format("CCache_%p", static_cast<const void*>(this));
 }
 
-CCache::~CCache()
-{
-    RemoveAll();
-}
+CCache::~CCache() { RemoveAll(); }
 
 void CCache::Lock() { mLock.Lock(kNTimeForever); }
 
@@ -31,8 +28,8 @@ void CCache::UpdateTimer()
     StLock guard(mTimerLock);
     bool active = mPurgeTimer.IsActive();
     if (mWantTimer.load() && !active)
-        mPurgeTimerID = mPurgeTimer.AddTimer([this](NTimerState) { PurgeTimerTick(); }, mPurgeInterval,
-                                             mPurgeInterval);
+        mPurgeTimerID =
+            mPurgeTimer.AddTimer([this](NTimerState) { PurgeTimerTick(); }, mPurgeInterval, mPurgeInterval);
     else if (!mWantTimer.load() && active)
     {
         mPurgeTimer.RemoveTimer();
@@ -141,10 +138,7 @@ void CCache::Remove(const NCacheKey& key)
         mWantTimer = false;
 }
 
-bool CCache::CompareByLastAccess(const SortItem& a, const SortItem& b)
-{
-    return a.lastAccess < b.lastAccess;
-}
+bool CCache::CompareByLastAccess(const SortItem& a, const SortItem& b) { return a.lastAccess < b.lastAccess; }
 
 void CCache::Purge()
 {

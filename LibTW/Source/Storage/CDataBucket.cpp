@@ -8,15 +8,9 @@
 #include <memory>
 #include <string>
 
-CDataBucket::~CDataBucket()
-{
-    Clear();
-}
+CDataBucket::~CDataBucket() { Clear(); }
 
-NIndex CDataBucket::GetSize() const
-{
-    return mSize > INT32_MAX ? INT32_MAX : NIndex(mSize);
-}
+NIndex CDataBucket::GetSize() const { return mSize > INT32_MAX ? INT32_MAX : NIndex(mSize); }
 
 NFile CDataBucket::GetPrivateTemporaryFolder()
 {
@@ -99,10 +93,7 @@ NStatus CDataBucket::Append(int64_t length, const void* bytes)
     return err;
 }
 
-NStatus CDataBucket::AppendData(const NData& data)
-{
-    return Append(data.GetSize(), data.GetBytes());
-}
+NStatus CDataBucket::AppendData(const NData& data) { return Append(data.GetSize(), data.GetBytes()); }
 
 // Stops at the first failed read or write.
 NStatus CDataBucket::CopyTo(const NFile& destinationFile)
@@ -135,7 +126,8 @@ NStatus CDataBucket::CopyTo(const NFile& destinationFile)
         while (err == kNoErr)
         {
             int64_t got = 0;
-            NStatus readErr = mSpillFile.Read(kCDataBucketCopySize, buffer.get(), got, 0, kNFileOriginCurrent);
+            NStatus readErr =
+                mSpillFile.Read(kCDataBucketCopySize, buffer.get(), got, 0, kNFileOriginCurrent);
             if (readErr != kNoErr && readErr != kNErrExhaustedSrc)
                 err = readErr;
             else if (got > 0)

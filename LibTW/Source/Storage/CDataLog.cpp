@@ -31,7 +31,8 @@ CDataLog::~CDataLog()
 
 NFile CDataLog::GetDefaultFile()
 {
-    return NFileUtilities::GetDirectory(kNLocationApplicationData, "Tarnwick", false, false).GetChild(kCDataLogFileName);
+    return NFileUtilities::GetDirectory(kNLocationApplicationData, "Tarnwick", false, false)
+        .GetChild(kCDataLogFileName);
 }
 
 CDataLog& CDataLog::Get()

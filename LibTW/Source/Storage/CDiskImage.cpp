@@ -30,10 +30,7 @@ std::string RealPath(const NFile& file)
 }
 } // namespace
 
-CDiskImage::CDiskImage() : mToolPath(GetToolPath())
-{
-    SetProgressInterval(0.0);
-}
+CDiskImage::CDiskImage() : mToolPath(GetToolPath()) { SetProgressInterval(0.0); }
 
 CDiskImage::~CDiskImage() = default;
 
@@ -42,15 +39,13 @@ CDiskImage::~CDiskImage() = default;
 NString CDiskImage::GetToolPath()
 {
     NPreferences* preferences = NPreferences::Get();
-    NString path = preferences->HasValue(kDiskImageToolSetting) ? preferences->GetValueString(kDiskImageToolSetting)
-                                                                : NString();
+    NString path = preferences->HasValue(kDiskImageToolSetting)
+                       ? preferences->GetValueString(kDiskImageToolSetting)
+                       : NString();
     return path.IsEmpty() ? NString("7z") : path;
 }
 
-void CDiskImage::SetToolPath(const NString& path)
-{
-    mToolPath = path;
-}
+void CDiskImage::SetToolPath(const NString& path) { mToolPath = path; }
 
 NString CDiskImage::GetItemName(const NString& path)
 {
@@ -146,15 +141,9 @@ NStatus CDiskImage::Attach(const NString& path)
     return kNoErr;
 }
 
-bool CDiskImage::IsAttached() const
-{
-    return !mImagePath.IsEmpty();
-}
+bool CDiskImage::IsAttached() const { return !mImagePath.IsEmpty(); }
 
-void CDiskImage::Detach()
-{
-    mImagePath = NString();
-}
+void CDiskImage::Detach() { mImagePath = NString(); }
 
 std::vector<NString> CDiskImage::GetItems(const NString& folder, const NString& pattern)
 {
@@ -190,8 +179,8 @@ NStatus CDiskImage::CopyItem(const NString& item, const NFile& destination)
     NFile temporary;
     for (int n = 0; n < 10000 && !temporary.IsValid(); n++)
     {
-        NFile candidate = destination.GetChild(n == 0 ? NString(kTempName)
-                                                      : NString(kTempName) + " " + NString(std::to_string(n).c_str()));
+        NFile candidate = destination.GetChild(
+            n == 0 ? NString(kTempName) : NString(kTempName) + " " + NString(std::to_string(n).c_str()));
         NStatus made = candidate.CreateDirectory();
         if (made == kNoErr)
             temporary = candidate;
@@ -201,8 +190,8 @@ NStatus CDiskImage::CopyItem(const NString& item, const NFile& destination)
     if (!temporary.IsValid() || !temporary.IsDirectory() || temporary.IsLink())
         return kNErrPermission;
 
-    std::vector<NString> arguments = {"x", "-p", "-aoa", NString("-o") + temporary.GetPath(), NString("-ir!") + item,
-                                      "--", mImagePath};
+    std::vector<NString> arguments = {
+        "x", "-p", "-aoa", NString("-o") + temporary.GetPath(), NString("-ir!") + item, "--", mImagePath};
     NTask task;
     task.SetCommand(mToolPath);
     task.SetArguments(arguments);

@@ -51,7 +51,8 @@ public:
     // Runs the extractor with the arguments; its output followed by its
     // error text. The exit code is 0 only for a run that ended within the
     // time limit and succeeded.
-    NString RunTool(const std::vector<NString>& arguments, int32_t* exitCode = nullptr, double timeLimit = 60.0);
+    NString RunTool(const std::vector<NString>& arguments, int32_t* exitCode = nullptr,
+                    double timeLimit = 60.0);
 
     // The item paths of a listing, sorted; the totals line is not an item.
     static std::vector<NString> ListItems(const NString& output);

@@ -44,10 +44,7 @@ double Span(const CGeometryEncoder& encoder, int64_t a, int64_t b)
     return double(__int128(b) - __int128(a)) * encoder.Dequantize(1);
 }
 
-int64_t Middle(int64_t a, int64_t b)
-{
-    return int64_t(__int128(a) + (__int128(b) - __int128(a)) / 2);
-}
+int64_t Middle(int64_t a, int64_t b) { return int64_t(__int128(a) + (__int128(b) - __int128(a)) / 2); }
 
 NRectangle64 GetShapeBounds(const NShape64& shape)
 {
@@ -83,10 +80,7 @@ GeometryParts ToParts(const NShape64& shape)
 
 CGeometryFile::CGeometryFile() = default;
 
-CGeometryFile::~CGeometryFile()
-{
-    mUnloadTimer.RemoveTimer();
-}
+CGeometryFile::~CGeometryFile() { mUnloadTimer.RemoveTimer(); }
 
 // Building ------------------------------------------------------------------
 
@@ -147,7 +141,7 @@ NStatus CGeometryFile::Build(const NFile& destination, int32_t precision)
     header.precision = uint8_t(precision);
     header.count = uint32_t(mAdded.size());
     int kinds = int(!mPoints.empty()) + int(!mLines.empty()) + int(!mPolygons.empty());
-    header.kind = kinds != 1            ? kCGeometryKindMixed
+    header.kind = kinds != 1         ? kCGeometryKindMixed
                   : !mPoints.empty() ? kCGeometryKindPoint
                   : !mLines.empty()  ? kCGeometryKindLine
                                      : kCGeometryKindPolygon;
@@ -269,15 +263,13 @@ void CGeometryFile::SetFile(const NFile& file)
     mUnloadTimer.RemoveTimer();
 }
 
-bool CGeometryFile::IsFile() const
-{
-    return mFile.IsFile();
-}
+bool CGeometryFile::IsFile() const { return mFile.IsFile(); }
 
 bool CGeometryFile::ParseHeader(const uint8_t* bytes, uint64_t fileSize, Header& header)
 {
     // Only the magic is stored big-endian.
-    header.magic = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+    header.magic =
+        (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
     if (header.magic != kCGeometryFileMagic)
         return false;
     header.version = GetLE32(bytes + 4);
@@ -297,12 +289,12 @@ bool CGeometryFile::ParseHeader(const uint8_t* bytes, uint64_t fileSize, Header&
 
     // Every part must lie inside the file, and the index must hold an entry
     // for every shape.
-    auto inside = [&](uint32_t offset, uint32_t size) {
-        return offset >= kCGeometryFileHeaderSize && uint64_t(offset) + size <= fileSize;
-    };
+    auto inside = [&](uint32_t offset, uint32_t size)
+    { return offset >= kCGeometryFileHeaderSize && uint64_t(offset) + size <= fileSize; };
     return inside(header.treeOffset, header.treeSize) && inside(header.indexOffset, header.indexSize) &&
            inside(header.dataOffset, header.dataSize) &&
-           uint64_t(header.count) * kCGeometryFileEntrySize <= header.indexSize && header.treeSize <= 0x7FFFFFFF;
+           uint64_t(header.count) * kCGeometryFileEntrySize <= header.indexSize &&
+           header.treeSize <= 0x7FFFFFFF;
 }
 
 void CGeometryFile::PutHeader(const Header& header, uint8_t* bytes)
@@ -375,7 +367,8 @@ NRectangle64 CGeometryFile::GetBounds()
     if (!ReadHeader())
         return NRectangle64();
     return NRectangle64(mEncoder.Dequantize(mHeader.minX), mEncoder.Dequantize(mHeader.minY),
-                        Span(mEncoder, mHeader.minX, mHeader.maxX), Span(mEncoder, mHeader.minY, mHeader.maxY));
+                        Span(mEncoder, mHeader.minX, mHeader.maxX),
+                        Span(mEncoder, mHeader.minY, mHeader.maxY));
 }
 
 bool CGeometryFile::ReadEntry(uint32_t record, Entry& entry)
@@ -439,15 +432,9 @@ NShape64 CGeometryFile::GetShape(uint32_t record)
     return ToShape(parts);
 }
 
-NShape64 CGeometryFile::GetLine(uint32_t record)
-{
-    return GetShape(record);
-}
+NShape64 CGeometryFile::GetLine(uint32_t record) { return GetShape(record); }
 
-NShape64 CGeometryFile::GetPolygon(uint32_t record)
-{
-    return GetShape(record);
-}
+NShape64 CGeometryFile::GetPolygon(uint32_t record) { return GetShape(record); }
 
 // The timer is added and reset outside the lock: timer changes go through the
 // main thread, whose unload callback takes this lock.

@@ -25,7 +25,8 @@ std::vector<uint32_t> CRTree::Search(const Rect& rect) const
     std::vector<uint32_t> found;
     mTree.Search(
         rect.m_min, rect.m_max,
-        [](uint32_t id, void* context) {
+        [](uint32_t id, void* context)
+        {
             static_cast<std::vector<uint32_t>*>(context)->push_back(id);
             return true;
         },
@@ -132,7 +133,8 @@ NStatus CRTree::Load(NIndex length, const void* bytes)
     if (length < 4 || p == nullptr)
         return kNErrMalformed;
     const uint8_t* tail = p + length - 4;
-    uint32_t count = uint32_t(tail[0]) | (uint32_t(tail[1]) << 8) | (uint32_t(tail[2]) << 16) | (uint32_t(tail[3]) << 24);
+    uint32_t count =
+        uint32_t(tail[0]) | (uint32_t(tail[1]) << 8) | (uint32_t(tail[2]) << 16) | (uint32_t(tail[3]) << 24);
     // Every value takes at least one byte.
     if (count < 8 || count > uint32_t(length - 4))
         return kNErrMalformed;

@@ -18,7 +18,8 @@ CSQLiteBlockFS::CSQLiteBlockFS() : mDefault(sqlite3_vfs_find(nullptr))
 {
     memset(&mVFS, 0, sizeof(mVFS));
     mVFS.iVersion = 1;
-    mVFS.szOsFile = std::max({kFileRecordSize, int(sizeof(File)), mDefault != nullptr ? mDefault->szOsFile : 0});
+    mVFS.szOsFile =
+        std::max({kFileRecordSize, int(sizeof(File)), mDefault != nullptr ? mDefault->szOsFile : 0});
     mVFS.mxPathname = kMaxPathname;
     mVFS.zName = kCSQLiteBlockFSName;
     mVFS.pAppData = this;

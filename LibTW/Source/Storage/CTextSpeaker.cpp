@@ -2,21 +2,16 @@
 
 #include "CESpeakVoice.h"
 
-CTextSpeaker::CTextSpeaker() : CTextSpeaker([] { return std::unique_ptr<ISpeechVoice>(CESpeakVoice::Create()); })
+CTextSpeaker::CTextSpeaker()
+    : CTextSpeaker([] { return std::unique_ptr<ISpeechVoice>(CESpeakVoice::Create()); })
 {
 }
 
 CTextSpeaker::CTextSpeaker(const VoiceFactory& factory) : mFactory(factory) {}
 
-CTextSpeaker::~CTextSpeaker()
-{
-    ReleaseVoice();
-}
+CTextSpeaker::~CTextSpeaker() { ReleaseVoice(); }
 
-std::map<NString, NString> CTextSpeaker::GetSubstitutions() const
-{
-    return mSubstitutions;
-}
+std::map<NString, NString> CTextSpeaker::GetSubstitutions() const { return mSubstitutions; }
 
 void CTextSpeaker::SetSubstitutions(const std::map<NString, NString>& substitutions)
 {
@@ -43,10 +38,7 @@ void CTextSpeaker::Speak(const NString& text)
     SpeakNow(spoken);
 }
 
-bool CTextSpeaker::IsSpeaking()
-{
-    return mVoice && mVoice->IsSpeaking();
-}
+bool CTextSpeaker::IsSpeaking() { return mVoice && mVoice->IsSpeaking(); }
 
 void CTextSpeaker::StopSpeaking()
 {
@@ -68,7 +60,4 @@ void CTextSpeaker::SpeakNow(const NString& text)
         mVoice->Speak(text);
 }
 
-void CTextSpeaker::ReleaseVoice()
-{
-    mVoice.reset();
-}
+void CTextSpeaker::ReleaseVoice() { mVoice.reset(); }

@@ -54,7 +54,8 @@ public:
     }
 
     // Answers the number of hits reported; stops when the callback answers false.
-    int Search(const ELEMTYPE a_min[NUMDIMS], const ELEMTYPE a_max[NUMDIMS], Callback a_callback, void* a_context) const
+    int Search(const ELEMTYPE a_min[NUMDIMS], const ELEMTYPE a_max[NUMDIMS], Callback a_callback,
+               void* a_context) const
     {
         Rect rect;
         for (int i = 0; i < NUMDIMS; i++)
@@ -157,7 +158,8 @@ private:
 
     static bool Equal(REALTYPE a, REALTYPE b) { return std::fabs(a - b) < REALTYPE(1e-9); }
 
-    bool Search(const Node* a_node, const Rect* a_rect, int& a_found, Callback a_callback, void* a_context) const
+    bool Search(const Node* a_node, const Rect* a_rect, int& a_found, Callback a_callback,
+                void* a_context) const
     {
         assert(a_node && a_node->m_level >= 0 && "a_node");
         for (int i = 0; i < a_node->m_count; i++)
@@ -211,7 +213,8 @@ private:
             bool childSplit = InsertRectRec(a_branch, a_node->m_branch[index].m_child, &otherNode, a_level);
             if (!childSplit)
             {
-                a_node->m_branch[index].m_rect = CombineRect(&a_branch.m_rect, &a_node->m_branch[index].m_rect);
+                a_node->m_branch[index].m_rect =
+                    CombineRect(&a_branch.m_rect, &a_node->m_branch[index].m_rect);
                 return false;
             }
             a_node->m_branch[index].m_rect = NodeCover(a_node->m_branch[index].m_child);
@@ -286,7 +289,8 @@ private:
         a_parVars->m_branchCount = MAXNODES + 1;
         a_parVars->m_coverSplit = a_parVars->m_branchBuf[0].m_rect;
         for (int i = 1; i < MAXNODES + 1; i++)
-            a_parVars->m_coverSplit = CombineRect(&a_parVars->m_coverSplit, &a_parVars->m_branchBuf[i].m_rect);
+            a_parVars->m_coverSplit =
+                CombineRect(&a_parVars->m_coverSplit, &a_parVars->m_branchBuf[i].m_rect);
         a_parVars->m_coverSplitArea = SphericalVolume(&a_parVars->m_coverSplit);
         a_node->m_count = 0;
         a_node->m_level = -1;
@@ -333,7 +337,8 @@ private:
                     chosen = index;
                     betterGroup = group;
                 }
-                else if (Equal(diff, biggestDiff) && a_parVars->m_count[group] < a_parVars->m_count[betterGroup])
+                else if (Equal(diff, biggestDiff) &&
+                         a_parVars->m_count[group] < a_parVars->m_count[betterGroup])
                 {
                     chosen = index;
                     betterGroup = group;
@@ -350,7 +355,8 @@ private:
                     Classify(index, group, a_parVars);
         }
         assert((a_parVars->m_count[0] + a_parVars->m_count[1]) == a_parVars->m_total);
-        assert((a_parVars->m_count[0] >= a_parVars->m_minFill) && (a_parVars->m_count[1] >= a_parVars->m_minFill));
+        assert((a_parVars->m_count[0] >= a_parVars->m_minFill) &&
+               (a_parVars->m_count[1] >= a_parVars->m_minFill));
     }
 
     void PickSeeds(PartitionVars* a_parVars) const
@@ -363,7 +369,8 @@ private:
         for (int indexA = 0; indexA < a_parVars->m_total - 1; indexA++)
             for (int indexB = indexA + 1; indexB < a_parVars->m_total; indexB++)
             {
-                Rect oneRect = CombineRect(&a_parVars->m_branchBuf[indexA].m_rect, &a_parVars->m_branchBuf[indexB].m_rect);
+                Rect oneRect = CombineRect(&a_parVars->m_branchBuf[indexA].m_rect,
+                                           &a_parVars->m_branchBuf[indexB].m_rect);
                 REALTYPE waste = SphericalVolume(&oneRect) - area[indexA] - area[indexB];
                 if (waste > worst)
                 {
@@ -384,7 +391,8 @@ private:
         if (a_parVars->m_count[a_group] == 0)
             a_parVars->m_cover[a_group] = a_parVars->m_branchBuf[a_index].m_rect;
         else
-            a_parVars->m_cover[a_group] = CombineRect(&a_parVars->m_branchBuf[a_index].m_rect, &a_parVars->m_cover[a_group]);
+            a_parVars->m_cover[a_group] =
+                CombineRect(&a_parVars->m_branchBuf[a_index].m_rect, &a_parVars->m_cover[a_group]);
         a_parVars->m_area[a_group] = SphericalVolume(&a_parVars->m_cover[a_group]);
         a_parVars->m_count[a_group]++;
     }

@@ -18,7 +18,8 @@ namespace
 // that are not valid UTF-8 never match, so text from any file is safe.
 pcre2_code* GetWordPattern()
 {
-    static pcre2_code* pattern = [] {
+    static pcre2_code* pattern = []
+    {
         int error = 0;
         PCRE2_SIZE offset = 0;
         return pcre2_compile(reinterpret_cast<PCRE2_SPTR>("(\\b\\w+)"), PCRE2_ZERO_TERMINATED,
@@ -70,7 +71,8 @@ int OpenCursor(sqlite3_tokenizer*, const char* input, int bytes, sqlite3_tokeniz
         made->input.assign(input, bytes < 0 ? strlen(input) : size_t(bytes));
 
     pcre2_code* pattern = GetWordPattern();
-    pcre2_match_data* match = pattern != nullptr ? pcre2_match_data_create_from_pattern(pattern, nullptr) : nullptr;
+    pcre2_match_data* match =
+        pattern != nullptr ? pcre2_match_data_create_from_pattern(pattern, nullptr) : nullptr;
     if (match == nullptr && pattern != nullptr)
     {
         delete made;
@@ -80,8 +82,8 @@ int OpenCursor(sqlite3_tokenizer*, const char* input, int bytes, sqlite3_tokeniz
     size_t start = 0;
     while (match != nullptr && start < text.size())
     {
-        int found = pcre2_match(pattern, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, 0, match,
-                                nullptr);
+        int found = pcre2_match(pattern, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, 0,
+                                match, nullptr);
         if (found < 2)
             break;
         PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(match);

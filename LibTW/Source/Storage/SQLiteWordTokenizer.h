@@ -24,7 +24,8 @@ struct sqlite3_tokenizer_module
     int iVersion;
     int (*xCreate)(int argc, const char* const* argv, sqlite3_tokenizer** tokenizer);
     int (*xDestroy)(sqlite3_tokenizer* tokenizer);
-    int (*xOpen)(sqlite3_tokenizer* tokenizer, const char* input, int bytes, sqlite3_tokenizer_cursor** cursor);
+    int (*xOpen)(sqlite3_tokenizer* tokenizer, const char* input, int bytes,
+                 sqlite3_tokenizer_cursor** cursor);
     int (*xClose)(sqlite3_tokenizer_cursor* cursor);
     int (*xNext)(sqlite3_tokenizer_cursor* cursor, const char** token, int* bytes, int* startOffset,
                  int* endOffset, int* position);

@@ -133,10 +133,7 @@ CUnitConverter* CUnitConverter::GetShared()
 }
 
 // Every converter follows the preferences.
-CUnitConverter::CUnitConverter()
-{
-    NPreferences::Get()->AddListener(this);
-}
+CUnitConverter::CUnitConverter() { NPreferences::Get()->AddListener(this); }
 
 CUnitConverter::~CUnitConverter() = default;
 

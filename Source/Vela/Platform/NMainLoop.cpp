@@ -65,10 +65,7 @@ struct LoopState
 std::atomic<bool> gManualClock{false};
 std::atomic<double> gManualNow{0.0};
 
-double ReadManualClock()
-{
-    return gManualNow.load();
-}
+double ReadManualClock() { return gManualNow.load(); }
 
 double RealNow()
 {
@@ -77,16 +74,14 @@ double RealNow()
     return double(now.tv_sec) + double(now.tv_nsec) * 1.0e-9;
 }
 
-void ShutdownAtExit()
-{
-    NMainLoop::Shutdown();
-}
+void ShutdownAtExit() { NMainLoop::Shutdown(); }
 
 // The loop lives for the whole process; it is never destroyed, so workers
 // that outlive main() still find it (and fail fast, since exit shuts it down).
 LoopState& GetState()
 {
-    static LoopState* sState = [] {
+    static LoopState* sState = []
+    {
         LoopState* state = new LoopState;
         state->epollFD = epoll_create1(EPOLL_CLOEXEC);
         state->wakeFD = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -197,10 +192,7 @@ void SetManualTime(double now)
 }
 } // namespace
 
-int NMainLoop::GetFileDescriptor()
-{
-    return GetState().epollFD;
-}
+int NMainLoop::GetFileDescriptor() { return GetState().epollFD; }
 
 bool NMainLoop::Dispatch()
 {
@@ -310,15 +302,9 @@ void NMainLoop::Pump(double seconds)
         PumpOnce(seconds);
 }
 
-void NMainLoop::SetPumpFunction(PumpFunction pump)
-{
-    GetState().pump.store(pump);
-}
+void NMainLoop::SetPumpFunction(PumpFunction pump) { GetState().pump.store(pump); }
 
-bool NMainLoop::HasPumpFunction()
-{
-    return GetState().pump.load() != nullptr;
-}
+bool NMainLoop::HasPumpFunction() { return GetState().pump.load() != nullptr; }
 
 bool NMainLoop::Post(NFunctorInvoker* invoker)
 {
@@ -466,10 +452,7 @@ void NMainLoop::ClearManualClock()
     gManualClock.store(false);
 }
 
-bool NMainLoop::IsManualClock()
-{
-    return gManualClock.load();
-}
+bool NMainLoop::IsManualClock() { return gManualClock.load(); }
 
 void NMainLoop::AdvanceClock(double seconds)
 {

@@ -65,10 +65,7 @@ NRegistryStore& NRegistryStore::Get()
 
 NRegistryStore::NRegistryStore() = default;
 
-NRegistryStore::~NRegistryStore()
-{
-    CloseDatabase();
-}
+NRegistryStore::~NRegistryStore() { CloseDatabase(); }
 
 NString NRegistryStore::GetExecutableName()
 {
@@ -181,13 +178,14 @@ NRegistryStore::Key* NRegistryStore::GetKey(const std::string& folded, const NSt
     {
         NArray arguments;
         arguments.AppendValue(path);
-        key.exists = mDatabase->ExecuteInt32(NDBQuery("SELECT count(*) FROM RegistryKeys WHERE key_path = ?1",
-                                                      arguments)) > 0;
+        key.exists = mDatabase->ExecuteInt32(
+                         NDBQuery("SELECT count(*) FROM RegistryKeys WHERE key_path = ?1", arguments)) > 0;
         if (key.exists)
         {
             mDatabase->Execute(
                 NDBQuery("SELECT name, type, data FROM RegistryValues WHERE key_path = ?1", arguments),
-                [&](const NDBResult& row) {
+                [&](const NDBResult& row)
+                {
                     Value value;
                     value.type = uint32_t(row.GetInt64(1));
                     value.data = row.GetData(2);
@@ -211,7 +209,8 @@ NStatus NRegistryStore::CreateKeys(const NString& path)
         NArray arguments;
         arguments.AppendValue(MakeString(text.substr(0, slash)));
         NStatus status = mDatabase->Execute(
-            NDBQuery("INSERT OR IGNORE INTO RegistryKeys (key_path) VALUES (?1)", arguments), nullptr, mTimeout);
+            NDBQuery("INSERT OR IGNORE INTO RegistryKeys (key_path) VALUES (?1)", arguments), nullptr,
+            mTimeout);
         if (status != kNoErr || slash == std::string::npos)
             return status;
     }
@@ -275,7 +274,8 @@ NStatus NRegistryStore::OpenKey(HKEY root, const NString& path, bool create)
     return kNoErr;
 }
 
-NStatus NRegistryStore::QueryValue(HKEY root, const NString& path, const NString& name, uint32_t& type, NData& data)
+NStatus NRegistryStore::QueryValue(HKEY root, const NString& path, const NString& name, uint32_t& type,
+                                   NData& data)
 {
     type = REG_NONE;
     data.Clear();
@@ -308,8 +308,8 @@ NStatus NRegistryStore::SetValue(HKEY root, const NString& path, const NString& 
     const std::string folded = GetFoldedName(path);
     GetKey(folded, path);
     NStatus status =
-        Write("INSERT OR REPLACE INTO RegistryValues (key_path, name, type, data) VALUES (?1, ?2, ?3, ?4)", path, name,
-              type, data);
+        Write("INSERT OR REPLACE INTO RegistryValues (key_path, name, type, data) VALUES (?1, ?2, ?3, ?4)",
+              path, name, type, data);
     if (status != kNoErr)
         return status;
 
@@ -339,7 +339,8 @@ NStatus NRegistryStore::RemoveValue(HKEY root, const NString& path, const NStrin
     auto found = key->values.find(GetFoldedName(name));
     if (found == key->values.end())
         return kNErrNotFound;
-    NStatus status = Write("DELETE FROM RegistryValues WHERE key_path = ?1 AND name = ?2", path, name, 0, NData());
+    NStatus status =
+        Write("DELETE FROM RegistryValues WHERE key_path = ?1 AND name = ?2", path, name, 0, NData());
     if (status == kNoErr)
         key->values.erase(found);
     return status;
@@ -367,7 +368,8 @@ bool NRegistryStore::HasMachineKey(const NString& path)
     return false;
 }
 
-NStatus NRegistryStore::QueryMachineValue(const NString& path, const NString& name, uint32_t& type, NData& data)
+NStatus NRegistryStore::QueryMachineValue(const NString& path, const NString& name, uint32_t& type,
+                                          NData& data)
 {
     if (!HasMachineKey(path))
         return kNErrNotFound;

@@ -103,7 +103,8 @@ private:
     Key* GetKey(const std::string& folded, const NString& path);
     NStatus OpenDatabase(bool create);
     void CloseDatabase();
-    NStatus Write(const NString& sql, const NString& path, const NString& name, uint32_t type, const NData& data);
+    NStatus Write(const NString& sql, const NString& path, const NString& name, uint32_t type,
+                  const NData& data);
     NStatus CreateKeys(const NString& path);
 
     static NStatus QueryMachineValue(const NString& path, const NString& name, uint32_t& type, NData& data);

@@ -43,15 +43,9 @@ struct NWinFileMapping
 
 namespace
 {
-std::string ToStd(const NString& s)
-{
-    return std::string(s.GetUTF8());
-}
+std::string ToStd(const NString& s) { return std::string(s.GetUTF8()); }
 
-NString FromStd(const std::string& s)
-{
-    return NString(s.data(), NIndex(s.size()), kNStringEncodingUTF8);
-}
+NString FromStd(const std::string& s) { return NString(s.data(), NIndex(s.size()), kNStringEncodingUTF8); }
 
 int ToWhence(int32_t origin)
 {
@@ -184,9 +178,9 @@ int MoveAcross(const std::string& from, const std::string& to)
     else
     {
         std::error_code ec;
-        std::filesystem::copy(from, to,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
-                              ec);
+        std::filesystem::copy(
+            from, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
+            ec);
         // The copied tree reaches the disk before the source goes.
         if (!ec && S_ISDIR(info.st_mode) && nftw(to.c_str(), SyncEntry, 16, FTW_DEPTH | FTW_PHYS) != 0)
             ec = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
@@ -405,7 +399,8 @@ NStatus MoveToTrash(const std::string& path)
         localtime_r(&now, &local);
         char date[32];
         strftime(date, sizeof(date), "%Y-%m-%dT%H:%M:%S", &local);
-        std::string text = "[Trash Info]\nPath=" + EncodeTrashPath(absolute) + "\nDeletionDate=" + date + "\n";
+        std::string text =
+            "[Trash Info]\nPath=" + EncodeTrashPath(absolute) + "\nDeletionDate=" + date + "\n";
         bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
         close(fd);
         std::string target = trash + "/files/" + candidate;
@@ -429,10 +424,7 @@ bool NWinFile::Exists(const NString& path)
     return !path.IsEmpty() && lstat(path.GetUTF8(), &info) == 0;
 }
 
-bool NWinFile::IsFile(const NString& path)
-{
-    return Exists(path) && !IsDirectory(path);
-}
+bool NWinFile::IsFile(const NString& path) { return Exists(path) && !IsDirectory(path); }
 
 bool NWinFile::IsDirectory(const NString& path)
 {
@@ -446,10 +438,7 @@ bool NWinFile::IsLink(const NString& path)
     return !path.IsEmpty() && lstat(path.GetUTF8(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-bool NWinFile::IsWritable(const NString& path)
-{
-    return Exists(path) && access(path.GetUTF8(), W_OK) == 0;
-}
+bool NWinFile::IsWritable(const NString& path) { return Exists(path) && access(path.GetUTF8(), W_OK) == 0; }
 
 int64_t NWinFile::GetSize(const NString& path)
 {
@@ -492,10 +481,7 @@ NWinFileHandle NWinFile::Open(const NString& path, int32_t permission)
     return fd;
 }
 
-bool NWinFile::Close(NWinFileHandle handle)
-{
-    return handle != kNWinFileNone && close(handle) == 0;
-}
+bool NWinFile::Close(NWinFileHandle handle) { return handle != kNWinFileNone && close(handle) == 0; }
 
 int64_t NWinFile::GetPosition(NWinFileHandle handle)
 {
@@ -544,8 +530,8 @@ NStatus NWinFile::Read(NWinFileHandle handle, int64_t size, void* buffer, int64_
     return kNoErr;
 }
 
-NStatus NWinFile::Write(NWinFileHandle handle, int64_t size, const void* buffer, int64_t& done, int64_t offset,
-                        int32_t origin)
+NStatus NWinFile::Write(NWinFileHandle handle, int64_t size, const void* buffer, int64_t& done,
+                        int64_t offset, int32_t origin)
 {
     done = 0;
     if (size < 0)
@@ -638,9 +624,8 @@ NStatus NWinFile::ExchangeWith(const NString& pathA, const NString& pathB)
 
     // Three moves through "<name>_exg" beside A, each undone when a later
     // one fails, so both items end as they were.
-    auto move = [testMode](int32_t step, const std::string& from, const std::string& to) {
-        return testMode == step ? NWinSystem::GetErrorCode(EIO) : MovePath(from, to);
-    };
+    auto move = [testMode](int32_t step, const std::string& from, const std::string& to)
+    { return testMode == step ? NWinSystem::GetErrorCode(EIO) : MovePath(from, to); };
     std::string t = ToStd(GetChild(GetParent(pathA), FromStd(ToStd(NFile(pathA).GetName()) + "_exg")));
     NStatus status = move(1, b, t);
     if (status != kNoErr)
@@ -660,10 +645,7 @@ NStatus NWinFile::ExchangeWith(const NString& pathA, const NString& pathB)
     return status;
 }
 
-void NWinFile::SetExchangeTestMode(int32_t mode)
-{
-    gExchangeTestMode.store(mode);
-}
+void NWinFile::SetExchangeTestMode(int32_t mode) { gExchangeTestMode.store(mode); }
 
 NString NWinFile::GetParent(const NString& path)
 {
@@ -691,7 +673,7 @@ NString NWinFile::GetDisplayName(const NString& path, bool hideExtension)
     std::string::size_type slash = s.rfind(kNPathSeparator);
     std::string name = slash == std::string::npos ? s : s.substr(slash + 1);
     // Linux desktops show extensions: the "hide extensions" setting is off.
-    (void) hideExtension;
+    (void)hideExtension;
     return FromStd(name);
 }
 
@@ -769,7 +751,8 @@ NFile NWinFile::GetDirectory(bool common, int32_t location)
         path = GetUserDir("XDG_DESKTOP_DIR", "Desktop");
         break;
     case 2:
-        path = common ? GetUserDir("XDG_PUBLICSHARE_DIR", "Public") : GetUserDir("XDG_DOCUMENTS_DIR", "Documents");
+        path = common ? GetUserDir("XDG_PUBLICSHARE_DIR", "Public")
+                      : GetUserDir("XDG_DOCUMENTS_DIR", "Documents");
         break;
     case 3:
         path = "/usr/local/share";
@@ -839,7 +822,8 @@ NWinFileMapping* NWinFile::OpenMapping(const NString& path, int32_t mode)
         return nullptr;
     // Readers may share the file; a writer keeps it to itself.
     struct stat info;
-    if (flock(fd, (mode == 1 ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 || fstat(fd, &info) != 0 || info.st_size == 0)
+    if (flock(fd, (mode == 1 ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 || fstat(fd, &info) != 0 ||
+        info.st_size == 0)
     {
         close(fd);
         return nullptr;

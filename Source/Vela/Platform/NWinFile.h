@@ -48,8 +48,8 @@ public:
     // than asked were written; a negative size gives -15 and moves nothing.
     static NStatus Read(NWinFileHandle handle, int64_t size, void* buffer, int64_t& done, int64_t offset,
                         int32_t origin);
-    static NStatus Write(NWinFileHandle handle, int64_t size, const void* buffer, int64_t& done, int64_t offset,
-                         int32_t origin);
+    static NStatus Write(NWinFileHandle handle, int64_t size, const void* buffer, int64_t& done,
+                         int64_t offset, int32_t origin);
 
     static NStatus SetSize(const NString& path, NWinFileHandle handle, int64_t size);
 

@@ -332,10 +332,7 @@ int CheckProgress(void* context, curl_off_t, curl_off_t received, curl_off_t, cu
     return 0;
 }
 
-long ToMilliseconds(double seconds)
-{
-    return seconds > 0.0 ? long(std::ceil(seconds * 1000.0)) : 0L;
-}
+long ToMilliseconds(double seconds) { return seconds > 0.0 ? long(std::ceil(seconds * 1000.0)) : 0L; }
 
 void WaitUntilDone(NWinNetworkTransfer& transfer)
 {
@@ -376,7 +373,8 @@ std::shared_ptr<NWinNetworkTransfer> NWinNetwork::CreateTransfer(const NURLReque
 
     // Only HTTP; redirects are followed, but never from https to http.
     ok = ok && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, isSecure ? "https" : "http,https") == CURLE_OK;
+    ok = ok &&
+         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, isSecure ? "https" : "http,https") == CURLE_OK;
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
 
@@ -468,10 +466,7 @@ int32_t NWinNetwork::GetStatusCode(const std::shared_ptr<NWinNetworkTransfer>& t
     return transfer->statusCode;
 }
 
-bool NWinNetwork::IsNetworkThread()
-{
-    return NetworkThread::Get().IsCurrent();
-}
+bool NWinNetwork::IsNetworkThread() { return NetworkThread::Get().IsCurrent(); }
 
 bool NWinNetwork::IsConnected()
 {

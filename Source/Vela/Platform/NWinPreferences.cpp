@@ -4,7 +4,8 @@
 
 NString NWinPreferences::GetKeyPath()
 {
-    static const NString sPath = [] {
+    static const NString sPath = []
+    {
         NString path;
         path.Format("Software\\%@", NRegistryStore::GetExecutableName());
         return path;

@@ -22,10 +22,7 @@ NStatus NWinSystem::GetErrorCode(int sysErr)
     }
 }
 
-NStatus NWinSystem::GetLastErrorCode()
-{
-    return GetErrorCode(errno);
-}
+NStatus NWinSystem::GetLastErrorCode() { return GetErrorCode(errno); }
 
 // Default debug output -------------------------------------------------------
 

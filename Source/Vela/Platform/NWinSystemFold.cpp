@@ -15,9 +15,8 @@ NString NWinSystem::FoldAccents(const NString& text, uint32_t flags)
     size_t size;
     const char* utf8 = text.GetUTF8(&size);
     utf8proc_uint8_t* decomposed = nullptr;
-    utf8proc_ssize_t length =
-        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8), utf8proc_ssize_t(size), &decomposed,
-                     UTF8PROC_DECOMPOSE);
+    utf8proc_ssize_t length = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8),
+                                           utf8proc_ssize_t(size), &decomposed, UTF8PROC_DECOMPOSE);
     const char* source = utf8;
     if (length >= 0)
     {

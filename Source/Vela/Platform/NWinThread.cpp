@@ -27,17 +27,8 @@ struct timespec NWinThread::GetDeadline(clockid_t clock, double timeout)
     return now;
 }
 
-void NWinThread::CreateMessageWindow()
-{
-    NMainLoop::GetFileDescriptor();
-}
+void NWinThread::CreateMessageWindow() { NMainLoop::GetFileDescriptor(); }
 
-void NWinThread::InitInvokeQueue()
-{
-    NMainLoop::Restart();
-}
+void NWinThread::InitInvokeQueue() { NMainLoop::Restart(); }
 
-void NWinThread::PostInvokeMessage()
-{
-    NMainLoop::WakeUp();
-}
+void NWinThread::PostInvokeMessage() { NMainLoop::WakeUp(); }

@@ -21,15 +21,9 @@ constexpr int64_t kUnixOffsetMs = 11644473600000LL;
 // Seconds from 1970-01-01 to 2001-01-01.
 constexpr int64_t kUnixOffset2001 = 978307200;
 
-std::string ToStd(const NString& s)
-{
-    return std::string(s.GetUTF8());
-}
+std::string ToStd(const NString& s) { return std::string(s.GetUTF8()); }
 
-NString FromStd(const std::string& s)
-{
-    return NString(s.data(), NIndex(s.size()), kNStringEncodingUTF8);
-}
+NString FromStd(const std::string& s) { return NString(s.data(), NIndex(s.size()), kNStringEncodingUTF8); }
 
 // Abbreviations and the Windows zone keys they stand for.
 const std::map<std::string, std::string>& GetAbbreviations()
@@ -277,10 +271,7 @@ void CivilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d)
     y = yoe + era * 400 + (m <= 2);
 }
 
-bool IsLeap(int64_t y)
-{
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
+bool IsLeap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 int64_t DaysInMonth(int64_t y, int64_t m)
 {
@@ -289,15 +280,9 @@ int64_t DaysInMonth(int64_t y, int64_t m)
 }
 
 // 0 Sunday to 6 Saturday.
-int64_t WeekdayOf(int64_t days)
-{
-    return ((days % 7) + 11) % 7;
-}
+int64_t WeekdayOf(int64_t days) { return ((days % 7) + 11) % 7; }
 
-int64_t FloorDiv(int64_t a, int64_t b)
-{
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // The local time (seconds since 1970 on the local clock) of a transition in a
 // year.
@@ -358,10 +343,7 @@ bool IsValid(const NGregorianDate& fields)
 }
 } // namespace
 
-double NWinTime::FromFileTime(uint64_t ticks)
-{
-    return double(ticks) * 1.0e-7 - kFileTimeOffset;
-}
+double NWinTime::FromFileTime(uint64_t ticks) { return double(ticks) * 1.0e-7 - kFileTimeOffset; }
 
 uint64_t NWinTime::ToFileTime(double seconds)
 {
@@ -380,15 +362,9 @@ NString NWinTime::GetTimeZoneNames(const NString& abbreviation)
     return FromStd(found != table.end() ? found->second : table.at("UTC"));
 }
 
-NWinTimeZoneRule NWinTime::GetZoneRule(const NString& zone)
-{
-    return GetRule(GetSource(zone));
-}
+NWinTimeZoneRule NWinTime::GetZoneRule(const NString& zone) { return GetRule(GetSource(zone)); }
 
-NWinTimeZoneInfo NWinTime::GetZoneInformation(const NString& zone)
-{
-    return GetZoneRule(zone).GetInfo();
-}
+NWinTimeZoneInfo NWinTime::GetZoneInformation(const NString& zone) { return GetZoneRule(zone).GetInfo(); }
 
 NGregorianDate NWinTime::ToGregorianDate(double seconds, const NString& zone)
 {
@@ -452,7 +428,8 @@ int32_t NWinTime::GetDayOfYear(const NGregorianDate& fields)
 {
     if (!IsValid(fields))
         return 1;
-    return int32_t(DaysFromCivil(fields.year, fields.month, fields.day) - DaysFromCivil(fields.year, 1, 1) + 1);
+    return int32_t(DaysFromCivil(fields.year, fields.month, fields.day) - DaysFromCivil(fields.year, 1, 1) +
+                   1);
 }
 
 NString NWinTime::GetIANAZone(const NString& windowsKey)

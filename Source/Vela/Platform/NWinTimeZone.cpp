@@ -18,10 +18,7 @@ void PutLE32(uint8_t* p, int32_t v)
         p[i] = uint8_t(u >> (8 * i));
 }
 
-uint16_t GetLE16(const uint8_t* p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
+uint16_t GetLE16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 int32_t GetLE32(const uint8_t* p)
 {
@@ -35,7 +32,8 @@ uint32_t GetBE32(const uint8_t* p)
 
 void PutTime(uint8_t* p, const NWinSystemTime& t)
 {
-    const uint16_t fields[8] = {t.year, t.month, t.dayOfWeek, t.day, t.hour, t.minute, t.second, t.milliseconds};
+    const uint16_t fields[8] = {t.year, t.month,  t.dayOfWeek, t.day,
+                                t.hour, t.minute, t.second,    t.milliseconds};
     for (int i = 0; i < 8; i++)
         PutLE16(p + 2 * i, fields[i]);
 }
@@ -43,7 +41,8 @@ void PutTime(uint8_t* p, const NWinSystemTime& t)
 NWinSystemTime GetTime(const uint8_t* p)
 {
     NWinSystemTime t;
-    uint16_t* fields[8] = {&t.year, &t.month, &t.dayOfWeek, &t.day, &t.hour, &t.minute, &t.second, &t.milliseconds};
+    uint16_t* fields[8] = {&t.year, &t.month,  &t.dayOfWeek, &t.day,
+                           &t.hour, &t.minute, &t.second,    &t.milliseconds};
     for (int i = 0; i < 8; i++)
         *fields[i] = GetLE16(p + 2 * i);
     return t;
@@ -111,7 +110,8 @@ struct Scanner
         if (*p == 'M')
         {
             p++;
-            if (!Number(t.month, 2) || *p++ != '.' || !Number(t.week, 1) || *p++ != '.' || !Number(t.weekday, 1))
+            if (!Number(t.month, 2) || *p++ != '.' || !Number(t.week, 1) || *p++ != '.' ||
+                !Number(t.weekday, 1))
                 return false;
             if (t.month < 1 || t.month > 12 || t.week < 1 || t.week > 5 || t.weekday > 6)
                 return false;
@@ -241,7 +241,8 @@ bool NWinTimeZone::ParseRule(const std::string& text, NWinTimeZoneRule& rule)
         if (*scan.p == ',')
         {
             scan.p++;
-            if (!scan.Transition(result.daylightStart) || *scan.p++ != ',' || !scan.Transition(result.daylightEnd))
+            if (!scan.Transition(result.daylightStart) || *scan.p++ != ',' ||
+                !scan.Transition(result.daylightEnd))
                 return false;
         }
         else
@@ -270,13 +271,16 @@ bool NWinTimeZone::ParseTZif(const NData& data, NWinTimeZoneRule& rule)
     {
         uint64_t isut, isstd, leap, time, type, chars;
     };
-    auto readCounts = [&](size_t at) {
+    auto readCounts = [&](size_t at)
+    {
         const uint8_t* p = bytes + at + 20;
-        return Counts{GetBE32(p), GetBE32(p + 4), GetBE32(p + 8), GetBE32(p + 12), GetBE32(p + 16), GetBE32(p + 20)};
+        return Counts{GetBE32(p),      GetBE32(p + 4),  GetBE32(p + 8),
+                      GetBE32(p + 12), GetBE32(p + 16), GetBE32(p + 20)};
     };
 
     Counts counts = readCounts(0);
-    uint64_t length = counts.time * 5 + counts.type * 6 + counts.chars + counts.leap * 8 + counts.isstd + counts.isut;
+    uint64_t length =
+        counts.time * 5 + counts.type * 6 + counts.chars + counts.leap * 8 + counts.isstd + counts.isut;
     size_t header = 0;
     uint64_t timeSize = 4;
     if (bytes[4] >= '2' && 44 + length + 44 <= size && memcmp(bytes + 44 + length, "TZif", 4) == 0)
@@ -284,14 +288,17 @@ bool NWinTimeZone::ParseTZif(const NData& data, NWinTimeZoneRule& rule)
         header = size_t(44 + length);
         counts = readCounts(header);
         timeSize = 8;
-        length = counts.time * 9 + counts.type * 6 + counts.chars + counts.leap * 12 + counts.isstd + counts.isut;
+        length =
+            counts.time * 9 + counts.type * 6 + counts.chars + counts.leap * 12 + counts.isstd + counts.isut;
         size_t footer = size_t(header + 44 + length);
         if (footer < size && bytes[footer] == '\n')
         {
-            const uint8_t* end = static_cast<const uint8_t*>(memchr(bytes + footer + 1, '\n', size - footer - 1));
+            const uint8_t* end =
+                static_cast<const uint8_t*>(memchr(bytes + footer + 1, '\n', size - footer - 1));
             if (end != nullptr)
             {
-                std::string text(reinterpret_cast<const char*>(bytes + footer + 1), size_t(end - (bytes + footer + 1)));
+                std::string text(reinterpret_cast<const char*>(bytes + footer + 1),
+                                 size_t(end - (bytes + footer + 1)));
                 if (!text.empty() && ParseRule(text, rule))
                     return true;
             }

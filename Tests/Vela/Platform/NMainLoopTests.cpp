@@ -9,10 +9,7 @@ namespace
 {
 std::vector<double> gFired;
 
-void RecordFiring(uintptr_t)
-{
-    gFired.push_back(NTimeUtilities::GetUpTime());
-}
+void RecordFiring(uintptr_t) { gFired.push_back(NTimeUtilities::GetUpTime()); }
 
 class NMainLoopTest : public ::testing::Test
 {

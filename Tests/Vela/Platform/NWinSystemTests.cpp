@@ -11,9 +11,15 @@ TEST(NWinSystem, ErrorMap)
     {
         int sysErr;
         NStatus status;
-    } cases[] = {{0, kNoErr},         {ENOENT, kNErrNotFound},   {ENOTDIR, kNErrNotFound},
-                 {EACCES, kNErrPermission}, {EPERM, kNErrPermission}, {EROFS, kNErrPermission},
-                 {EEXIST, kNErrDuplicate}, {EBUSY, kNErrParam},    {ENOSPC, kNErrParam}};
+    } cases[] = {{0, kNoErr},
+                 {ENOENT, kNErrNotFound},
+                 {ENOTDIR, kNErrNotFound},
+                 {EACCES, kNErrPermission},
+                 {EPERM, kNErrPermission},
+                 {EROFS, kNErrPermission},
+                 {EEXIST, kNErrDuplicate},
+                 {EBUSY, kNErrParam},
+                 {ENOSPC, kNErrParam}};
     for (const auto& c : cases)
         EXPECT_EQ(NWinSystem::GetErrorCode(c.sysErr), c.status) << c.sysErr;
 }

@@ -9,14 +9,14 @@ NStatus CAbstractAnimation::Start(int32_t mode)
     QAbstractAnimation* animation = GetQtAnimation();
     switch (mode)
     {
-        case kCAnimationKeepWhenStopped:
-            animation->start(QAbstractAnimation::KeepWhenStopped);
-            return kNoErr;
-        case kCAnimationDeleteWhenStopped:
-            animation->start(QAbstractAnimation::DeleteWhenStopped);
-            return kNoErr;
-        default:
-            return NStatus(mode - 1);
+    case kCAnimationKeepWhenStopped:
+        animation->start(QAbstractAnimation::KeepWhenStopped);
+        return kNoErr;
+    case kCAnimationDeleteWhenStopped:
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        return kNoErr;
+    default:
+        return NStatus(mode - 1);
     }
 }
 

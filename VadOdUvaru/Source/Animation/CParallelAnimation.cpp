@@ -1,6 +1,3 @@
 #include "CParallelAnimation.h"
 
-void CParallelAnimation::FinishedAnimation()
-{
-    CallCompletion(true);
-}
+void CParallelAnimation::FinishedAnimation() { CallCompletion(true); }

@@ -24,6 +24,7 @@ protected:
     bool IsEmptyGroup() const override { return animationCount() == 0; }
     void ConnectFinished() override
     {
-        connect(this, &QAbstractAnimation::finished, this, &CParallelAnimation::FinishedAnimation, Qt::UniqueConnection);
+        connect(this, &QAbstractAnimation::finished, this, &CParallelAnimation::FinishedAnimation,
+                Qt::UniqueConnection);
     }
 };

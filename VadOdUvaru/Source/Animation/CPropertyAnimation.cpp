@@ -8,10 +8,7 @@ CPropertyAnimation::CPropertyAnimation(QObject* target, const NString& property,
 {
 }
 
-void CPropertyAnimation::SetDuration(double seconds)
-{
-    setDuration(ToMilliseconds(seconds));
-}
+void CPropertyAnimation::SetDuration(double seconds) { setDuration(ToMilliseconds(seconds)); }
 
 int CPropertyAnimation::ToMilliseconds(double seconds)
 {
@@ -22,7 +19,4 @@ int CPropertyAnimation::ToMilliseconds(double seconds)
     return int(std::llround(seconds * 1000.0));
 }
 
-void CPropertyAnimation::FinishedAnimation()
-{
-    CallCompletion(true);
-}
+void CPropertyAnimation::FinishedAnimation() { CallCompletion(true); }

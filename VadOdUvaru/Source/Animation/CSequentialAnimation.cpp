@@ -1,6 +1,3 @@
 #include "CSequentialAnimation.h"
 
-void CSequentialAnimation::FinishedAnimation()
-{
-    CallCompletion(true);
-}
+void CSequentialAnimation::FinishedAnimation() { CallCompletion(true); }

@@ -40,10 +40,7 @@ QRectF ToQRect(const NRectangle& rect)
     return QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
 }
 
-QString ToQString(const NString& text)
-{
-    return QString::fromUtf8(text.GetUTF8());
-}
+QString ToQString(const NString& text) { return QString::fromUtf8(text.GetUTF8()); }
 
 // True on the thread that may make pixmaps.
 bool IsGuiThread()
@@ -85,10 +82,7 @@ CCanvasQt::CCanvasQt(QPainter* painter, bool reset)
     SetPainter(painter, false, reset);
 }
 
-CCanvasQt::CCanvasQt()
-{
-    PushDefaultState();
-}
+CCanvasQt::CCanvasQt() { PushDefaultState(); }
 
 CCanvasQt::~CCanvasQt()
 {
@@ -96,10 +90,7 @@ CCanvasQt::~CCanvasQt()
         delete mPainter;
 }
 
-void CCanvasQt::PushDefaultState()
-{
-    mStates.push_back(State{QPen(), {}, 0.0f, kCCanvasShadowNone});
-}
+void CCanvasQt::PushDefaultState() { mStates.push_back(State{QPen(), {}, 0.0f, kCCanvasShadowNone}); }
 
 void CCanvasQt::SetPainter(QPainter* painter, bool owned, bool reset)
 {
@@ -232,9 +223,12 @@ CCanvasLineCap CCanvasQt::GetLineCap() const
 {
     switch (Current().pen.capStyle())
     {
-        case Qt::RoundCap: return kCCanvasLineCapRound;
-        case Qt::SquareCap: return kCCanvasLineCapSquare;
-        default: return kCCanvasLineCapButt;
+    case Qt::RoundCap:
+        return kCCanvasLineCapRound;
+    case Qt::SquareCap:
+        return kCCanvasLineCapSquare;
+    default:
+        return kCCanvasLineCapButt;
     }
 }
 
@@ -248,9 +242,12 @@ CCanvasLineJoin CCanvasQt::GetLineJoin() const
 {
     switch (Current().pen.joinStyle())
     {
-        case Qt::RoundJoin: return kCCanvasLineJoinRound;
-        case Qt::BevelJoin: return kCCanvasLineJoinBevel;
-        default: return kCCanvasLineJoinMiter;
+    case Qt::RoundJoin:
+        return kCCanvasLineJoinRound;
+    case Qt::BevelJoin:
+        return kCCanvasLineJoinBevel;
+    default:
+        return kCCanvasLineJoinMiter;
     }
 }
 
@@ -349,10 +346,7 @@ void CCanvasQt::SetStrokeColor(const NColor& color)
 
 // Path --------------------------------------------------------------------------------
 
-void CCanvasQt::ClearPath()
-{
-    mPath = QPainterPath();
-}
+void CCanvasQt::ClearPath() { mPath = QPainterPath(); }
 
 void CCanvasQt::ClosePath() { mPath.closeSubpath(); }
 void CCanvasQt::MoveTo(float x, float y) { mPath.moveTo(x, y); }
@@ -382,10 +376,7 @@ void CCanvasQt::AddCircle(const NPoint& center, float radius)
     mPath.addEllipse(QPointF(center.x, center.y), radius, radius);
 }
 
-void CCanvasQt::AddEllipse(const NRectangle& rect)
-{
-    mPath.addEllipse(ToQRect(rect));
-}
+void CCanvasQt::AddEllipse(const NRectangle& rect) { mPath.addEllipse(ToQRect(rect)); }
 
 void CCanvasQt::AddArc(const NPoint& center, float radius, double startAngle, double sweepAngle)
 {
@@ -457,26 +448,26 @@ void CCanvasQt::ClearRect(const NRectangle& rect)
     ClearPath();
 }
 
-void CCanvasQt::DrawPathWith(QPainter& painter, const QPainterPath& path, CCanvasPathMode mode, const QBrush& brush,
-                             const QPen& pen)
+void CCanvasQt::DrawPathWith(QPainter& painter, const QPainterPath& path, CCanvasPathMode mode,
+                             const QBrush& brush, const QPen& pen)
 {
     switch (mode)
     {
-        case kCCanvasPathFill:
-            painter.fillPath(path, brush);
-            break;
-        case kCCanvasPathStroke:
-            painter.strokePath(path, pen);
-            break;
-        case kCCanvasPathFillStroke:
-            painter.save();
-            painter.setBrush(brush);
-            painter.setPen(pen);
-            painter.drawPath(path);
-            painter.restore();
-            break;
-        default:
-            break;
+    case kCCanvasPathFill:
+        painter.fillPath(path, brush);
+        break;
+    case kCCanvasPathStroke:
+        painter.strokePath(path, pen);
+        break;
+    case kCCanvasPathFillStroke:
+        painter.save();
+        painter.setBrush(brush);
+        painter.setPen(pen);
+        painter.drawPath(path);
+        painter.restore();
+        break;
+    default:
+        break;
     }
 }
 
@@ -493,10 +484,7 @@ void CCanvasQt::DrawPath(CCanvasPathMode mode)
     ClearPath();
 }
 
-int CCanvasQt::GetShadowMargin(float blur)
-{
-    return int(std::ceil(std::max(0.0f, blur) * 3.0f));
-}
+int CCanvasQt::GetShadowMargin(float blur) { return int(std::ceil(std::max(0.0f, blur) * 3.0f)); }
 
 void CCanvasQt::DrawShadow(const QPainterPath& path, CCanvasPathMode mode)
 {
@@ -533,7 +521,8 @@ void CCanvasQt::DrawShadow(const QPainterPath& path, CCanvasPathMode mode)
     {
         QPainter painter(&view);
         painter.setRenderHints(mPainter->renderHints());
-        painter.setTransform(mPainter->worldTransform() * QTransform::fromTranslate(-area.left(), -area.top()));
+        painter.setTransform(mPainter->worldTransform() *
+                             QTransform::fromTranslate(-area.left(), -area.top()));
         QColor color = ToQColor(shadow.color);
         QPen pen = Current().pen;
         pen.setColor(color);
@@ -583,8 +572,8 @@ void CCanvasQt::DrawImageInstances(const CImage& image, const std::vector<CCanva
     fragments.reserve(instances.size());
     for (const CCanvasImageInstance& instance : instances)
         fragments.push_back(QPainter::PixmapFragment::create(QPointF(instance.x, instance.y), source,
-                                                             instance.scaleX, instance.scaleY, instance.rotation,
-                                                             instance.alpha));
+                                                             instance.scaleX, instance.scaleY,
+                                                             instance.rotation, instance.alpha));
     mPainter->drawPixmapFragments(fragments.data(), int(fragments.size()), pixmap);
 }
 
@@ -603,10 +592,12 @@ void CCanvasQt::DrawText(const NString& text, const NRectangle& rect, const CCan
     if (mPainter == nullptr)
         return;
     CFontQt font(style.fontKind);
-    int flags = int(ToQtAlignment(style.alignHorizontal, kHorizontal) | ToQtAlignment(style.alignVertical, kVertical)) |
+    int flags = int(ToQtAlignment(style.alignHorizontal, kHorizontal) |
+                    ToQtAlignment(style.alignVertical, kVertical)) |
                 Qt::TextWordWrap;
     QFontMetrics metrics(font.GetQFont());
-    QString elided = metrics.elidedText(ToQString(text), ToQtElide(style.truncation), int(rect.size.width) - 1);
+    QString elided =
+        metrics.elidedText(ToQString(text), ToQtElide(style.truncation), int(rect.size.width) - 1);
 
     mPainter->save();
     mPainter->setFont(font.GetQFont());
@@ -622,10 +613,7 @@ NSize CCanvasQt::MeasureText(const NString& text, const CCanvasTextStyle& style)
     return NSize(float(metrics.horizontalAdvance(ToQString(text))), float(metrics.lineSpacing()));
 }
 
-NString CCanvasQt::GetFittingText(const NString& text, const CCanvasTextStyle&, float)
-{
-    return text;
-}
+NString CCanvasQt::GetFittingText(const NString& text, const CCanvasTextStyle&, float) { return text; }
 
 void CCanvasQt::DrawIcon(const QIcon& icon, const NRectangle& rect, QIcon::Mode mode, Qt::Alignment alignment)
 {
@@ -640,13 +628,20 @@ Qt::Alignment CCanvasQt::ToQtAlignment(CCanvasAlignment alignment, Axis axis)
 {
     switch (alignment)
     {
-        case kCCanvasAlignDefault: return axis == kHorizontal ? Qt::AlignLeft : Qt::AlignVCenter;
-        case kCCanvasAlignCenter: return axis == kHorizontal ? Qt::AlignHCenter : Qt::AlignVCenter;
-        case kCCanvasAlignTop: return Qt::AlignTop;
-        case kCCanvasAlignBottom: return Qt::AlignBottom;
-        case kCCanvasAlignLeft: return Qt::AlignLeft;
-        case kCCanvasAlignRight: return Qt::AlignRight;
-        default: return Qt::AlignCenter;
+    case kCCanvasAlignDefault:
+        return axis == kHorizontal ? Qt::AlignLeft : Qt::AlignVCenter;
+    case kCCanvasAlignCenter:
+        return axis == kHorizontal ? Qt::AlignHCenter : Qt::AlignVCenter;
+    case kCCanvasAlignTop:
+        return Qt::AlignTop;
+    case kCCanvasAlignBottom:
+        return Qt::AlignBottom;
+    case kCCanvasAlignLeft:
+        return Qt::AlignLeft;
+    case kCCanvasAlignRight:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignCenter;
     }
 }
 
@@ -658,24 +653,24 @@ QGradient CCanvasQt::ToQGradient(const CGradient& gradient)
 
     switch (gradient.GetKind())
     {
-        case kCGradientLinear:
-        {
-            const auto& linear = static_cast<const CLinearGradient&>(gradient);
-            QLinearGradient result(QPointF(linear.GetStartPoint().x, linear.GetStartPoint().y),
-                                   QPointF(linear.GetEndPoint().x, linear.GetEndPoint().y));
-            result.setStops(stops);
-            return result;
-        }
-        case kCGradientRadial:
-        {
-            const auto& radial = static_cast<const CRadialGradient&>(gradient);
-            QRadialGradient result(QPointF(radial.GetStartCenter().x, radial.GetStartCenter().y), radial.GetRadius(),
-                                   QPointF(radial.GetEndCenter().x, radial.GetEndCenter().y));
-            result.setStops(stops);
-            return result;
-        }
-        default:
-            return QGradient();
+    case kCGradientLinear:
+    {
+        const auto& linear = static_cast<const CLinearGradient&>(gradient);
+        QLinearGradient result(QPointF(linear.GetStartPoint().x, linear.GetStartPoint().y),
+                               QPointF(linear.GetEndPoint().x, linear.GetEndPoint().y));
+        result.setStops(stops);
+        return result;
+    }
+    case kCGradientRadial:
+    {
+        const auto& radial = static_cast<const CRadialGradient&>(gradient);
+        QRadialGradient result(QPointF(radial.GetStartCenter().x, radial.GetStartCenter().y),
+                               radial.GetRadius(), QPointF(radial.GetEndCenter().x, radial.GetEndCenter().y));
+        result.setStops(stops);
+        return result;
+    }
+    default:
+        return QGradient();
     }
 }
 
@@ -695,9 +690,12 @@ Qt::PenCapStyle CCanvasQt::ToQtCap(CCanvasLineCap cap)
 {
     switch (cap)
     {
-        case kCCanvasLineCapRound: return Qt::RoundCap;
-        case kCCanvasLineCapSquare: return Qt::SquareCap;
-        default: return Qt::FlatCap;
+    case kCCanvasLineCapRound:
+        return Qt::RoundCap;
+    case kCCanvasLineCapSquare:
+        return Qt::SquareCap;
+    default:
+        return Qt::FlatCap;
     }
 }
 
@@ -705,9 +703,12 @@ Qt::PenJoinStyle CCanvasQt::ToQtJoin(CCanvasLineJoin join)
 {
     switch (join)
     {
-        case kCCanvasLineJoinRound: return Qt::RoundJoin;
-        case kCCanvasLineJoinBevel: return Qt::BevelJoin;
-        default: return Qt::MiterJoin;
+    case kCCanvasLineJoinRound:
+        return Qt::RoundJoin;
+    case kCCanvasLineJoinBevel:
+        return Qt::BevelJoin;
+    default:
+        return Qt::MiterJoin;
     }
 }
 
@@ -715,18 +716,30 @@ namespace
 {
 // Canvas blend modes 0 to 23 in order.
 const QPainter::CompositionMode kCompositionModes[] = {
-    QPainter::CompositionMode_Clear,          QPainter::CompositionMode_Source,
-    QPainter::CompositionMode_Destination,    QPainter::CompositionMode_SourceOver,
-    QPainter::CompositionMode_DestinationOver, QPainter::CompositionMode_SourceIn,
-    QPainter::CompositionMode_DestinationIn,  QPainter::CompositionMode_SourceOut,
-    QPainter::CompositionMode_DestinationOut, QPainter::CompositionMode_SourceAtop,
-    QPainter::CompositionMode_DestinationAtop, QPainter::CompositionMode_Xor,
-    QPainter::CompositionMode_Plus,           QPainter::CompositionMode_Multiply,
-    QPainter::CompositionMode_Screen,         QPainter::CompositionMode_Overlay,
-    QPainter::CompositionMode_Darken,         QPainter::CompositionMode_Lighten,
-    QPainter::CompositionMode_ColorDodge,     QPainter::CompositionMode_ColorBurn,
-    QPainter::CompositionMode_HardLight,      QPainter::CompositionMode_SoftLight,
-    QPainter::CompositionMode_Difference,     QPainter::CompositionMode_Exclusion,
+    QPainter::CompositionMode_Clear,
+    QPainter::CompositionMode_Source,
+    QPainter::CompositionMode_Destination,
+    QPainter::CompositionMode_SourceOver,
+    QPainter::CompositionMode_DestinationOver,
+    QPainter::CompositionMode_SourceIn,
+    QPainter::CompositionMode_DestinationIn,
+    QPainter::CompositionMode_SourceOut,
+    QPainter::CompositionMode_DestinationOut,
+    QPainter::CompositionMode_SourceAtop,
+    QPainter::CompositionMode_DestinationAtop,
+    QPainter::CompositionMode_Xor,
+    QPainter::CompositionMode_Plus,
+    QPainter::CompositionMode_Multiply,
+    QPainter::CompositionMode_Screen,
+    QPainter::CompositionMode_Overlay,
+    QPainter::CompositionMode_Darken,
+    QPainter::CompositionMode_Lighten,
+    QPainter::CompositionMode_ColorDodge,
+    QPainter::CompositionMode_ColorBurn,
+    QPainter::CompositionMode_HardLight,
+    QPainter::CompositionMode_SoftLight,
+    QPainter::CompositionMode_Difference,
+    QPainter::CompositionMode_Exclusion,
 };
 } // namespace
 
@@ -749,9 +762,13 @@ Qt::TextElideMode CCanvasQt::ToQtElide(CCanvasTruncation truncation)
 {
     switch (truncation)
     {
-        case kCCanvasTruncateHead: return Qt::ElideLeft;
-        case kCCanvasTruncateMiddle: return Qt::ElideMiddle;
-        case kCCanvasTruncateTail: return Qt::ElideRight;
-        default: return Qt::ElideNone;
+    case kCCanvasTruncateHead:
+        return Qt::ElideLeft;
+    case kCCanvasTruncateMiddle:
+        return Qt::ElideMiddle;
+    case kCCanvasTruncateTail:
+        return Qt::ElideRight;
+    default:
+        return Qt::ElideNone;
     }
 }

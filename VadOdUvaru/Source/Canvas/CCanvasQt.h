@@ -102,7 +102,8 @@ public:
     void MoveTo(float x, float y) override;
     void LineTo(float x, float y) override;
 
-    void DrawQImage(const QImage& image, const NRectangle& destination, const NRectangle& source = NRectangle());
+    void DrawQImage(const QImage& image, const NRectangle& destination,
+                    const NRectangle& source = NRectangle());
     void DrawIcon(const QIcon& icon, const NRectangle& rect, QIcon::Mode mode, Qt::Alignment alignment);
 
     const QPainterPath& GetPath() const { return mPath; }

@@ -12,16 +12,20 @@ CFontQt::CFontQt(CFontKind kind) : CFont(kind)
     // then to the installed family the raster canvas maps each one onto, so
     // both canvases draw with one typeface.
     static std::once_flag substitution;
-    std::call_once(substitution, [] {
-        CSkFontProvider& provider = CSkFontProvider::Get();
-        const std::string tahoma = provider.GetFamilySubstitute("Tahoma");
-        QFont::insertSubstitutions(QStringLiteral("Segoe UI"),
-                                   QStringList{QStringLiteral("Tahoma"), QString::fromStdString(tahoma),
-                                               QString::fromStdString(provider.GetFamilySubstitute("Segoe UI"))});
-        for (const auto& [family, installed] : provider.GetFamilySubstitutes())
-            if (family != "Segoe UI")
-                QFont::insertSubstitution(QString::fromStdString(family), QString::fromStdString(installed));
-    });
+    std::call_once(substitution,
+                   []
+                   {
+                       CSkFontProvider& provider = CSkFontProvider::Get();
+                       const std::string tahoma = provider.GetFamilySubstitute("Tahoma");
+                       QFont::insertSubstitutions(
+                           QStringLiteral("Segoe UI"),
+                           QStringList{QStringLiteral("Tahoma"), QString::fromStdString(tahoma),
+                                       QString::fromStdString(provider.GetFamilySubstitute("Segoe UI"))});
+                       for (const auto& [family, installed] : provider.GetFamilySubstitutes())
+                           if (family != "Segoe UI")
+                               QFont::insertSubstitution(QString::fromStdString(family),
+                                                         QString::fromStdString(installed));
+                   });
 
     mFont.setFamily(QString::fromUtf8(GetFamily().GetUTF8()));
     mFont.setPointSizeF(GetSize());

@@ -21,66 +21,66 @@ QImage CImageQt::ToImage(const CImage& image)
 
     switch (image.GetFormat())
     {
-        case kCImageFormatRGB32:
-        case kCImageFormatRGBA32:
-        {
-            QImage result(width, height,
-                          image.GetFormat() == kCImageFormatRGBA32 ? QImage::Format_ARGB32_Premultiplied
-                                                                   : QImage::Format_RGB32);
-            if (result.isNull())
-                return QImage();
-            for (int y = 0; y < height; y++)
-            {
-                const uint8_t* row = source + size_t(y) * size_t(sourceRow);
-                uint32_t* target = reinterpret_cast<uint32_t*>(result.scanLine(y));
-                for (int x = 0; x < width; x++)
-                {
-                    uint32_t pixel;
-                    std::memcpy(&pixel, row + x * 4, 4);
-                    pixel = SwapRedBlue(pixel);
-                    if (image.GetFormat() == kCImageFormatRGB32)
-                        pixel |= 0xFF000000u;
-                    target[x] = pixel;
-                }
-            }
-            return result;
-        }
-
-        case kCImageFormatA8:
-        {
-            QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
-            if (result.isNull())
-                return QImage();
-            for (int y = 0; y < height; y++)
-            {
-                const uint8_t* row = source + size_t(y) * size_t(sourceRow);
-                uint32_t* target = reinterpret_cast<uint32_t*>(result.scanLine(y));
-                for (int x = 0; x < width; x++)
-                    target[x] = uint32_t(row[x]) << 24;
-            }
-            return result;
-        }
-
-        case kCImageFormatGray16:
-        {
-            QImage result(width, height, QImage::Format_RGB32);
-            if (result.isNull())
-                return QImage();
-            for (int y = 0; y < height; y++)
-            {
-                const uint8_t* row = source + size_t(y) * size_t(sourceRow);
-                uint32_t* target = reinterpret_cast<uint32_t*>(result.scanLine(y));
-                for (int x = 0; x < width; x++)
-                {
-                    uint32_t grey = row[x * 2 + 1]; // the high byte of the little-endian sample
-                    target[x] = 0xFF000000u | (grey << 16) | (grey << 8) | grey;
-                }
-            }
-            return result;
-        }
-
-        default:
+    case kCImageFormatRGB32:
+    case kCImageFormatRGBA32:
+    {
+        QImage result(width, height,
+                      image.GetFormat() == kCImageFormatRGBA32 ? QImage::Format_ARGB32_Premultiplied
+                                                               : QImage::Format_RGB32);
+        if (result.isNull())
             return QImage();
+        for (int y = 0; y < height; y++)
+        {
+            const uint8_t* row = source + size_t(y) * size_t(sourceRow);
+            uint32_t* target = reinterpret_cast<uint32_t*>(result.scanLine(y));
+            for (int x = 0; x < width; x++)
+            {
+                uint32_t pixel;
+                std::memcpy(&pixel, row + x * 4, 4);
+                pixel = SwapRedBlue(pixel);
+                if (image.GetFormat() == kCImageFormatRGB32)
+                    pixel |= 0xFF000000u;
+                target[x] = pixel;
+            }
+        }
+        return result;
+    }
+
+    case kCImageFormatA8:
+    {
+        QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
+        if (result.isNull())
+            return QImage();
+        for (int y = 0; y < height; y++)
+        {
+            const uint8_t* row = source + size_t(y) * size_t(sourceRow);
+            uint32_t* target = reinterpret_cast<uint32_t*>(result.scanLine(y));
+            for (int x = 0; x < width; x++)
+                target[x] = uint32_t(row[x]) << 24;
+        }
+        return result;
+    }
+
+    case kCImageFormatGray16:
+    {
+        QImage result(width, height, QImage::Format_RGB32);
+        if (result.isNull())
+            return QImage();
+        for (int y = 0; y < height; y++)
+        {
+            const uint8_t* row = source + size_t(y) * size_t(sourceRow);
+            uint32_t* target = reinterpret_cast<uint32_t*>(result.scanLine(y));
+            for (int x = 0; x < width; x++)
+            {
+                uint32_t grey = row[x * 2 + 1]; // the high byte of the little-endian sample
+                target[x] = 0xFF000000u | (grey << 16) | (grey << 8) | grey;
+            }
+        }
+        return result;
+    }
+
+    default:
+        return QImage();
     }
 }
 

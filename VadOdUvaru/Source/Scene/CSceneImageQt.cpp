@@ -2,9 +2,7 @@
 
 #include "CImageQt.h"
 
-CSceneImageQt::CSceneImageQt(const CImage& image) : mImage(CImageQt::ToImage(image))
-{
-}
+CSceneImageQt::CSceneImageQt(const CImage& image) : mImage(CImageQt::ToImage(image)) {}
 
 NRectangle CSceneImageQt::GetBounds() const
 {

@@ -29,15 +29,12 @@ namespace
 {
 constexpr double kTolerance = 1e-9;
 
-bool Near(double a, double b)
-{
-    return std::fabs(a - b) < kTolerance;
-}
+bool Near(double a, double b) { return std::fabs(a - b) < kTolerance; }
 
 bool SameColor(const NColor& a, const NColor& b)
 {
-    return Near(a.GetRed(), b.GetRed()) && Near(a.GetGreen(), b.GetGreen()) && Near(a.GetBlue(), b.GetBlue()) &&
-           Near(a.GetAlpha(), b.GetAlpha());
+    return Near(a.GetRed(), b.GetRed()) && Near(a.GetGreen(), b.GetGreen()) &&
+           Near(a.GetBlue(), b.GetBlue()) && Near(a.GetAlpha(), b.GetAlpha());
 }
 
 // Process-wide press state, main thread only.
@@ -74,25 +71,27 @@ QEasingCurve::Type ToEasing(CSceneAnimationCurve curve)
 {
     switch (curve)
     {
-        case kCSCurveEaseIn: return QEasingCurve::InCubic;
-        case kCSCurveEaseOut: return QEasingCurve::OutCubic;
-        case kCSCurveEaseInOut: return QEasingCurve::InOutCubic;
-        case kCSCurveElasticIn: return QEasingCurve::InElastic;
-        case kCSCurveElasticOut: return QEasingCurve::OutElastic;
-        case kCSCurveElasticInOut: return QEasingCurve::InOutElastic;
-        default: return QEasingCurve::Linear;
+    case kCSCurveEaseIn:
+        return QEasingCurve::InCubic;
+    case kCSCurveEaseOut:
+        return QEasingCurve::OutCubic;
+    case kCSCurveEaseInOut:
+        return QEasingCurve::InOutCubic;
+    case kCSCurveElasticIn:
+        return QEasingCurve::InElastic;
+    case kCSCurveElasticOut:
+        return QEasingCurve::OutElastic;
+    case kCSCurveElasticInOut:
+        return QEasingCurve::InOutElastic;
+    default:
+        return QEasingCurve::Linear;
     }
 }
 
-NPoint ToNPoint(const QPointF& point)
-{
-    return NPoint(float(point.x()), float(point.y()));
-}
+NPoint ToNPoint(const QPointF& point) { return NPoint(float(point.x()), float(point.y())); }
 } // namespace
 
-CSceneLayerQt::CSceneLayerQt(CSceneView* view) : CSceneLayer(view), mShadow(kCSShadowNone)
-{
-}
+CSceneLayerQt::CSceneLayerQt(CSceneView* view) : CSceneLayer(view), mShadow(kCSShadowNone) {}
 
 CSceneLayerQt::~CSceneLayerQt()
 {
@@ -107,15 +106,9 @@ CSceneLayerQt::~CSceneLayerQt()
 
 // Properties ----------------------------------------------------------------------
 
-void CSceneLayerQt::SetVisible(bool visible)
-{
-    setVisible(visible);
-}
+void CSceneLayerQt::SetVisible(bool visible) { setVisible(visible); }
 
-NPoint CSceneLayerQt::GetPosition() const
-{
-    return ToNPoint(pos());
-}
+NPoint CSceneLayerQt::GetPosition() const { return ToNPoint(pos()); }
 
 void CSceneLayerQt::SetPosition(const NPoint& position)
 {
@@ -140,10 +133,7 @@ void CSceneLayerQt::SetFrame(const NRectangle& frame)
     SetProperty("frame", QRectF(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height));
 }
 
-float CSceneLayerQt::GetOpacity() const
-{
-    return float(opacity());
-}
+float CSceneLayerQt::GetOpacity() const { return float(opacity()); }
 
 void CSceneLayerQt::SetOpacity(float value)
 {
@@ -162,10 +152,7 @@ void CSceneLayerQt::SetShadow(const CCanvasShadow& shadow)
         SetProperty("shadowOffset", QPointF(shadow.offsetX, shadow.offsetY));
 }
 
-NPoint CSceneLayerQt::GetAnchor() const
-{
-    return ToNPoint(mAnchor);
-}
+NPoint CSceneLayerQt::GetAnchor() const { return ToNPoint(mAnchor); }
 
 void CSceneLayerQt::SetAnchor(const NPoint& anchor)
 {
@@ -174,10 +161,7 @@ void CSceneLayerQt::SetAnchor(const NPoint& anchor)
     SetProperty("anchor", QPointF(anchor.x, anchor.y));
 }
 
-float CSceneLayerQt::GetScale() const
-{
-    return float(scale());
-}
+float CSceneLayerQt::GetScale() const { return float(scale()); }
 
 void CSceneLayerQt::SetScale(float value)
 {
@@ -186,10 +170,7 @@ void CSceneLayerQt::SetScale(float value)
     SetProperty("scale", double(value));
 }
 
-double CSceneLayerQt::GetRotation() const
-{
-    return rotation();
-}
+double CSceneLayerQt::GetRotation() const { return rotation(); }
 
 void CSceneLayerQt::SetRotation(double degrees)
 {
@@ -198,10 +179,7 @@ void CSceneLayerQt::SetRotation(double degrees)
     SetProperty("rotation", degrees);
 }
 
-QRectF CSceneLayerQt::GetFrameProperty() const
-{
-    return QRectF(pos(), mSize);
-}
+QRectF CSceneLayerQt::GetFrameProperty() const { return QRectF(pos(), mSize); }
 
 void CSceneLayerQt::SetFrameProperty(const QRectF& frame)
 {
@@ -209,7 +187,8 @@ void CSceneLayerQt::SetFrameProperty(const QRectF& frame)
     if (std::fabs(frame.x() - position.x()) > 1e-12 || std::fabs(frame.y() - position.y()) > 1e-12)
         setPos(frame.topLeft());
 
-    auto differs = [](double a, double b) {
+    auto differs = [](double a, double b)
+    {
         double scale = std::max(std::fabs(a), std::fabs(b));
         return scale > 0.0 && std::fabs(a - b) / scale > 1e-12;
     };
@@ -234,10 +213,7 @@ void CSceneLayerQt::SetShadowBlur(float blur)
     UpdateShadowEffect();
 }
 
-QColor CSceneLayerQt::GetShadowColor() const
-{
-    return CCanvasQt::ToQColor(mShadow.color);
-}
+QColor CSceneLayerQt::GetShadowColor() const { return CCanvasQt::ToQColor(mShadow.color); }
 
 void CSceneLayerQt::SetShadowColor(const QColor& color)
 {
@@ -368,7 +344,8 @@ void CSceneLayerQt::DeleteViewLater()
     // event loop, and not at all when the layer has gone meanwhile.
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this]
+        {
             if (GetView() != nullptr)
                 delete GetView();
         },
@@ -381,22 +358,33 @@ void CSceneLayerQt::SetCursor(CSceneCursor cursor)
 {
     switch (cursor)
     {
-        case kCSCursorNone: unsetCursor(); break;
-        case kCSCursorArrow: setCursor(Qt::ArrowCursor); break;
-        case kCSCursorCrosshair: setCursor(Qt::CrossCursor); break;
-        case kCSCursorOpenHand: setCursor(Qt::OpenHandCursor); break;
-        case kCSCursorClosedHand: setCursor(Qt::ClosedHandCursor); break;
-        case kCSCursorZoomIn:
-        case kCSCursorZoomOut:
-        case kCSCursorZoomStop: setCursor(GetImageCursor(cursor)); break;
-        default: setCursor(Qt::ForbiddenCursor); break;
+    case kCSCursorNone:
+        unsetCursor();
+        break;
+    case kCSCursorArrow:
+        setCursor(Qt::ArrowCursor);
+        break;
+    case kCSCursorCrosshair:
+        setCursor(Qt::CrossCursor);
+        break;
+    case kCSCursorOpenHand:
+        setCursor(Qt::OpenHandCursor);
+        break;
+    case kCSCursorClosedHand:
+        setCursor(Qt::ClosedHandCursor);
+        break;
+    case kCSCursorZoomIn:
+    case kCSCursorZoomOut:
+    case kCSCursorZoomStop:
+        setCursor(GetImageCursor(cursor));
+        break;
+    default:
+        setCursor(Qt::ForbiddenCursor);
+        break;
     }
 }
 
-CSceneImage* CSceneLayerQt::GetImage() const
-{
-    return mImage;
-}
+CSceneImage* CSceneLayerQt::GetImage() const { return mImage; }
 
 void CSceneLayerQt::SetImage(CSceneImage* image)
 {
@@ -417,22 +405,23 @@ void CSceneLayerQt::SetCacheMode(CSceneCacheMode mode)
 {
     switch (mode)
     {
-        case kCSCacheNone: setCacheMode(QGraphicsItem::NoCache); break;
-        case kCSCacheItem: setCacheMode(QGraphicsItem::ItemCoordinateCache); break;
-        case kCSCacheDevice: setCacheMode(QGraphicsItem::DeviceCoordinateCache); break;
-        default: break;
+    case kCSCacheNone:
+        setCacheMode(QGraphicsItem::NoCache);
+        break;
+    case kCSCacheItem:
+        setCacheMode(QGraphicsItem::ItemCoordinateCache);
+        break;
+    case kCSCacheDevice:
+        setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+        break;
+    default:
+        break;
     }
 }
 
-void CSceneLayerQt::Update()
-{
-    update();
-}
+void CSceneLayerQt::Update() { update(); }
 
-void CSceneLayerQt::SetParent(CSceneLayer* parent)
-{
-    setParentItem(static_cast<CSceneLayerQt*>(parent));
-}
+void CSceneLayerQt::SetParent(CSceneLayer* parent) { setParentItem(static_cast<CSceneLayerQt*>(parent)); }
 
 void CSceneLayerQt::StackBefore(CSceneLayer* sibling)
 {
@@ -440,10 +429,7 @@ void CSceneLayerQt::StackBefore(CSceneLayer* sibling)
         stackBefore(static_cast<CSceneLayerQt*>(sibling));
 }
 
-void CSceneLayerQt::SetFocus()
-{
-    setFocus(Qt::OtherFocusReason);
-}
+void CSceneLayerQt::SetFocus() { setFocus(Qt::OtherFocusReason); }
 
 void CSceneLayerQt::SetAttributes(NBitfield attributes)
 {
@@ -458,10 +444,7 @@ void CSceneLayerQt::SetAttributes(NBitfield attributes)
 
 // Painting --------------------------------------------------------------------------------------
 
-QRectF CSceneLayerQt::boundingRect() const
-{
-    return QRectF(QPointF(0, 0), mSize);
-}
+QRectF CSceneLayerQt::boundingRect() const { return QRectF(QPointF(0, 0), mSize); }
 
 void CSceneLayerQt::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
@@ -480,22 +463,24 @@ void CSceneLayerQt::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
 
 // Input -------------------------------------------------------------------------------------------
 
-CSceneLayerQt* CSceneLayerQt::GetPressedLayer()
-{
-    return gPressedLayer;
-}
-
+CSceneLayerQt* CSceneLayerQt::GetPressedLayer() { return gPressedLayer; }
 
 CSceneKeyCode CSceneLayerQt::ToSceneKeyCode(int key)
 {
     switch (key)
     {
-        case Qt::Key_Escape: return kCSKeyEscape;
-        case Qt::Key_Backspace: return kCSKeyBackspace;
-        case Qt::Key_Delete: return kCSKeyDelete;
-        case Qt::Key_Return: return kCSKeyReturn;
-        case Qt::Key_Enter: return kCSKeyEnter;
-        default: return kCSKeyOther;
+    case Qt::Key_Escape:
+        return kCSKeyEscape;
+    case Qt::Key_Backspace:
+        return kCSKeyBackspace;
+    case Qt::Key_Delete:
+        return kCSKeyDelete;
+    case Qt::Key_Return:
+        return kCSKeyReturn;
+    case Qt::Key_Enter:
+        return kCSKeyEnter;
+    default:
+        return kCSKeyOther;
     }
 }
 
@@ -503,11 +488,13 @@ CSceneEventKind CSceneLayerQt::ToSceneKeyKind(int key, bool pressed)
 {
     switch (key)
     {
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Meta:
-        case Qt::Key_Alt: return kCSEventKeyModifiers;
-        default: return pressed ? kCSEventKeyDown : kCSEventKeyUp;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+        return kCSEventKeyModifiers;
+    default:
+        return pressed ? kCSEventKeyDown : kCSEventKeyUp;
     }
 }
 

@@ -19,10 +19,7 @@ CSceneQt::CSceneQt(QObject* parent) : QGraphicsScene(parent)
     setBackgroundBrush(CCanvasQt::ToQColor(GetBackgroundColor()));
 }
 
-CSceneQt::~CSceneQt()
-{
-    DeleteRootView();
-}
+CSceneQt::~CSceneQt() { DeleteRootView(); }
 
 void CSceneQt::SetFrame(const NRectangle& frame)
 {
@@ -115,7 +112,4 @@ CSceneLayer* CSceneQt::CreateLayer(CSceneView* view)
     return layer;
 }
 
-CSceneImage* CSceneQt::CreateImage(const CImage& image)
-{
-    return new CSceneImageQt(image);
-}
+CSceneImage* CSceneQt::CreateImage(const CImage& image) { return new CSceneImageQt(image); }

@@ -36,7 +36,8 @@ NStatus Synth(const NString& text, void* userData)
     size_t size = 0;
     const char* bytes = text.GetUTF8(&size);
     // No espeakSSML and no espeakPHONEMES: the text is plain.
-    espeak_ERROR error = espeak_Synth(bytes, size + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, userData);
+    espeak_ERROR error =
+        espeak_Synth(bytes, size + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, userData);
     return error == EE_OK ? kNoErr : kNErrBusy;
 }
 } // namespace

@@ -1,0 +1,615 @@
+#include "CEncoderKML.h"
+
+#include "CFeatureRoute.h"
+#include "CFeatureTrack.h"
+#include "CFeatureWaypoint.h"
+#include "CRouteLink.h"
+#include "CRoutePoint.h"
+#include "CRouteSegment.h"
+#include "CTrackSample.h"
+#include "CTrackSegment.h"
+#include "CUnitConverter.h"
+#include "CommaLocale.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace
+{
+const std::string kFixtures = std::string(TW_FIXTURES) + "/Encoders/KML/";
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+NData DataOf(const std::string& bytes) { return NData(NIndex(bytes.size()), bytes.data()); }
+
+std::string StringOf(const NData& data)
+{
+    return data.GetSize() == 0
+               ? std::string()
+               : std::string(reinterpret_cast<const char*>(data.GetBytes()), size_t(data.GetSize()));
+}
+
+// Owns decoded features for one test.
+struct Features
+{
+    std::vector<CFeature*> list;
+    ~Features() { DeleteObjects(list); }
+    size_t size() const { return list.size(); }
+    CFeature* operator[](size_t n) const { return list[n]; }
+    CFeatureWaypoint* Waypoint(size_t n) const { return dynamic_cast<CFeatureWaypoint*>(list[n]); }
+    CFeatureTrack* Track(size_t n) const { return dynamic_cast<CFeatureTrack*>(list[n]); }
+};
+
+NStatus DecodeText(const std::string& text, Features& features)
+{
+    CEncoderKML encoder;
+    return encoder.Decode(DataOf(text), features.list);
+}
+
+std::string EncodeObjects(const std::vector<CLibraryObject*>& objects, NStatus* status = nullptr)
+{
+    CEncoderKML encoder;
+    NData output;
+    NStatus result = encoder.Encode(output, objects);
+    if (status != nullptr)
+        *status = result;
+    return StringOf(output);
+}
+
+CFeatureWaypoint* MakeWaypoint(const char* name, const char* description, const CCoordinate& at,
+                               int32_t type = 0)
+{
+    auto* waypoint = new CFeatureWaypoint();
+    waypoint->SetName(name);
+    waypoint->SetDescription(description);
+    waypoint->SetCoordinate(at);
+    waypoint->SetType(type);
+    return waypoint;
+}
+
+CTrackSegment* MakeSegment(const std::vector<CCoordinate>& points)
+{
+    std::vector<CTrackSample*> samples;
+    for (const CCoordinate& point : points)
+    {
+        auto* sample = new CTrackSample();
+        sample->SetCoordinate(point);
+        samples.push_back(sample);
+    }
+    auto* segment = new CTrackSegment();
+    segment->SetSamples(samples);
+    return segment;
+}
+
+size_t CountOf(const std::string& text, const std::string& piece)
+{
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        count++;
+    return count;
+}
+
+void ExpectAt(const CCoordinate& actual, double latitude, double longitude, double altitude)
+{
+    EXPECT_DOUBLE_EQ(actual.GetLatitude(), latitude);
+    EXPECT_DOUBLE_EQ(actual.GetLongitude(), longitude);
+    EXPECT_DOUBLE_EQ(actual.GetAltitude(), altitude);
+}
+
+// Runs a peer tool; its standard output, and its exit code in *code.
+std::string RunPeer(const std::string& command, int* code)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+    {
+        *code = -1;
+        return output;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        output.append(buffer, n);
+    int status = pclose(pipe);
+    *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return output;
+}
+
+// gpsbabel is the reference peer; tests that need it fail without it.
+void RequireGpsbabel()
+{
+    int code = 0;
+    RunPeer("command -v gpsbabel >/dev/null 2>&1", &code);
+    ASSERT_EQ(code, 0) << "gpsbabel is not installed (Debian package gpsbabel)";
+}
+
+} // namespace
+
+TEST(CEncoderKML, EncodesTheKMLTypes)
+{
+    CEncoderKML encoder;
+    EXPECT_TRUE(encoder.CanEncode(NUTI("public.kml")));
+    EXPECT_TRUE(encoder.CanEncode(NUTI("public.kmz")));
+    EXPECT_FALSE(encoder.CanEncode(NUTI("public.gpx")));
+}
+
+TEST(CEncoderKML, IconTable)
+{
+    struct Case
+    {
+        int32_t type;
+        const char* path;
+    };
+    for (const Case& c :
+         {Case{1, "pushpin/ylw-pushpin.png"}, Case{0, "pushpin/ylw-pushpin.png"},
+          Case{100, "pushpin/blue-pushpin.png"}, Case{83, "paddle/O.png"}, Case{2, "pal2/icon48.png"},
+          Case{151, "shapes/target.png"}, Case{152, "pushpin/ylw-pushpin.png"}})
+        EXPECT_EQ(Text(CEncoderKML::GetIconPath(c.type)), c.path) << c.type;
+}
+
+// The whole document of one waypoint, byte for byte; names that hold a
+// CDATA end are split so they cannot end the section.
+TEST(CEncoderKML, WritesPointPlacemark)
+{
+    std::unique_ptr<CFeatureWaypoint> mill(
+        MakeWaypoint("Old mill", "By the ]]> river", CCoordinate(47.1, 8.2, 420.5), 100));
+    NStatus status = -1;
+    std::string text = EncodeObjects({mill.get()}, &status);
+    EXPECT_EQ(status, kNoErr);
+    const std::string icon = Text(CEncoderKML::GetIconLocation()) + "pushpin/blue-pushpin.png";
+    EXPECT_EQ(text, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<kml xmlns=\"http://earth.google.com/kml/2.1\">\n"
+                    "<Document>\n"
+                    "    <Placemark>\n"
+                    "        <name><![CDATA[Old mill]]></name>\n"
+                    "        <description><![CDATA[By the ]]]]><![CDATA[> river]]></description>\n"
+                    "        <Style>\n"
+                    "            <IconStyle>\n"
+                    "                <Icon>\n"
+                    "                <href>" +
+                        icon +
+                        "</href>\n"
+                        "                </Icon>\n"
+                        "            </IconStyle>\n"
+                        "        </Style>\n"
+                        "        <Point>\n"
+                        "            <coordinates>8.20000000,47.10000000,420.50000000</coordinates>\n"
+                        "        </Point>\n"
+                        "    </Placemark>\n"
+                        "</Document>\n"
+                        "</kml>\n");
+    EXPECT_EQ(Text(CEncoderKML::GetIconLocation()), "https://maps.google.com/mapfiles/kml/");
+
+    Features back;
+    ASSERT_EQ(DecodeText(text, back), kNoErr);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(Text(back[0]->GetName()), "Old mill");
+    EXPECT_EQ(Text(back[0]->GetDescription()), "By the ]]> river");
+    ExpectAt(back.Waypoint(0)->GetCoordinate(), 47.1, 8.2, 420.5);
+}
+
+// An empty name or description leaves its first four spaces behind, as the
+// writer always has; the document stays well-formed and reads back.
+TEST(CEncoderKML, EmptyTextsLeaveTheirIndent)
+{
+    std::unique_ptr<CFeatureWaypoint> bare(MakeWaypoint("", "", CCoordinate(1.0, 2.0)));
+    std::unique_ptr<CFeatureWaypoint> named(MakeWaypoint("A", "", CCoordinate(1.0, 2.0)));
+    std::string text = EncodeObjects({bare.get(), named.get()});
+    EXPECT_NE(text.find("    <Placemark>\n                <Style>\n"), std::string::npos);
+    EXPECT_NE(text.find("        <name><![CDATA[A]]></name>\n            <Style>\n"), std::string::npos);
+    EXPECT_EQ(text.find("CDATA[]]"), std::string::npos);
+
+    Features back;
+    ASSERT_EQ(DecodeText(text, back), kNoErr);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(Text(back[1]->GetName()), "A");
+}
+
+TEST(CEncoderKML, WritesTrackAsOneMultiGeometry)
+{
+    CFeatureTrack track;
+    track.SetName("Walk");
+    track.SetSegments({MakeSegment({CCoordinate(50.1, 0.1, 1.0), CCoordinate(50.2, 0.2, 2.0)}),
+                       MakeSegment({CCoordinate(50.3, 0.3)})});
+    std::string text = EncodeObjects({&track});
+    EXPECT_EQ(CountOf(text, "<Placemark>"), 1u);
+    EXPECT_EQ(CountOf(text, "<LineString>"), 2u);
+    EXPECT_NE(
+        text.find(
+            "        <MultiGeometry>\n"
+            "        <LineString>\n"
+            "            <coordinates>0.10000000,50.10000000,1.00000000 0.20000000,50.20000000,2.00000000 "
+            "</coordinates>\n"
+            "        </LineString>\n"
+            "        <LineString>\n"
+            "            <coordinates>0.30000000,50.30000000,0.00000000 </coordinates>\n"),
+        std::string::npos);
+    EXPECT_NE(text.find("<color>AAE500E5</color>"), std::string::npos);
+
+    Features back;
+    ASSERT_EQ(DecodeText(text, back), kNoErr);
+    ASSERT_EQ(back.size(), 1u);
+    ASSERT_NE(back.Track(0), nullptr);
+    EXPECT_EQ(Text(back[0]->GetName()), "Walk");
+    std::vector<CTrackSegment*> segments = back.Track(0)->GetSegments();
+    ASSERT_EQ(segments.size(), 2u);
+    ASSERT_EQ(segments[0]->GetSamples().size(), 2u);
+    ASSERT_EQ(segments[1]->GetSamples().size(), 1u);
+    ExpectAt(segments[0]->GetSamples()[1]->GetCoordinate(), 50.2, 0.2, 2.0);
+}
+
+// A route folder: per segment its route point's placemark (description the
+// first step), then one placemark per further step, then the "Route" line
+// with every path point.
+TEST(CEncoderKML, WritesRouteFolder)
+{
+    auto link = [](const char* road, std::vector<CCoordinate> points, double distance)
+    {
+        auto* l = new CRouteLink();
+        l->SetRoadName(road);
+        l->SetPoints(points);
+        l->SetDistance(distance);
+        l->SetDuration(distance / 10.0);
+        return l;
+    };
+    CFeatureRoute route;
+    route.SetName("To town");
+    route.SetSegments(
+        {new CRouteSegment(CCoordinate(0.0, 0.0, 1.0)), new CRouteSegment(CCoordinate(0.02, 0.01))});
+    route.GetSegment(0)->SetLinks({link("High St", {{0.0, 0.0}, {0.01, 0.0}}, 100.0),
+                                   link("Mill Rd", {{0.01, 0.0}, {0.02, 0.0}}, 50.0),
+                                   link("Bridge St", {{0.02, 0.0}, {0.02, 0.01}}, 70.0)});
+    route.GetRoutePoint(1)->SetType(104);
+    std::vector<RouteDirection> steps = route.GetSegment(0)->GetDirections();
+    ASSERT_EQ(steps.size(), 3u);
+
+    std::string path;
+    for (CRouteSegment* segment : route.GetSegments())
+        for (const CCoordinate& c : segment->GetPath())
+        {
+            CFeatureEncoder::AppendFixed(path, c.GetLongitude(), 8);
+            path += ',';
+            CFeatureEncoder::AppendFixed(path, c.GetLatitude(), 8);
+            path += ',';
+            CFeatureEncoder::AppendFixed(path, c.GetAltitude(), 8);
+            path += ' ';
+        }
+    ASSERT_GT(path.size(), 100u);
+
+    std::string text = EncodeObjects({&route});
+    const std::string location = Text(CEncoderKML::GetIconLocation());
+    std::vector<std::string> order = {
+        "    <Folder>\n    <name><![CDATA[To town]]></name>\n    <Placemark>\n        "
+        "<name><![CDATA[001]]></name>\n"
+        "        <description><![CDATA[" +
+            Text(steps[0].text) + "]]></description>",
+        "<href>" + location + "pushpin/ylw-pushpin.png</href>",
+        "<name><![CDATA[" + Text(steps[1].text) + "]]></name>\n        <description><![CDATA[" +
+            Text(CUnitConverter::GetShared()->FormatDistance(steps[1].distance)) + "]]></description>",
+        "<href>" + location + "pal4/icon31.png</href>",
+        "<name><![CDATA[" + Text(steps[2].text) + "]]></name>",
+        "<href>" + location + "pal4/icon31.png</href>",
+        "<name><![CDATA[002]]></name>",
+        "<href>" + location + "pushpin/red-pushpin.png</href>",
+        "    <Placemark>\n        <name>Route</name>\n        <description><![CDATA[Distance " +
+            Text(CUnitConverter::GetShared()->FormatDistance(route.GetDistance())) + ", time ",
+        "<color>7FC80064</color>",
+        "<coordinates>" + path + "</coordinates>",
+        "    </Placemark>\n    </Folder>\n</Document>\n"};
+    size_t at = 0;
+    for (const std::string& piece : order)
+    {
+        size_t found = text.find(piece, at);
+        ASSERT_NE(found, std::string::npos) << piece << "\nin\n" << text;
+        at = found + piece.size();
+    }
+    EXPECT_EQ(CountOf(text, "<Placemark>"), 5u);
+    EXPECT_EQ(CountOf(text, "pal4/icon31.png"), 2u);
+
+    // Read back: the placemarks become waypoints, the route line a track.
+    Features back;
+    ASSERT_EQ(DecodeText(text, back), kNoErr);
+    ASSERT_EQ(back.size(), 5u);
+    EXPECT_EQ(Text(back[0]->GetName()), "001");
+    ASSERT_NE(back.Track(4), nullptr);
+    EXPECT_EQ(Text(back[4]->GetName()), "Route");
+}
+
+TEST(CEncoderKML, ProgressStopsWriting)
+{
+    std::unique_ptr<CFeatureWaypoint> a(MakeWaypoint("A", "", CCoordinate(1.0, 2.0)));
+    CEncoderKML encoder;
+    encoder.SetProgressFunction([](NProgressState state, float)
+                                { return state == kNProgressUpdate ? 5 : 0; });
+    encoder.SetProgressInterval(0.0);
+    NData output;
+    EXPECT_EQ(encoder.Encode(output, {a.get()}), 5);
+    EXPECT_EQ(output.GetSize(), 0);
+}
+
+TEST(CEncoderKML, ParsesCoordinateTexts)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<CCoordinate> expected;
+    };
+    const Case cases[] = {
+        {"10.5,50.25,100 11,51", {CCoordinate(50.25, 10.5, 100.0), CCoordinate(51.0, 11.0, 0.0)}},
+        {"10.5, 50.25", {CCoordinate(50.25, 10.5)}},
+        {"10.5,\t 50.25,\n3", {CCoordinate(50.25, 10.5, 3.0)}},
+        // Tabs separate tuples as any white space does.
+        {"\t1,2,3\t4,5,6\r\n7,8", {CCoordinate(2, 1, 3), CCoordinate(5, 4, 6), CCoordinate(8, 7)}},
+        {"  1,2  \n\n  3,4  ", {CCoordinate(2, 1), CCoordinate(4, 3)}},
+        // Unreadable tuples are skipped; trailing text after numbers is ignored.
+        {"abc 1 1,x 2,3,y nan,1 1,inf -1.5e1,+2.25", {CCoordinate(3, 2), CCoordinate(2.25, -15.0)}},
+        {"51.123456789012,-1.987654321098,0.5", {CCoordinate(-1.987654321098, 51.123456789012, 0.5)}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<CCoordinate> parsed = CEncoderKML::ParseCoordinates(c.text);
+        ASSERT_EQ(parsed.size(), c.expected.size()) << c.text;
+        for (size_t n = 0; n < parsed.size(); n++)
+            ExpectAt(parsed[n], c.expected[n].GetLatitude(), c.expected[n].GetLongitude(),
+                     c.expected[n].GetAltitude());
+    }
+}
+
+// Folders inside a document, a placemark under kml itself, a schema that
+// extends Placemark, MultiGeometry rules, geometries that are not read.
+TEST(CEncoderKML, ReadsFoldersSchemasAndGeometries)
+{
+    Features features;
+    CEncoderKML encoder;
+    NData data = DataOf(ReadFile(kFixtures + "folders.kml"));
+    ASSERT_TRUE(encoder.CanDecode(data));
+    ASSERT_EQ(encoder.Decode(data, features.list), kNoErr);
+    ASSERT_EQ(features.size(), 5u);
+
+    EXPECT_EQ(Text(features[0]->GetName()), "Top level");
+    ASSERT_NE(features.Waypoint(0), nullptr);
+    ExpectAt(features.Waypoint(0)->GetCoordinate(), 2.0, 1.0, 0.0);
+    EXPECT_EQ(features.Waypoint(0)->GetType(), 0);
+
+    // Tab-separated tuples; an empty Snippet gives way to the description,
+    // whose entities are decoded once more.
+    EXPECT_EQ(Text(features[1]->GetName()), "Deep");
+    EXPECT_EQ(Text(features[1]->GetDescription()), "Fish & chips");
+    ASSERT_NE(features.Track(1), nullptr);
+    std::vector<CTrackSample*> samples = features.Track(1)->GetSamples();
+    ASSERT_EQ(samples.size(), 3u);
+    ExpectAt(samples[0]->GetCoordinate(), 50.25, 10.5, 100.0);
+    ExpectAt(samples[1]->GetCoordinate(), 51.0, 11.0, 0.0);
+    ExpectAt(samples[2]->GetCoordinate(), 52.0, 12.0, 7.0);
+
+    EXPECT_EQ(Text(features[2]->GetName()), "Bus stop");
+    EXPECT_EQ(Text(features[2]->GetDescription()), "High Street");
+    ASSERT_NE(features.Waypoint(2), nullptr);
+    ExpectAt(features.Waypoint(2)->GetCoordinate(), 4.5, 3.5, 0.0);
+
+    // Two line strings, then a point: only the waypoint.
+    EXPECT_EQ(Text(features[3]->GetName()), "Mixed");
+    ASSERT_NE(features.Waypoint(3), nullptr);
+    ExpectAt(features.Waypoint(3)->GetCoordinate(), 6.0, 5.0, 7.0);
+
+    // The polygon and the gx:Track give nothing.
+    EXPECT_EQ(Text(features[4]->GetName()), "Two lines");
+    ASSERT_NE(features.Track(4), nullptr);
+    EXPECT_EQ(features.Track(4)->GetSegments().size(), 2u);
+}
+
+TEST(CEncoderKML, RefusesWhatIsNotKML)
+{
+    struct Case
+    {
+        std::string data;
+        NStatus status;
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\"?><gpx><wpt lat=\"1\" lon=\"2\"/></gpx>", kNErrMalformed},
+        {"<kml><Placemark><name>cut", 0}, // not well-formed: the parser's status
+        {"<k", 0},                        // under four bytes: read as an archive, which fails
+        {"", 0},
+    };
+    for (const Case& c : cases)
+    {
+        CEncoderKML encoder;
+        Features features;
+        EXPECT_FALSE(encoder.CanDecode(DataOf(c.data))) << c.data;
+        NStatus status = encoder.Decode(DataOf(c.data), features.list);
+        EXPECT_NE(status, kNoErr) << c.data;
+        if (c.status != 0)
+        {
+            EXPECT_EQ(status, c.status) << c.data;
+        }
+        EXPECT_EQ(features.size(), 0u) << c.data;
+    }
+}
+
+// External entities are never fetched: the reference stays unexpanded or
+// the document is refused, and nothing of the file leaks in.
+TEST(CEncoderKML, DoesNotLoadExternalEntities)
+{
+    TempFolder folder;
+    folder.Write("secret.txt", "TOPSECRET");
+    std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE kml [<!ENTITY x SYSTEM \"file://" +
+                       folder / "secret.txt" +
+                       "\">]>\n<kml><Placemark><name>&x;</name><Point><coordinates>1,2</coordinates></Point>"
+                       "</Placemark></kml>";
+    Features features;
+    DecodeText(text, features);
+    for (CFeature* feature : features.list)
+        EXPECT_EQ(Text(feature->GetName()).find("TOPSECRET"), std::string::npos);
+}
+
+// KMZ archives are unpacked in memory; the document need not be the first
+// entry and its extension may be upper case.
+TEST(CEncoderKML, ReadsKMZ)
+{
+    NData archive = DataOf(ReadFile(kFixtures + "second.kmz"));
+    CEncoderKML encoder;
+    EXPECT_NE(StringOf(encoder.ReadZippedKml(archive)).find("<kml"), std::string::npos);
+    ASSERT_TRUE(encoder.CanDecode(archive));
+    Features features;
+    ASSERT_EQ(encoder.Decode(archive, features.list), kNoErr);
+    ASSERT_EQ(features.size(), 1u);
+    EXPECT_EQ(Text(features[0]->GetName()), "Zipped mill");
+    ExpectAt(features.Waypoint(0)->GetCoordinate(), 47.1, 8.2, 420.0);
+
+    // Plain text passes through unchanged.
+    NData plain = DataOf("<kml/>");
+    EXPECT_EQ(StringOf(encoder.ReadZippedKml(plain)), "<kml/>");
+}
+
+// Rewrites the declared uncompressed size of an entry in the central
+// directory and in its local header, as a lying archive would.
+std::string WithDeclaredSize(std::string archive, const std::string& entry, uint32_t size)
+{
+    auto get16 = [&](size_t at)
+    { return size_t(uint8_t(archive[at])) | size_t(uint8_t(archive[at + 1])) << 8; };
+    auto get32 = [&](size_t at) { return get16(at) | get16(at + 2) << 16; };
+    auto put32 = [&](size_t at, uint32_t value)
+    {
+        for (size_t n = 0; n < 4; n++)
+            archive[at + n] = char((value >> (8 * n)) & 0xFF);
+    };
+    for (size_t at = archive.find("PK\x01\x02"); at != std::string::npos;
+         at = archive.find("PK\x01\x02", at + 4))
+        if (archive.compare(at + 46, get16(at + 28), entry) == 0)
+        {
+            put32(at + 24, size);
+            put32(get32(at + 42) + 22, size);
+        }
+    return archive;
+}
+
+// A KMZ whose document fails its CRC check, one without a document, one
+// whose document claims to inflate to 4 GB, and truncated archives: each
+// fails with a status and yields nothing.
+TEST(CEncoderKML, BadKMZFailsCleanly)
+{
+    std::string good = ReadFile(kFixtures + "second.kmz");
+    const std::string cases[] = {ReadFile(kFixtures + "corrupt.kmz"), ReadFile(kFixtures + "nokml.kmz"),
+                                 WithDeclaredSize(good, "files/Doc.KML", 0xFFFFFFF0u),
+                                 good.substr(0, good.size() / 2), std::string("PK\x03\x04", 4)};
+    ASSERT_NE(cases[2], good);
+    for (const std::string& bytes : cases)
+    {
+        ASSERT_FALSE(bytes.empty());
+        CEncoderKML encoder;
+        EXPECT_EQ(encoder.ReadZippedKml(DataOf(bytes)).GetSize(), 0);
+        EXPECT_FALSE(encoder.CanDecode(DataOf(bytes)));
+        Features features;
+        EXPECT_NE(encoder.Decode(DataOf(bytes), features.list), kNoErr);
+        EXPECT_EQ(features.size(), 0u);
+    }
+}
+
+// Numbers are written and read with a point whatever the locale, and keep
+// their precision.
+TEST(CEncoderKML, NumbersIgnoreTheLocale)
+{
+    CommaLocale locale;
+    ASSERT_TRUE(locale.IsActive()) << "de_DE.UTF-8 locale missing (package locales-all)";
+    std::unique_ptr<CFeatureWaypoint> point(MakeWaypoint("P", "", CCoordinate(51.123456, -1.5, 12.25)));
+    std::string text = EncodeObjects({point.get()});
+    EXPECT_NE(text.find("<coordinates>-1.50000000,51.12345600,12.25000000</coordinates>"), std::string::npos);
+
+    Features back;
+    ASSERT_EQ(DecodeText(text, back), kNoErr);
+    ASSERT_EQ(back.size(), 1u);
+    ExpectAt(back.Waypoint(0)->GetCoordinate(), 51.123456, -1.5, 12.25);
+}
+
+// gpsbabel's KML (waypoints, a track of two segments, per-point placemarks)
+// reads with its positions to the six decimals gpsbabel writes.
+TEST(CEncoderKML, ReadsGpsbabelKML)
+{
+    RequireGpsbabel();
+    TempFolder folder;
+    int code = 0;
+    RunPeer("gpsbabel -i gpx -f '" + kFixtures + "peer.gpx' -o kml -F '" + folder / "peer.kml" + "' 2>&1",
+            &code);
+    ASSERT_EQ(code, 0);
+
+    Features features;
+    CEncoderKML encoder;
+    NData data = DataOf(folder.Read("peer.kml"));
+    ASSERT_TRUE(encoder.CanDecode(data));
+    ASSERT_EQ(encoder.Decode(data, features.list), kNoErr);
+
+    std::map<std::string, CFeature*> byName;
+    for (CFeature* feature : features.list)
+        byName[Text(feature->GetName())] = feature;
+    ASSERT_TRUE(byName.count("Pub & Inn"));
+    auto* pub = dynamic_cast<CFeatureWaypoint*>(byName["Pub & Inn"]);
+    ASSERT_NE(pub, nullptr);
+    EXPECT_NEAR(pub->GetCoordinate().GetLatitude(), 51.123456, 1e-9);
+    EXPECT_NEAR(pub->GetCoordinate().GetLongitude(), -1.654321, 1e-9);
+    EXPECT_NEAR(pub->GetCoordinate().GetAltitude(), 12.5, 1e-9);
+    EXPECT_EQ(Text(pub->GetDescription()), "Real ale");
+    auto* opera = dynamic_cast<CFeatureWaypoint*>(byName["Opera"]);
+    ASSERT_NE(opera, nullptr);
+    EXPECT_NEAR(opera->GetCoordinate().GetLatitude(), -33.856784, 1e-9);
+
+    CFeatureTrack* track = nullptr;
+    for (CFeature* feature : features.list)
+        if (feature->IsClass(kLibraryClassTrack))
+        {
+            ASSERT_EQ(track, nullptr) << "one track";
+            track = static_cast<CFeatureTrack*>(feature);
+        }
+    ASSERT_NE(track, nullptr);
+    std::vector<CTrackSegment*> segments = track->GetSegments();
+    ASSERT_EQ(segments.size(), 2u);
+    ASSERT_EQ(segments[0]->GetSamples().size(), 3u);
+    ASSERT_EQ(segments[1]->GetSamples().size(), 2u);
+    EXPECT_NEAR(segments[0]->GetSamples()[1]->GetCoordinate().GetLatitude(), 50.200003, 1e-9);
+    EXPECT_NEAR(segments[1]->GetSamples()[1]->GetCoordinate().GetLongitude(), 0.500001, 1e-9);
+    EXPECT_NEAR(segments[1]->GetSamples()[0]->GetCoordinate().GetAltitude(), 4.0, 1e-9);
+}
+
+// Our KML, read by gpsbabel: the same waypoints (names with markup
+// characters and a CDATA end intact) and track points.
+TEST(CEncoderKML, GpsbabelReadsOurKML)
+{
+    RequireGpsbabel();
+    std::unique_ptr<CFeatureWaypoint> pub(
+        MakeWaypoint("Pub <&> \"Inn\" ]]> end", "Real ale", CCoordinate(51.123456, -1.654321, 12.5), 104));
+    std::unique_ptr<CFeatureWaypoint> opera(MakeWaypoint("Opera", "", CCoordinate(-33.856784, 151.215297)));
+    CFeatureTrack track;
+    track.SetName("Walk");
+    track.SetSegments(
+        {MakeSegment({CCoordinate(50.100001, 0.100002, 1.0), CCoordinate(50.200003, 0.200004, 2.0)})});
+    std::string text = EncodeObjects({pub.get(), &track, opera.get()});
+
+    TempFolder folder;
+    folder.Write("ours.kml", text);
+    int code = 0;
+    std::string gpx = RunPeer("gpsbabel -i kml -f '" + folder / "ours.kml" + "' -o gpx -F - 2>&1", &code);
+    ASSERT_EQ(code, 0) << gpx;
+
+    for (const char* piece :
+         {"<wpt lat=\"51.123456000\" lon=\"-1.654321000\">\n    <ele>12.500</ele>\n    <name>Pub "
+          "&lt;&amp;&gt; "
+          "&quot;Inn&quot; ]]&gt; end</name>",
+          "<desc>Real ale</desc>", "<wpt lat=\"-33.856784000\" lon=\"151.215297000\">", "<name>Walk</name>",
+          "<trkpt lat=\"50.100001000\" lon=\"0.100002000\">\n        <ele>1.000</ele>",
+          "<trkpt lat=\"50.200003000\" lon=\"0.200004000\">\n        <ele>2.000</ele>"})
+        EXPECT_NE(gpx.find(piece), std::string::npos) << piece << "\nin\n" << gpx;
+    EXPECT_EQ(CountOf(gpx, "<wpt "), 2u);
+    EXPECT_EQ(CountOf(gpx, "<trkpt "), 2u);
+}

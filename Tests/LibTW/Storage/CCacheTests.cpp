@@ -1,0 +1,243 @@
+#include "CCache.h"
+
+#include "NMainLoop.h"
+#include "NTimeUtilities.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr double kStart = 5000.0;
+
+struct Recorder
+{
+    bool allow = true;
+    std::vector<std::pair<int32_t, intptr_t>> calls;
+
+    static bool Callback(int32_t op, void* context, CacheEntry* entry)
+    {
+        Recorder* self = static_cast<Recorder*>(context);
+        self->calls.emplace_back(op, reinterpret_cast<intptr_t>(entry->object));
+        return self->allow;
+    }
+    std::vector<intptr_t> Evicted() const
+    {
+        std::vector<intptr_t> out;
+        for (auto [op, object] : calls)
+            if (op == kCCacheEvicted)
+                out.push_back(object);
+        return out;
+    }
+};
+
+void* Object(intptr_t n) { return reinterpret_cast<void*>(n); }
+
+NCacheKey Key(int32_t n) { return NCacheKey(n, 0, 0, 0); }
+
+// Caches on the manual clock of the main loop, so purges and timers agree.
+class CCacheTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { NMainLoop::SetManualClock(kStart); }
+    void TearDown() override { NMainLoop::ClearManualClock(); }
+
+    void Setup(CCache& cache, Recorder& recorder, int32_t maxCost = 100, double interval = 10.0)
+    {
+        cache.SetClock(NTimeUtilities::GetUpTime);
+        cache.SetMaxCost(maxCost);
+        cache.SetPurgeInterval(interval);
+        cache.SetEvictCallback(Recorder::Callback, &recorder);
+    }
+
+    void Insert(CCache& cache, int32_t n, int32_t cost)
+    {
+        cache.Lock();
+        cache.Insert(Key(n), Object(n), cost);
+        cache.Unlock();
+    }
+
+    void Purge(CCache& cache)
+    {
+        cache.Lock();
+        cache.Purge();
+        cache.Unlock();
+    }
+};
+} // namespace
+
+TEST_F(CCacheTest, DefaultsAndName)
+{
+    CCache cache;
+    EXPECT_EQ(cache.GetMaxCost(), 0x3200000);
+    EXPECT_EQ(cache.GetPurgeInterval(), 60.0);
+    EXPECT_TRUE(cache.GetName().StartsWith("CCache_"));
+    cache.SetName("CMapServer::Geometry");
+    EXPECT_EQ(cache.GetName(), NString("CMapServer::Geometry"));
+}
+
+TEST_F(CCacheTest, TimerRunsWhileEntriesExist)
+{
+    Recorder recorder;
+    CCache cache;
+    Setup(cache, recorder);
+    EXPECT_FALSE(cache.IsPurgeTimerActive());
+    Insert(cache, 1, 10);
+    Insert(cache, 2, 10);
+    EXPECT_TRUE(cache.IsPurgeTimerActive());
+    cache.Lock();
+    cache.Remove(Key(1));
+    cache.Unlock();
+    EXPECT_TRUE(cache.IsPurgeTimerActive());
+    cache.Lock();
+    cache.Remove(Key(2));
+    cache.Unlock();
+    EXPECT_FALSE(cache.IsPurgeTimerActive());
+    EXPECT_EQ(cache.GetTotalCost(), 0);
+}
+
+TEST_F(CCacheTest, PurgeEvictsOldestFirstDownToHalf)
+{
+    Recorder recorder;
+    CCache cache;
+    Setup(cache, recorder, 100);
+    for (int n = 1; n <= 6; n++)
+    {
+        Insert(cache, n, 20);
+        NMainLoop::AdvanceClock(1.0);
+    }
+    // Entry 1 is used again, so it is now the newest.
+    cache.LockRead();
+    EXPECT_EQ(cache.Acquire(Key(1)), Object(1));
+    cache.Release(Key(1));
+    cache.UnlockRead();
+    EXPECT_EQ(cache.GetTotalCost(), 120);
+
+    NMainLoop::AdvanceClock(20.0);
+    Purge(cache);
+    // 120 -> at most 50: entries 2, 3, 4 and 5 go, oldest first.
+    EXPECT_EQ(recorder.Evicted(), (std::vector<intptr_t>{2, 3, 4, 5}));
+    EXPECT_EQ(cache.GetTotalCost(), 40);
+    cache.LockRead();
+    EXPECT_EQ(cache.Acquire(Key(2)), nullptr);
+    EXPECT_EQ(cache.Acquire(Key(1)), Object(1));
+    cache.Release(Key(1));
+    cache.UnlockRead();
+
+    // A second purge within half the interval does nothing.
+    recorder.calls.clear();
+    cache.SetMaxCost(40);
+    NMainLoop::AdvanceClock(4.0);
+    Purge(cache);
+    EXPECT_TRUE(recorder.calls.empty());
+    NMainLoop::AdvanceClock(12.0);
+    Purge(cache);
+    EXPECT_EQ(recorder.Evicted(), (std::vector<intptr_t>{6}));
+}
+
+TEST_F(CCacheTest, EntriesInUseOrRecentOrRefusedStay)
+{
+    Recorder recorder;
+    CCache cache;
+    Setup(cache, recorder, 10);
+    Insert(cache, 1, 20);
+    Insert(cache, 2, 20);
+    cache.LockRead();
+    EXPECT_EQ(cache.Acquire(Key(1)), Object(1));
+    cache.UnlockRead();
+    NMainLoop::AdvanceClock(5.0);
+    Insert(cache, 3, 20); // over the limit: purges, but nothing is old enough
+    EXPECT_TRUE(recorder.calls.empty());
+
+    NMainLoop::AdvanceClock(100.0);
+    recorder.allow = false;
+    Purge(cache);
+    // Entry 1 is in use and never asked about; 2 and 3 are refused.
+    EXPECT_EQ(recorder.calls, (std::vector<std::pair<int32_t, intptr_t>>{{0, 2}, {0, 3}}));
+    EXPECT_EQ(cache.GetSize(), 3);
+
+    recorder.allow = true;
+    recorder.calls.clear();
+    NMainLoop::AdvanceClock(100.0);
+    Purge(cache);
+    EXPECT_EQ(recorder.Evicted(), (std::vector<intptr_t>{2, 3}));
+    cache.LockRead();
+    cache.Release(Key(1));
+    cache.UnlockRead();
+}
+
+TEST_F(CCacheTest, TimerPurgesInTheBackground)
+{
+    Recorder recorder;
+    CCache cache;
+    Setup(cache, recorder, 10, 10.0);
+    Insert(cache, 1, 20);
+    Insert(cache, 2, 20);
+    NMainLoop::RunFor(25.0);
+    EXPECT_EQ(recorder.Evicted(), (std::vector<intptr_t>{1, 2}));
+    EXPECT_EQ(cache.GetSize(), 0);
+    EXPECT_FALSE(cache.IsPurgeTimerActive());
+}
+
+TEST_F(CCacheTest, ReplacingAndRemovingAllKeepTheCostRight)
+{
+    Recorder recorder;
+    {
+        CCache cache;
+        Setup(cache, recorder, 1000);
+        Insert(cache, 1, 30);
+        cache.Lock();
+        cache.Insert(Key(1), Object(11), 50);
+        cache.Unlock();
+        EXPECT_EQ(cache.GetTotalCost(), 50);
+        EXPECT_EQ(recorder.Evicted(), (std::vector<intptr_t>{1}));
+
+        Insert(cache, 2, 5);
+        recorder.calls.clear();
+        cache.RemoveAll();
+        EXPECT_EQ(cache.GetTotalCost(), 0);
+        EXPECT_EQ(recorder.Evicted(), (std::vector<intptr_t>{11, 2}));
+        EXPECT_FALSE(cache.IsPurgeTimerActive());
+
+        Insert(cache, 3, 7);
+        Insert(cache, 4, 7);
+        recorder.calls.clear();
+    }
+    // The destructor reports what was left, without asking.
+    EXPECT_EQ(recorder.calls, (std::vector<std::pair<int32_t, intptr_t>>{{1, 3}, {1, 4}}));
+}
+
+TEST_F(CCacheTest, ConcurrentLookups)
+{
+    Recorder recorder;
+    CCache cache;
+    Setup(cache, recorder, 1 << 30);
+    for (int n = 0; n < 64; n++)
+        Insert(cache, n, 1);
+    std::vector<std::thread> threads;
+    std::atomic<int> misses{0};
+    for (int t = 0; t < 8; t++)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < 5000; i++)
+                {
+                    int n = (i * 7 + t) % 64;
+                    cache.LockRead();
+                    if (cache.Acquire(Key(n)) != Object(n))
+                        misses++;
+                    cache.Release(Key(n));
+                    cache.UnlockRead();
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(misses.load(), 0);
+    // Nothing is in use afterwards: everything can be evicted.
+    NMainLoop::AdvanceClock(1000.0);
+    cache.SetMaxCost(0);
+    Purge(cache);
+    EXPECT_EQ(cache.GetSize(), 0);
+}
