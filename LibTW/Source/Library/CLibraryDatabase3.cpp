@@ -27,6 +27,83 @@
 
 namespace
 {
+// The store's statements, word for word, one per line and kept from the
+// formatter. GetQuery caches a prepared query per constant.
+// clang-format off
+constexpr char kBegin[] = "BEGIN;";
+constexpr char kEnd[] = "END;";
+constexpr char kRollback[] = "ROLLBACK;";
+constexpr char kSelectClass[] = "SELECT class,locked FROM objects WHERE ID=:id;";
+constexpr char kCountObject[] = "SELECT count() FROM objects WHERE (id=:id);";
+constexpr char kSelectAllFeatureRows[] = "SELECT objects.id, objects.class, objects.name, objects.description, objects.url, objects.date_created, objects.date_modified, waypoints.id, waypoints.type, waypoints.style, waypoints.distance, waypoints.lat, waypoints.lon, waypoints.alt, objects.locked FROM objects LEFT JOIN waypoints ON waypoints.id = objects.id WHERE (objects.class >= :first AND objects.class <= :last);";
+constexpr char kSelectIdsInRange[] = "SELECT id FROM objects WHERE (class >= :first AND class <= :last);";
+constexpr char kSelectNamesInRange[] = "SELECT name FROM objects WHERE (class >= :first AND class <= :last);";
+constexpr char kSelectTopQueryIds[] = "SELECT id FROM objects WHERE (class >= :first AND class <= :last) AND id NOT IN (SELECT object_id FROM query_objects);";
+constexpr char kSelectMemberIds[] = "SELECT object_id FROM query_objects WHERE query_id=:id;";
+constexpr char kSelectObjectRow[] = "SELECT name,description,url,date_created,date_modified FROM objects WHERE id=:id;";
+constexpr char kSelectBounds[] = "SELECT min_lon,max_lon,min_lat,max_lat FROM bounds WHERE id=:id;";
+constexpr char kSelectStyle[] = "SELECT stroke_width,stroke_dash,stroke_colour,fill_colour,path_mode FROM styles WHERE id=:id;";
+constexpr char kSelectLine[] = "SELECT distance FROM lines WHERE id=:id;";
+constexpr char kSelectLinePoints[] = "SELECT lat,lon,alt FROM line_points WHERE line_id=:id ORDER BY point_index;";
+constexpr char kSelectPolygon[] = "SELECT area FROM polygons WHERE id=:id;";
+constexpr char kSelectPolygonPoints[] = "SELECT lat,lon,alt FROM polygon_points WHERE polygon_id=:id ORDER BY point_index;";
+constexpr char kSelectPolygonLoops[] = "SELECT point_index FROM polygon_loops WHERE polygon_id=:id ORDER BY loop_index;";
+constexpr char kSelectRoute[] = "SELECT type,distance,duration FROM routes WHERE id=:id;";
+constexpr char kSelectRouteWaypointIds[] = "SELECT waypoint_id FROM route_segments WHERE route_id=:id and waypoint_id != 0;";
+constexpr char kSelectRouteSegments[] = "SELECT routepoint_name,routepoint_description,routepoint_url,routepoint_type,routepoint_style,routepoint_lat,routepoint_lon,routepoint_alt,waypoint_id,segment_index FROM route_segments WHERE (route_id=:id) ORDER BY segment_index;";
+constexpr char kSelectRouteLinks[] = "SELECT road_name,entry_name,distance,duration,function,segment_index,link_index FROM route_links WHERE (route_id=:id) ORDER BY segment_index, link_index;";
+constexpr char kSelectRoutePoints[] = "SELECT lat,lon,alt,segment_index,link_index FROM route_points WHERE (route_id=:id) ORDER BY segment_index, link_index, point_index;";
+constexpr char kSelectTrack[] = "SELECT type,distance,duration FROM tracks WHERE id=:id;";
+constexpr char kSelectTrackPoints[] = "SELECT lat,lon,alt,vel_north,vel_east,vel_up,acc_horiz,acc_vert,time,segment_index FROM track_points WHERE (track_id=:id) ORDER BY segment_index, point_index;";
+constexpr char kSelectWaypoint[] = "SELECT type,style,distance,lat,lon,alt FROM waypoints WHERE id=:id;";
+constexpr char kInsertObject[] = "INSERT INTO objects (class, locked, deleted, name, description, url, date_created, date_modified) VALUES (:class, :locked, :deleted, :name, :description, :url, :date_created, :date_modified);";
+constexpr char kUpdateObject[] = "UPDATE objects SET class=:class,locked=:locked, deleted=:deleted, name=:name, description=:description, url=:url, date_created=:date_created, date_modified=:date_modified WHERE id=:id;";
+constexpr char kInsertBounds[] = "INSERT INTO bounds (id, min_lon, max_lon, min_lat, max_lat) VALUES (:id, :min_lon, :max_lon, :min_lat, :max_lat);";
+constexpr char kUpdateBounds[] = "UPDATE bounds SET min_lon=:min_lon, max_lon=:max_lon, min_lat=:min_lat, max_lat=:max_lat WHERE id=:id;";
+constexpr char kInsertStyle[] = "INSERT INTO styles (id, stroke_width, stroke_dash, stroke_colour, fill_colour, path_mode) VALUES (:id, :stroke_width, :stroke_dash, :stroke_colour, :fill_colour, :path_mode);";
+constexpr char kUpdateStyle[] = "UPDATE styles SET stroke_width=:stroke_width, stroke_dash=:stroke_dash, stroke_colour=:stroke_colour, fill_colour=:fill_colour, path_mode=:path_mode WHERE id=:id;";
+constexpr char kInsertLine[] = "INSERT INTO lines (id, distance) VALUES (:id, :distance);";
+constexpr char kUpdateLine[] = "UPDATE lines SET distance=:distance WHERE id=:id;";
+constexpr char kInsertLinePoint[] = "INSERT INTO line_points (line_id,  point_index,  lat,  lon,  alt) VALUES (    :id, :point_index, :lat, :lon, :alt);";
+constexpr char kInsertPolygon[] = "INSERT INTO polygons (id, area) VALUES (:id, :area);";
+constexpr char kUpdatePolygon[] = "UPDATE polygons SET area=:area WHERE id=:id;";
+constexpr char kInsertPolygonPoint[] = "INSERT INTO polygon_points (polygon_id,  point_index,  lat,  lon,  alt) VALUES (       :id, :point_index, :lat, :lon, :alt);";
+constexpr char kInsertPolygonLoop[] = "INSERT INTO polygon_loops (polygon_id,  loop_index,  point_index) VALUES (       :id, :loop_index, :point_index);";
+constexpr char kInsertRoute[] = "INSERT INTO routes (id, type, distance, duration) VALUES (:id, :type, :distance, :duration);";
+constexpr char kUpdateRoute[] = "UPDATE routes SET type=:type, distance=:distance, duration=:duration WHERE id=:id;";
+constexpr char kInsertLinkedSegment[] = "INSERT INTO route_segments (route_id,  segment_index,  waypoint_id) VALUES (     :id, :segment_index, :waypoint_id);";
+constexpr char kInsertOwnPointSegment[] = "INSERT INTO route_segments (route_id,  segment_index,  routepoint_name,  routepoint_description,  routepoint_url,  routepoint_type,  routepoint_style,  routepoint_lat,  routepoint_lon,  routepoint_alt) VALUES (     :id, :segment_index, :routepoint_name, :routepoint_description, :routepoint_url, :routepoint_type, :routepoint_style, :routepoint_lat, :routepoint_lon, :routepoint_alt);";
+constexpr char kInsertRouteLink[] = "INSERT INTO route_links (route_id,  segment_index,  link_index,  road_name,  entry_name,  distance,  duration,  function) VALUES (     :id, :segment_index, :link_index, :road_name, :entry_name, :distance, :duration, :function);";
+constexpr char kInsertRoutePoint[] = "INSERT INTO route_points (route_id,  segment_index,  link_index,  point_index,  lat,  lon,  alt) VALUES (     :id, :segment_index, :link_index, :point_index, :lat, :lon, :alt);";
+constexpr char kInsertTrack[] = "INSERT INTO tracks (id, type, distance, duration) VALUES (:id, :type, :distance, :duration);";
+constexpr char kUpdateTrack[] = "UPDATE tracks SET type=:type, distance=:distance, duration=:duration WHERE id=:id;";
+constexpr char kInsertTrackPoint[] = "INSERT INTO track_points (track_id, segment_index, point_index, lat, lon, alt, vel_north, vel_east, vel_up, acc_horiz, acc_vert, time) VALUES   (      ?1,            ?2,          ?3,  ?4,  ?5,  ?6,        ?7,       ?8,     ?9,       ?10,      ?11,  ?12);";
+constexpr char kInsertWaypoint[] = "INSERT INTO waypoints (id, type, style, distance, lat, lon, alt) VALUES (:id, :type, :style, :distance, :lat, :lon, :alt);";
+constexpr char kUpdateWaypoint[] = "UPDATE waypoints SET type=:type, style=:style, distance=:distance, lat=:lat, lon=:lon, alt=:alt WHERE id=:id;";
+constexpr char kClearMembers[] = "DELETE FROM query_objects WHERE query_id=:query_id;";
+constexpr char kInsertMember[] = "INSERT INTO query_objects ( query_id,  object_id) VALUES (:query_id, :object_id);";
+constexpr char kClearPolygonLoops[] = "DELETE FROM polygon_loops  WHERE polygon_id=:id;";
+constexpr char kClearRouteLinks[] = "DELETE FROM route_links    WHERE route_id=:id;";
+constexpr char kClearRoutePoints[] = "DELETE FROM route_points   WHERE route_id=:id;";
+constexpr char kDeleteObject[] = "DELETE FROM objects       WHERE        id=:id;";
+constexpr char kDeleteBounds[] = "DELETE FROM bounds        WHERE        id=:id;";
+constexpr char kDeleteStyle[] = "DELETE FROM styles        WHERE        id=:id;";
+constexpr char kDeleteMembership[] = "DELETE FROM query_objects WHERE object_id=:id;";
+constexpr char kDeleteMembers[] = "DELETE FROM query_objects WHERE query_id=:id;";
+constexpr char kDeleteLine[] = "DELETE FROM lines WHERE id=:id;";
+constexpr char kDeleteLinePoints[] = "DELETE FROM line_points WHERE line_id=:id;";
+constexpr char kDeletePolygon[] = "DELETE FROM polygons WHERE id=:id;";
+constexpr char kDeletePolygonPoints[] = "DELETE FROM polygon_points WHERE polygon_id=:id;";
+constexpr char kDeletePolygonLoops[] = "DELETE FROM polygon_loops WHERE polygon_id=:id;";
+constexpr char kDeleteRoute[] = "DELETE FROM routes WHERE id=:id;";
+constexpr char kDeleteRouteSegments[] = "DELETE FROM route_segments WHERE route_id=:id;";
+constexpr char kDeleteRouteLinks[] = "DELETE FROM route_links WHERE route_id=:id;";
+constexpr char kDeleteRoutePoints[] = "DELETE FROM route_points WHERE route_id=:id;";
+constexpr char kDeleteTrack[] = "DELETE FROM tracks WHERE id=:id;";
+constexpr char kDeleteTrackPoints[] = "DELETE FROM track_points WHERE track_id=:id;";
+constexpr char kDeleteWaypoint[] = "DELETE FROM waypoints WHERE id=:id;";
+// clang-format on
+
 constexpr uint32_t kObjectRowParts = kLibraryPartName | kLibraryPartDescription | kLibraryPartUrl |
                                      kLibraryPartDateCreated | kLibraryPartDateModified;
 
@@ -123,7 +200,7 @@ void CLibraryDatabase3::BeginTransaction()
         mTransactionStatus = kNoErr;
         mWritten.clear();
         mStored.clear();
-        NStatus status = mHandle.Execute("BEGIN;");
+        NStatus status = mHandle.Execute(kBegin);
         if (status != kNoErr)
         {
             mTransactionFailed = true;
@@ -139,7 +216,7 @@ NStatus CLibraryDatabase3::EndTransaction()
     if (--mTransactionDepth > 0)
         return mTransactionFailed ? mTransactionStatus : kNoErr;
 
-    NStatus status = mTransactionFailed ? mTransactionStatus : mHandle.Execute("END;");
+    NStatus status = mTransactionFailed ? mTransactionStatus : mHandle.Execute(kEnd);
     if (status != kNoErr)
     {
         // The failed END leaves the transaction open; the roll-back ends it.
@@ -164,7 +241,7 @@ void CLibraryDatabase3::RollbackTransaction()
     mTransactionDepth = 0;
     if (!wasOpen)
         return;
-    mHandle.Execute("ROLLBACK;");
+    mHandle.Execute(kRollback);
     mLastStatus = mTransactionStatus != kNoErr ? mTransactionStatus : kNErrInternal;
     NDebug::Get().LogFormat(__FILE__, __LINE__, "Library batch rolled back, status %d", int(mLastStatus));
 
@@ -406,8 +483,7 @@ void CLibraryDatabase3::RemoveQueryRows(int64_t id, std::set<int64_t>& visited,
     if (loaded != nullptr)
         members = GetMemberIds(loaded);
     else
-        RunId("SELECT object_id FROM query_objects WHERE query_id=:id;", id,
-              [&](const NDBResult& row) { members.push_back(row.GetInt64(0)); });
+        RunId(kSelectMemberIds, id, [&](const NDBResult& row) { members.push_back(row.GetInt64(0)); });
 
     for (int64_t member : members)
     {
@@ -429,9 +505,9 @@ void CLibraryDatabase3::RemoveQueryRows(int64_t id, std::set<int64_t>& visited,
         }
         else
         {
-            RunId("DELETE FROM objects       WHERE        id=:id;", member);
-            RunId("DELETE FROM query_objects WHERE object_id=:id;", member);
-            RunId("DELETE FROM query_objects WHERE query_id=:id;", member);
+            RunId(kDeleteObject, member);
+            RunId(kDeleteMembership, member);
+            RunId(kDeleteMembers, member);
         }
     }
 }
@@ -443,20 +519,24 @@ bool CLibraryDatabase3::Contains(int64_t id)
     if (GetLoadedFeature(id) != nullptr || GetLoadedQuery(id) != nullptr)
         return true;
     int64_t count = 0;
-    RunId("SELECT count() FROM objects WHERE (id=:id);", id,
-          [&](const NDBResult& row) { count = row.GetInt64(0); });
+    RunId(kCountObject, id, [&](const NDBResult& row) { count = row.GetInt64(0); });
     return count != 0;
 }
 
-int32_t CLibraryDatabase3::GetStoredClass(int64_t id)
+int32_t CLibraryDatabase3::GetStoredClass(int64_t id, bool* locked)
 {
     int32_t stored = -1;
-    RunId("SELECT class FROM objects WHERE ID=:id;", id,
-          [&](const NDBResult& row) { stored = row.GetInt32(0); });
+    RunId(kSelectClass, id,
+          [&](const NDBResult& row)
+          {
+              stored = row.GetInt32(0);
+              if (locked != nullptr)
+                  *locked = row.GetInt64(1) != 0;
+          });
     return stored;
 }
 
-CLibraryObject* CLibraryDatabase3::Instantiate(int64_t id, int32_t stored)
+CLibraryObject* CLibraryDatabase3::Instantiate(int64_t id, int32_t stored, bool locked)
 {
     CLibraryObject* object = nullptr;
     switch (stored)
@@ -491,6 +571,8 @@ CLibraryObject* CLibraryDatabase3::Instantiate(int64_t id, int32_t stored)
     // The id comes first: joining the library may already load parts (a
     // container looks at its members), and they must be this object's.
     object->SetId(id);
+    if (locked)
+        object->SetAttributes(kLibraryObjectLocked);
     object->AddListener(this);
     CLibraryDatabase::AddObject(object, id);
     return object;
@@ -514,6 +596,7 @@ std::vector<CFeature*> CLibraryDatabase3::GetFeatures(const std::vector<int64_t>
         {
             int64_t id;
             int32_t stored;
+            bool locked;
             NString name, description, url;
             double created, modified;
             bool waypoint;
@@ -522,20 +605,15 @@ std::vector<CFeature*> CLibraryDatabase3::GetFeatures(const std::vector<int64_t>
             CCoordinate coordinate;
         };
         std::vector<Row> rows;
-        NDBQuery& query = GetQuery(
-            "SELECT objects.id, objects.class, objects.name, objects.description, objects.url, "
-            "objects.date_created, objects.date_modified, waypoints.id, waypoints.type, waypoints.style, "
-            "waypoints.distance, waypoints.lat, waypoints.lon, waypoints.alt FROM objects LEFT JOIN "
-            "waypoints "
-            "ON waypoints.id = objects.id WHERE (objects.class >= :first AND objects.class <= :last);");
+        NDBQuery& query = GetQuery(kSelectAllFeatureRows);
         query.SetInt64("first", kLibraryFirstFeatureClass);
         query.SetInt64("last", kLibraryLastFeatureClass);
         Run(query,
             [&](const NDBResult& row)
             {
-                rows.push_back({row.GetInt64(0), row.GetInt32(1), row.GetString(2), row.GetString(3),
-                                row.GetString(4), row.GetFloat64(5), row.GetFloat64(6), !row.IsNull(7),
-                                row.GetInt32(8), row.GetInt32(9), row.GetFloat64(10),
+                rows.push_back({row.GetInt64(0), row.GetInt32(1), row.GetInt64(14) != 0, row.GetString(2),
+                                row.GetString(3), row.GetString(4), row.GetFloat64(5), row.GetFloat64(6),
+                                !row.IsNull(7), row.GetInt32(8), row.GetInt32(9), row.GetFloat64(10),
                                 ReadCoordinate(row, 11)});
             });
         result.reserve(rows.size());
@@ -548,7 +626,7 @@ std::vector<CFeature*> CLibraryDatabase3::GetFeatures(const std::vector<int64_t>
                 continue;
             // A class code the store does not know reads as a waypoint.
             const int32_t known = CLibrarySchema::EncodeClass(CLibrarySchema::DecodeClass(row.stored));
-            CLibraryObject* object = Instantiate(row.id, known);
+            CLibraryObject* object = Instantiate(row.id, known, row.locked);
             if (object == nullptr)
                 continue;
             {
@@ -585,11 +663,12 @@ std::vector<CFeature*> CLibraryDatabase3::GetFeatures(const std::vector<int64_t>
             result.push_back(feature); // a repeat of one made just now
             continue;
         }
-        const int32_t stored = GetStoredClass(id);
+        bool locked = false;
+        const int32_t stored = GetStoredClass(id, &locked);
         if (stored < kLibraryFirstFeatureClass || stored > kLibraryLastFeatureClass)
             continue;
         const int32_t known = CLibrarySchema::EncodeClass(CLibrarySchema::DecodeClass(stored));
-        if (CLibraryObject* object = Instantiate(id, known))
+        if (CLibraryObject* object = Instantiate(id, known, locked))
             result.push_back(static_cast<CFeature*>(object));
     }
     return result;
@@ -601,8 +680,7 @@ std::vector<int64_t> CLibraryDatabase3::GetIdsInRange(int32_t first, int32_t las
     NDictionary arguments;
     arguments.SetValue("first", first);
     arguments.SetValue("last", last);
-    Run("SELECT id FROM objects WHERE (class >= :first AND class <= :last);", arguments,
-        [&](const NDBResult& row) { ids.push_back(row.GetInt64(0)); });
+    Run(kSelectIdsInRange, arguments, [&](const NDBResult& row) { ids.push_back(row.GetInt64(0)); });
     return ids;
 }
 
@@ -612,8 +690,7 @@ std::vector<NString> CLibraryDatabase3::GetNamesInRange(int32_t first, int32_t l
     NDictionary arguments;
     arguments.SetValue("first", first);
     arguments.SetValue("last", last);
-    Run("SELECT name FROM objects WHERE (class >= :first AND class <= :last);", arguments,
-        [&](const NDBResult& row) { names.push_back(row.GetString(0)); });
+    Run(kSelectNamesInRange, arguments, [&](const NDBResult& row) { names.push_back(row.GetString(0)); });
     return names;
 }
 
@@ -647,10 +724,7 @@ std::vector<CQuery*> CLibraryDatabase3::GetQueries(CQueryContainer* container)
         NDictionary arguments;
         arguments.SetValue("first", kLibraryFirstQueryClass);
         arguments.SetValue("last", kLibraryLastQueryClass);
-        Run("SELECT id FROM objects WHERE (class >= :first AND class <= :last) AND id NOT IN (SELECT "
-            "object_id FROM "
-            "query_objects);",
-            arguments, [&](const NDBResult& row) { ids.push_back(row.GetInt64(0)); });
+        Run(kSelectTopQueryIds, arguments, [&](const NDBResult& row) { ids.push_back(row.GetInt64(0)); });
     }
 
     for (int64_t id : ids)
@@ -664,10 +738,11 @@ std::vector<CQuery*> CLibraryDatabase3::GetQueries(CQueryContainer* container)
         // instantiate the same id again while it is being made.
         if (container != nullptr && id == container->GetId())
             continue;
-        const int32_t stored = GetStoredClass(id);
+        bool locked = false;
+        const int32_t stored = GetStoredClass(id, &locked);
         if (stored < kLibraryFirstQueryClass || stored > kLibraryLastQueryClass)
             continue;
-        CLibraryObject* object = Instantiate(id, stored);
+        CLibraryObject* object = Instantiate(id, stored, locked);
         if (object != nullptr)
             result.push_back(static_cast<CQuery*>(object));
     }
@@ -768,7 +843,7 @@ NStatus CLibraryDatabase3::LoadParts(CLibraryObject* object, uint32_t mask)
             if ((mask & kLibraryPartMemberIds) != 0 && Wants(object, kLibraryPartMemberIds))
             {
                 std::vector<int64_t> members;
-                RunId("SELECT object_id FROM query_objects WHERE query_id=:id;", id,
+                RunId(kSelectMemberIds, id,
                       [&](const NDBResult& row) { members.push_back(row.GetInt64(0)); });
                 if (object->IsClass(kLibraryClassContainer))
                     static_cast<CQueryContainer*>(object)->SetObjectIds(members);
@@ -798,7 +873,7 @@ NStatus CLibraryDatabase3::LoadParts(CLibraryObject* object, uint32_t mask)
 
 void CLibraryDatabase3::LoadObjectRow(CLibraryObject* object, int64_t id)
 {
-    RunId("SELECT name,description,url,date_created,date_modified FROM objects WHERE id=:id;", id,
+    RunId(kSelectObjectRow, id,
           [&](const NDBResult& row)
           {
               if (Wants(object, kLibraryPartName))
@@ -816,7 +891,7 @@ void CLibraryDatabase3::LoadObjectRow(CLibraryObject* object, int64_t id)
 
 void CLibraryDatabase3::LoadBounds(CFeature* feature, int64_t id)
 {
-    RunId("SELECT min_lon,max_lon,min_lat,max_lat FROM bounds WHERE id=:id;", id,
+    RunId(kSelectBounds, id,
           [&](const NDBResult& row)
           {
               feature->SetBounds(CCoordinateRect(CCoordinate(row.GetFloat64(3), row.GetFloat64(0)),
@@ -826,7 +901,7 @@ void CLibraryDatabase3::LoadBounds(CFeature* feature, int64_t id)
 
 void CLibraryDatabase3::LoadStyle(CFeature* feature, int64_t id)
 {
-    RunId("SELECT stroke_width,stroke_dash,stroke_colour,fill_colour,path_mode FROM styles WHERE id=:id;", id,
+    RunId(kSelectStyle, id,
           [&](const NDBResult& row)
           {
               if (feature->IsClass(kLibraryClassLine))
@@ -842,15 +917,13 @@ void CLibraryDatabase3::LoadLine(CFeatureLine* line, uint32_t mask, int64_t id)
     if ((mask & kLibraryPartGeometry) != 0 && Wants(line, kLibraryPartGeometry))
     {
         std::vector<CCoordinate> points;
-        RunId("SELECT lat,lon,alt FROM line_points WHERE line_id=:id ORDER BY point_index;", id,
-              [&](const NDBResult& row) { points.push_back(ReadCoordinate(row, 0)); });
+        RunId(kSelectLinePoints, id, [&](const NDBResult& row) { points.push_back(ReadCoordinate(row, 0)); });
         line->SetPoints(points);
     }
     // After the points, which compute a distance of their own: the stored
     // one is what the user last saw.
     if ((mask & (kLibraryPartDistance | kLibraryPartGeometry)) != 0 && distance)
-        RunId("SELECT distance FROM lines WHERE id=:id;", id,
-              [&](const NDBResult& row) { line->SetDistance(row.GetFloat64(0)); });
+        RunId(kSelectLine, id, [&](const NDBResult& row) { line->SetDistance(row.GetFloat64(0)); });
 }
 
 void CLibraryDatabase3::LoadPolygon(CFeaturePolygon* polygon, uint32_t mask, int64_t id)
@@ -860,21 +933,19 @@ void CLibraryDatabase3::LoadPolygon(CFeaturePolygon* polygon, uint32_t mask, int
     {
         std::vector<CCoordinate> points;
         std::vector<int32_t> loops;
-        RunId("SELECT lat,lon,alt FROM polygon_points WHERE polygon_id=:id ORDER BY point_index;", id,
+        RunId(kSelectPolygonPoints, id,
               [&](const NDBResult& row) { points.push_back(ReadCoordinate(row, 0)); });
-        RunId("SELECT point_index FROM polygon_loops WHERE polygon_id=:id ORDER BY loop_index;", id,
-              [&](const NDBResult& row) { loops.push_back(row.GetInt32(0)); });
+        RunId(kSelectPolygonLoops, id, [&](const NDBResult& row) { loops.push_back(row.GetInt32(0)); });
         polygon->SetPoints(points, loops);
     }
     if ((mask & (kLibraryPartArea | kLibraryPartGeometry)) != 0 && area)
-        RunId("SELECT area FROM polygons WHERE id=:id;", id,
-              [&](const NDBResult& row) { polygon->SetArea(row.GetFloat64(0)); });
+        RunId(kSelectPolygon, id, [&](const NDBResult& row) { polygon->SetArea(row.GetFloat64(0)); });
 }
 
 void CLibraryDatabase3::LoadRoute(CFeatureRoute* route, uint32_t mask, int64_t id)
 {
     if ((mask & (kLibraryPartType | kLibraryPartDistance | kLibraryPartDuration)) != 0)
-        RunId("SELECT type,distance,duration FROM routes WHERE id=:id;", id,
+        RunId(kSelectRoute, id,
               [&](const NDBResult& row)
               {
                   if (Wants(route, kLibraryPartType))
@@ -889,8 +960,7 @@ void CLibraryDatabase3::LoadRoute(CFeatureRoute* route, uint32_t mask, int64_t i
 
     // The waypoints the points refer to are brought in first.
     std::vector<int64_t> waypointIds;
-    RunId("SELECT waypoint_id FROM route_segments WHERE route_id=:id and waypoint_id != 0;", id,
-          [&](const NDBResult& row) { waypointIds.push_back(row.GetInt64(0)); });
+    RunId(kSelectRouteWaypointIds, id, [&](const NDBResult& row) { waypointIds.push_back(row.GetInt64(0)); });
     if (!waypointIds.empty())
     {
         RemoveDuplicateIds(waypointIds, true);
@@ -901,10 +971,7 @@ void CLibraryDatabase3::LoadRoute(CFeatureRoute* route, uint32_t mask, int64_t i
     // follow their stored order, so indexes with gaps lose nothing.
     std::vector<CRouteSegment*> segments;
     std::map<int64_t, size_t> segmentAt;
-    RunId("SELECT routepoint_name,routepoint_description,routepoint_url,routepoint_type,routepoint_style,"
-          "routepoint_lat,routepoint_lon,routepoint_alt,waypoint_id,segment_index FROM route_segments WHERE "
-          "(route_id=:id) ORDER BY segment_index;",
-          id,
+    RunId(kSelectRouteSegments, id,
           [&](const NDBResult& row)
           {
               const int64_t waypointId = row.GetInt64(8);
@@ -928,10 +995,7 @@ void CLibraryDatabase3::LoadRoute(CFeatureRoute* route, uint32_t mask, int64_t i
 
     std::map<std::pair<int64_t, int64_t>, CRouteLink*> links;
     std::map<int64_t, std::vector<CRouteLink*>> segmentLinks;
-    RunId("SELECT road_name,entry_name,distance,duration,function,segment_index,link_index FROM route_links "
-          "WHERE "
-          "(route_id=:id) ORDER BY segment_index, link_index;",
-          id,
+    RunId(kSelectRouteLinks, id,
           [&](const NDBResult& row)
           {
               const int64_t segment = row.GetInt64(5);
@@ -953,9 +1017,7 @@ void CLibraryDatabase3::LoadRoute(CFeatureRoute* route, uint32_t mask, int64_t i
     if (!links.empty())
     {
         std::map<CRouteLink*, std::vector<CCoordinate>> points;
-        RunId("SELECT lat,lon,alt,segment_index,link_index FROM route_points WHERE (route_id=:id) ORDER BY "
-              "segment_index, link_index, point_index;",
-              id,
+        RunId(kSelectRoutePoints, id,
               [&](const NDBResult& row)
               {
                   auto found = links.find(std::make_pair(row.GetInt64(3), row.GetInt64(4)));
@@ -978,7 +1040,7 @@ void CLibraryDatabase3::LoadRoute(CFeatureRoute* route, uint32_t mask, int64_t i
 void CLibraryDatabase3::LoadTrack(CFeatureTrack* track, uint32_t mask, int64_t id)
 {
     if ((mask & (kLibraryPartDistance | kLibraryPartDuration)) != 0)
-        RunId("SELECT type,distance,duration FROM tracks WHERE id=:id;", id,
+        RunId(kSelectTrack, id,
               [&](const NDBResult& row)
               {
                   if (Wants(track, kLibraryPartDistance))
@@ -992,10 +1054,7 @@ void CLibraryDatabase3::LoadTrack(CFeatureTrack* track, uint32_t mask, int64_t i
     // Segments 0 to the highest index; one without samples in the middle
     // stays as an empty segment.
     std::vector<std::vector<CTrackSample*>> samples;
-    RunId("SELECT lat,lon,alt,vel_north,vel_east,vel_up,acc_horiz,acc_vert,time,segment_index FROM "
-          "track_points WHERE "
-          "(track_id=:id) ORDER BY segment_index, point_index;",
-          id,
+    RunId(kSelectTrackPoints, id,
           [&](const NDBResult& row)
           {
               const int64_t segment = row.GetInt64(9);
@@ -1023,7 +1082,7 @@ void CLibraryDatabase3::LoadTrack(CFeatureTrack* track, uint32_t mask, int64_t i
 
 void CLibraryDatabase3::LoadWaypoint(CFeatureWaypoint* waypoint, int64_t id)
 {
-    RunId("SELECT type,style,distance,lat,lon,alt FROM waypoints WHERE id=:id;", id,
+    RunId(kSelectWaypoint, id,
           [&](const NDBResult& row) {
               SetWaypointRow(waypoint, row.GetInt32(0), row.GetInt32(1), row.GetFloat64(2),
                              ReadCoordinate(row, 3));
@@ -1076,9 +1135,7 @@ void CLibraryDatabase3::AddObject(CLibraryObject* object, int64_t id)
     {
         StLibraryObjectAttribute adding(object, kLibraryObjectAdding);
         // The objects row is written whole at once; its id is the row id.
-        NDBQuery& query = GetQuery("INSERT INTO objects (class, locked, deleted, name, description, url, "
-                                   "date_created, date_modified) VALUES (:class, :locked, :deleted, :name, "
-                                   ":description, :url, :date_created, :date_modified);");
+        NDBQuery& query = GetQuery(kInsertObject);
         SetObjectValues(query, object);
         NStatus status = Run(query);
         if (status == kNoErr)
@@ -1144,10 +1201,7 @@ void CLibraryDatabase3::SaveCommon(CLibraryObject* object, bool inserting, bool 
     const int64_t id = object->GetId();
     if (!inserting)
     {
-        NDBQuery& query =
-            GetQuery("UPDATE objects SET class=:class,locked=:locked, deleted=:deleted, name=:name, "
-                     "description=:description, "
-                     "url=:url, date_created=:date_created, date_modified=:date_modified WHERE id=:id;");
+        NDBQuery& query = GetQuery(kUpdateObject);
         query.SetInt64("id", id);
         SetObjectValues(query, object);
         Run(query);
@@ -1156,26 +1210,14 @@ void CLibraryDatabase3::SaveCommon(CLibraryObject* object, bool inserting, bool 
         return;
 
     CFeature* feature = static_cast<CFeature*>(object);
-    NDBQuery& bounds = GetQuery(
-        inserting
-            ? "INSERT INTO bounds (id, min_lon, max_lon, min_lat, max_lat) VALUES (:id, :min_lon, :max_lon, "
-              ":min_lat, :max_lat);"
-            : "UPDATE bounds SET min_lon=:min_lon, max_lon=:max_lon, min_lat=:min_lat, max_lat=:max_lat "
-              "WHERE "
-              "id=:id;");
+    NDBQuery& bounds = GetQuery(inserting ? kInsertBounds : kUpdateBounds);
     bounds.SetInt64("id", id);
     SetBoundsValues(bounds, feature->GetBounds());
     Run(bounds);
 
     if (!withStyle)
         return;
-    NDBQuery& style = GetQuery(
-        inserting
-            ? "INSERT INTO styles (id, stroke_width, stroke_dash, stroke_colour, fill_colour, path_mode) "
-              "VALUES "
-              "(:id, :stroke_width, :stroke_dash, :stroke_colour, :fill_colour, :path_mode);"
-            : "UPDATE styles SET stroke_width=:stroke_width, stroke_dash=:stroke_dash, "
-              "stroke_colour=:stroke_colour, fill_colour=:fill_colour, path_mode=:path_mode WHERE id=:id;");
+    NDBQuery& style = GetQuery(inserting ? kInsertStyle : kUpdateStyle);
     style.SetInt64("id", id);
     SetStyleValues(style, object->IsClass(kLibraryClassLine)
                               ? static_cast<CFeatureLine*>(object)->GetStyle()
@@ -1188,20 +1230,16 @@ void CLibraryDatabase3::SaveLine(CFeatureLine* line, bool inserting)
     const int64_t id = line->GetId();
     const bool geometry = Holds(line, inserting, kLibraryPartGeometry);
     if (geometry && !inserting)
-        RunId("DELETE FROM line_points WHERE line_id=:id;", id);
+        RunId(kDeleteLinePoints, id);
     SaveCommon(line, inserting, true);
-    NDBQuery& arguments = GetQuery(inserting ? "INSERT INTO lines (id, distance) VALUES (:id, :distance);"
-                                             : "UPDATE lines SET distance=:distance WHERE id=:id;");
+    NDBQuery& arguments = GetQuery(inserting ? kInsertLine : kUpdateLine);
     arguments.SetInt64("id", id);
     arguments.SetFloat64("distance", line->GetDistance());
     Run(arguments);
     if (!geometry)
         return;
     const std::vector<CCoordinate> points = line->GetPoints();
-    NDBQuery& point =
-        GetQuery("INSERT INTO line_points (line_id,  point_index,  lat,  lon,  alt) VALUES (    :id, "
-                 ":point_index, :lat, "
-                 ":lon, :alt);");
+    NDBQuery& point = GetQuery(kInsertLinePoint);
     for (size_t i = 0; i < points.size(); i++)
     {
         point.SetInt64("id", id);
@@ -1217,12 +1255,11 @@ void CLibraryDatabase3::SavePolygon(CFeaturePolygon* polygon, bool inserting)
     const bool geometry = Holds(polygon, inserting, kLibraryPartGeometry);
     if (geometry && !inserting)
     {
-        RunId("DELETE FROM polygon_points WHERE polygon_id=:id;", id);
-        RunId("DELETE FROM polygon_loops  WHERE polygon_id=:id;", id);
+        RunId(kDeletePolygonPoints, id);
+        RunId(kClearPolygonLoops, id);
     }
     SaveCommon(polygon, inserting, true);
-    NDBQuery& arguments = GetQuery(inserting ? "INSERT INTO polygons (id, area) VALUES (:id, :area);"
-                                             : "UPDATE polygons SET area=:area WHERE id=:id;");
+    NDBQuery& arguments = GetQuery(inserting ? kInsertPolygon : kUpdatePolygon);
     arguments.SetInt64("id", id);
     arguments.SetFloat64("area", polygon->GetArea());
     Run(arguments);
@@ -1231,10 +1268,7 @@ void CLibraryDatabase3::SavePolygon(CFeaturePolygon* polygon, bool inserting)
     std::vector<CCoordinate> points;
     std::vector<int32_t> loops;
     polygon->GetPoints(points, loops);
-    NDBQuery& point =
-        GetQuery("INSERT INTO polygon_points (polygon_id,  point_index,  lat,  lon,  alt) VALUES ("
-                 "       :id, "
-                 ":point_index, :lat, :lon, :alt);");
+    NDBQuery& point = GetQuery(kInsertPolygonPoint);
     for (size_t i = 0; i < points.size(); i++)
     {
         point.SetInt64("id", id);
@@ -1242,10 +1276,7 @@ void CLibraryDatabase3::SavePolygon(CFeaturePolygon* polygon, bool inserting)
         if (Run(point) != kNoErr)
             return;
     }
-    NDBQuery& loop =
-        GetQuery("INSERT INTO polygon_loops (polygon_id,  loop_index,  point_index) VALUES (       :id, "
-                 ":loop_index, "
-                 ":point_index);");
+    NDBQuery& loop = GetQuery(kInsertPolygonLoop);
     for (size_t i = 0; i < loops.size(); i++)
     {
         loop.SetInt64("id", id);
@@ -1262,15 +1293,12 @@ void CLibraryDatabase3::SaveRoute(CFeatureRoute* route, bool inserting)
     const bool geometry = Holds(route, inserting, kLibraryPartGeometry);
     if (geometry && !inserting)
     {
-        RunId("DELETE FROM route_segments WHERE route_id=:id;", id);
-        RunId("DELETE FROM route_links    WHERE route_id=:id;", id);
-        RunId("DELETE FROM route_points   WHERE route_id=:id;", id);
+        RunId(kDeleteRouteSegments, id);
+        RunId(kClearRouteLinks, id);
+        RunId(kClearRoutePoints, id);
     }
     SaveCommon(route, inserting, false);
-    NDBQuery& arguments = GetQuery(
-        inserting
-            ? "INSERT INTO routes (id, type, distance, duration) VALUES (:id, :type, :distance, :duration);"
-            : "UPDATE routes SET type=:type, distance=:distance, duration=:duration WHERE id=:id;");
+    NDBQuery& arguments = GetQuery(inserting ? kInsertRoute : kUpdateRoute);
     arguments.SetInt64("id", id);
     arguments.SetInt64("type", CLibrarySchema::EncodeRouteType(route->GetType()));
     arguments.SetFloat64("distance", route->GetDistance());
@@ -1289,11 +1317,7 @@ void CLibraryDatabase3::SaveRoute(CFeatureRoute* route, bool inserting)
         const int64_t waypointId = point != nullptr ? point->GetWaypointId() : 0;
         if (waypointId != 0)
         {
-            NDBQuery& row =
-                GetQuery("INSERT INTO route_segments (route_id,  segment_index,  waypoint_id) VALUES ("
-                         "     :id, "
-                         ":segment_index, "
-                         ":waypoint_id);");
+            NDBQuery& row = GetQuery(kInsertLinkedSegment);
             row.SetInt64("id", id);
             row.SetInt64("segment_index", int32_t(s));
             row.SetInt64("waypoint_id", waypointId);
@@ -1302,14 +1326,7 @@ void CLibraryDatabase3::SaveRoute(CFeatureRoute* route, bool inserting)
         else if (point != nullptr)
         {
             const CCoordinate coordinate = point->GetCoordinate();
-            NDBQuery& row = GetQuery(
-                "INSERT INTO route_segments (route_id,  segment_index,  routepoint_name,  "
-                "routepoint_description,  "
-                "routepoint_url,  routepoint_type,  routepoint_style,  routepoint_lat,  routepoint_lon,  "
-                "routepoint_alt) VALUES (     :id, :segment_index, :routepoint_name, "
-                ":routepoint_description, "
-                ":routepoint_url, :routepoint_type, :routepoint_style, :routepoint_lat, :routepoint_lon, "
-                ":routepoint_alt);");
+            NDBQuery& row = GetQuery(kInsertOwnPointSegment);
             row.SetInt64("id", id);
             row.SetInt64("segment_index", int32_t(s));
             row.SetString("routepoint_name", point->GetName());
@@ -1329,12 +1346,7 @@ void CLibraryDatabase3::SaveRoute(CFeatureRoute* route, bool inserting)
         for (size_t l = 0; l < links.size(); l++)
         {
             const CRouteLink* link = links[l];
-            NDBQuery& linkRow = GetQuery(
-                "INSERT INTO route_links (route_id,  segment_index,  link_index,  road_name,  entry_name,  "
-                "distance,  "
-                "duration,  function) VALUES (     :id, :segment_index, :link_index, :road_name, "
-                ":entry_name, "
-                ":distance, :duration, :function);");
+            NDBQuery& linkRow = GetQuery(kInsertRouteLink);
             linkRow.SetInt64("id", id);
             linkRow.SetInt64("segment_index", int32_t(s));
             linkRow.SetInt64("link_index", int32_t(l));
@@ -1344,10 +1356,7 @@ void CLibraryDatabase3::SaveRoute(CFeatureRoute* route, bool inserting)
             linkRow.SetFloat64("duration", link->GetDuration());
             linkRow.SetInt64("function", CLibrarySchema::EncodeLinkFunction(link->GetFunction()));
             Run(linkRow);
-            NDBQuery& pointRow = GetQuery(
-                "INSERT INTO route_points (route_id,  segment_index,  link_index,  point_index,  lat,  "
-                "lon,  alt) "
-                "VALUES (     :id, :segment_index, :link_index, :point_index, :lat, :lon, :alt);");
+            NDBQuery& pointRow = GetQuery(kInsertRoutePoint);
             const std::vector<CCoordinate>& points = link->GetPoints();
             for (size_t p = 0; p < points.size(); p++)
             {
@@ -1366,12 +1375,9 @@ void CLibraryDatabase3::SaveTrack(CFeatureTrack* track, bool inserting)
     const int64_t id = track->GetId();
     const bool geometry = Holds(track, inserting, kLibraryPartGeometry);
     if (geometry && !inserting)
-        RunId("DELETE FROM track_points WHERE track_id=:id;", id);
+        RunId(kDeleteTrackPoints, id);
     SaveCommon(track, inserting, false);
-    NDBQuery& arguments = GetQuery(
-        inserting
-            ? "INSERT INTO tracks (id, type, distance, duration) VALUES (:id, :type, :distance, :duration);"
-            : "UPDATE tracks SET type=:type, distance=:distance, duration=:duration WHERE id=:id;");
+    NDBQuery& arguments = GetQuery(inserting ? kInsertTrack : kUpdateTrack);
     arguments.SetInt64("id", id);
     arguments.SetInt64("type", 1);
     arguments.SetFloat64("distance", track->GetDistance());
@@ -1381,12 +1387,7 @@ void CLibraryDatabase3::SaveTrack(CFeatureTrack* track, bool inserting)
         return;
 
     // One query of twelve positional values, reused for every sample.
-    NDBQuery& row =
-        GetQuery("INSERT INTO track_points (track_id, segment_index, point_index, lat, lon, alt, "
-                 "vel_north, "
-                 "vel_east, vel_up, acc_horiz, acc_vert, time) VALUES   (      ?1,            ?2,         "
-                 " ?3,  "
-                 "?4,  ?5,  ?6,        ?7,       ?8,     ?9,       ?10,      ?11,  ?12);");
+    NDBQuery& row = GetQuery(kInsertTrackPoint);
     const std::vector<CTrackSegment*> segments = track->GetSegments();
     for (size_t s = 0; s < segments.size(); s++)
     {
@@ -1418,13 +1419,7 @@ void CLibraryDatabase3::SaveWaypoint(CFeatureWaypoint* waypoint, bool inserting)
 {
     SaveCommon(waypoint, inserting, false);
     const CCoordinate coordinate = waypoint->GetCoordinate();
-    NDBQuery& arguments = GetQuery(
-        inserting
-            ? "INSERT INTO waypoints (id, type, style, distance, lat, lon, alt) VALUES (:id, :type, :style, "
-              ":distance, :lat, :lon, :alt);"
-            : "UPDATE waypoints SET type=:type, style=:style, distance=:distance, lat=:lat, lon=:lon, "
-              "alt=:alt "
-              "WHERE id=:id;");
+    NDBQuery& arguments = GetQuery(inserting ? kInsertWaypoint : kUpdateWaypoint);
     arguments.SetInt64("id", waypoint->GetId());
     arguments.SetInt64("type", CLibrarySchema::EncodeSymbolType(waypoint->GetType()));
     arguments.SetInt64("style", CLibrarySchema::EncodeSymbolStyle(waypoint->GetStyle()));
@@ -1441,7 +1436,7 @@ void CLibraryDatabase3::SaveMembers(CLibraryObject* query, bool inserting)
     NDictionary arguments;
     arguments.SetValue("query_id", query->GetId());
     if (members && !inserting)
-        Run("DELETE FROM query_objects WHERE query_id=:query_id;", arguments);
+        Run(kClearMembers, arguments);
     if (!inserting)
         SaveCommon(query, inserting, false);
     if (!members)
@@ -1449,7 +1444,7 @@ void CLibraryDatabase3::SaveMembers(CLibraryObject* query, bool inserting)
     for (int64_t member : GetMemberIds(query))
     {
         arguments.SetValue("object_id", member);
-        Run("INSERT INTO query_objects ( query_id,  object_id) VALUES (:query_id, :object_id);", arguments);
+        Run(kInsertMember, arguments);
     }
 }
 
@@ -1488,38 +1483,38 @@ void CLibraryDatabase3::RemoveObject(CLibraryObject* object)
 void CLibraryDatabase3::DeleteRows(CLibraryObject* object)
 {
     const int64_t id = object->GetId();
-    RunId("DELETE FROM objects       WHERE        id=:id;", id);
-    RunId("DELETE FROM bounds        WHERE        id=:id;", id);
-    RunId("DELETE FROM styles        WHERE        id=:id;", id);
-    RunId("DELETE FROM query_objects WHERE object_id=:id;", id);
+    RunId(kDeleteObject, id);
+    RunId(kDeleteBounds, id);
+    RunId(kDeleteStyle, id);
+    RunId(kDeleteMembership, id);
     switch (object->GetClass())
     {
     case kLibraryClassLine:
-        RunId("DELETE FROM lines WHERE id=:id;", id);
-        RunId("DELETE FROM line_points WHERE line_id=:id;", id);
+        RunId(kDeleteLine, id);
+        RunId(kDeleteLinePoints, id);
         break;
     case kLibraryClassPolygon:
-        RunId("DELETE FROM polygons WHERE id=:id;", id);
-        RunId("DELETE FROM polygon_points WHERE polygon_id=:id;", id);
-        RunId("DELETE FROM polygon_loops WHERE polygon_id=:id;", id);
+        RunId(kDeletePolygon, id);
+        RunId(kDeletePolygonPoints, id);
+        RunId(kDeletePolygonLoops, id);
         break;
     case kLibraryClassRoute:
-        RunId("DELETE FROM routes WHERE id=:id;", id);
-        RunId("DELETE FROM route_segments WHERE route_id=:id;", id);
-        RunId("DELETE FROM route_links WHERE route_id=:id;", id);
-        RunId("DELETE FROM route_points WHERE route_id=:id;", id);
+        RunId(kDeleteRoute, id);
+        RunId(kDeleteRouteSegments, id);
+        RunId(kDeleteRouteLinks, id);
+        RunId(kDeleteRoutePoints, id);
         break;
     case kLibraryClassTrack:
-        RunId("DELETE FROM tracks WHERE id=:id;", id);
-        RunId("DELETE FROM track_points WHERE track_id=:id;", id);
+        RunId(kDeleteTrack, id);
+        RunId(kDeleteTrackPoints, id);
         break;
     case kLibraryClassWaypoint:
-        RunId("DELETE FROM waypoints WHERE id=:id;", id);
+        RunId(kDeleteWaypoint, id);
         break;
     case kLibraryClassContainer:
     case kLibraryClassSimple:
         // A removed query's member rows would otherwise stay behind.
-        RunId("DELETE FROM query_objects WHERE query_id=:id;", id);
+        RunId(kDeleteMembers, id);
         break;
     default:
         break;

@@ -96,16 +96,19 @@ private:
     // A statement whose one parameter is ":id".
     NStatus RunId(const char* sql, int64_t id, const NDBResultFunctor& callback = nullptr);
 
-    // The query kept for a statement text (a literal of this file): one
+    // The query kept for a statement text (a constant of this file): one
     // string per text, so the handle finds its prepared statement at once,
     // and typed values that stay in place from row to row. Every user sets
     // all values of its text each time.
     NDBQuery& GetQuery(const char* sql);
 
     // The object of the stored class for the id, listened to, or none when the
-    // id is unknown or of the other kind (features or queries).
-    CLibraryObject* Instantiate(int64_t id, int32_t storedClass);
-    int32_t GetStoredClass(int64_t id);
+    // id is unknown or of the other kind (features or queries). The stored
+    // locked flag becomes the object's locked attribute.
+    CLibraryObject* Instantiate(int64_t id, int32_t storedClass, bool locked);
+    // The stored class of the id (-1 when there is no row) and, when asked
+    // for, its stored locked flag.
+    int32_t GetStoredClass(int64_t id, bool* locked = nullptr);
     std::vector<int64_t> GetIdsInRange(int32_t first, int32_t last);
     std::vector<NString> GetNamesInRange(int32_t first, int32_t last);
     std::vector<int64_t> GetMemberIds(CLibraryObject* query);

@@ -9,18 +9,15 @@ namespace
 {
 // The route_links statement keeps the tab before entry_name's type that
 // files made so far carry in their schema text.
+// clang-format off
 const std::vector<const char*> kCreationStatements = {
     "PRAGMA encoding='UTF-8';",
     "PRAGMA auto_vacuum=1;",
     "CREATE TABLE config(version INTEGER);",
     "INSERT INTO  config(version) VALUES (:version);",
-    "CREATE TABLE objects(id INTEGER PRIMARY KEY, class INTEGER, locked INTEGER, deleted INTEGER, name TEXT, "
-    "description TEXT, url TEXT, date_created INTEGER, date_modified INTEGER, data BLOB);",
-    "CREATE VIRTUAL TABLE bounds USING rtree(id INTEGER PRIMARY KEY, min_lon REAL, max_lon REAL, min_lat "
-    "REAL, "
-    "max_lat REAL);",
-    "CREATE TABLE styles(id INTEGER PRIMARY KEY, stroke_width REAL, stroke_dash TEXT, stroke_colour INTEGER, "
-    "fill_colour INTEGER, path_mode INTEGER);",
+    "CREATE TABLE objects(id INTEGER PRIMARY KEY, class INTEGER, locked INTEGER, deleted INTEGER, name TEXT, description TEXT, url TEXT, date_created INTEGER, date_modified INTEGER, data BLOB);",
+    "CREATE VIRTUAL TABLE bounds USING rtree(id INTEGER PRIMARY KEY, min_lon REAL, max_lon REAL, min_lat REAL, max_lat REAL);",
+    "CREATE TABLE styles(id INTEGER PRIMARY KEY, stroke_width REAL, stroke_dash TEXT, stroke_colour INTEGER, fill_colour INTEGER, path_mode INTEGER);",
     "CREATE INDEX idx_objects_class ON objects (class);",
     "CREATE TABLE lines(id INTEGER PRIMARY KEY, distance REAL);",
     "CREATE TABLE line_points(line_id INTEGER, point_index INTEGER, lat REAL, lon REAL, alt REAL);",
@@ -31,31 +28,69 @@ const std::vector<const char*> kCreationStatements = {
     "CREATE INDEX idx_polygon_points ON polygon_points (polygon_id);",
     "CREATE INDEX idx_polygon_loops  ON polygon_loops  (polygon_id);",
     "CREATE TABLE routes(id INTEGER PRIMARY KEY, type INTEGER, distance REAL, duration REAL);",
-    "CREATE TABLE route_segments(route_id INTEGER, segment_index INTEGER, routepoint_name TEXT, "
-    "routepoint_description TEXT, routepoint_url TEXT, routepoint_type INTEGER, routepoint_style INTEGER, "
-    "routepoint_lat REAL, routepoint_lon REAL, routepoint_alt REAL, waypoint_id INTEGER);",
-    "CREATE TABLE route_links(route_id INTEGER, segment_index INTEGER, link_index INTEGER, road_name TEXT, "
-    "entry_name\t TEXT, distance REAL, duration REAL, function INTEGER);",
-    "CREATE TABLE route_points(route_id INTEGER, segment_index INTEGER, link_index INTEGER, point_index "
-    "INTEGER, "
-    "lat REAL, lon REAL, alt REAL);",
+    "CREATE TABLE route_segments(route_id INTEGER, segment_index INTEGER, routepoint_name TEXT, routepoint_description TEXT, routepoint_url TEXT, routepoint_type INTEGER, routepoint_style INTEGER, routepoint_lat REAL, routepoint_lon REAL, routepoint_alt REAL, waypoint_id INTEGER);",
+    "CREATE TABLE route_links(route_id INTEGER, segment_index INTEGER, link_index INTEGER, road_name TEXT, entry_name\t TEXT, distance REAL, duration REAL, function INTEGER);",
+    "CREATE TABLE route_points(route_id INTEGER, segment_index INTEGER, link_index INTEGER, point_index INTEGER, lat REAL, lon REAL, alt REAL);",
     "CREATE INDEX idx_route_segments ON route_segments (route_id);",
     "CREATE INDEX idx_route_links    ON route_links    (route_id, segment_index);",
     "CREATE INDEX idx_route_points   ON route_points   (route_id, segment_index, link_index);",
     "CREATE TABLE tracks(id INTEGER PRIMARY KEY, type INTEGER, distance REAL, duration REAL);",
-    "CREATE TABLE track_points(track_id INTEGER, segment_index INTEGER, point_index INTEGER, lat REAL, lon "
-    "REAL, "
-    "alt REAL, vel_north REAL, vel_east REAL, vel_up REAL, acc_horiz REAL, acc_vert REAL, time REAL);",
+    "CREATE TABLE track_points(track_id INTEGER, segment_index INTEGER, point_index INTEGER, lat REAL, lon REAL, alt REAL, vel_north REAL, vel_east REAL, vel_up REAL, acc_horiz REAL, acc_vert REAL, time REAL);",
     "CREATE INDEX idx_track_points ON track_points (track_id, segment_index);",
-    "CREATE TABLE waypoints(id INTEGER PRIMARY KEY, type INTEGER, style INTEGER, distance REAL, lat REAL, "
-    "lon REAL, alt REAL);",
+    "CREATE TABLE waypoints(id INTEGER PRIMARY KEY, type INTEGER, style INTEGER, distance REAL, lat REAL, lon REAL, alt REAL);",
     "CREATE TABLE query_objects(query_id INTEGER, object_id INTEGER);",
     "CREATE INDEX idx_query_objects_qid ON query_objects (query_id);",
     "CREATE INDEX idx_query_objects_oid ON query_objects (object_id);",
 };
 
+// Version 3 to 4, first step: the segments are mended (UpgradeFrom3To4).
+const char* const kUpgrade3To4Renumbering[] = {
+    "DROP TABLE IF EXISTS temp.tmp_segments;",
+    "DELETE FROM route_links WHERE EXISTS (SELECT 1 FROM route_segments s WHERE s.route_id=route_links.route_id AND s.segment_index=route_links.segment_index AND s.waypoint_id NOT IN (SELECT id FROM waypoints));",
+    "DELETE FROM route_points WHERE EXISTS (SELECT 1 FROM route_segments s WHERE s.route_id=route_points.route_id AND s.segment_index=route_points.segment_index AND s.waypoint_id NOT IN (SELECT id FROM waypoints));",
+    "DELETE FROM route_segments WHERE waypoint_id NOT IN (SELECT id FROM waypoints);",
+    "CREATE TEMP TABLE tmp_segments AS SELECT route_id, segment_index AS old_index, (ROW_NUMBER() OVER (PARTITION BY route_id ORDER BY segment_index)) - 1 AS new_index FROM (SELECT DISTINCT route_id, segment_index FROM route_segments);",
+    "CREATE INDEX temp.idx_tmp_segments ON tmp_segments (route_id, old_index);",
+    "UPDATE route_segments SET segment_index=(SELECT new_index FROM tmp_segments t WHERE t.route_id=route_segments.route_id AND t.old_index=route_segments.segment_index);",
+    "DELETE FROM route_links WHERE NOT EXISTS (SELECT 1 FROM tmp_segments t WHERE t.route_id=route_links.route_id AND t.old_index=route_links.segment_index);",
+    "UPDATE route_links SET segment_index=(SELECT new_index FROM tmp_segments t WHERE t.route_id=route_links.route_id AND t.old_index=route_links.segment_index);",
+    "DELETE FROM route_points WHERE NOT EXISTS (SELECT 1 FROM tmp_segments t WHERE t.route_id=route_points.route_id AND t.old_index=route_points.segment_index);",
+    "UPDATE route_points SET segment_index=(SELECT new_index FROM tmp_segments t WHERE t.route_id=route_points.route_id AND t.old_index=route_points.segment_index);",
+    "DROP TABLE temp.tmp_segments;",
+};
+
+// Version 3 to 4, second step: the segments table of version 4.
+const char* const kUpgrade3To4Segments[] = {
+    "UPDATE config SET version=4;",
+    "CREATE TABLE route_segments_new(route_id INTEGER, segment_index INTEGER, routepoint_name TEXT, routepoint_type INTEGER, routepoint_lat REAL, routepoint_lon REAL, routepoint_alt REAL, waypoint_id INTEGER);",
+    "INSERT INTO route_segments_new (route_id, segment_index, waypoint_id)  SELECT route_id, segment_index, waypoint_id   FROM  route_segments;",
+    "ALTER TABLE route_segments     RENAME TO route_segments_old;",
+    "ALTER TABLE route_segments_new RENAME TO route_segments;",
+    "DROP  TABLE route_segments_old;",
+    "CREATE INDEX idx_route_segments ON route_segments (route_id);",
+};
+
+// Version 4 to 5: route points and waypoints gain label styles.
+const char* const kUpgrade4To5[] = {
+    "UPDATE config SET version=5;",
+    "CREATE TABLE route_segments_new(route_id INTEGER, segment_index INTEGER, routepoint_name TEXT, routepoint_description TEXT, routepoint_url TEXT, routepoint_type INTEGER, routepoint_style INTEGER, routepoint_lat REAL, routepoint_lon REAL, routepoint_alt REAL, waypoint_id INTEGER);",
+    "INSERT INTO route_segments_new (route_id, segment_index, routepoint_name, routepoint_type, routepoint_lat, routepoint_lon, routepoint_alt, waypoint_id)  SELECT route_id, segment_index, routepoint_name, routepoint_type, routepoint_lat, routepoint_lon, routepoint_alt, waypoint_id   FROM  route_segments;",
+    "UPDATE route_segments_new SET routepoint_style=2;",
+    "ALTER TABLE route_segments     RENAME TO route_segments_old;",
+    "ALTER TABLE route_segments_new RENAME TO route_segments;",
+    "DROP  TABLE route_segments_old;",
+    "CREATE INDEX idx_route_segments ON route_segments (route_id);",
+    "CREATE TABLE waypoints_new(id INTEGER PRIMARY KEY, type INTEGER, style INTEGER, distance REAL, lat REAL, lon REAL, alt REAL);",
+    "INSERT INTO waypoints_new (id, type, distance, lat, lon, alt)  SELECT id, type, distance, lat, lon, alt   FROM  waypoints;",
+    "UPDATE waypoints_new SET style=3;",
+    "ALTER TABLE waypoints     RENAME TO waypoints_old;",
+    "ALTER TABLE waypoints_new RENAME TO waypoints;",
+    "DROP  TABLE waypoints_old;",
+};
+// clang-format on
+
 // Runs statements in order, stopping at the first failure.
-NStatus RunAll(NDBHandle& handle, std::initializer_list<const char*> statements)
+template <size_t N> NStatus RunAll(NDBHandle& handle, const char* const (&statements)[N])
 {
     for (const char* sql : statements)
     {
@@ -140,74 +175,18 @@ NStatus CLibrarySchema::UpgradeFrom3To4(NDBHandle& handle)
     // those of routes that lost some) are renumbered 0, 1, 2 ... in their old
     // order, since version 3 did not keep the indexes dense and the loader
     // reads indexes 0 to count-1. Links and link points follow their segment.
-    NStatus status =
-        RunAll(handle, {"DROP TABLE IF EXISTS temp.tmp_segments;",
-                        "DELETE FROM route_links WHERE EXISTS (SELECT 1 FROM route_segments s WHERE "
-                        "s.route_id=route_links.route_id AND s.segment_index=route_links.segment_index AND "
-                        "s.waypoint_id NOT IN (SELECT id FROM waypoints));",
-                        "DELETE FROM route_points WHERE EXISTS (SELECT 1 FROM route_segments s WHERE "
-                        "s.route_id=route_points.route_id AND s.segment_index=route_points.segment_index AND "
-                        "s.waypoint_id NOT IN (SELECT id FROM waypoints));",
-                        "DELETE FROM route_segments WHERE waypoint_id NOT IN (SELECT id FROM waypoints);",
-                        "CREATE TEMP TABLE tmp_segments AS SELECT route_id, segment_index AS old_index, "
-                        "(ROW_NUMBER() OVER (PARTITION BY route_id ORDER BY segment_index)) - 1 AS new_index "
-                        "FROM (SELECT DISTINCT route_id, segment_index FROM route_segments);",
-                        "CREATE INDEX temp.idx_tmp_segments ON tmp_segments (route_id, old_index);",
-                        "UPDATE route_segments SET segment_index=(SELECT new_index FROM tmp_segments t WHERE "
-                        "t.route_id=route_segments.route_id AND t.old_index=route_segments.segment_index);",
-                        "DELETE FROM route_links WHERE NOT EXISTS (SELECT 1 FROM tmp_segments t WHERE "
-                        "t.route_id=route_links.route_id AND t.old_index=route_links.segment_index);",
-                        "UPDATE route_links SET segment_index=(SELECT new_index FROM tmp_segments t WHERE "
-                        "t.route_id=route_links.route_id AND t.old_index=route_links.segment_index);",
-                        "DELETE FROM route_points WHERE NOT EXISTS (SELECT 1 FROM tmp_segments t WHERE "
-                        "t.route_id=route_points.route_id AND t.old_index=route_points.segment_index);",
-                        "UPDATE route_points SET segment_index=(SELECT new_index FROM tmp_segments t WHERE "
-                        "t.route_id=route_points.route_id AND t.old_index=route_points.segment_index);",
-                        "DROP TABLE temp.tmp_segments;"});
+    NStatus status = RunAll(handle, kUpgrade3To4Renumbering);
     if (status != kNoErr)
         return status;
 
-    return RunAll(
-        handle,
-        {"UPDATE config SET version=4;",
-         "CREATE TABLE route_segments_new(route_id INTEGER, segment_index INTEGER, routepoint_name TEXT, "
-         "routepoint_type INTEGER, routepoint_lat REAL, routepoint_lon REAL, routepoint_alt REAL, "
-         "waypoint_id INTEGER);",
-         "INSERT INTO route_segments_new (route_id, segment_index, waypoint_id)  SELECT route_id, "
-         "segment_index, waypoint_id   FROM  route_segments;",
-         "ALTER TABLE route_segments     RENAME TO route_segments_old;",
-         "ALTER TABLE route_segments_new RENAME TO route_segments;", "DROP  TABLE route_segments_old;",
-         "CREATE INDEX idx_route_segments ON route_segments (route_id);"});
+    return RunAll(handle, kUpgrade3To4Segments);
 }
 
 NStatus CLibrarySchema::UpgradeFrom4To5(NDBHandle& handle)
 {
     // Old route points take stored style 2 (symbol), old waypoints stored
     // style 3 (symbol and name), as they were shown before styles existed.
-    return RunAll(
-        handle,
-        {"UPDATE config SET version=5;",
-         "CREATE TABLE route_segments_new(route_id INTEGER, segment_index INTEGER, routepoint_name TEXT, "
-         "routepoint_description TEXT, routepoint_url TEXT, routepoint_type INTEGER, routepoint_style "
-         "INTEGER, "
-         "routepoint_lat REAL, routepoint_lon REAL, routepoint_alt REAL, waypoint_id INTEGER);",
-         "INSERT INTO route_segments_new (route_id, segment_index, routepoint_name, routepoint_type, "
-         "routepoint_lat, routepoint_lon, routepoint_alt, waypoint_id)  SELECT route_id, segment_index, "
-         "routepoint_name, routepoint_type, routepoint_lat, routepoint_lon, routepoint_alt, waypoint_id   "
-         "FROM  "
-         "route_segments;",
-         "UPDATE route_segments_new SET routepoint_style=2;",
-         "ALTER TABLE route_segments     RENAME TO route_segments_old;",
-         "ALTER TABLE route_segments_new RENAME TO route_segments;", "DROP  TABLE route_segments_old;",
-         "CREATE INDEX idx_route_segments ON route_segments (route_id);",
-         "CREATE TABLE waypoints_new(id INTEGER PRIMARY KEY, type INTEGER, style INTEGER, distance REAL, lat "
-         "REAL, "
-         "lon REAL, alt REAL);",
-         "INSERT INTO waypoints_new (id, type, distance, lat, lon, alt)  SELECT id, type, distance, lat, "
-         "lon, alt   "
-         "FROM  waypoints;",
-         "UPDATE waypoints_new SET style=3;", "ALTER TABLE waypoints     RENAME TO waypoints_old;",
-         "ALTER TABLE waypoints_new RENAME TO waypoints;", "DROP  TABLE waypoints_old;"});
+    return RunAll(handle, kUpgrade4To5);
 }
 
 NStatus CLibrarySchema::UpgradeFile(NDBHandle& handle, const NFile& archive)

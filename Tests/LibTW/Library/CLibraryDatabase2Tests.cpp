@@ -11,6 +11,7 @@
 #include "CTrackSample.h"
 #include "CTrackSegment.h"
 #include "FeatureTestSupport.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,38 @@ TEST(CLibraryDatabase2, WaypointsAndSkippedEntries)
     EXPECT_EQ(some[0]->GetId(), 9);
     EXPECT_EQ(some[1]->GetId(), 3);
     EXPECT_EQ(store.LoadParts(home, kLibraryPartGeometry), kNoErr);
+}
+
+// "Locked" sets the locked attribute of every feature kind, and the file
+// says so again after the store is closed and opened once more.
+TEST(CLibraryDatabase2, LockedFeaturesStayLockedAfterReopening)
+{
+    TempFolder folder;
+    folder.Write("locked.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>Version</key><real>1.0</real>
+<key>Features</key><array>
+<dict><key>Class</key><string>rout</string><key>ID</key><integer>7</integer>
+  <key>Name</key><string>Route</string><key>Locked</key><true/></dict>
+<dict><key>Class</key><string>trak</string><key>ID</key><integer>8</integer>
+  <key>Name</key><string>Track</string><key>Locked</key><true/></dict>
+<dict><key>Class</key><string>wayp</string><key>ID</key><integer>9</integer>
+  <key>Name</key><string>Open</string><key>Locked</key><false/></dict>
+</array></dict></plist>
+)");
+    CFeatureLibrary library;
+    CLibraryDatabase2 store(&library);
+    for (int pass = 0; pass < 2; pass++)
+    {
+        ASSERT_EQ(store.Open(folder.File("locked.plist")), kNoErr) << pass;
+        for (const auto& [id, locked] : {std::pair<int64_t, bool>{7, true}, {8, true}, {9, false}})
+        {
+            CFeature* feature = Feature(store, id);
+            ASSERT_NE(feature, nullptr) << id;
+            EXPECT_EQ(feature->IsSet(kLibraryObjectLocked), locked) << id << " pass " << pass;
+        }
+        EXPECT_EQ(store.Close(), kNoErr);
+    }
 }
 
 TEST(CLibraryDatabase2, RoutesResolveAgainstLoadedWaypoints)

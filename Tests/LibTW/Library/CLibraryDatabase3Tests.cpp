@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <sqlite3.h>
@@ -313,6 +314,70 @@ TEST_F(CLibraryDatabase3Test, EveryClassAndPartSurvivesCloseAndReopen)
     std::string names = RunSQLite(folder / "Library.db3", "SELECT class, name FROM objects ORDER BY id;");
     EXPECT_NE(names.find("104|Home\n"), std::string::npos);
     EXPECT_NE(names.find("202|Smart\n"), std::string::npos);
+}
+
+// The locked attribute is the objects row's locked flag: set when the object
+// is added or saved, and read back whichever way the object is made again.
+TEST_F(CLibraryDatabase3Test, LockedObjectsStayLockedAfterReopening)
+{
+    NFile file = folder.File("Library.db3");
+    int64_t lockedAtAdd, lockedLater, unlockedLater, plain, lockedQuery;
+    {
+        CFeatureLibrary library;
+        ASSERT_EQ(library.Open(file), kNoErr);
+        CFeatureWaypoint* first = MakeWaypoint("Locked when added", 51.0, -1.0);
+        first->SetAttributes(kLibraryObjectLocked);
+        CFeatureTrack* second = MakeTrack("Locked later", {2});
+        CFeatureWaypoint* third = MakeWaypoint("Unlocked later", 52.0, -1.0);
+        third->SetAttributes(kLibraryObjectLocked);
+        CFeatureWaypoint* fourth = MakeWaypoint("Never locked", 53.0, -1.0);
+        library.AddFeatures({first, second, third, fourth});
+        CQuerySimple* query = new CQuerySimple();
+        query->SetName("Locked query");
+        query->SetAttributes(kLibraryObjectLocked);
+        library.AddQueries({query});
+        lockedAtAdd = first->GetId();
+        lockedLater = second->GetId();
+        unlockedLater = third->GetId();
+        plain = fourth->GetId();
+        lockedQuery = query->GetId();
+
+        second->SetAttributes(kLibraryObjectLocked);
+        second->MarkModified();
+        third->ClearAttributes(kLibraryObjectLocked);
+        third->MarkModified();
+        library.Close(); // the last two changes are written on closing
+    }
+    EXPECT_EQ(RunSQLite(folder / "Library.db3", "SELECT locked FROM objects ORDER BY id;"),
+              "1\n1\n0\n0\n1\n");
+
+    const std::vector<int64_t> lockedIds = {lockedAtAdd, lockedLater, lockedQuery};
+    auto expectLocks = [&](CLibraryObject* object)
+    {
+        const bool locked = std::count(lockedIds.begin(), lockedIds.end(), object->GetId()) != 0;
+        EXPECT_EQ(object->IsSet(kLibraryObjectLocked), locked) << Text(object->GetName());
+        EXPECT_FALSE(object->IsSet(kLibraryObjectModified)) << Text(object->GetName());
+    };
+    // Made by id, with nothing loaded yet.
+    {
+        CFeatureLibrary library;
+        ASSERT_EQ(library.Open(file), kNoErr);
+        std::vector<CFeature*> features =
+            library.GetFeatures({lockedAtAdd, lockedLater, unlockedLater, plain});
+        ASSERT_EQ(features.size(), 4u);
+        for (CFeature* feature : features)
+            expectLocks(feature);
+        std::vector<CQuery*> queries = library.GetQueries(nullptr);
+        ASSERT_EQ(queries.size(), 1u);
+        expectLocks(queries[0]);
+    }
+    // Made by the one pass over every feature.
+    CFeatureLibrary library;
+    ASSERT_EQ(library.Open(file), kNoErr);
+    std::vector<CFeature*> all = library.GetFeatures({});
+    ASSERT_EQ(all.size(), 4u);
+    for (CFeature* feature : all)
+        expectLocks(feature);
 }
 
 TEST_F(CLibraryDatabase3Test, AllFeaturesBringTheirWaypointRowsAlong)
