@@ -42,19 +42,9 @@ test: test-build
 	QT_QPA_PLATFORM=offscreen \
 	$(CTEST) --output-on-failure --timeout 300 -j $(JOBS)
 
-# ThreadSanitizer tree running the tests of the thread-related classes: the
-# threads themselves, locks and atomics, values shared between threads, and
-# the caches, pools and registries that are used from several threads.
-TSAN_VELA  := NThreadTest|NThreadPoolTest|NMainLoopTest|NMainLoopRealClockTest|NTimerTest|NTaskTest|NDebugTest|\
-              NWinThread|NThreadUtilities|NMutexLock|NSpinLock|NReadWriteLock|NSemaphore|NAtomicInt|NAtomicList|\
-              NSharedValue|NRefCounted|NSingleton|NBroadcaster|NString|NVariant|NDictionary|NCacheTest|\
-              RegistryTest|NDBHandleTest|NDBHandlePoolTest|NURLResponse|NNetworkManager
-TSAN_LIBS  := CSkFontProvider|CSkGlyphCache|CCanvasSk|CSceneImageTest|CAddressParser|CBlockFile|CCacheTest|\
-              CDataLog|AutoCloseTest
-empty      :=
-space      := $(empty) $(empty)
-TSAN_TESTS := ^($(subst $(space),,$(TSAN_VELA)|$(TSAN_LIBS)))\.
-
+# ThreadSanitizer tree running the tests labelled "tsan" (the suites of the
+# thread-related classes, chosen where the tests are registered in
+# CMakeLists.txt).
 build/tsan/.configured: CMakeLists.txt | deps
 	$(CMAKE) -S . -B build/tsan $(GEN) -DCMAKE_BUILD_TYPE=Debug -DTW_TSAN=ON -DTW_BENCH=OFF
 	@touch $@
@@ -63,7 +53,7 @@ test-tsan: deps build/tsan/.configured
 	$(CMAKE) --build build/tsan -j $(JOBS)
 	cd build/tsan && \
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	setarch $$(uname -m) -R $(CTEST) --output-on-failure --timeout 300 -j $(JOBS) -R '$(TSAN_TESTS)'
+	setarch $$(uname -m) -R $(CTEST) --output-on-failure --timeout 300 -j $(JOBS) -L tsan
 
 bench: release
 	@for b in build/release/*Bench; do \

@@ -32,11 +32,12 @@ function(tw_library name)
   endif()
 endfunction()
 
-# tw_tests(<name> DIR <dir> LINK <lib>...)
+# tw_tests(<name> DIR <dir> LINK <lib>... [TSAN_SUITES <suite>...])
 # One GoogleTest executable of every .cpp below the folder plus the shared test
-# main, registered with CTest test by test.
+# main, registered with CTest test by test. The tests of the TSAN_SUITES carry
+# the label "tsan": the ThreadSanitizer tree runs those (make test-tsan).
 function(tw_tests name)
-  cmake_parse_arguments(ARG "" "DIR" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LINK;TSAN_SUITES" ${ARGN})
   foreach(lib ${ARG_LINK})
     if(NOT TARGET ${lib} AND NOT lib MATCHES "::")
       return()
@@ -55,7 +56,19 @@ function(tw_tests name)
     TW_FIXTURES="${TW_ROOT}/Tests/Fixtures"
     TW_SOURCE_ROOT="${TW_ROOT}")
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
+  if(ARG_TSAN_SUITES)
+    list(TRANSFORM ARG_TSAN_SUITES APPEND ".*" OUTPUT_VARIABLE patterns)
+    list(JOIN patterns ":" filter)
+    gtest_discover_tests(${name}
+      TEST_FILTER "${filter}"
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS tsan)
+    set(filter "-${filter}")
+  else()
+    set(filter "*")
+  endif()
   gtest_discover_tests(${name}
+    TEST_FILTER "${filter}"
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
@@ -92,6 +105,8 @@ function(tw_benchmarks name)
     return()
   endif()
   add_executable(${name} ${sources})
+  # The reference-program runner is shared with the tests.
+  target_include_directories(${name} PRIVATE ${TW_ROOT}/Tests/Common)
   target_compile_options(${name} PRIVATE ${TW_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} benchmark::benchmark benchmark::benchmark_main)
   set_property(GLOBAL APPEND PROPERTY TW_BENCHMARKS ${name})

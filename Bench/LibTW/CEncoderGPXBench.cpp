@@ -6,6 +6,7 @@
 #include "CFeature.h"
 #include "CFeatureTrack.h"
 #include "CTrackSample.h"
+#include "ReferenceProgram.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -13,12 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -78,18 +75,8 @@ const BenchFile& GetFile()
 // negative value when it did not run.
 double RunGpsbabel(const std::string& path)
 {
-    std::vector<std::string> arguments = {"gpsbabel", "-i",  "gpx", "-f",       path,
-                                          "-o",       "gpx", "-F",  "/dev/null"};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
     auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1.0;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!RunProgram({"gpsbabel", "-i", "gpx", "-f", path, "-o", "gpx", "-F", "/dev/null"}).Succeeded())
         return -1.0;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -6,49 +6,23 @@
 #include "CFeature.h"
 #include "CommaLocale.h"
 #include "CFeatureWaypoint.h"
+#include "EncoderTestSupport.h"
 #include "NData.h"
 #include "NXMLEncoder.h"
 #include "NXMLNode.h"
+#include "ReferenceProgram.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <clocale>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace SimpleFormatPeer
 {
-inline NData MakeData(const std::string& bytes) { return NData(NIndex(bytes.size()), bytes.data()); }
-
-inline std::string ToString(const NData& data)
-{
-    return std::string(reinterpret_cast<const char*>(data.GetBytes(0)), size_t(data.GetSize()));
-}
-
-inline std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline std::string Fixture(const std::string& name)
-{
-    return ReadFile(std::string(TW_FIXTURES) + "/Encoders/" + name);
-}
-
-inline void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using namespace EncoderTestSupport;
 
 inline CFeatureWaypoint* MakeWaypoint(const char* name, double latitude, double longitude,
                                       const char* description = "", const char* url = "")
@@ -61,55 +35,18 @@ inline CFeatureWaypoint* MakeWaypoint(const char* name, double latitude, double 
     return waypoint;
 }
 
-// Runs gpsbabel with the arguments (an argument vector, no shell) and
-// returns what it wrote to its output; a failure to start or a non-zero exit
-// fails the test.
+// Runs gpsbabel with the arguments and returns what it wrote to its
+// output; a failure to start or a non-zero exit fails the test.
 inline std::string RunGpsbabel(const std::vector<std::string>& arguments)
 {
-    std::vector<char*> argv;
-    std::string program = "gpsbabel";
-    argv.push_back(program.data());
-    std::vector<std::string> copies(arguments);
-    for (std::string& argument : copies)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-    {
-        ADD_FAILURE() << "pipe failed";
-        return std::string();
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "gpsbabel", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    std::string output;
-    if (spawned == 0)
-    {
-        char buffer[4096];
-        ssize_t n = 0;
-        while ((n = read(pipeFds[0], buffer, sizeof(buffer))) > 0 || (n < 0 && errno == EINTR))
-            if (n > 0)
-                output.append(buffer, size_t(n));
-    }
-    close(pipeFds[0]);
-    if (spawned != 0)
-    {
+    std::vector<std::string> command = {"gpsbabel"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const ProgramRun run = RunProgram(command);
+    if (!run.started)
         ADD_FAILURE() << "gpsbabel could not be started (is it installed and on PATH?)";
-        return std::string();
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
-    {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        ADD_FAILURE() << "gpsbabel failed (" << status << ")";
-    return output;
+    else if (run.exitCode != 0)
+        ADD_FAILURE() << "gpsbabel failed (" << run.exitCode << "): " << run.error;
+    return run.output;
 }
 
 // A point of a GPX document written by gpsbabel.

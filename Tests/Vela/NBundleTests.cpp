@@ -13,7 +13,7 @@
 
 namespace
 {
-class BundleTest : public ::testing::Test
+class NBundleTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -52,7 +52,7 @@ protected:
 };
 } // namespace
 
-TEST_F(BundleTest, StringsTables)
+TEST_F(NBundleTest, StringsTables)
 {
     NBundle bundle(mFolder.File("App"));
     EXPECT_TRUE(bundle.IsValid());
@@ -81,7 +81,7 @@ TEST_F(BundleTest, StringsTables)
     EXPECT_EQ(GetMainBundleString("Title", "", "Localizable"), NString("Say \"hi\"\nnow"));
 }
 
-TEST_F(BundleTest, InfoAndResources)
+TEST_F(NBundleTest, InfoAndResources)
 {
     NBundle bundle;
     EXPECT_EQ(bundle.GetFile(), mFolder.File("App"));

@@ -18,7 +18,7 @@
 namespace
 {
 // Points the process's store at a file of a fresh folder for one test.
-class RegistryTest : public ::testing::Test
+class NRegistryTest : public ::testing::Test
 {
 protected:
     void SetUp() override { NRegistryStore::Get().SetFile(mFolder.File("config/Registry.sq3")); }
@@ -63,7 +63,7 @@ struct PrefListener : NListener
 };
 } // namespace
 
-TEST_F(RegistryTest, StoredFormsRoundTrip)
+TEST_F(NRegistryTest, StoredFormsRoundTrip)
 {
     NRegistry key;
     ASSERT_EQ(key.Open(HKEY_CURRENT_USER, "Software\\Test", true), kNoErr);
@@ -136,7 +136,7 @@ TEST(NRegistry, DecodesOddStoredForms)
     EXPECT_EQ(NSystemUtilities::GetFloat64(bare), 0.25);
 }
 
-TEST_F(RegistryTest, KeysAndAccess)
+TEST_F(NRegistryTest, KeysAndAccess)
 {
     NRegistry key;
     EXPECT_EQ(key.Open(HKEY_CURRENT_USER, "Software\\Missing"), kNErrNotFound);
@@ -185,7 +185,7 @@ TEST_F(RegistryTest, KeysAndAccess)
               kNErrNotFound);
 }
 
-TEST_F(RegistryTest, FailedWriteReportsAndKeepsStoredValues)
+TEST_F(NRegistryTest, FailedWriteReportsAndKeepsStoredValues)
 {
     ASSERT_EQ(NWinPreferences::SetValue("Kept", NString("one")), kNoErr);
 
@@ -206,7 +206,7 @@ TEST_F(RegistryTest, FailedWriteReportsAndKeepsStoredValues)
     EXPECT_EQ(NSystemUtilities::GetString(NWinPreferences::GetValue("Kept")), NString("one"));
 }
 
-TEST_F(RegistryTest, TwoThreadsWriteAtOnce)
+TEST_F(NRegistryTest, TwoThreadsWriteAtOnce)
 {
     auto writer = [](const char* prefix)
     {
@@ -231,7 +231,7 @@ TEST_F(RegistryTest, TwoThreadsWriteAtOnce)
     }
 }
 
-TEST_F(RegistryTest, PreferencesDefaultsAndMessages)
+TEST_F(NRegistryTest, PreferencesDefaultsAndMessages)
 {
     NPreferences* prefs = NPreferences::Get();
     PrefListener listener;

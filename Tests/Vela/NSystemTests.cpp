@@ -17,7 +17,7 @@ namespace
 std::string Text(const NString& s) { return s.GetUTF8(); }
 } // namespace
 
-TEST(NMathUtilitiesTest, Predicates)
+TEST(NMathUtilities, Predicates)
 {
     EXPECT_TRUE(NMathUtilities::EqualFloat(1.0, 1.0 + 5e-10));
     EXPECT_FALSE(NMathUtilities::EqualFloat(1.0, 1.0 + 2e-9));
@@ -42,7 +42,7 @@ TEST(NMathUtilitiesTest, Predicates)
     EXPECT_EQ(NMathUtilities::Floor(-0.5), -1.0);
 }
 
-TEST(NMathUtilitiesTest, FunctionsAgainstTheStandardLibrary)
+TEST(NMathUtilities, FunctionsAgainstTheStandardLibrary)
 {
     struct
     {
@@ -79,7 +79,7 @@ TEST(NMathUtilitiesTest, FunctionsAgainstTheStandardLibrary)
         EXPECT_NEAR(one.ours, one.reference, 1e-9) << "case " << n++;
 }
 
-TEST(NByteSwapTest, SwapsInPlace)
+TEST(NByteSwap, SwapsInPlace)
 {
     uint16_t a = 0x1234;
     uint32_t b = 0x12345678;
@@ -102,7 +102,7 @@ TEST(NByteSwapTest, SwapsInPlace)
     EXPECT_EQ(words[1], 0xDDCCBBAAu);
 }
 
-TEST(NCommandLineTest, OptionsAndValues)
+TEST(NCommandLine, OptionsAndValues)
 {
     NCommandLine line({"-v", "--size=12", "a=b=c", "ratio=2.5", "-x=", "=y", "count=abc", "big=-9000000000"});
     struct
@@ -151,7 +151,7 @@ TEST(NCommandLineTest, OptionsAndValues)
         EXPECT_EQ(std::string(argument.GetUTF8()).find("VelaTests"), std::string::npos);
 }
 
-TEST(NWinSystemTest, ProcessorSpeedFromCPUInfo)
+TEST(NWinSystem, ProcessorSpeedFromCPUInfo)
 {
     EXPECT_EQ(NWinSystem::GetCPUSpeedFromInfo("processor\t: 0\ncpu MHz\t\t: 4500.000\ncache size\t: 1 KB\n"),
               4500000000ull);
@@ -160,7 +160,7 @@ TEST(NWinSystemTest, ProcessorSpeedFromCPUInfo)
     EXPECT_EQ(NWinSystem::GetCPUSpeedFromInfo(""), 0u);
 }
 
-TEST(NWinSystemTest, BundleFolderOfAnExecutable)
+TEST(NWinSystem, BundleFolderOfAnExecutable)
 {
     struct
     {
@@ -179,7 +179,7 @@ TEST(NWinSystemTest, BundleFolderOfAnExecutable)
             << one.executable;
 }
 
-TEST(NWinSystemTest, SystemValues)
+TEST(NWinSystem, SystemValues)
 {
     EXPECT_EQ(NWinSystem::GetOSVersionCode(), 0x20070000);
     EXPECT_EQ(Text(NWinSystem::GetOSDescription()).rfind("Linux ", 0), 0u);
@@ -199,7 +199,7 @@ TEST(NWinSystemTest, SystemValues)
     EXPECT_EQ(Text(NWinSystem::GetLocaleValue("Other")), "");
 }
 
-TEST(NWinSystemTest, ErrorCodes)
+TEST(NWinSystem, ErrorCodes)
 {
     EXPECT_EQ(NWinSystem::GetErrorCode(0), kNoErr);
     EXPECT_EQ(NWinSystem::GetErrorCode(ENOENT), kNErrNotFound);
@@ -208,7 +208,7 @@ TEST(NWinSystemTest, ErrorCodes)
     EXPECT_EQ(NWinSystem::GetErrorCode(EAGAIN), kNErrParam);
 }
 
-TEST(NLocaleTest, MetricFollowsTheUserLocale)
+TEST(NLocale, MetricFollowsTheUserLocale)
 {
     const char* saved = getenv("LC_ALL");
     std::string keep = saved != nullptr ? saved : "";
@@ -231,7 +231,7 @@ struct LocaleWatcher : NListener
 };
 } // namespace
 
-TEST(NLocaleTest, PassesOnLocaleChanges)
+TEST(NLocale, PassesOnLocaleChanges)
 {
     NLocale locale;
     EXPECT_EQ(Text(locale.GetIdentifier()), "*user*");

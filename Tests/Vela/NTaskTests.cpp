@@ -33,7 +33,7 @@ std::string ReadUntil(NTask& task, const std::string& wanted)
 }
 } // namespace
 
-TEST(NTaskTest, ArgumentsReachTheChildUnchanged)
+TEST(NTask, ArgumentsReachTheChildUnchanged)
 {
     const std::vector<NString> tricky = {"a b", "\"quoted\"", "it's",        "$HOME;echo x|cat&",
                                          "*",   "`id`",       "back\\slash", ""};
@@ -50,7 +50,7 @@ TEST(NTaskTest, ArgumentsReachTheChildUnchanged)
     EXPECT_EQ(Text(NTask::Execute("printf", "%s|%s", "x y", NString("\"z\""))), "x y|\"z\"");
 }
 
-TEST(NTaskTest, CommandLineTextQuotesEveryPart)
+TEST(NTask, CommandLineTextQuotesEveryPart)
 {
     NTask task;
     task.SetCommand("/opt/my tool/run");
@@ -61,7 +61,7 @@ TEST(NTaskTest, CommandLineTextQuotesEveryPart)
     EXPECT_EQ(Text(task.GetCommandLine()), "\"/opt/my tool/run\" \"\"");
 }
 
-TEST(NTaskTest, CollectsLargeOutputAndEachByteOnce)
+TEST(NTask, CollectsLargeOutputAndEachByteOnce)
 {
     NTask task;
     task.SetCommand("/bin/sh");
@@ -74,7 +74,7 @@ TEST(NTaskTest, CollectsLargeOutputAndEachByteOnce)
     EXPECT_EQ(Text(task.ReadOutput()), "");
 }
 
-TEST(NTaskTest, SplitCharactersAreJoinedAndOtherBytesKept)
+TEST(NTask, SplitCharactersAreJoinedAndOtherBytesKept)
 {
     NTask task;
     task.SetCommand("/bin/sh");
@@ -85,7 +85,7 @@ TEST(NTaskTest, SplitCharactersAreJoinedAndOtherBytesKept)
     EXPECT_EQ(Text(task.ReadError()), "e");
 }
 
-TEST(NTaskTest, ExitCodesAndStates)
+TEST(NTask, ExitCodesAndStates)
 {
     NTask task;
     task.SetCommand("/bin/sh");
@@ -99,7 +99,7 @@ TEST(NTaskTest, ExitCodesAndStates)
     EXPECT_EQ(task.GetResult(), 3);
 }
 
-TEST(NTaskTest, TerminateGivesAllBitsSet)
+TEST(NTask, TerminateGivesAllBitsSet)
 {
     NTask task;
     task.SetCommand("sleep");
@@ -112,7 +112,7 @@ TEST(NTaskTest, TerminateGivesAllBitsSet)
     EXPECT_EQ(uint32_t(task.GetResult()), 0xFFFFFFFFu);
 }
 
-TEST(NTaskTest, InterruptReachesTheProcessGroup)
+TEST(NTask, InterruptReachesTheProcessGroup)
 {
     NTask task;
     task.SetCommand("/bin/sh");
@@ -125,7 +125,7 @@ TEST(NTaskTest, InterruptReachesTheProcessGroup)
     EXPECT_EQ(Text(task.ReadOutput()), "caught\n");
 }
 
-TEST(NTaskTest, MissingProgramIsNotSupported)
+TEST(NTask, MissingProgramIsNotSupported)
 {
     NTask task;
     task.SetCommand("/nonexistent/program");
@@ -136,7 +136,7 @@ TEST(NTaskTest, MissingProgramIsNotSupported)
     EXPECT_EQ(Text(task.ReadOutput()), "");
 }
 
-TEST(NTaskTest, WriteToCat)
+TEST(NTask, WriteToCat)
 {
     NTask task;
     task.SetCommand("cat");
@@ -148,7 +148,7 @@ TEST(NTaskTest, WriteToCat)
     task.Write("more\n");
 }
 
-TEST(NTaskTest, LeavesNoDescriptorsBehind)
+TEST(NTask, LeavesNoDescriptorsBehind)
 {
     NMainLoop::GetFileDescriptor(); // the loop's own descriptors live for the process
     int before = CountOpenFDs();

@@ -71,7 +71,7 @@ double Elapsed(std::chrono::steady_clock::time_point start)
 }
 } // namespace
 
-TEST(NThreadPoolTest, LimitOfTwoRunsFiveTasksTwoAtATime)
+TEST(NThreadPool, LimitOfTwoRunsFiveTasksTwoAtATime)
 {
     NThreadPool pool;
     pool.SetThreadLimit(2);
@@ -102,7 +102,7 @@ TEST(NThreadPoolTest, LimitOfTwoRunsFiveTasksTwoAtATime)
     EXPECT_EQ(pool.GetThreadCount(), 0);
 }
 
-TEST(NThreadPoolTest, ACancelledTaskIsDeletedWithoutRunning)
+TEST(NThreadPool, ACancelledTaskIsDeletedWithoutRunning)
 {
     Probe probe;
     NThreadPool pool;
@@ -117,7 +117,7 @@ TEST(NThreadPoolTest, ACancelledTaskIsDeletedWithoutRunning)
     EXPECT_EQ(probe.deleted.load(), 2);
 }
 
-TEST(NThreadPoolTest, OrderOfEachPoolWithOneWorker)
+TEST(NThreadPool, OrderOfEachPoolWithOneWorker)
 {
     struct
     {
@@ -147,7 +147,7 @@ TEST(NThreadPoolTest, OrderOfEachPoolWithOneWorker)
     }
 }
 
-TEST(NThreadPoolTest, BasePoolKeepsPriorityOrderWhileTasksArrive)
+TEST(NThreadPool, BasePoolKeepsPriorityOrderWhileTasksArrive)
 {
     // One worker held by a gated task while the rest arrive; the queue is a
     // heap, so later pushes still come out smallest first.
@@ -170,7 +170,7 @@ TEST(NThreadPoolTest, BasePoolKeepsPriorityOrderWhileTasksArrive)
     EXPECT_EQ(probe.Order(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
-TEST(NThreadPoolTest, WaitForTasksWithNoTime)
+TEST(NThreadPool, WaitForTasksWithNoTime)
 {
     NThreadPool pool;
     auto start = std::chrono::steady_clock::now();
@@ -191,7 +191,7 @@ TEST(NThreadPoolTest, WaitForTasksWithNoTime)
     EXPECT_TRUE(pool.WaitForTasks(-1.0));
 }
 
-TEST(NThreadPoolTest, WaitForTasksNeverReportsIdleBeforeATaskRan)
+TEST(NThreadPool, WaitForTasksNeverReportsIdleBeforeATaskRan)
 {
     NThreadPool pool;
     for (int n = 0; n < 500; n++)
@@ -203,7 +203,7 @@ TEST(NThreadPoolTest, WaitForTasksNeverReportsIdleBeforeATaskRan)
     }
 }
 
-TEST(NThreadPoolTest, RemoveTasksLeavesTheRunningTask)
+TEST(NThreadPool, RemoveTasksLeavesTheRunningTask)
 {
     Probe probe;
     NThreadPoolFIFO pool;
@@ -220,7 +220,7 @@ TEST(NThreadPoolTest, RemoveTasksLeavesTheRunningTask)
     EXPECT_EQ(probe.Order(), (std::vector<int>{1}));
 }
 
-TEST(NThreadPoolTest, DestroyingAPoolRunsNoQueuedTask)
+TEST(NThreadPool, DestroyingAPoolRunsNoQueuedTask)
 {
     Probe probe;
     {
@@ -245,7 +245,7 @@ TEST(NThreadPoolTest, DestroyingAPoolRunsNoQueuedTask)
     EXPECT_EQ(probe.deleted.load(), 5);
 }
 
-TEST(NThreadPoolTest, TasksCanCallTheMainThreadWhileItWaits)
+TEST(NThreadPool, TasksCanCallTheMainThreadWhileItWaits)
 {
     NThreadPool pool;
     std::atomic<int> onMain{0};
@@ -264,7 +264,7 @@ TEST(NThreadPoolTest, TasksCanCallTheMainThreadWhileItWaits)
     EXPECT_EQ(onMain.load(), 8);
 }
 
-TEST(NThreadPoolTest, TaskNameAndTime)
+TEST(NThreadPool, TaskNameAndTime)
 {
     NTime before = NTimeUtilities::GetTime();
     NThreadTaskFunctor task([] {});

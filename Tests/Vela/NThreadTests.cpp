@@ -58,7 +58,7 @@ protected:
 };
 } // namespace
 
-TEST(NThreadTest, InvokeMainOnTheMainThreadRunsAtOnce)
+TEST(NThread, InvokeMainOnTheMainThreadRunsAtOnce)
 {
     bool ran = false;
     EXPECT_EQ(NThread::InvokeMain([&] { ran = true; }), kNoErr);
@@ -66,7 +66,7 @@ TEST(NThreadTest, InvokeMainOnTheMainThreadRunsAtOnce)
     EXPECT_EQ(NMainLoop::GetQueueSize(), 0);
 }
 
-TEST(NThreadTest, TwoWorkersAreServedInQueueOrder)
+TEST(NThread, TwoWorkersAreServedInQueueOrder)
 {
     std::vector<int> order;
     std::atomic<int> returned{0};
@@ -90,7 +90,7 @@ TEST(NThreadTest, TwoWorkersAreServedInQueueOrder)
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
-TEST(NThreadTest, MainThreadSleepLoopServesAWorker)
+TEST(NThread, MainThreadSleepLoopServesAWorker)
 {
     std::atomic<bool> done{false};
     bool ranOnMain = false;
@@ -106,7 +106,7 @@ TEST(NThreadTest, MainThreadSleepLoopServesAWorker)
     EXPECT_TRUE(ranOnMain);
 }
 
-TEST(NThreadTest, AFunctorThatPumpsDoesNotRunTheQueueAgain)
+TEST(NThread, AFunctorThatPumpsDoesNotRunTheQueueAgain)
 {
     std::vector<int> order;
     std::atomic<int> returned{0};
@@ -138,7 +138,7 @@ TEST(NThreadTest, AFunctorThatPumpsDoesNotRunTheQueueAgain)
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
-TEST(NThreadTest, AnEmptyFunctorThrowsAndReleasesItsCaller)
+TEST(NThread, AnEmptyFunctorThrowsAndReleasesItsCaller)
 {
     std::atomic<bool> done{false};
     NStatus result = kNoErr;
@@ -160,7 +160,7 @@ TEST(NThreadTest, AnEmptyFunctorThrowsAndReleasesItsCaller)
     next.join();
 }
 
-TEST(NThreadTest, InvokeMainFailsFastAfterShutdown)
+TEST(NThread, InvokeMainFailsFastAfterShutdown)
 {
     // A caller already waiting is released, and a later caller does not wait.
     NStatus waiting = kNoErr, later = kNoErr;
@@ -178,7 +178,7 @@ TEST(NThreadTest, InvokeMainFailsFastAfterShutdown)
     EXPECT_FALSE(NMainLoop::IsShutDown());
 }
 
-TEST(NThreadTest, CancelRightAfterStartDeletesExactlyOnce)
+TEST(NThread, CancelRightAfterStartDeletesExactlyOnce)
 {
     // From a worker (Cancel waits without polling there) and from the main
     // thread. The bodies end the moment they see the stop request, so the
@@ -208,7 +208,7 @@ TEST(NThreadTest, CancelRightAfterStartDeletesExactlyOnce)
     EXPECT_EQ(deleted.load(), 1020);
 }
 
-TEST(NThreadTest, AutoDeleteThreadDeletesItselfWhenItEnds)
+TEST(NThread, AutoDeleteThreadDeletesItselfWhenItEnds)
 {
     std::atomic<int> deleted{0};
     LoopThread* thread = new LoopThread(&deleted, false);
@@ -218,7 +218,7 @@ TEST(NThreadTest, AutoDeleteThreadDeletesItselfWhenItEnds)
     EXPECT_TRUE(NThread::WaitFor([&] { return deleted.load() == 1; }, 10.0));
 }
 
-TEST(NThreadTest, CancelWithoutWaitOnlyRequestsTheStop)
+TEST(NThread, CancelWithoutWaitOnlyRequestsTheStop)
 {
     GatedThread thread;
     thread.Start();
@@ -240,7 +240,7 @@ TEST(NThreadTest, CancelWithoutWaitOnlyRequestsTheStop)
     EXPECT_FALSE(thread.IsRunning());
 }
 
-TEST(NThreadTest, ThreadValuesAreNullOnAFreshThread)
+TEST(NThread, ThreadValuesAreNullOnAFreshThread)
 {
     NThreadValue slot = NThread::CreateThreadValue();
     int mine = 0;
@@ -260,13 +260,13 @@ TEST(NThreadTest, ThreadValuesAreNullOnAFreshThread)
     NThread::FreeThreadValue(slot);
 }
 
-TEST(NThreadTest, WaitForTimesOutAfterAStep)
+TEST(NThread, WaitForTimesOutAfterAStep)
 {
     EXPECT_FALSE(NThread::WaitFor([] { return false; }, 0.0, 0.01));
     EXPECT_TRUE(NThread::WaitFor([] { return true; }, 0.0, 0.01));
 }
 
-TEST(NThreadTest, CPUCountIsPositive)
+TEST(NThread, CPUCountIsPositive)
 {
     EXPECT_GE(NThreadUtilities::GetCPUCount(), 1);
     EXPECT_TRUE(NThread::IsMainThread());

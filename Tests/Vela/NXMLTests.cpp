@@ -352,21 +352,19 @@ TEST(NXMLNode, VeryDeepTreesAreReadWrittenAndDeleted)
         node->SetContents("leaf");
         return root;
     };
-    NXMLNode* root = deep(200000);
+    std::unique_ptr<NXMLNode> root(deep(200000));
     EXPECT_EQ(UTF8(root->GetContents()), "leaf");
-    delete root;
 
     // The layout indents every level, so the text grows with the square of
     // the depth; the writer itself needs no stack per level.
-    root = deep(3000);
+    root.reset(deep(3000));
     NStatus status = -1;
-    std::string text = Write(root, &status);
+    std::string text = Write(root.get(), &status);
     EXPECT_EQ(status, kNoErr);
     EXPECT_EQ(text.compare(text.size() - 5, 5, "</a>\n"), 0);
     EXPECT_NE(text.find(std::string(2999, '\t') + "<a>leaf</a>"), std::string::npos);
     Tree back = ParseBytes(text);
     EXPECT_FALSE(back); // deeper than the reader accepts
-    delete root;
 }
 
 // Writing ---------------------------------------------------------------------------

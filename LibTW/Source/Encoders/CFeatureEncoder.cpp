@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <memory>
 
 namespace
 {
@@ -349,13 +350,12 @@ std::vector<CFeature*> DecodeFeaturesFromFile(const NFile& file, NStatus* status
         result = file.Exists() ? kNErrNotSupported : kNErrNotFound;
     else
     {
-        CFeatureEncoder* encoder = CFeatureEncoder::CreateDecoder(data);
+        const std::unique_ptr<CFeatureEncoder> encoder(CFeatureEncoder::CreateDecoder(data));
         if (encoder == nullptr)
             result = kNErrNotSupported;
         else
         {
             result = encoder->Decode(data, features);
-            delete encoder;
             // A failed read keeps nothing, so no import is half done.
             if (result != kNoErr)
                 DeleteObjects(features);

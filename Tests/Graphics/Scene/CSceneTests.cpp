@@ -72,7 +72,7 @@ CSceneView* MakeView(CScene& scene, CSceneView* parent, const NRectangle& frame,
 }
 } // namespace
 
-TEST(CSceneEventTest, FieldsAndDefaults)
+TEST(CSceneEvent, FieldsAndDefaults)
 {
     CSceneEvent empty;
     EXPECT_FALSE(empty.IsClass());
@@ -104,7 +104,7 @@ TEST(CSceneEventTest, FieldsAndDefaults)
     EXPECT_EQ(draw.GetCanvas(), nullptr);
 }
 
-TEST(CSceneEventTest, Descriptions)
+TEST(CSceneEvent, Descriptions)
 {
     struct Case
     {
@@ -149,7 +149,7 @@ TEST(CSceneEventTest, Descriptions)
     EXPECT_STREQ(draw.Description().GetUTF8(), expected);
 }
 
-TEST(CSceneEventHandlerTest, RoutesEveryKindToItsSlot)
+TEST(CSceneEventHandler, RoutesEveryKindToItsSlot)
 {
     struct Case
     {
@@ -190,7 +190,7 @@ TEST(CSceneEventHandlerTest, RoutesEveryKindToItsSlot)
     }
 }
 
-TEST(CSceneEventHandlerTest, OnlyNotHandledFallsBack)
+TEST(CSceneEventHandler, OnlyNotHandledFallsBack)
 {
     RecordingHandler handler;
     handler.result = kNErrNotHandled;
@@ -208,7 +208,7 @@ TEST(CSceneEventHandlerTest, OnlyNotHandledFallsBack)
     EXPECT_EQ(base.HandleEvent(CSceneEvent(kCSEventKeyboard, kCSEventKeyDown)), kNErrNotHandled);
 }
 
-TEST(CSceneViewTest, DrawEventSavesAndRestoresTheCanvas)
+TEST(CSceneView, DrawEventSavesAndRestoresTheCanvas)
 {
     FakeScene scene;
     CountingView* view = new CountingView(&scene);
@@ -227,7 +227,7 @@ TEST(CSceneViewTest, DrawEventSavesAndRestoresTheCanvas)
     EXPECT_EQ(view->draws, 1);
 }
 
-TEST(CSceneViewTest, RootViewAndAttributes)
+TEST(CSceneView, RootViewAndAttributes)
 {
     FakeScene scene;
     CSceneView* root = scene.GetRootView();
@@ -251,7 +251,7 @@ TEST(CSceneViewTest, RootViewAndAttributes)
     EXPECT_EQ(scene.GetFrame(), NRectangle(0, 0, 300, 200));
 }
 
-TEST(CSceneViewTest, TreeOwnershipAndNotifications)
+TEST(CSceneView, TreeOwnershipAndNotifications)
 {
     FakeScene scene;
     CSceneView* root = scene.GetRootView();
@@ -291,7 +291,7 @@ TEST(CSceneViewTest, TreeOwnershipAndNotifications)
     EXPECT_TRUE(root->GetSubviews().empty());
 }
 
-TEST(CSceneViewTest, FindViewAt)
+TEST(CSceneView, FindViewAt)
 {
     FakeScene scene;
     CSceneView* root = scene.GetRootView();
@@ -321,7 +321,7 @@ TEST(CSceneViewTest, FindViewAt)
     EXPECT_EQ(CSceneView::ConvertRect(NRectangle(0, 0, 5, 5), child, nullptr), NRectangle(50, 50, 5, 5));
 }
 
-TEST(CSceneViewTest, LayoutFrames)
+TEST(CSceneView, LayoutFrames)
 {
     FakeScene scene;
     CSceneView* root = scene.GetRootView();
@@ -363,7 +363,7 @@ TEST(CSceneViewTest, LayoutFrames)
     EXPECT_EQ(loose.GetFrame(), NRectangle(1, 2, 3, 4));
 }
 
-TEST(CSceneViewTest, StackingFollowsTheSubviewOrder)
+TEST(CSceneView, StackingFollowsTheSubviewOrder)
 {
     FakeScene scene;
     CSceneView* root = scene.GetRootView();
@@ -408,7 +408,7 @@ TEST(CSceneViewTest, StackingFollowsTheSubviewOrder)
     expectOrder({v[0], v[1], v[2], v[3]});
 }
 
-TEST(CSceneViewTest, ForwardsVisualProperties)
+TEST(CSceneView, ForwardsVisualProperties)
 {
     FakeScene scene;
     CSceneView* view = MakeView(scene, scene.GetRootView(), NRectangle(0, 0, 10, 10));
@@ -448,7 +448,7 @@ TEST(CSceneViewTest, ForwardsVisualProperties)
     image->Release();
 }
 
-TEST(CSceneViewTest, ShadowConstants)
+TEST(CSceneView, ShadowConstants)
 {
     EXPECT_TRUE(kCSShadowNone.color.IsTransparent());
     EXPECT_FLOAT_EQ(kCSShadowSoft.blur, 2.0f);
@@ -460,7 +460,7 @@ TEST(CSceneViewTest, ShadowConstants)
     EXPECT_FLOAT_EQ(kCSShadowSolid.color.GetAlpha(), 1.0f);
 }
 
-TEST(CSceneAnimationTest, SettingsConvertToMilliseconds)
+TEST(CSceneAnimationSettings, SettingsConvertToMilliseconds)
 {
     struct Case
     {
@@ -482,7 +482,7 @@ TEST(CSceneAnimationTest, SettingsConvertToMilliseconds)
     EXPECT_EQ(settings.GetValidCurve(), kCSCurveElasticInOut);
 }
 
-TEST(CSceneAnimationTest, GroupsThroughTheView)
+TEST(CSceneAnimationSettings, GroupsThroughTheView)
 {
     FakeScene scene;
     CSceneView* root = scene.GetRootView();
@@ -528,7 +528,7 @@ TEST(CSceneAnimationTest, GroupsThroughTheView)
     EXPECT_EQ(root->GetSubviews().size(), 1u);
 }
 
-TEST(CSceneImageTest, RegistrySharesKeyedImages)
+TEST(CSceneImage, RegistrySharesKeyedImages)
 {
     FakeScene scene;
     NCacheKey key(0x5C3E, 1, 2, 3);
@@ -558,7 +558,7 @@ TEST(CSceneImageTest, RegistrySharesKeyedImages)
     EXPECT_EQ(scene.imagesAlive, alive);
 }
 
-TEST(CSceneImageTest, ConcurrentRequestsShareOneImage)
+TEST(CSceneImage, ConcurrentRequestsShareOneImage)
 {
     FakeScene scene;
     NCacheKey key(0x5C3F, 7, 7, 7);

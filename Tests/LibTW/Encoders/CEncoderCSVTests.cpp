@@ -10,14 +10,6 @@ using namespace SimpleFormatPeer;
 
 namespace
 {
-struct Decoded
-{
-    NStatus status = 0;
-    std::vector<CFeature*> features;
-    ~Decoded() { DeleteObjects(features); }
-    CFeatureWaypoint* At(size_t i) const { return static_cast<CFeatureWaypoint*>(features.at(i)); }
-};
-
 void DecodeText(CEncoderCSV& encoder, const std::string& text, Decoded& out)
 {
     out.status = encoder.Decode(MakeData(text), out.features);

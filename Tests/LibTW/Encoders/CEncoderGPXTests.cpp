@@ -8,7 +8,9 @@
 #include "CTrackSample.h"
 #include "CTrackSegment.h"
 #include "CommaLocale.h"
+#include "EncoderTestSupport.h"
 #include "NFileUtilities.h"
+#include "ReferenceProgram.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,29 +19,17 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
-extern char** environ;
+using namespace EncoderTestSupport;
 
 namespace
 {
-const std::string kFixtures = std::string(TW_FIXTURES) + "/Encoders/GPX/";
+const std::string kFixtures = FixturePath("GPX/");
 
-NData MakeData(const std::string& text) { return NData(NIndex(text.size()), text.data()); }
-
-std::string ToString(const NData& data)
-{
-    return std::string(reinterpret_cast<const char*>(data.GetBytes()), size_t(data.GetSize()));
-}
-
-NData ReadFixture(const std::string& name)
-{
-    return NFileUtilities::GetFileData(NFile((kFixtures + name).c_str()));
-}
+NData ReadFixture(const std::string& name) { return MakeData(ReadFile(kFixtures + name)); }
 
 std::string Encode(const std::vector<CLibraryObject*>& objects, NStatus* status = nullptr)
 {
@@ -50,19 +40,6 @@ std::string Encode(const std::vector<CLibraryObject*>& objects, NStatus* status 
         *status = err;
     return ToString(output);
 }
-
-struct Decoded
-{
-    NStatus status = 0;
-    std::vector<CFeature*> features;
-    ~Decoded() { DeleteObjects(features); }
-    template <class T> T* At(size_t index, int32_t classCode) const
-    {
-        if (index >= features.size() || !features[index]->IsClass(classCode))
-            return nullptr;
-        return static_cast<T*>(features[index]);
-    }
-};
 
 void Decode(const NData& data, Decoded& result)
 {
@@ -89,33 +66,9 @@ const std::string kHeader =
 // status in *code (-1 when it could not be started).
 std::string RunTool(const std::vector<std::string>& arguments, int* code)
 {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    int fds[2];
-    *code = -1;
-    if (pipe(fds) != 0)
-        return std::string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    pid_t pid = 0;
-    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t got;
-    while (spawned == 0 && (got = read(fds[0], buffer, sizeof(buffer))) > 0)
-        output.append(buffer, size_t(got));
-    close(fds[0]);
-    int status = 0;
-    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        *code = WEXITSTATUS(status);
-    return output;
+    const ProgramRun run = RunProgram(arguments);
+    *code = run.exitCode;
+    return run.output;
 }
 
 // gpsbabel is a required peer: its absence fails the test.
@@ -275,12 +228,14 @@ TEST(CEncoderGPX, SymbolTables)
 
 TEST(CEncoderGPX, RouteWaypointsGoToTheWaypointSectionOnce)
 {
-    CFeatureWaypoint* mill = MakeWaypoint("Mill", 51.5, -1.0);
-    CFeatureWaypoint* bridge = MakeWaypoint("Bridge", 51.6, -1.2);
+    // The waypoints outlive the route that refers to them.
+    const std::unique_ptr<CFeatureWaypoint> mill(MakeWaypoint("Mill", 51.5, -1.0));
+    const std::unique_ptr<CFeatureWaypoint> bridge(MakeWaypoint("Bridge", 51.6, -1.2));
     CFeatureRoute route;
     route.SetName("Loop");
     CRouteSegment* third = new CRouteSegment(CCoordinate(51.7, -1.3));
-    route.InsertSegments({new CRouteSegment(mill), new CRouteSegment(bridge), third}, kSegmentIndexEnd);
+    route.InsertSegments({new CRouteSegment(mill.get()), new CRouteSegment(bridge.get()), third},
+                         kSegmentIndexEnd);
 
     // The route alone: its waypoints come first, then the route.
     std::vector<CLibraryObject*> objects = {&route};
@@ -294,7 +249,7 @@ TEST(CEncoderGPX, RouteWaypointsGoToTheWaypointSectionOnce)
     EXPECT_NE(alone.find("        <rtept lat=\"51.70000000\" lon=\"-1.30000000\">\n"), std::string::npos);
 
     // With the waypoints exported too, each is written once, in list order.
-    objects = {&route, bridge, mill};
+    objects = {&route, bridge.get(), mill.get()};
     std::string together = Encode(objects);
     size_t count = 0;
     for (size_t at = together.find("<wpt"); at != std::string::npos; at = together.find("<wpt", at + 1))
@@ -314,10 +269,6 @@ TEST(CEncoderGPX, RouteWaypointsGoToTheWaypointSectionOnce)
     EXPECT_EQ(points[0]->GetWaypoint(), back.features[1]);
     EXPECT_EQ(points[1]->GetWaypoint(), back.features[0]);
     EXPECT_EQ(points[2]->GetWaypoint(), nullptr);
-
-    route.RemoveAllSegments();
-    delete mill;
-    delete bridge;
 }
 
 TEST(CEncoderGPX, NumbersIgnoreACommaLocale)
@@ -508,14 +459,13 @@ TEST(CEncoderGPX, ProgressStopsDecodingAndKeepsWhatWasRead)
     int updates = 0;
     encoder.SetProgressFunction([&](NProgressState state, float)
                                 { return state == kNProgressUpdate && ++updates == 2 ? 7 : 0; });
-    std::vector<CFeature*> features;
+    Decoded decoded;
     NStatus status = encoder.Decode(
         MakeData("<gpx><wpt lat=\"1\" lon=\"1\"/><wpt lat=\"2\" lon=\"2\"/><wpt lat=\"3\" lon=\"3\"/></gpx>"),
-        features);
+        decoded.features);
     EXPECT_EQ(status, 7);
-    EXPECT_FALSE(features.empty());
-    EXPECT_LT(features.size(), 3u);
-    DeleteObjects(features);
+    EXPECT_FALSE(decoded.features.empty());
+    EXPECT_LT(decoded.size(), 3u);
 }
 
 // Import road ------------------------------------------------------------------
@@ -524,19 +474,16 @@ TEST(CEncoderGPX, DecoderFactoryTriesOnlyGPXForAGPXDocument)
 {
     NData data = ReadFixture("gpx10.gpx");
     uint64_t before = CFeatureEncoder::GetConstructedCount();
-    CFeatureEncoder* encoder = CFeatureEncoder::CreateDecoder(data);
+    const std::unique_ptr<CFeatureEncoder> encoder(CFeatureEncoder::CreateDecoder(data));
     ASSERT_NE(encoder, nullptr);
-    EXPECT_NE(dynamic_cast<CEncoderGPX*>(encoder), nullptr);
+    EXPECT_NE(dynamic_cast<CEncoderGPX*>(encoder.get()), nullptr);
     EXPECT_EQ(CFeatureEncoder::GetConstructedCount() - before, 1u);
-    std::vector<CFeature*> features;
-    EXPECT_EQ(encoder->Decode(data, features), kNoErr);
-    EXPECT_EQ(features.size(), 3u);
-    DeleteObjects(features);
-    delete encoder;
+    Decoded decoded;
+    EXPECT_EQ(encoder->Decode(data, decoded.features), kNoErr);
+    EXPECT_EQ(decoded.size(), 3u);
 
-    CFeatureEncoder* writer = CFeatureEncoder::CreateEncoder(NUTI("public.gpx"));
-    EXPECT_NE(dynamic_cast<CEncoderGPX*>(writer), nullptr);
-    delete writer;
+    const std::unique_ptr<CFeatureEncoder> writer(CFeatureEncoder::CreateEncoder(NUTI("public.gpx")));
+    EXPECT_NE(dynamic_cast<CEncoderGPX*>(writer.get()), nullptr);
 }
 
 // The reference peer -----------------------------------------------------------
@@ -546,11 +493,12 @@ TEST(CEncoderGPX, GpsbabelReadsWhatWeWrite)
     ASSERT_TRUE(HaveGpsbabel()) << "gpsbabel is not installed";
     TempFolder folder;
 
-    CFeatureWaypoint* pub = MakeWaypoint("Pub, \"The Bell\" & <Co>", 51.12345678, -1.87654321, 120.5, 104);
+    const std::unique_ptr<CFeatureWaypoint> pub(
+        MakeWaypoint("Pub, \"The Bell\" & <Co>", 51.12345678, -1.87654321, 120.5, 104));
     pub->SetDescription("Desc ]]> here");
     CFeatureRoute route;
     route.SetName("Walk");
-    route.InsertSegments({new CRouteSegment(pub), new CRouteSegment(CCoordinate(51.2, -1.8))},
+    route.InsertSegments({new CRouteSegment(pub.get()), new CRouteSegment(CCoordinate(51.2, -1.8))},
                          kSegmentIndexEnd);
     CFeatureTrack track;
     track.SetName("Run");
@@ -566,7 +514,7 @@ TEST(CEncoderGPX, GpsbabelReadsWhatWeWrite)
     segment->SetSamples(samples);
     track.InsertSegments({segment}, kSegmentIndexEnd);
 
-    std::vector<CLibraryObject*> objects = {&track, &route, pub};
+    std::vector<CLibraryObject*> objects = {&track, &route, pub.get()};
     NStatus status = 1;
     std::string text = Encode(objects, &status);
     ASSERT_EQ(status, kNoErr);
@@ -601,9 +549,6 @@ TEST(CEncoderGPX, GpsbabelReadsWhatWeWrite)
     ASSERT_EQ(rows.size(), 2u) << routeCsv;
     EXPECT_EQ(rows[0]["Name"], "Pub, \"The Bell\" & <Co>");
     EXPECT_EQ(rows[1]["Name"], "002");
-
-    route.RemoveAllSegments();
-    delete pub;
 }
 
 TEST(CEncoderGPX, WeReadWhatGpsbabelWrites)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace SimpleFormatPeer;
 
 namespace
@@ -37,18 +39,6 @@ std::string Encode(std::vector<CLibraryObject*> objects, NStatus* status = nullp
     DeleteObjects(objects);
     return ToString(output);
 }
-
-// The decoded route (owned by the list) and the status.
-struct Decoded
-{
-    NStatus status = 0;
-    std::vector<CFeature*> features;
-    ~Decoded() { DeleteObjects(features); }
-    CFeatureRoute* Route() const
-    {
-        return features.size() == 1 ? static_cast<CFeatureRoute*>(features.front()) : nullptr;
-    }
-};
 
 void Decode(const std::string& text, Decoded& out)
 {
@@ -134,10 +124,9 @@ TEST(CEncoderItn, ProbeRefusesBinaryData)
     EXPECT_FALSE(itn.CanDecode(MakeData("")));
 
     // An OV2 point whose longitude bytes hold 0x7C.
-    CFeatureWaypoint* waypoint = MakeWaypoint("Pub", 52.0, 124.0 / 100000.0);
+    const std::unique_ptr<CFeatureWaypoint> waypoint(MakeWaypoint("Pub", 52.0, 124.0 / 100000.0));
     NData ov2;
-    ASSERT_EQ(CEncoderOv2::WriteRecord(ov2, waypoint), 0);
-    delete waypoint;
+    ASSERT_EQ(CEncoderOv2::WriteRecord(ov2, waypoint.get()), 0);
     ASSERT_NE(memchr(ov2.GetBytes(0), '|', size_t(ov2.GetSize())), nullptr);
     EXPECT_FALSE(itn.CanDecode(ov2));
     EXPECT_TRUE(itn.CanEncode(NUTI("public.itn")));

@@ -10,6 +10,8 @@
 #include "CTrackSegment.h"
 #include "CUnitConverter.h"
 #include "CommaLocale.h"
+#include "EncoderTestSupport.h"
+#include "ReferenceProgram.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,42 +22,20 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
+
+using namespace EncoderTestSupport;
 
 namespace
 {
-const std::string kFixtures = std::string(TW_FIXTURES) + "/Encoders/KML/";
+const std::string kFixtures = FixturePath("KML/");
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-NData DataOf(const std::string& bytes) { return NData(NIndex(bytes.size()), bytes.data()); }
-
-std::string StringOf(const NData& data)
-{
-    return data.GetSize() == 0
-               ? std::string()
-               : std::string(reinterpret_cast<const char*>(data.GetBytes()), size_t(data.GetSize()));
-}
-
-// Owns decoded features for one test.
-struct Features
-{
-    std::vector<CFeature*> list;
-    ~Features() { DeleteObjects(list); }
-    size_t size() const { return list.size(); }
-    CFeature* operator[](size_t n) const { return list[n]; }
-    CFeatureWaypoint* Waypoint(size_t n) const { return dynamic_cast<CFeatureWaypoint*>(list[n]); }
-    CFeatureTrack* Track(size_t n) const { return dynamic_cast<CFeatureTrack*>(list[n]); }
-};
+// The decoded features of one test, freed with it.
+using Features = Decoded;
 
 NStatus DecodeText(const std::string& text, Features& features)
 {
     CEncoderKML encoder;
-    return encoder.Decode(DataOf(text), features.list);
+    return encoder.Decode(MakeData(text), features.features);
 }
 
 std::string EncodeObjects(const std::vector<CLibraryObject*>& objects, NStatus* status = nullptr)
@@ -65,7 +45,7 @@ std::string EncodeObjects(const std::vector<CLibraryObject*>& objects, NStatus* 
     NStatus result = encoder.Encode(output, objects);
     if (status != nullptr)
         *status = result;
-    return StringOf(output);
+    return ToString(output);
 }
 
 CFeatureWaypoint* MakeWaypoint(const char* name, const char* description, const CCoordinate& at,
@@ -108,31 +88,11 @@ void ExpectAt(const CCoordinate& actual, double latitude, double longitude, doub
     EXPECT_DOUBLE_EQ(actual.GetAltitude(), altitude);
 }
 
-// Runs a peer tool; its standard output, and its exit code in *code.
-std::string RunPeer(const std::string& command, int* code)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-    {
-        *code = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        output.append(buffer, n);
-    int status = pclose(pipe);
-    *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
-}
-
 // gpsbabel is the reference peer; tests that need it fail without it.
 void RequireGpsbabel()
 {
-    int code = 0;
-    RunPeer("command -v gpsbabel >/dev/null 2>&1", &code);
-    ASSERT_EQ(code, 0) << "gpsbabel is not installed (Debian package gpsbabel)";
+    ASSERT_TRUE(RunProgram({"gpsbabel", "-V"}).Succeeded())
+        << "gpsbabel is not installed (Debian package gpsbabel)";
 }
 
 } // namespace
@@ -374,9 +334,9 @@ TEST(CEncoderKML, ReadsFoldersSchemasAndGeometries)
 {
     Features features;
     CEncoderKML encoder;
-    NData data = DataOf(ReadFile(kFixtures + "folders.kml"));
+    NData data = MakeData(ReadFile(kFixtures + "folders.kml"));
     ASSERT_TRUE(encoder.CanDecode(data));
-    ASSERT_EQ(encoder.Decode(data, features.list), kNoErr);
+    ASSERT_EQ(encoder.Decode(data, features.features), kNoErr);
     ASSERT_EQ(features.size(), 5u);
 
     EXPECT_EQ(Text(features[0]->GetName()), "Top level");
@@ -428,8 +388,8 @@ TEST(CEncoderKML, RefusesWhatIsNotKML)
     {
         CEncoderKML encoder;
         Features features;
-        EXPECT_FALSE(encoder.CanDecode(DataOf(c.data))) << c.data;
-        NStatus status = encoder.Decode(DataOf(c.data), features.list);
+        EXPECT_FALSE(encoder.CanDecode(MakeData(c.data))) << c.data;
+        NStatus status = encoder.Decode(MakeData(c.data), features.features);
         EXPECT_NE(status, kNoErr) << c.data;
         if (c.status != 0)
         {
@@ -451,7 +411,7 @@ TEST(CEncoderKML, DoesNotLoadExternalEntities)
                        "</Placemark></kml>";
     Features features;
     DecodeText(text, features);
-    for (CFeature* feature : features.list)
+    for (CFeature* feature : features.features)
         EXPECT_EQ(Text(feature->GetName()).find("TOPSECRET"), std::string::npos);
 }
 
@@ -459,19 +419,19 @@ TEST(CEncoderKML, DoesNotLoadExternalEntities)
 // entry and its extension may be upper case.
 TEST(CEncoderKML, ReadsKMZ)
 {
-    NData archive = DataOf(ReadFile(kFixtures + "second.kmz"));
+    NData archive = MakeData(ReadFile(kFixtures + "second.kmz"));
     CEncoderKML encoder;
-    EXPECT_NE(StringOf(encoder.ReadZippedKml(archive)).find("<kml"), std::string::npos);
+    EXPECT_NE(ToString(encoder.ReadZippedKml(archive)).find("<kml"), std::string::npos);
     ASSERT_TRUE(encoder.CanDecode(archive));
     Features features;
-    ASSERT_EQ(encoder.Decode(archive, features.list), kNoErr);
+    ASSERT_EQ(encoder.Decode(archive, features.features), kNoErr);
     ASSERT_EQ(features.size(), 1u);
     EXPECT_EQ(Text(features[0]->GetName()), "Zipped mill");
     ExpectAt(features.Waypoint(0)->GetCoordinate(), 47.1, 8.2, 420.0);
 
     // Plain text passes through unchanged.
-    NData plain = DataOf("<kml/>");
-    EXPECT_EQ(StringOf(encoder.ReadZippedKml(plain)), "<kml/>");
+    NData plain = MakeData("<kml/>");
+    EXPECT_EQ(ToString(encoder.ReadZippedKml(plain)), "<kml/>");
 }
 
 // Rewrites the declared uncompressed size of an entry in the central
@@ -510,10 +470,10 @@ TEST(CEncoderKML, BadKMZFailsCleanly)
     {
         ASSERT_FALSE(bytes.empty());
         CEncoderKML encoder;
-        EXPECT_EQ(encoder.ReadZippedKml(DataOf(bytes)).GetSize(), 0);
-        EXPECT_FALSE(encoder.CanDecode(DataOf(bytes)));
+        EXPECT_EQ(encoder.ReadZippedKml(MakeData(bytes)).GetSize(), 0);
+        EXPECT_FALSE(encoder.CanDecode(MakeData(bytes)));
         Features features;
-        EXPECT_NE(encoder.Decode(DataOf(bytes), features.list), kNoErr);
+        EXPECT_NE(encoder.Decode(MakeData(bytes), features.features), kNoErr);
         EXPECT_EQ(features.size(), 0u);
     }
 }
@@ -540,19 +500,18 @@ TEST(CEncoderKML, ReadsGpsbabelKML)
 {
     RequireGpsbabel();
     TempFolder folder;
-    int code = 0;
-    RunPeer("gpsbabel -i gpx -f '" + kFixtures + "peer.gpx' -o kml -F '" + folder / "peer.kml" + "' 2>&1",
-            &code);
-    ASSERT_EQ(code, 0);
+    const ProgramRun converted = RunProgram(
+        {"gpsbabel", "-i", "gpx", "-f", kFixtures + "peer.gpx", "-o", "kml", "-F", folder / "peer.kml"});
+    ASSERT_TRUE(converted.Succeeded()) << converted.error;
 
     Features features;
     CEncoderKML encoder;
-    NData data = DataOf(folder.Read("peer.kml"));
+    NData data = MakeData(folder.Read("peer.kml"));
     ASSERT_TRUE(encoder.CanDecode(data));
-    ASSERT_EQ(encoder.Decode(data, features.list), kNoErr);
+    ASSERT_EQ(encoder.Decode(data, features.features), kNoErr);
 
     std::map<std::string, CFeature*> byName;
-    for (CFeature* feature : features.list)
+    for (CFeature* feature : features.features)
         byName[Text(feature->GetName())] = feature;
     ASSERT_TRUE(byName.count("Pub & Inn"));
     auto* pub = dynamic_cast<CFeatureWaypoint*>(byName["Pub & Inn"]);
@@ -566,7 +525,7 @@ TEST(CEncoderKML, ReadsGpsbabelKML)
     EXPECT_NEAR(opera->GetCoordinate().GetLatitude(), -33.856784, 1e-9);
 
     CFeatureTrack* track = nullptr;
-    for (CFeature* feature : features.list)
+    for (CFeature* feature : features.features)
         if (feature->IsClass(kLibraryClassTrack))
         {
             ASSERT_EQ(track, nullptr) << "one track";
@@ -598,9 +557,10 @@ TEST(CEncoderKML, GpsbabelReadsOurKML)
 
     TempFolder folder;
     folder.Write("ours.kml", text);
-    int code = 0;
-    std::string gpx = RunPeer("gpsbabel -i kml -f '" + folder / "ours.kml" + "' -o gpx -F - 2>&1", &code);
-    ASSERT_EQ(code, 0) << gpx;
+    const ProgramRun read =
+        RunProgram({"gpsbabel", "-i", "kml", "-f", folder / "ours.kml", "-o", "gpx", "-F", "-"});
+    ASSERT_TRUE(read.Succeeded()) << read.error;
+    const std::string& gpx = read.output;
 
     for (const char* piece :
          {"<wpt lat=\"51.123456000\" lon=\"-1.654321000\">\n    <ele>12.500</ele>\n    <name>Pub "

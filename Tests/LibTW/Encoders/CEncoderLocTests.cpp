@@ -21,14 +21,6 @@ std::string Encode(std::vector<CLibraryObject*> objects, NStatus* status = nullp
     return ToString(output);
 }
 
-struct Decoded
-{
-    NStatus status = 0;
-    std::vector<CFeature*> features;
-    ~Decoded() { DeleteObjects(features); }
-    CFeatureWaypoint* At(size_t i) const { return static_cast<CFeatureWaypoint*>(features.at(i)); }
-};
-
 void Decode(const std::string& text, Decoded& out)
 {
     CEncoderLoc encoder;

@@ -10,14 +10,6 @@ using namespace SimpleFormatPeer;
 
 namespace
 {
-struct Decoded
-{
-    NStatus status = 0;
-    std::vector<CFeature*> features;
-    ~Decoded() { DeleteObjects(features); }
-    CFeatureWaypoint* At(size_t i) const { return static_cast<CFeatureWaypoint*>(features.at(i)); }
-};
-
 void Decode(const std::string& bytes, Decoded& out)
 {
     CEncoderOv2 encoder;

@@ -147,15 +147,16 @@ TEST(CEncoderURL, DecoderSlots)
 
     const NData link = MakeData("http://www.bing.com/maps/?v=2&cp=51.5~-0.12&lvl=10");
     EXPECT_TRUE(encoder.CanDecode(link));
-    std::vector<CFeature*> features;
-    EXPECT_EQ(encoder.Decode(link, features), 0);
-    ASSERT_EQ(features.size(), 1u);
-    EXPECT_EQ(static_cast<CFeatureWaypoint*>(features[0])->GetCoordinate(), CCoordinate(51.5, -0.12));
-    DeleteObjects(features);
+    Decoded decoded;
+    EXPECT_EQ(encoder.Decode(link, decoded.features), 0);
+    ASSERT_EQ(decoded.size(), 1u);
+    ASSERT_NE(decoded.At(0), nullptr);
+    EXPECT_EQ(decoded.At(0)->GetCoordinate(), CCoordinate(51.5, -0.12));
 
     EXPECT_FALSE(encoder.CanDecode(MakeData("no link")));
-    EXPECT_EQ(encoder.Decode(MakeData("no link"), features), 0);
-    EXPECT_TRUE(features.empty());
+    Decoded none;
+    EXPECT_EQ(encoder.Decode(MakeData("no link"), none.features), 0);
+    EXPECT_TRUE(none.features.empty());
 }
 
 TEST(CEncoderURL, MakesSiteLinks)

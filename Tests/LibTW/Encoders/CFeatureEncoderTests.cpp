@@ -10,6 +10,7 @@
 #include "CFeature.h"
 #include "CFeatureWaypoint.h"
 #include "CommaLocale.h"
+#include "EncoderTestSupport.h"
 #include "NUTIRegistry.h"
 #include "NXMLNode.h"
 #include "TempFolder.h"
@@ -17,12 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <memory>
 #include <string>
+
+using namespace EncoderTestSupport;
 
 namespace
 {
-NData MakeData(const std::string& text) { return NData(NIndex(text.size()), text.data()); }
-
 // A minimal encoder over the base, for the shared operations.
 class TestEncoder : public CFeatureEncoder
 {
@@ -79,17 +81,15 @@ TEST(CFeatureEncoder, DecodeXMLFindsOrRefusesTheRoot)
     EXPECT_EQ(encoder.DecodeXML(gpx, "loc", status), nullptr);
     EXPECT_EQ(status, kNErrMalformed);
 
-    NXMLNode* root = encoder.DecodeXML(gpx, "gpx", status);
+    const std::unique_ptr<NXMLNode> root(encoder.DecodeXML(gpx, "gpx", status));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(status, kNoErr);
     EXPECT_EQ(root->GetParent(), nullptr);
-    EXPECT_EQ(CFeatureEncoder::GetNodeValue(root, "version"), NString("1.1"));
-    delete root;
+    EXPECT_EQ(CFeatureEncoder::GetNodeValue(root.get(), "version"), NString("1.1"));
 
-    NXMLNode* document = encoder.DecodeXML(gpx, NString(), status);
+    const std::unique_ptr<NXMLNode> document(encoder.DecodeXML(gpx, NString(), status));
     ASSERT_NE(document, nullptr);
     EXPECT_TRUE(document->IsType(kNXMLNodeDocument));
-    delete document;
 
     EXPECT_EQ(encoder.DecodeXML(MakeData("<gpx><wpt></gpx>"), "gpx", status), nullptr);
     EXPECT_EQ(status, kNErrMalformed);
@@ -101,18 +101,16 @@ TEST(CFeatureEncoder, ProbedTreeIsReusedOnlyForTheSameBytes)
     NData data = MakeData("<doc a=\"1\"/>");
     ASSERT_TRUE(encoder.CanDecode(data));
     NStatus status = 1;
-    NXMLNode* root = encoder.DecodeXML(data, "doc", status);
+    std::unique_ptr<NXMLNode> root(encoder.DecodeXML(data, "doc", status));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(status, kNoErr);
-    delete root;
 
     // A change to the bytes after the probe is seen by the next read.
     ASSERT_TRUE(encoder.CanDecode(data));
     *data.GetMutableBytes(8) = '2';
-    root = encoder.DecodeXML(data, "doc", status);
+    root.reset(encoder.DecodeXML(data, "doc", status));
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(CFeatureEncoder::GetNodeValue(root, "a"), NString("2"));
-    delete root;
+    EXPECT_EQ(CFeatureEncoder::GetNodeValue(root.get(), "a"), NString("2"));
 
     EXPECT_FALSE(encoder.CanDecode(MakeData("<other/>")));
     EXPECT_FALSE(encoder.CanDecode(MakeData("not xml")));
@@ -125,12 +123,11 @@ TEST(CFeatureEncoder, ExternalEntitiesAreNotLoaded)
         MakeData("<?xml version=\"1.0\"?>\n<!DOCTYPE doc [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
                  "<doc>&x;</doc>");
     NStatus status = 0;
-    NXMLNode* root = encoder.DecodeXML(data, "doc", status);
+    const std::unique_ptr<NXMLNode> root(encoder.DecodeXML(data, "doc", status));
     if (root != nullptr)
     {
-        EXPECT_FALSE(CFeatureEncoder::GetNodeValue(root).Contains("root:"));
+        EXPECT_FALSE(CFeatureEncoder::GetNodeValue(root.get()).Contains("root:"));
     }
-    delete root;
 }
 
 TEST(CFeatureEncoder, NodeNumbersKeepDoublePrecisionInACommaLocale)
@@ -252,10 +249,9 @@ TEST(CFeatureEncoder, DecoderProbeOrder)
     for (const Case& c : cases)
     {
         int64_t live = CFeatureEncoder::GetLiveCount();
-        CFeatureEncoder* encoder = CFeatureEncoder::CreateDecoder(MakeData(c.data));
-        EXPECT_EQ(EncoderKind(encoder), c.kind) << c.data;
+        const std::unique_ptr<CFeatureEncoder> encoder(CFeatureEncoder::CreateDecoder(MakeData(c.data)));
+        EXPECT_EQ(EncoderKind(encoder.get()), c.kind) << c.data;
         EXPECT_EQ(CFeatureEncoder::GetLiveCount(), live + (encoder != nullptr ? 1 : 0)) << c.data;
-        delete encoder;
     }
 }
 
@@ -270,16 +266,15 @@ TEST(CFeatureEncoder, EncoderForEachType)
     CFeatureEncoder::RegisterTypes();
     for (const Case& c : cases)
     {
-        CFeatureEncoder* encoder = CFeatureEncoder::CreateEncoder(NUTI(c.type));
-        EXPECT_EQ(EncoderKind(encoder), c.kind) << c.type;
-        delete encoder;
+        const std::unique_ptr<CFeatureEncoder> encoder(CFeatureEncoder::CreateEncoder(NUTI(c.type)));
+        EXPECT_EQ(EncoderKind(encoder.get()), c.kind) << c.type;
     }
 }
 
 TEST(CFeatureEncoder, FailedFileImportsKeepNothing)
 {
     TempFolder folder;
-    const std::string fixtures = std::string(TW_FIXTURES) + "/Encoders/";
+    const std::string fixtures = FixturePath("");
     std::string lyingOv2 = Ov2Point(100000, 5100000, "Good") + Ov2Point(200000, 5200000, "Liar", 0x7FFFFFF0);
     folder.Write("lying.ov2", lyingOv2);
     folder.Write("zero.ov2", Ov2Point(100000, 5100000, "Zero", 0));
@@ -301,20 +296,19 @@ TEST(CFeatureEncoder, FailedFileImportsKeepNothing)
     {
         int64_t live = CFeatureEncoder::GetLiveCount();
         NStatus status = kNoErr;
-        std::vector<CFeature*> features = DecodeFeaturesFromFile(NFile(c.path.c_str()), &status);
-        EXPECT_TRUE(features.empty()) << c.path;
+        Decoded decoded;
+        decoded.features = DecodeFeaturesFromFile(NFile(c.path.c_str()), &status);
+        EXPECT_TRUE(decoded.features.empty()) << c.path;
         if (c.status != 0)
             EXPECT_EQ(status, c.status) << c.path;
         else
             EXPECT_NE(status, kNoErr) << c.path;
         EXPECT_EQ(CFeatureEncoder::GetLiveCount(), live) << c.path;
-        DeleteObjects(features);
     }
 
     NStatus status = 1;
-    std::vector<CFeature*> features =
-        DecodeFeaturesFromFile(NFile((fixtures + "GPX/gpx10.gpx").c_str()), &status);
+    Decoded decoded;
+    decoded.features = DecodeFeaturesFromFile(NFile((fixtures + "GPX/gpx10.gpx").c_str()), &status);
     EXPECT_EQ(status, kNoErr);
-    EXPECT_EQ(features.size(), 3u);
-    DeleteObjects(features);
+    EXPECT_EQ(decoded.size(), 3u);
 }

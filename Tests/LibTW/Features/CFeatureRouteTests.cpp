@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 // A route segment that records its invalidations by name.
@@ -220,7 +222,7 @@ TEST(CFeatureRoute, CopyAndResolve)
     EXPECT_EQ(route.GetRoutePoint(2)->GetWaypoint(), nullptr);
     EXPECT_EQ(route.GetRoutePoint(2)->GetWaypointId(), 99);
 
-    CFeatureRoute* copy = static_cast<CFeatureRoute*>(route.Clone());
+    const std::unique_ptr<CFeatureRoute> copy(static_cast<CFeatureRoute*>(route.Clone()));
     EXPECT_EQ(copy->GetName(), NString("Trip"));
     EXPECT_EQ(copy->GetType(), kRouteTypeVehicle);
     EXPECT_EQ(copy->GetCount(), 3);
@@ -232,7 +234,6 @@ TEST(CFeatureRoute, CopyAndResolve)
     waypoint.MarkDeleted();
     EXPECT_EQ(route.GetCount(), 2);
     EXPECT_EQ(copy->GetCount(), 2);
-    delete copy;
 }
 
 TEST(CRoutePoint, WaypointReference)
@@ -294,10 +295,9 @@ TEST(CRouteSegment, StraightLinksAndPaths)
     EXPECT_EQ(last->GetPath().size(), 1u);
     EXPECT_EQ(last->GetDistance(), 0.0);
 
-    CRouteSegment* clone = first->Clone();
+    const std::unique_ptr<CRouteSegment> clone(first->Clone());
     EXPECT_EQ(clone->GetLinks().size(), 1u);
     EXPECT_TRUE(clone->GetLinks()[0]->IsSet(kRouteLinkStraight));
-    delete clone;
 
     // Moving the second point invalidates the first segment too.
     EXPECT_NEAR(first->GetDistance(), 111000.0, 1000.0);

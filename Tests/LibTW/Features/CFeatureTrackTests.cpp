@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 CTrackSample* Sample(double latitude, double longitude, double time, CVelocity velocity = CVelocity())
@@ -65,11 +67,10 @@ TEST(CFeatureTrack, SegmentsJoinAndTotal)
     EXPECT_NEAR(track.GetDistance(), 3336.0, 5.0);
     EXPECT_EQ(recorder.Count(kMsgFeatureMoved), 1u);
 
-    CFeatureTrack* copy = static_cast<CFeatureTrack*>(track.Clone());
+    const std::unique_ptr<CFeatureTrack> copy(static_cast<CFeatureTrack*>(track.Clone()));
     EXPECT_EQ(copy->GetSamples().size(), 3u);
     EXPECT_NE(copy->GetSamples()[0], track.GetSamples()[0]);
     EXPECT_NEAR(copy->GetDistance(), track.GetDistance(), 1e-9);
-    delete copy;
 }
 
 TEST(CFeatureTrack, AddSampleMakesASegment)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 TEST(CLibraryObject, NewObject)
 {
     const NTime before = NTimeUtilities::GetTime();
@@ -88,8 +90,8 @@ TEST(CLibraryObject, CloneIsFree)
     waypoint.SetId(77);
     waypoint.SetDatabase(&library);
 
-    CLibraryObject* clone = waypoint.Clone();
-    CFeatureWaypoint* copy = static_cast<CFeatureWaypoint*>(clone);
+    const std::unique_ptr<CLibraryObject> clone(waypoint.Clone());
+    CFeatureWaypoint* copy = static_cast<CFeatureWaypoint*>(clone.get());
     EXPECT_EQ(copy->GetId(), 0);
     EXPECT_EQ(copy->GetDatabase(), nullptr);
     EXPECT_EQ(copy->GetName(), NString("Home"));
@@ -100,7 +102,6 @@ TEST(CLibraryObject, CloneIsFree)
     EXPECT_EQ(copy->GetType(), 102);
     EXPECT_EQ(copy->GetCoordinate().Compare(CCoordinate(51.5, -0.1, 10.0)), kNCompareEqualTo);
     EXPECT_FALSE(copy->IsSet(kLibraryObjectModified | kLibraryObjectLoading));
-    delete clone;
 }
 
 TEST(CLibraryObject, LoadsMissingPartsFromItsLibrary)
@@ -223,8 +224,8 @@ TEST(CLibraryObject, NormaliseImportedRoute)
     };
     for (const Case& c : cases)
     {
-        CFeatureRoute* route = MakeRoute(c.points);
-        NormaliseImportedRoute(route);
+        const std::unique_ptr<CFeatureRoute> route(MakeRoute(c.points));
+        NormaliseImportedRoute(route.get());
         const std::vector<CRoutePoint*> points = route->GetRoutePoints();
         ASSERT_EQ(points.size(), c.types.size());
         for (size_t i = 0; i < points.size(); ++i)
@@ -233,7 +234,6 @@ TEST(CLibraryObject, NormaliseImportedRoute)
             EXPECT_EQ(points[i]->GetType(), c.types[i]);
             EXPECT_EQ(points[i]->GetName(), NString(c.names[i]));
         }
-        delete route;
     }
 }
 
@@ -243,11 +243,11 @@ TEST(CLibraryObject, NormaliseLeavesWaypointPointsAlone)
     waypoint.SetType(58);
     waypoint.SetName("Cache");
     waypoint.SetCoordinate(CCoordinate(50.5, 1.0));
-    CFeatureRoute* route = MakeRoute({{"a", 0}, {"b", 0}});
+    const std::unique_ptr<CFeatureRoute> route(MakeRoute({{"a", 0}, {"b", 0}}));
     route->InsertSegment(new CRouteSegment(&waypoint), 0);
 
-    MessageRecorder recorder(route);
-    NormaliseImportedRoute(route);
+    MessageRecorder recorder(route.get());
+    NormaliseImportedRoute(route.get());
     const std::vector<CRoutePoint*> points = route->GetRoutePoints();
     EXPECT_EQ(points[0]->GetType(), 102);
     EXPECT_EQ(points[1]->GetType(), 58);
@@ -255,5 +255,4 @@ TEST(CLibraryObject, NormaliseLeavesWaypointPointsAlone)
     EXPECT_EQ(waypoint.GetName(), NString("Cache"));
     // One batch: one modification.
     EXPECT_EQ(recorder.Count(kMsgLibraryObjectModified), 1u);
-    delete route;
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <algorithm>
 #include <map>
 
@@ -78,7 +79,7 @@ protected:
 };
 } // namespace
 
-TEST(CFeatureLibraryOpen, StatusAndStoreByExtension)
+TEST(CFeatureLibrary, StatusAndStoreByExtension)
 {
     struct Case
     {
@@ -132,18 +133,15 @@ TEST_F(CFeatureLibraryTest, DefaultNames)
     EXPECT_EQ(added[0]->GetName(), waypointName);
     EXPECT_EQ(added[1]->GetName(), NString().Format("%@ 2", waypointName));
 
-    CFeatureRoute* both = NewRoute({"Oxford", "Didcot", "Reading"});
-    CFeatureRoute* oneSegment = NewRoute({"Oxford"});
-    CFeatureRoute* unnamedEnd = NewRoute({"Oxford", ""});
-    EXPECT_EQ(CFeatureLibrary::GetDefaultName(both),
+    const std::unique_ptr<CFeatureRoute> both(NewRoute({"Oxford", "Didcot", "Reading"}));
+    const std::unique_ptr<CFeatureRoute> oneSegment(NewRoute({"Oxford"}));
+    const std::unique_ptr<CFeatureRoute> unnamedEnd(NewRoute({"Oxford", ""}));
+    EXPECT_EQ(CFeatureLibrary::GetDefaultName(both.get()),
               NString().Format(LibGeo("LibraryNameRouteAToB"), NString("Oxford"), NString("Reading")));
-    EXPECT_EQ(CFeatureLibrary::GetDefaultName(oneSegment), LibGeo("LibraryNameRoute"));
-    EXPECT_EQ(CFeatureLibrary::GetDefaultName(unnamedEnd), LibGeo("LibraryNameRoute"));
+    EXPECT_EQ(CFeatureLibrary::GetDefaultName(oneSegment.get()), LibGeo("LibraryNameRoute"));
+    EXPECT_EQ(CFeatureLibrary::GetDefaultName(unnamedEnd.get()), LibGeo("LibraryNameRoute"));
     CQueryContainer container;
     EXPECT_EQ(CFeatureLibrary::GetDefaultName(&container), LibGeo("LibraryNameQuery"));
-    delete both;
-    delete oneSegment;
-    delete unnamedEnd;
 }
 
 TEST_F(CFeatureLibraryTest, AddAnnouncesAndSkipsStoredObjects)
@@ -235,7 +233,7 @@ TEST_F(CFeatureLibraryTest, QueryObjectIds)
     EXPECT_EQ(some->GetFeatures(), (std::vector<CFeature*>{added[1]}));
 }
 
-TEST(CFeatureLibraryImport, CopiesFeaturesAndRelinksRoutes)
+TEST(CFeatureLibrary, CopiesFeaturesAndRelinksRoutes)
 {
     CFeatureLibrary source, target;
     ASSERT_EQ(source.Open(PlistFixture("library.plist")), kNoErr);
@@ -275,7 +273,7 @@ TEST(CFeatureLibraryImport, CopiesFeaturesAndRelinksRoutes)
     EXPECT_EQ(source.GetFeatures({5})[0]->GetName(), NString("Home"));
 }
 
-TEST(CFeatureLibraryImport, KeepsNestedQueries)
+TEST(CFeatureLibrary, KeepsNestedQueries)
 {
     CFeatureLibrary source, target;
     ASSERT_EQ(source.Open(PlistFixture("empty.plist")), kNoErr);
@@ -311,7 +309,7 @@ TEST(CFeatureLibraryImport, KeepsNestedQueries)
     EXPECT_NE(members[0], waypoint);
 }
 
-TEST(CFeatureLibraryNames, RememberedNumbersGiveTheFirstFreeName)
+TEST(CFeatureLibrary, RememberedNumbersGiveTheFirstFreeName)
 {
     // The name set skips numbers it found taken before; names added between
     // requests must still be avoided and the lowest free number returned.
@@ -328,7 +326,7 @@ TEST(CFeatureLibraryNames, RememberedNumbersGiveTheFirstFreeName)
     }
 }
 
-TEST(CFeatureLibrarySQLite, ImportsAPropertyListLibrary)
+TEST(CFeatureLibrary, ImportsAPropertyListLibrary)
 {
     TempFolder folder;
     const NFile file = folder.File("Library.db3");
@@ -371,7 +369,7 @@ TEST(CFeatureLibrarySQLite, ImportsAPropertyListLibrary)
     EXPECT_EQ(memberNames, (std::vector<NString>{NString("Home"), NString("Zoo")}));
 }
 
-TEST(CFeatureLibrarySQLite, ImportKeepsNestedQueries)
+TEST(CFeatureLibrary, ImportKeepsNestedQueries)
 {
     TempFolder folder;
     const NFile sourceFile = folder.File("Old.db3"), targetFile = folder.File("New.db3");
@@ -423,7 +421,7 @@ TEST(CFeatureLibrarySQLite, ImportKeepsNestedQueries)
     EXPECT_EQ(library.GetFeatures({}).size(), 2u);
 }
 
-TEST(CFeatureLibrarySQLite, RemoveFeaturesFromTheFile)
+TEST(CFeatureLibrary, RemoveFeaturesFromTheFile)
 {
     TempFolder folder;
     const NFile file = folder.File("Library.db3");

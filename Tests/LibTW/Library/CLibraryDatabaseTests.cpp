@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 // A store that keeps nothing but the base class's maps.
@@ -98,12 +100,12 @@ TEST(CLibraryDatabase, RemoveObjectLeavesTheObjectToTheCaller)
     MapOnlyStore store(&library);
     ReleaseRecorder recorder;
     library.AddListener(&recorder);
-    auto* waypoint = new CFeatureWaypoint();
-    auto* query = new CQuerySimple();
-    store.AddObject(waypoint, 2);
-    store.AddObject(query, 5);
-    store.RemoveObject(waypoint);
-    store.RemoveObject(query);
+    const auto waypoint = std::make_unique<CFeatureWaypoint>();
+    const auto query = std::make_unique<CQuerySimple>();
+    store.AddObject(waypoint.get(), 2);
+    store.AddObject(query.get(), 5);
+    store.RemoveObject(waypoint.get());
+    store.RemoveObject(query.get());
 
     EXPECT_EQ(waypoint->GetDatabase(), nullptr);
     EXPECT_EQ(query->GetDatabase(), nullptr);
@@ -111,8 +113,6 @@ TEST(CLibraryDatabase, RemoveObjectLeavesTheObjectToTheCaller)
     EXPECT_FALSE(store.Contains(5));
     store.Close();
     EXPECT_TRUE(recorder.ids.empty()); // releasing with empty maps sends nothing
-    delete waypoint;
-    delete query;
     library.RemoveListener(&recorder);
 }
 

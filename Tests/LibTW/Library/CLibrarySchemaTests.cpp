@@ -46,7 +46,7 @@ int32_t Version(NDBHandle& handle)
 }
 } // namespace
 
-TEST(CLibrarySchemaTest, NewFileHasTheSchemaAsTheSqliteToolReadsIt)
+TEST(CLibrarySchema, NewFileHasTheSchemaAsTheSqliteToolReadsIt)
 {
     TempFolder folder;
     NDBHandle handle;
@@ -80,7 +80,7 @@ TEST(CLibrarySchemaTest, NewFileHasTheSchemaAsTheSqliteToolReadsIt)
     EXPECT_EQ(RunSQLite(path, "SELECT count(*) FROM sqlite_master WHERE type='index';"), "10\n");
 }
 
-TEST(CLibrarySchemaTest, ReadsVersionsAndRefusesFilesThatAreNoLibrary)
+TEST(CLibrarySchema, ReadsVersionsAndRefusesFilesThatAreNoLibrary)
 {
     TempFolder folder;
     struct Case
@@ -127,7 +127,7 @@ TEST(CLibrarySchemaTest, ReadsVersionsAndRefusesFilesThatAreNoLibrary)
     EXPECT_TRUE(folder.Read("Text.db3") == std::string(4096, 'x'));
 }
 
-TEST(CLibrarySchemaTest, UpgradesVersion3KeepingEveryObjectAndRenumberingSegments)
+TEST(CLibrarySchema, UpgradesVersion3KeepingEveryObjectAndRenumberingSegments)
 {
     TempFolder folder;
     NFile library = CopyFixture(folder, "Schema3.db3");
@@ -173,7 +173,7 @@ TEST(CLibrarySchemaTest, UpgradesVersion3KeepingEveryObjectAndRenumberingSegment
         EXPECT_EQ(Query(handle, table), Query(fresh, table)) << table;
 }
 
-TEST(CLibrarySchemaTest, UpgradesVersion4)
+TEST(CLibrarySchema, UpgradesVersion4)
 {
     TempFolder folder;
     NFile library = CopyFixture(folder, "Schema4.db3");
@@ -195,7 +195,7 @@ TEST(CLibrarySchemaTest, UpgradesVersion4)
     EXPECT_EQ(Version(archive), 4);
 }
 
-TEST(CLibrarySchemaTest, FailedUpgradeLeavesTheFileAndKeepsTheArchive)
+TEST(CLibrarySchema, FailedUpgradeLeavesTheFileAndKeepsTheArchive)
 {
     TempFolder folder;
     NFile library = CopyFixture(folder, "Schema4.db3");
@@ -225,7 +225,7 @@ TEST(CLibrarySchemaTest, FailedUpgradeLeavesTheFileAndKeepsTheArchive)
     EXPECT_EQ(Version(handle), 4);
 }
 
-TEST(CLibrarySchemaTest, ArchiveFileName)
+TEST(CLibrarySchema, ArchiveFileName)
 {
     NGregorianDate day{};
     day.year = 2024;
@@ -237,7 +237,7 @@ TEST(CLibrarySchemaTest, ArchiveFileName)
     EXPECT_EQ(Text(archive.GetPath()), "/data/Archive/My Library 2024-03-09.db3");
 }
 
-TEST(CLibrarySchemaTest, ValueEncodings)
+TEST(CLibrarySchema, ValueEncodings)
 {
     struct Case
     {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 TEST(CQuerySimple, MemberIds)
 {
     CFeatureWaypoint a, b, c;
@@ -44,7 +46,7 @@ TEST(CQuerySimple, MemberIds)
     EXPECT_FALSE(query.IsListeningTo(&library));
     EXPECT_TRUE(query.IsListeningTo(&other));
 
-    CQuerySimple* copy = static_cast<CQuerySimple*>(query.CloneQuery());
+    const std::unique_ptr<CQuerySimple> copy(static_cast<CQuerySimple*>(query.CloneQuery()));
     EXPECT_EQ(copy->GetObjectIds(), std::vector<int64_t>{2});
     EXPECT_EQ(copy->GetDatabase(), nullptr);
     CFeatureWaypoint renumbered;
@@ -52,7 +54,6 @@ TEST(CQuerySimple, MemberIds)
     copy->SetObjectIds({2, 5});
     copy->ResolveReferences({{2, &renumbered}});
     EXPECT_EQ(copy->GetObjectIds(), std::vector<int64_t>{20});
-    delete copy;
 }
 
 TEST(CQueryContainer, FollowsItsMembers)
@@ -112,8 +113,7 @@ TEST(CQuerySmart, Criterion)
     library.BroadcastMessage(kMsgLibraryFeaturesAdded, &none);
     EXPECT_TRUE(library.loads.empty());
 
-    CQuerySmart* copy = static_cast<CQuerySmart*>(query.Clone());
+    const std::unique_ptr<CQuerySmart> copy(static_cast<CQuerySmart*>(query.Clone()));
     EXPECT_EQ(copy->GetCriterion(), NString("name LIKE 'x'"));
     EXPECT_TRUE(copy->IsClass(kLibraryClassSmart));
-    delete copy;
 }

@@ -78,7 +78,7 @@ TEST(CDataBucket, RefusesAnUnsafeTemporaryFolder)
 
 namespace
 {
-class AutoCloseTest : public ::testing::Test
+class CDataBucketTest : public ::testing::Test
 {
 protected:
     void SetUp() override { NMainLoop::SetManualClock(100.0); }
@@ -95,7 +95,7 @@ protected:
 };
 } // namespace
 
-TEST_F(AutoCloseTest, WholeFileViewClosesAfterTheDelay)
+TEST_F(CDataBucketTest, WholeFileViewClosesAfterTheDelay)
 {
     TempFolder folder;
     std::string content(10000, 0);
@@ -139,7 +139,7 @@ TEST_F(AutoCloseTest, WholeFileViewClosesAfterTheDelay)
     EXPECT_FALSE(file.IsOpen());
 }
 
-TEST_F(AutoCloseTest, RegionViews)
+TEST_F(CDataBucketTest, RegionViews)
 {
     TempFolder folder;
     folder.Write("data", std::string(9000, 'r') + "tail");

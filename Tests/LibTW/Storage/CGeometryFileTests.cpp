@@ -50,7 +50,7 @@ uint32_t GetLE32(const std::string& s, size_t at)
 
 void PutLE32(std::string& s, size_t at, uint32_t v) { memcpy(s.data() + at, &v, 4); }
 
-class GeometryFileTest : public ::testing::Test
+class CGeometryFileTest : public ::testing::Test
 {
 protected:
     void SetUp() override { NMainLoop::SetManualClock(100.0); }
@@ -60,7 +60,7 @@ protected:
 
 // Shapes added in mixed order, with part lists of odd and even sizes, read
 // back as the shapes that were added under their own record numbers.
-TEST_F(GeometryFileTest, MixedShapesKeepTheirRecordNumbers)
+TEST_F(CGeometryFileTest, MixedShapesKeepTheirRecordNumbers)
 {
     TempFolder folder;
     ScopedEnv own("TMPDIR", folder.Path());
@@ -134,7 +134,7 @@ TEST_F(GeometryFileTest, MixedShapesKeepTheirRecordNumbers)
     }
 }
 
-TEST_F(GeometryFileTest, PointsOnlyAndTheTreeUnloads)
+TEST_F(CGeometryFileTest, PointsOnlyAndTheTreeUnloads)
 {
     TempFolder folder;
     ScopedEnv own("TMPDIR", folder.Path());
@@ -174,7 +174,7 @@ TEST_F(GeometryFileTest, PointsOnlyAndTheTreeUnloads)
 }
 
 // Foreign and corrupt files read as empty, never outside the file.
-TEST_F(GeometryFileTest, CorruptFilesReadAsEmpty)
+TEST_F(CGeometryFileTest, CorruptFilesReadAsEmpty)
 {
     TempFolder folder;
     ScopedEnv own("TMPDIR", folder.Path());

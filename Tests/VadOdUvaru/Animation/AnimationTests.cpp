@@ -8,7 +8,7 @@
 
 #include <QTest>
 
-TEST(CAnimationTest, StartModesAndEmptyGroups)
+TEST(CAbstractAnimation, StartModesAndEmptyGroups)
 {
     GetTestApplication();
     CParallelAnimation group;
@@ -35,7 +35,7 @@ TEST(CAnimationTest, StartModesAndEmptyGroups)
     EXPECT_EQ(group.state(), QAbstractAnimation::Stopped);
 }
 
-TEST(CAnimationTest, DurationsRoundToNearest)
+TEST(CAbstractAnimation, DurationsRoundToNearest)
 {
     GetTestApplication();
     const std::pair<double, int> cases[] = {{0.35, 350}, {0.7, 700}, {0.001, 1}, {0.0, 0}, {-2.0, 0}};
@@ -47,7 +47,7 @@ TEST(CAnimationTest, DurationsRoundToNearest)
     }
 }
 
-TEST(CAnimationTest, CompletionRunsWhenFinished)
+TEST(CAbstractAnimation, CompletionRunsWhenFinished)
 {
     GetTestApplication();
     QObject target;

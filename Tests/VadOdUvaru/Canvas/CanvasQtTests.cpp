@@ -22,7 +22,7 @@ QImage MakeImage(int width, int height)
 int Alpha(const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)); }
 } // namespace
 
-TEST(CCanvasQtTest, DefaultStateAndMappings)
+TEST(CCanvasQt, DefaultStateAndMappings)
 {
     GetTestApplication();
     QImage image = MakeImage(8, 8);
@@ -67,7 +67,7 @@ TEST(CCanvasQtTest, DefaultStateAndMappings)
               NString("a long text"));
 }
 
-TEST(CCanvasQtTest, DashesAreInCanvasUnits)
+TEST(CCanvasQt, DashesAreInCanvasUnits)
 {
     GetTestApplication();
     QImage image = MakeImage(40, 6);
@@ -97,7 +97,7 @@ TEST(CCanvasQtTest, DashesAreInCanvasUnits)
     EXPECT_TRUE(dash.empty());
 }
 
-TEST(CCanvasQtTest, ClearRectStaysInsideTheClip)
+TEST(CCanvasQt, ClearRectStaysInsideTheClip)
 {
     GetTestApplication();
     QImage image = MakeImage(20, 20);
@@ -109,7 +109,7 @@ TEST(CCanvasQtTest, ClearRectStaysInsideTheClip)
     EXPECT_EQ(Alpha(image, 15, 5), 255);
 }
 
-TEST(CCanvasQtTest, ShadowsOnlyWhenAsked)
+TEST(CCanvasQt, ShadowsOnlyWhenAsked)
 {
     GetTestApplication();
     EXPECT_EQ(CCanvasQt::GetShadowMargin(2.0f), 6);
@@ -135,7 +135,7 @@ TEST(CCanvasQtTest, ShadowsOnlyWhenAsked)
     EXPECT_EQ(Alpha(shadowed, 5, 20), 0);    // nothing far outside
 }
 
-TEST(CCanvasQtTest, ArcToPointStaysOnTheArc)
+TEST(CCanvasQt, ArcToPointStaysOnTheArc)
 {
     GetTestApplication();
     CCanvasQt canvas;
@@ -152,7 +152,7 @@ TEST(CCanvasQtTest, ArcToPointStaysOnTheArc)
     }
 }
 
-TEST(CCanvasQtTest, ImagesGradientsAndText)
+TEST(CCanvasQt, ImagesGradientsAndText)
 {
     GetTestApplication();
     CImage red(2, 1, 0, kCImageFormatRGBA32);

@@ -99,7 +99,7 @@ struct SceneFixture
 };
 } // namespace
 
-TEST(CSceneQtTest, PropertiesAndShadows)
+TEST(CSceneQt, PropertiesAndShadows)
 {
     SceneFixture f;
     ProbeView* view = f.Add(NRectangle(10, 20, 30, 40), NColor(1, 0, 0, 1), 0);
@@ -141,7 +141,7 @@ TEST(CSceneQtTest, PropertiesAndShadows)
     EXPECT_EQ(layer->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
 }
 
-TEST(CSceneQtTest, CursorsFallBackToForbidden)
+TEST(CSceneQt, CursorsFallBackToForbidden)
 {
     SceneFixture f;
     // A bundle whose resources hold two of the three zoom cursors.
@@ -171,7 +171,7 @@ TEST(CSceneQtTest, CursorsFallBackToForbidden)
     NBundle::SetMainBundleFolder(NFile());
 }
 
-TEST(CSceneQtTest, ZoomCursorsComeFromTheApplicationResources)
+TEST(CSceneQt, ZoomCursorsComeFromTheApplicationResources)
 {
     SceneFixture f;
     ProbeView* view = f.Add(NRectangle(0, 0, 10, 10), NColor(1, 0, 0, 1), 0);
@@ -184,7 +184,7 @@ TEST(CSceneQtTest, ZoomCursorsComeFromTheApplicationResources)
     }
 }
 
-TEST(CSceneQtTest, RenderImageAndSceneImages)
+TEST(CSceneQt, RenderImageAndSceneImages)
 {
     SceneFixture f;
     f.scene->SetBackgroundColor(NColor(0, 0, 1, 1));
@@ -226,7 +226,7 @@ TEST(CSceneQtTest, RenderImageAndSceneImages)
     EXPECT_EQ(LayerOf(pictured)->GetImage(), pictured->GetImage());
 }
 
-TEST(CSceneQtTest, AnimationGroups)
+TEST(CSceneQt, AnimationGroups)
 {
     SceneFixture f;
     CSceneView* root = f.scene->GetRootView();
@@ -326,7 +326,7 @@ struct InputFixture : SceneFixture
 };
 } // namespace
 
-TEST(CSceneQtInputTest, PressesAndClicks)
+TEST(CSceneQt, PressesAndClicks)
 {
     InputFixture f;
     ProbeView* lower =
@@ -375,7 +375,7 @@ TEST(CSceneQtInputTest, PressesAndClicks)
     EXPECT_EQ(lower->log[1].clicks, 0);
 }
 
-TEST(CSceneQtInputTest, KeysWheelContextMenuAndDragCancel)
+TEST(CSceneQt, KeysWheelContextMenuAndDragCancel)
 {
     InputFixture f;
     ProbeView* view = f.Add(NRectangle(0, 0, 100, 100), NColor(1, 0, 0, 1),

@@ -36,7 +36,7 @@ bool Near(QRgb pixel, int r, int g, int b)
 }
 } // namespace
 
-TEST(CSceneQtScreenshotTest, ThreeLayersInARealWindow)
+TEST(CSceneQt, ThreeLayersInARealWindow)
 {
     if (getenv("TW_XVFB") == nullptr)
         GTEST_SKIP() << "run by the Xvfb test only";

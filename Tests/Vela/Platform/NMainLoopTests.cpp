@@ -52,7 +52,7 @@ TEST_F(NMainLoopTest, DescriptorBecomesReadableOnAWakeUp)
     EXPECT_EQ(poll(&fds, 1, 0), 0);
 }
 
-TEST(NMainLoopRealClockTest, TimerfdWakesTheLoop)
+TEST(NMainLoop, TimerfdWakesTheLoop)
 {
     gFired.clear();
     uintptr_t id = NMainLoop::SetTimer(0, 10, RecordFiring);
