@@ -1,5 +1,5 @@
 // A table of handlers, one per scene event kind, and the routing that picks
-// one. Every handler answers -12 (not handled) unless overridden.
+// one. Every handler answers kNErrNotHandled unless overridden.
 #pragma once
 
 #include "NTypes.h"

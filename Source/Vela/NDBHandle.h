@@ -43,7 +43,7 @@ public:
     NFile GetFile() const { return mFile; }
     sqlite3* GetHandle() const { return mConnection; }
 
-    // Ends the running statement with -2; callable from any thread.
+    // Ends the running statement with kNErrCancelled; callable from any thread.
     void Interrupt();
 
     // Runs the first statement of the query's text, passing each row to the

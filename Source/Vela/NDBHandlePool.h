@@ -43,7 +43,7 @@ public:
     bool AcquireHandle(NDBHandle*& handle);
     void ReleaseHandle(NDBHandle*& handle);
 
-    // Runs a text of one or more statements on a pooled connection; -11 when
+    // Runs a text of one or more statements on a pooled connection; kNErrMemory when
     // no connection could be had.
     NStatus Execute(const NDBQuery& query, const NDBResultFunctor& callback = nullptr,
                     double timeout = kNDBWaitForever);

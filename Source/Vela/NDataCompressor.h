@@ -37,9 +37,9 @@ public:
 
     // The data of a block. With no header the block starts with one; with a
     // header the whole block is the payload. Any fault gives empty data, and
-    // the status (when asked for) says which: -10 for a header whose size the
-    // payload cannot hold or that exceeds kNDataCompressorMaxSize, -7 for a
-    // damaged or truncated zlib stream, -15 for an unknown kind.
+    // the status (when asked for) says which: kNErrMalformed for a header whose size the
+    // payload cannot hold or that exceeds kNDataCompressorMaxSize, kNErrExhaustedSrc for a
+    // damaged or truncated zlib stream, kNErrParam for an unknown kind.
     NData Decompress(const NData& block, const NCompressionHeader* header = nullptr,
                      NStatus* status = nullptr) const;
 

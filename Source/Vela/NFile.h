@@ -79,7 +79,7 @@ public:
     int64_t GetSize() const;
     NStatus SetSize(int64_t size);
 
-    // -13 when not creating and the path is not an existing file; -16 when
+    // kNErrNotFound when not creating and the path is not an existing file; kNErrPermission when
     // the open is refused (also while another open holds the file).
     NStatus Open(NFilePermission permission = kNFilePermissionRead, bool create = false);
     void Close();
@@ -94,10 +94,10 @@ public:
 
     // Creates an empty file when none exists.
     NStatus CreateFile();
-    // Creates this one folder; -5 when it exists.
+    // Creates this one folder; kNErrDuplicate when it exists.
     NStatus CreateDirectory();
 
-    // Removes a file or an empty folder (a non-empty folder gives -16).
+    // Removes a file or an empty folder (a non-empty folder gives kNErrPermission).
     NStatus Delete(bool throughShell = false);
     // Removes everything inside the folder, which stays.
     NStatus DeleteContents();

@@ -41,7 +41,7 @@ public:
 
     bool IsIterating() const { return mIterating; }
 
-    // -15 when the folder is not an existing folder.
+    // kNErrParam when the folder is not an existing folder.
     NStatus Start(const NFile& folder);
     bool GetNextFile(NFile& file);
     void Reset();

@@ -28,7 +28,7 @@ public:
 
     bool IsOpen() const { return mMapping != nullptr; }
 
-    // -13 when the file is not an existing file, -16 when it cannot be
+    // kNErrNotFound when the file is not an existing file, kNErrPermission when it cannot be
     // mapped (no rights, held open elsewhere, empty).
     NStatus Open(const NFile& file, NFileMapAccess access = kNFileMapRead);
 

@@ -27,8 +27,8 @@ public:
     // Replaces the file's contents: the data goes to a new file beside it,
     // is synced, and that file is renamed over the old one, so a failure or
     // a crash leaves the old contents whole. An existing file keeps its
-    // permissions; a link is saved through to its target. -16 while the file
-    // is held open, -4 when not every byte could be written.
+    // permissions; a link is saved through to its target. kNErrPermission while the file
+    // is held open, kNErrDiskFull when not every byte could be written.
     static NStatus SetFileData(const NFile& file, const NData& data);
 
     // The text in the encoding, or in the one its byte-order mark names (else

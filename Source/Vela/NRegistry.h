@@ -28,7 +28,7 @@ public:
     ~NRegistry() override;
 
     // Opens (with create, creates) the key below the root, read-only or with
-    // full access; 0, or -13 for a missing key, -16 when it may not be
+    // full access; kNoErr, or kNErrNotFound for a missing key, kNErrPermission when it may not be
     // created.
     NStatus Open(HKEY root, const NString& path, bool create = false, bool readOnly = false);
     bool IsOpen() const { return mOpen; }
@@ -45,7 +45,7 @@ public:
     // The stored value; empty when missing or of another type.
     NVariant GetValue(const NString& name) const;
 
-    // Stores the value in its form: -16 on a read-only or closed key, -15
+    // Stores the value in its form: kNErrPermission on a read-only or closed key, kNErrParam
     // when the value gives nothing to store, else the store's status.
     NStatus SetValue(const NString& name, const NVariant& value);
 

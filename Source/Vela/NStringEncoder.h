@@ -13,8 +13,8 @@ public:
 
     // Converts the source from one encoding to another. A leading byte-order
     // mark and one trailing zero code unit of the source are dropped. Gives
-    // -7 for a source that ends inside a sequence, -10 for an ill-formed one,
-    // -15 for an encoding that cannot be converted (8 to 11 cannot be
+    // kNErrExhaustedSrc for a source that ends inside a sequence, kNErrMalformed for an ill-formed one,
+    // kNErrParam for an encoding that cannot be converted (8 to 11 cannot be
     // written); the destination is untouched in that last case.
     NStatus Convert(const NData& srcData, NData& dstData, NStringEncoding srcEncoding,
                     NStringEncoding dstEncoding) const;

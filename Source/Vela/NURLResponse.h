@@ -15,7 +15,7 @@ class NWinNetworkTransfer;
 // Called for each piece of the body with its size and bytes.
 using NURLResponseDataFunctor = std::function<void(int32_t size, const void* bytes)>;
 
-// Called once at the end: 0 when the body arrived completely, -2 when the
+// Called once at the end: kNoErr when the body arrived completely, kNErrCancelled when the
 // transfer was cancelled, another negative status on failure (a server
 // status of 400 or more included).
 using NURLResponseCompletionFunctor = std::function<void(NStatus status)>;
@@ -49,26 +49,26 @@ public:
     // Time-outs in seconds, set before Start: connecting (default 30), a
     // transfer that moves no byte (default 60) and the whole transfer
     // (default 0, none). Zero or less turns
-    // a limit off. A transfer that runs out of time completes with -17.
+    // a limit off. A transfer that runs out of time completes with kNErrTimeout.
     void SetConnectTimeout(double seconds) { mConnectTimeout = seconds; }
     void SetIdleTimeout(double seconds) { mIdleTimeout = seconds; }
     void SetTimeout(double seconds) { mTimeout = seconds; }
 
     // Sends the request. When the transfer could not be prepared (no
-    // http or https URL with a host), completes at once with -15 on the
+    // http or https URL with a host), completes at once with kNErrParam on the
     // calling thread. A second Start does nothing.
     void Start();
 
-    // Stops the transfer; it completes with -2 and Cancel returns once no
+    // Stops the transfer; it completes with kNErrCancelled and Cancel returns once no
     // callback of it runs any more. Called from one of this response's own
     // callbacks, it stops the transfer and returns at once. A response not
-    // yet started completes with -2 at once; a finished one is unchanged.
+    // yet started completes with kNErrCancelled at once; a finished one is unchanged.
     void Cancel();
 
     // Blocking transfer that appends the whole body to the data (replacing
     // the callbacks); returns the completion status. Never waits for a
     // transfer that cannot happen: a response already used, or a call from
-    // a network callback, gives -15.
+    // a network callback, gives kNErrParam.
     NStatus Fetch(NData& data);
 
     // The HTTP status code of the response (such as 200 or 404); 0 before

@@ -29,7 +29,7 @@ public:
     NXMLNode* Decode(const NString& text, NStatus* status = nullptr, const NProgressFunction& progress = {});
     NXMLNode* Decode(const NData& data, NStatus* status = nullptr, const NProgressFunction& progress = {});
 
-    // The text of the node and its subtree. The status is -8 when a node was
+    // The text of the node and its subtree. The status is kNErrInternal when a node was
     // given and the text is empty; no node gives empty text and status 0.
     NString Encode(const NXMLNode* node, NStatus* status = nullptr);
 

@@ -63,8 +63,8 @@ public:
     void SetCommentHandler(const NXMLProcessCommentFunctor& handler) { mComment = handler; }
     void SetTextHandler(const NXMLProcessTextFunctor& handler) { mText = handler; }
 
-    // Parses one complete document: 0, -10 for malformed XML, an
-    // unsupported encoding or a handler that refused an event, -11 when
+    // Parses one complete document: kNoErr, kNErrMalformed for malformed XML, an
+    // unsupported encoding or a handler that refused an event, kNErrMemory when
     // expat cannot be set up, or a progress function's non-zero result.
     // Bytes are decoded as the document declares (byte-order mark or XML
     // declaration); text is parsed as UTF-8 whatever its declaration says.

@@ -38,12 +38,12 @@ public:
     // The data, unpacked when it is an archive, is XML with a "kml" root.
     bool CanDecode(const NData& data) override;
 
-    // Plain KML text (no archive is written); 0, -11 or the progress
+    // Plain KML text (no archive is written); kNoErr, kNErrMemory or the progress
     // function's non-zero result.
     NStatus Encode(NData& output, const std::vector<CLibraryObject*>& objects) override;
 
     // Appends the waypoints and tracks of the document; the reader's status
-    // (-10 without a "kml" root) or the progress function's non-zero result.
+    // (kNErrMalformed without a "kml" root) or the progress function's non-zero result.
     NStatus Decode(const NData& data, std::vector<CFeature*>& features) override;
 
     // The data itself when it is at least four bytes long and does not start

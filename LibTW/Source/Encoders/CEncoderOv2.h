@@ -20,11 +20,11 @@ public:
     NStatus Encode(NData& output, const std::vector<CLibraryObject*>& objects) override;
     NStatus Decode(const NData& data, std::vector<CFeature*>& features) override;
 
-    // Appends the waypoint's point record: 0, or -11 when it could not be.
+    // Appends the waypoint's point record: kNoErr, or kNErrMemory when it could not be.
     static NStatus WriteRecord(NData& output, const CFeatureWaypoint* waypoint);
 
 private:
-    // Reads the records of [bytes, bytes + length); -10 for a record whose
+    // Reads the records of [bytes, bytes + length); kNErrMalformed for a record whose
     // length does not fit its header or the enclosing range.
     NStatus ReadRecords(const uint8_t* bytes, size_t length, std::vector<CFeature*>& features, int32_t depth);
 

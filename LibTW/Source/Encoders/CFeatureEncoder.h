@@ -41,11 +41,11 @@ public:
     virtual bool CanDecode(const NData& data) = 0;
 
     // Fills the output with the objects of the kinds the format carries.
-    // 0, -11 when nothing was written, or the progress function's non-zero
+    // kNoErr, kNErrMemory when nothing was written, or the progress function's non-zero
     // result (the output is then left unchanged).
     virtual NStatus Encode(NData& output, const std::vector<CLibraryObject*>& objects) = 0;
 
-    // Appends new free features read from the data. 0, -10 for data that is
+    // Appends new free features read from the data. kNoErr, kNErrMalformed for data that is
     // not in the format, or the progress function's non-zero result.
     virtual NStatus Decode(const NData& data, std::vector<CFeature*>& features) = 0;
 
@@ -76,7 +76,7 @@ public:
     int32_t RelayProgress(NProgressState state, float value);
 
     // Parses the data as XML. With a root name, the top-level element of that
-    // exact name, detached from its document (status 0), or null with -10
+    // exact name, detached from its document (status kNoErr), or null with kNErrMalformed
     // when the document has none; with an empty root name, the document.
     // Null with the parser's status when the data is not well-formed. The
     // caller deletes the result.
@@ -138,13 +138,13 @@ protected:
     // appender (which adds the UTF-8 text of the objects the format carries)
     // with a progress update i of n after each, progress end; then the text
     // stored in the output. The wrapper, when given, turns the appended body
-    // into the whole document. 0, -11 when the output would be empty, or the
+    // into the whole document. kNoErr, kNErrMemory when the output would be empty, or the
     // progress function's non-zero result (output unchanged).
     NStatus EncodeObjects(NData& output, const std::vector<CLibraryObject*>& objects,
                           const std::function<void(CLibraryObject* object, std::string& text)>& append,
                           const std::function<std::string(const std::string& body)>& wrap = {});
 
-    // Stores UTF-8 bytes in the output: -11 when there are none.
+    // Stores UTF-8 bytes in the output: kNErrMemory when there are none.
     static NStatus StoreText(NData& output, const std::string& text);
 
 private:
@@ -154,7 +154,7 @@ private:
 };
 
 // Reads the whole file and decodes it with the first encoder that accepts
-// the data. The features decoded (the caller owns them), or none: status -13
-// for a file that cannot be read, -14 when no encoder accepts the data, or
+// the data. The features decoded (the caller owns them), or none: status kNErrNotFound
+// for a file that cannot be read, kNErrNotSupported when no encoder accepts the data, or
 // the decoder's failure, in which case nothing read is kept.
 std::vector<CFeature*> DecodeFeaturesFromFile(const NFile& file, NStatus* status = nullptr);

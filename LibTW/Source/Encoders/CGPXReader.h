@@ -57,8 +57,8 @@ public:
         std::vector<std::vector<TrackPoint>> segments;
     };
 
-    // Parses the data: 0; the parser's status for data that is not
-    // well-formed (or a progress function's non-zero result); -10 when the
+    // Parses the data: kNoErr; the parser's status for data that is not
+    // well-formed (or a progress function's non-zero result); kNErrMalformed when the
     // top-level element is not "gpx".
     NStatus Read(const NData& data, const NProgressFunction& progress = {});
 

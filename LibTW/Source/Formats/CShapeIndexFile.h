@@ -31,7 +31,7 @@ public:
     ShapeIndexEntry GetEntry(uint32_t record);
 
     // Writes the index file beside a freshly written main file: its path with
-    // the extension "shx". -16 when the file cannot be made, -10 when the
+    // the extension "shx". kNErrPermission when the file cannot be made, kNErrMalformed when the
     // main file is shorter than a header, else the write's status.
     static NStatus WriteIndex(const NFile& mainFile, const std::vector<ShapeIndexEntry>& entries);
 

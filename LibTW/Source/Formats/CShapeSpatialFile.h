@@ -40,7 +40,7 @@ public:
     // Builds the tree over every record of the shapefile; the root's
     // rectangle is the shapefile's header bounds.
     void Build(CShapeFile& shapeFile);
-    // Writes the tree: -16 when the file cannot be made, -10 for a tree too
+    // Writes the tree: kNErrPermission when the file cannot be made, kNErrMalformed for a tree too
     // large for the format, else the write's status.
     NStatus Write(const NFile& destination);
 
@@ -52,7 +52,7 @@ public:
     // A copy of the root; the empty node for a refused file.
     ShapeSpatialNode GetRoot();
 
-    // The tree in file form, and the tree of file bytes: -10 when they are
+    // The tree in file form, and the tree of file bytes: kNErrMalformed when they are
     // malformed (the node is then left empty).
     static NData Serialize(const ShapeSpatialNode& root);
     static NStatus Parse(const uint8_t* bytes, uint64_t size, ShapeSpatialNode& root);

@@ -28,12 +28,12 @@ public:
     CZipFile& operator=(const CZipFile&) = delete;
 
     // Opens the archive file. Writing adds entries to an existing file, or
-    // creates the archive when the file does not exist. -13 when minizip
+    // creates the archive when the file does not exist. kNErrNotFound when minizip
     // cannot open it; an open archive is closed first.
     NStatus Open(const NFile& file, bool writing);
 
     // Opens the bytes of an archive in memory for reading (the archive keeps
-    // its own reference to them). -13 when they are no zip archive.
+    // its own reference to them). kNErrNotFound when they are no zip archive.
     NStatus Open(const NData& archive);
 
     bool IsOpen() const;
@@ -52,7 +52,7 @@ public:
     NData ReadEntry(const NString& name);
 
     // Adds an entry (deflate, level 9, Zip64 on) to an archive open for
-    // writing. -8 when the entry cannot be opened, -10 when writing or
+    // writing. kNErrInternal when the entry cannot be opened, kNErrMalformed when writing or
     // closing it fails.
     NStatus WriteEntry(const NString& name, const NData& data);
 

@@ -51,7 +51,7 @@ public:
 
     // Appends the decoded part starts and points to the lists (expected empty
     // on entry). Malformed or truncated data, and an unknown format version,
-    // add nothing and return -10 (-14 for the version); empty data decodes to
+    // add nothing and return kNErrMalformed (kNErrNotSupported for the version); empty data decodes to
     // empty lists.
     NStatus Decode(const NData& data, std::vector<int32_t>& parts, std::vector<NPoint64>& points) const;
 

@@ -31,7 +31,7 @@ public:
 
     // Replaces the list by count values read from the start of the data.
     // Data that holds fewer values than announced, or a value longer than ten
-    // bytes, is malformed: the list is left empty and -10 returned. Nothing is
+    // bytes, is malformed: the list is left empty and kNErrMalformed returned. Nothing is
     // read beyond the data, and the list is only sized once the data is known
     // to be long enough.
     NStatus Read(NIndex count, const NData& data);

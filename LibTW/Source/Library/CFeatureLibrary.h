@@ -27,8 +27,8 @@ public:
     // Closes the store when one is open.
     ~CFeatureLibrary() override;
 
-    // Creates the store for the file's extension and opens it; -18 for "twb",
-    // -14 for an unknown extension, the store's status when it fails to open
+    // Creates the store for the file's extension and opens it; kNErrVersionOld for "twb",
+    // kNErrNotSupported for an unknown extension, the store's status when it fails to open
     // (no store is kept then). An open library is closed first.
     NStatus Open(const NFile& file);
     // The store writes what is pending and is deleted; a failure of that

@@ -106,7 +106,7 @@ private:
 
 // Creates the store for the file's extension, compared exactly and with case:
 // "db3" the SQLite store, "plist" the property-list store (status 0); "twb"
-// gives no store and -18, anything else no store and -14. The store is not
+// gives no store and kNErrVersionOld, anything else no store and kNErrNotSupported. The store is not
 // opened; the caller opens it and deletes it when that fails.
 NStatus OpenLibraryDatabase(CFeatureLibrary* owner, const NFile& file,
                             std::unique_ptr<CLibraryDatabase>& store);

@@ -16,7 +16,7 @@ public:
     explicit CLibraryDatabase2(CFeatureLibrary* owner);
     ~CLibraryDatabase2() override;
 
-    // -10 when the file gives no dictionary, -19 for a version above 1.0.
+    // kNErrMalformed when the file gives no dictionary, kNErrVersionUnknown for a version above 1.0.
     NStatus Open(const NFile& file) override;
     NStatus Close() override;
 

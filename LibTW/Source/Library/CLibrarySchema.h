@@ -45,7 +45,7 @@ public:
     // The file's schema version: 0 for a file that holds nothing yet; the
     // value of its config row otherwise. A file with tables but no config
     // table, or a config table without a positive version, is no library:
-    // -14. A file that is not a database gives the handle's status.
+    // kNErrNotSupported. A file that is not a database gives the handle's status.
     static NStatus ReadVersion(NDBHandle& handle, int32_t& version);
 
     // The upgrades in place, run inside the caller's transaction. Each returns

@@ -61,8 +61,8 @@ public:
     // Converts the whole source into a block file at the destination.
     NStatus Write(const NFile& source, const NFile& destination);
 
-    // The status of the latest attempt to open the file: 0, -13 for a missing
-    // file, -10 for a malformed header or table, -19 for another version.
+    // The status of the latest attempt to open the file: kNoErr, kNErrNotFound for a missing
+    // file, kNErrMalformed for a malformed header or table, kNErrVersionUnknown for another version.
     NStatus GetOpenStatus();
 
     // The header and table in file form, for a header of the given values.

@@ -26,7 +26,7 @@ public:
     ~CDiskImage() override;
 
     // 0 when the extractor lists the file as an image with safe item paths;
-    // else -10 (logged) and the former image stays attached.
+    // else kNErrMalformed (logged) and the former image stays attached.
     NStatus Attach(const NString& path);
     bool IsAttached() const;
     void Detach();

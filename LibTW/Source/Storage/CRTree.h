@@ -33,7 +33,7 @@ public:
     // values as 4 bytes, little-endian.
     NData Save() const;
     // Replaces the tree by a serialised one. Data that does not describe a
-    // valid tree of this kind is refused with -10 and leaves the tree empty.
+    // valid tree of this kind is refused with kNErrMalformed and leaves the tree empty.
     NStatus Load(NIndex length, const void* bytes);
 
     const CRTreeBase& GetTree() const { return mTree; }

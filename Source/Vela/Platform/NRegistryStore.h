@@ -64,18 +64,18 @@ public:
     // shorten it).
     void SetTimeout(double seconds);
 
-    // 0 when the key exists, or was created; -13 when it does not exist, -16
-    // for a local-machine key to be created, -15 for an unknown root.
+    // kNoErr when the key exists, or was created; kNErrNotFound when it does not exist, kNErrPermission
+    // for a local-machine key to be created, kNErrParam for an unknown root.
     NStatus OpenKey(HKEY root, const NString& path, bool create);
 
-    // The type and bytes of a value; -13 when it is missing.
+    // The type and bytes of a value; kNErrNotFound when it is missing.
     NStatus QueryValue(HKEY root, const NString& path, const NString& name, uint32_t& type, NData& data);
 
-    // Stores a value (its key is created when missing); -16 for local-machine
+    // Stores a value (its key is created when missing); kNErrPermission for local-machine
     // keys, a database status when the write failed (nothing is changed then).
     NStatus SetValue(HKEY root, const NString& path, const NString& name, uint32_t type, const NData& data);
 
-    // Deletes a value; -13 when it was not there.
+    // Deletes a value; kNErrNotFound when it was not there.
     NStatus RemoveValue(HKEY root, const NString& path, const NString& name);
 
     // Every write is committed when it returns; this moves the write-ahead log

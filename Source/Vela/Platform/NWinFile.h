@@ -44,8 +44,8 @@ public:
     static NStatus SetPosition(NWinFileHandle handle, int64_t offset, int32_t origin);
 
     // The whole 64-bit size is moved, in as many system calls as it takes.
-    // Read gives -7 when nothing was read; Write gives -4 when fewer bytes
-    // than asked were written; a negative size gives -15 and moves nothing.
+    // Read gives kNErrExhaustedSrc when nothing was read; Write gives kNErrDiskFull when fewer bytes
+    // than asked were written; a negative size gives kNErrParam and moves nothing.
     static NStatus Read(NWinFileHandle handle, int64_t size, void* buffer, int64_t& done, int64_t offset,
                         int32_t origin);
     static NStatus Write(NWinFileHandle handle, int64_t size, const void* buffer, int64_t& done,
@@ -55,11 +55,11 @@ public:
 
     static NStatus CreateDirectory(const NString& path);
 
-    // Removes a file or an empty folder (-16 on any failure); through the
+    // Removes a file or an empty folder (kNErrPermission on any failure); through the
     // shell, moves the item with everything in it to the desktop's trash.
     static NStatus Delete(const NString& path, bool throughShell);
 
-    // Moves without ever replacing an existing target (-5); a move to another
+    // Moves without ever replacing an existing target (kNErrDuplicate); a move to another
     // file system copies and removes.
     static NStatus Rename(const NString& path, const NString& target, bool move, bool targetIsPath,
                           NString& newPath);
@@ -94,8 +94,8 @@ public:
     // /tmp) that only the user can enter.
     static NString GetTemporaryPath();
 
-    // Ejects the removable or optical medium that holds the path: -13 for an
-    // empty or missing path, -14 when the medium is neither, -16 when it could
+    // Ejects the removable or optical medium that holds the path: kNErrNotFound for an
+    // empty or missing path, kNErrNotSupported when the medium is neither, kNErrPermission when it could
     // not be unmounted or powered off.
     static NStatus EjectVolume(const NString& path);
 

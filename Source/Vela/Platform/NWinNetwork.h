@@ -27,7 +27,7 @@ public:
                               const NURLResponseCompletionFunctor& onCompletion,
                               const NWinNetworkTimeouts& timeouts);
 
-    // Stops a running transfer, which completes with -2, and waits until
+    // Stops a running transfer, which completes with kNErrCancelled, and waits until
     // none of its callbacks runs; on the network thread it does not wait.
     static void CancelTransfer(const std::shared_ptr<NWinNetworkTransfer>& transfer);
 

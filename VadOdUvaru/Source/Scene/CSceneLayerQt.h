@@ -80,7 +80,7 @@ public:
     void SetShadowOffset(const QPointF& offset);
 
     // Delivers the event to the view; a Qt event is accepted exactly when
-    // the result is not -12.
+    // the result is not kNErrNotHandled.
     NStatus SendEvent(const CSceneEvent& event, QEvent* qtEvent);
 
     int32_t GetClickState() const { return mClickState; }
