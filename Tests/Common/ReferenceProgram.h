@@ -56,9 +56,3 @@ inline ProgramRun RunProgram(const std::vector<std::string>& command, double sec
     run.exitCode = finished ? int(task.GetResult()) : -1;
     return run;
 }
-
-// The program's standard output alone.
-inline std::string RunProgramOutput(const std::vector<std::string>& command)
-{
-    return RunProgram(command).output;
-}

@@ -236,7 +236,7 @@ TEST(CEncoderCSV, ReadsGpsbabelFile)
         "xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
         "<wpt lat=\"51.12345678\" lon=\"-0.12345678\"><name>Home</name><desc>Front door</desc></wpt>\n"
         "<wpt lat=\"-33.5\" lon=\"151.25\"><name>Quay</name><desc>Ferry</desc></wpt>\n</gpx>\n");
-    const std::string style = std::string(TW_FIXTURES) + "/Encoders/CSV/Tarnwick.style";
+    const std::string style = FixturePath("CSV/Tarnwick.style");
     const std::string text =
         RunGpsbabel({"-i", "gpx", "-f", folder / "in.gpx", "-o", "xcsv,style=" + style, "-F", "-"});
 

@@ -1,15 +1,15 @@
 #include "CZipFile.h"
 
+#include "ReferenceProgram.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
+#include <vector>
 
 namespace
 {
@@ -77,30 +77,14 @@ void SetDeclaredSize(std::string& archive, const std::string& entry, uint32_t si
 }
 
 // Runs a peer tool; its output, and its exit code in *code.
-std::string RunPeer(const std::string& command, int* code)
+std::string RunPeer(const std::vector<std::string>& command, int* code)
 {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-    {
-        *code = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        output.append(buffer, n);
-    int status = pclose(pipe);
-    *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
+    const ProgramRun run = RunProgram(command);
+    *code = run.exitCode;
+    return run.output;
 }
 
-bool HaveTool(const char* name)
-{
-    int code = 0;
-    RunPeer(std::string("command -v ") + name + " >/dev/null 2>&1", &code);
-    return code == 0;
-}
+bool HaveTool(const char* name) { return RunProgram({name}).started; }
 } // namespace
 
 // Archives made by Info-ZIP's zip and by 7-Zip, opened from the file and from
@@ -268,16 +252,16 @@ TEST(CZipFile, WritesArchivesThatOtherToolsRead)
     int code = 0;
     if (HaveTool("unzip"))
     {
-        std::string listing = RunPeer("unzip -l '" + path + "'", &code);
+        std::string listing = RunPeer({"unzip", "-l", path}, &code);
         EXPECT_EQ(code, 0) << listing;
         for (const char* name : {"doc.kml", "Ordner/Straße.txt", "empty", "random.bin", "second.txt"})
             EXPECT_NE(listing.find(name), std::string::npos) << name << "\n" << listing;
-        std::string test = RunPeer("unzip -tq '" + path + "'", &code);
+        std::string test = RunPeer({"unzip", "-tq", path}, &code);
         EXPECT_EQ(code, 0) << test;
-        EXPECT_EQ(RunPeer("unzip -p '" + path + "' random.bin", &code), binary);
         // Extracted under its own name, as a file its owner can read and write.
-        RunPeer("unzip -q '" + path + "' -d '" + folder.Path() + "/x'", &code);
+        RunPeer({"unzip", "-q", path, "-d", folder / "x"}, &code);
         EXPECT_EQ(code, 0);
+        EXPECT_EQ(folder.Read("x/random.bin"), binary);
         EXPECT_EQ(folder.Read("x/Ordner/Straße.txt"), LinesText());
         auto permissions = std::filesystem::status(folder / "x/Ordner/Straße.txt").permissions();
         EXPECT_EQ(permissions & std::filesystem::perms::owner_read, std::filesystem::perms::owner_read);
@@ -285,10 +269,10 @@ TEST(CZipFile, WritesArchivesThatOtherToolsRead)
     }
     if (HaveTool("7z"))
     {
-        std::string listing = RunPeer("7z l '" + path + "'", &code);
+        std::string listing = RunPeer({"7z", "l", path}, &code);
         EXPECT_EQ(code, 0) << listing;
         EXPECT_NE(listing.find("Ordner/Straße.txt"), std::string::npos) << listing;
-        std::string test = RunPeer("7z t '" + path + "'", &code);
+        std::string test = RunPeer({"7z", "t", path}, &code);
         EXPECT_EQ(code, 0) << test;
         EXPECT_NE(test.find("Everything is Ok"), std::string::npos) << test;
     }
