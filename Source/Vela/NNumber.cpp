@@ -54,6 +54,10 @@ NComparison CompareReals(double a, double b)
     bool nanA = std::isnan(a), nanB = std::isnan(b);
     if (nanA || nanB)
         return nanA == nanB ? kNCompareEqualTo : (nanA ? kNCompareGreaterThan : kNCompareLessThan);
+    // Equal infinities are equal (their difference is NaN, never within the
+    // tolerance); an infinity is beyond every finite value.
+    if (std::isinf(a) || std::isinf(b))
+        return a == b ? kNCompareEqualTo : (a < b ? kNCompareLessThan : kNCompareGreaterThan);
     if (NMathUtilities::EqualFloat(a, b))
         return kNCompareEqualTo;
     return a < b ? kNCompareLessThan : kNCompareGreaterThan;
