@@ -622,6 +622,15 @@ TEST(CEncoderKML, GpsbabelReadsOurKML)
 
 namespace
 {
+// The fixture through the probe and the reader, which must accept it.
+void DecodeFixture(const char* name, Features& features)
+{
+    CEncoderKML encoder;
+    NData data = DataOf(ReadFile(kFixtures + name));
+    ASSERT_TRUE(encoder.CanDecode(data)) << name;
+    ASSERT_EQ(encoder.Decode(data, features.list), kNoErr) << name;
+}
+
 double TimeOf(const char* text) { return CEncoderGPX::ParseTime(NString(text)).GetTimeInterval(); }
 
 struct TimedPoint
@@ -656,10 +665,7 @@ void ExpectSamples(const CFeatureTrack* track, const std::vector<std::vector<Tim
 TEST(CEncoderKML, ReadsTracksWithTheirTimes)
 {
     Features features;
-    CEncoderKML encoder;
-    NData data = DataOf(ReadFile(kFixtures + "tracks.kml"));
-    ASSERT_TRUE(encoder.CanDecode(data));
-    ASSERT_EQ(encoder.Decode(data, features.list), kNoErr);
+    DecodeFixture("tracks.kml", features);
     ASSERT_EQ(features.size(), 4u);
     ExpectSamples(features.Track(0), {{{50.1, 0.1, 10.0, "2024-05-01T10:00:00Z"},
                                        {50.2, 0.2, 11.0, "2024-05-01T10:00:05.5Z"},
@@ -832,8 +838,7 @@ TEST(CEncoderKML, TracksMatchGpsbabel)
     ASSERT_EQ(gpxReader.Decode(DataOf(gpx), peer.list), kNoErr);
 
     Features ours;
-    CEncoderKML encoder;
-    ASSERT_EQ(encoder.Decode(DataOf(ReadFile(kFixtures + "tracks.kml")), ours.list), kNoErr);
+    DecodeFixture("tracks.kml", ours);
     std::map<std::string, std::vector<CTrackSample*>> byName;
     for (size_t n = 0; n < ours.size(); n++)
         if (ours.Track(n) != nullptr)
