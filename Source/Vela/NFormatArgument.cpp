@@ -1,8 +1,14 @@
 #include "NFormatArgument.h"
+#include "NFile.h"
+#include "NNumber.h"
 
 #include <cstring>
 
 constinit const NFormatArgument kNFormatArgumentNone;
+
+NFormatArgument::NFormatArgument(const NNumber& number) : NFormatArgument(number.GetString()) {}
+
+NFormatArgument::NFormatArgument(const NFile& file) : NFormatArgument(file.GetPath()) {}
 
 const char* NFormatArgument::GetText(size_t* size) const
 {

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <type_traits>
 
+class NFile;
+class NNumber;
+
 template <typename T>
 concept NHasGetDescription = requires(const T& value)
 {
@@ -64,6 +67,10 @@ public:
     {
         mValue.real = double(value);
     }
+
+    // For "%@": a number as NNumber::GetString, a file as its path.
+    NFormatArgument(const NNumber& number);
+    NFormatArgument(const NFile& file);
 
     NFormatArgument(const void* pointer) : mKind(Kind::Pointer) { mValue.pointer = pointer; }
     NFormatArgument(std::nullptr_t) : mKind(Kind::Pointer) { mValue.pointer = nullptr; }

@@ -54,6 +54,10 @@ NComparison CompareReals(double a, double b)
     bool nanA = std::isnan(a), nanB = std::isnan(b);
     if (nanA || nanB)
         return nanA == nanB ? kNCompareEqualTo : (nanA ? kNCompareGreaterThan : kNCompareLessThan);
+    // Equal infinities are equal (their difference is NaN, never within the
+    // tolerance); an infinity is beyond every finite value.
+    if (std::isinf(a) || std::isinf(b))
+        return a == b ? kNCompareEqualTo : (a < b ? kNCompareLessThan : kNCompareGreaterThan);
     if (NMathUtilities::EqualFloat(a, b))
         return kNCompareEqualTo;
     return a < b ? kNCompareLessThan : kNCompareGreaterThan;
@@ -261,31 +265,22 @@ bool NNumber::SetValue(const NVariant& value)
         *this = *number;
         return true;
     }
-    if (const uint8_t* v = value.GetValue<uint8_t>())
-        SetUInt8(*v);
-    else if (const uint16_t* v = value.GetValue<uint16_t>())
-        SetUInt16(*v);
-    else if (const uint32_t* v = value.GetValue<uint32_t>())
-        SetUInt32(*v);
-    else if (const uint64_t* v = value.GetValue<uint64_t>())
-        SetUInt64(*v);
-    else if (const int8_t* v = value.GetValue<int8_t>())
-        SetInt8(*v);
-    else if (const int16_t* v = value.GetValue<int16_t>())
-        SetInt16(*v);
-    else if (const int32_t* v = value.GetValue<int32_t>())
-        SetInt32(*v);
-    else if (const int64_t* v = value.GetValue<int64_t>())
-        SetInt64(*v);
-    else if (const float* v = value.GetValue<float>())
-        SetFloat32(*v);
-    else if (const double* v = value.GetValue<double>())
-        SetFloat64(*v);
-    else if (const NString* v = value.GetValue<NString>())
-        return SetString(*v);
-    else
-        return false;
-    return true;
+    // The first numeric type the variant holds sets the number.
+    auto take = [&]<typename T>(void (NNumber::*set)(T))
+    {
+        const T* held = value.GetValue<T>();
+        if (held != nullptr)
+            (this->*set)(*held);
+        return held != nullptr;
+    };
+    if (take(&NNumber::SetUInt8) || take(&NNumber::SetUInt16) || take(&NNumber::SetUInt32) ||
+        take(&NNumber::SetUInt64) || take(&NNumber::SetInt8) || take(&NNumber::SetInt16) ||
+        take(&NNumber::SetInt32) || take(&NNumber::SetInt64) || take(&NNumber::SetFloat32) ||
+        take(&NNumber::SetFloat64))
+        return true;
+    if (const NString* text = value.GetValue<NString>())
+        return SetString(*text);
+    return false;
 }
 
 NComparison NNumber::Compare(const NNumber& other) const

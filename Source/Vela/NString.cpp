@@ -285,12 +285,11 @@ NStringEncoding NString::GetStorageEncoding(const uint8_t* bytes, NIndex size, N
 {
     if (bytes == nullptr || size <= 0)
         return kNStringEncodingUTF8;
-    NRange mark;
-    if (NUnicodeParser::GetByteOrderMark(bytes, size, &mark) != kNStringEncodingInvalid)
-    {
-        bytes += mark.GetSize();
-        size -= mark.GetSize();
-    }
+    // A byte-order mark means something only in UTF-16 and UTF-32 (and UTF-8
+    // its own): in a single-byte set "\xFF\xFE" are two characters.
+    const NIndex mark = NStringEncoder::GetByteOrderMarkSize(bytes, size, encoding);
+    bytes += mark;
+    size -= mark;
     switch (encoding)
     {
     case kNStringEncodingUTF8:
@@ -329,13 +328,10 @@ NStatus NString::SetData(const NData& data, NStringEncoding encoding)
     if (encoding == kNStringEncodingUTF8)
     {
         // ASCII given as UTF-8 is stored as it is: the scan finds both the
-        // storage and the character count.
-        NRange mark;
-        if (NUnicodeParser::GetByteOrderMark(bytes, size, &mark) != kNStringEncodingInvalid)
-        {
-            bytes += mark.GetSize();
-            size -= mark.GetSize();
-        }
+        // storage and the character count. Only UTF-8's own mark goes.
+        const NIndex mark = NStringEncoder::GetByteOrderMarkSize(bytes, size, encoding);
+        bytes += mark;
+        size -= mark;
         // The text is scanned and copied a slice at a time, so each slice
         // is copied while the scan has it in the nearest cache. The first
         // slice is scanned before anything is allocated.

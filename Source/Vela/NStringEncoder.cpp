@@ -102,13 +102,11 @@ NStatus NStringEncoder::Convert(const void* srcBytes, NIndex srcSize, NData& dst
     if (!isFamily(srcFamily) || !isFamily(dstFamily))
         return kNErrParam;
 
-    // Drop a leading mark, whatever the source encoding says.
-    NRange mark;
-    if (NUnicodeParser::GetByteOrderMark(src, NIndex(size), &mark) != kNStringEncodingInvalid)
-    {
-        src += mark.GetSize();
-        size -= size_t(mark.GetSize());
-    }
+    // Drop a leading mark of the source's own form (8-bit sets were widened
+    // above, so theirs never look like one).
+    const size_t markSize = size_t(GetByteOrderMarkSize(src, NIndex(size), srcEncoding));
+    src += markSize;
+    size -= markSize;
 
     // Drop one trailing zero code unit.
     size_t unit = size_t(GetCodeUnitSize(srcEncoding));
@@ -168,6 +166,18 @@ NStringEncoding NStringEncoder::GetEncoding(const NData& data)
 {
     NStringEncoding encoding = NUnicodeParser::GetByteOrderMark(data);
     return encoding == kNStringEncodingInvalid ? kNStringEncodingUTF8 : encoding;
+}
+
+NIndex NStringEncoder::GetByteOrderMarkSize(const uint8_t* bytes, NIndex size, NStringEncoding encoding)
+{
+    NRange mark;
+    NStringEncoding family = NUnicodeParser::GetNativeEncoding(encoding);
+    NStringEncoding marked = NUnicodeParser::GetByteOrderMark(bytes, size, &mark);
+    if (marked == kNStringEncodingUTF32LE && family == kNStringEncodingUTF16)
+        return 2; // FF FE 00 00 in UTF-16: the mark, then a zero unit
+    if (marked == kNStringEncodingInvalid || NUnicodeParser::GetNativeEncoding(marked) != family)
+        return 0;
+    return mark.GetSize();
 }
 
 NIndex NStringEncoder::GetCodeUnitSize(NStringEncoding encoding)

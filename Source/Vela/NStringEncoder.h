@@ -35,6 +35,10 @@ public:
     static NIndex GetTextLength(const void* text, NStringEncoding encoding);
 
     // Bytes of one code unit: 1, 2 or 4; 0 for the 8-bit sets.
+    // The size of a leading byte-order mark of the encoding's own form, or 0.
+    // Single-byte sets have none, and UTF-8 only its own.
+    static NIndex GetByteOrderMarkSize(const uint8_t* bytes, NIndex size, NStringEncoding encoding);
+
     static NIndex GetCodeUnitSize(NStringEncoding encoding);
 
     // The code point of one character of byteCount bytes; 0 when it does not

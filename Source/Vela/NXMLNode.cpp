@@ -325,12 +325,21 @@ NXMLNode* NXMLNode::GetChildAtPath(const NString& path) const
     if (components.empty())
         return nullptr;
 
+    // Components name elements only: a document type named like the root
+    // element (or a text equal to a name) is stepped over.
     const NXMLNode* node = this;
     for (const NString& component : components)
     {
-        node = node->GetChild(component);
-        if (node == nullptr)
+        const NXMLNode* next = nullptr;
+        for (const NXMLNode* child : node->mChildren)
+            if (child->IsElement(component))
+            {
+                next = child;
+                break;
+            }
+        if (next == nullptr)
             return nullptr;
+        node = next;
     }
     return const_cast<NXMLNode*>(node);
 }

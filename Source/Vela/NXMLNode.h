@@ -61,8 +61,8 @@ public:
     // The first child of any type whose value equals the name, or null.
     NXMLNode* GetChild(const NString& name) const;
 
-    // Walks "a/b/c" down from this node by child names; null when a
-    // component has no match or the path has no components.
+    // Walks "a/b/c" down from this node by the names of child elements; null
+    // when a component has no matching element or the path has no components.
     NXMLNode* GetChildAtPath(const NString& path) const;
 
     // The text of all text and CDATA descendants, in document order.

@@ -507,3 +507,26 @@ TEST(NFile, ExchangeAcrossFileSystems)
     EXPECT_FALSE(Present(tmp / "odd_exg"));
     EXPECT_FALSE(Present(other / "odd"));
 }
+
+TEST(NFile, WritableFollowsTheModeBitsForEveryUser)
+{
+    // CI runs as root, for whom access(W_OK) is true whatever the mode: the
+    // answer must come from the write bits alone.
+    TempFolder tmp;
+    tmp.Write("a.txt", "hello");
+    const std::string path = tmp / "a.txt";
+    struct Case
+    {
+        mode_t mode;
+        bool writable;
+    };
+    for (const Case& c : {Case{0444, false}, Case{0400, false}, Case{0000, false}, Case{0644, true},
+                          Case{0200, true}, Case{0464, true}, Case{0442, true}})
+    {
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        EXPECT_EQ(tmp.File("a.txt").IsWritable(), c.writable) << std::oct << c.mode << " as uid " << getuid();
+    }
+    ASSERT_EQ(chmod((tmp / "").c_str(), 0555), 0);
+    EXPECT_FALSE(tmp.File().IsWritable());
+    ASSERT_EQ(chmod((tmp / "").c_str(), 0755), 0);
+}

@@ -301,3 +301,39 @@ TEST(NNumber, SetValueFromVariants)
         EXPECT_EQ(n.GetFloat64(), cases[i].number);
     }
 }
+
+// Infinities (from text that overflows) equal themselves and order beyond
+// every finite value; NaN is above everything, the same both ways.
+TEST(NNumber, InfinitiesAndNaNOrderConsistently)
+{
+    NNumber inf("2E610"), inf2, negInf("-2E610"), nan, nanF, maxReal, maxInt;
+    ASSERT_TRUE(std::isinf(inf.GetFloat64()));
+    inf2.SetFloat64(std::numeric_limits<double>::infinity());
+    nan.SetFloat64(std::nan(""));
+    nanF.SetFloat32(std::nanf(""));
+    maxReal.SetFloat64(std::numeric_limits<double>::max());
+    maxInt.SetInt64(std::numeric_limits<int64_t>::max());
+    NNumber infF;
+    infF.SetFloat32(std::numeric_limits<float>::infinity());
+
+    // Sorted: each value is below every later one and equal to itself.
+    const std::vector<NNumber> sorted = {negInf, NNumber(-1), NNumber(0.5), maxInt, maxReal, inf, nan};
+    for (size_t i = 0; i < sorted.size(); i++)
+        for (size_t j = 0; j < sorted.size(); j++)
+        {
+            SCOPED_TRACE(sorted[i].GetString().GetUTF8() + std::string(" vs ") +
+                         sorted[j].GetString().GetUTF8());
+            NComparison expected =
+                i < j ? kNCompareLessThan : (i > j ? kNCompareGreaterThan : kNCompareEqualTo);
+            EXPECT_EQ(sorted[i].Compare(sorted[j]), expected);
+        }
+    EXPECT_EQ(inf.Compare(inf2), kNCompareEqualTo);
+    EXPECT_EQ(inf.Compare(infF), kNCompareEqualTo);
+    EXPECT_EQ(infF.Compare(NNumber("1e30")), kNCompareGreaterThan);
+    EXPECT_EQ(nan.Compare(nanF), kNCompareEqualTo);
+    EXPECT_TRUE(inf == inf2 && negInf != inf);
+
+    NNumber again;
+    ASSERT_TRUE(again.SetString(inf.GetString()));
+    EXPECT_EQ(again.Compare(inf), kNCompareEqualTo);
+}

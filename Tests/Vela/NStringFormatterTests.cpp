@@ -1,4 +1,6 @@
 #include "NStringFormatter.h"
+#include "NFile.h"
+#include "NNumber.h"
 
 #include <gtest/gtest.h>
 
@@ -139,4 +141,23 @@ TEST(NStringFormatter, FixedMatchesPrintf)
     char expected[64];
     snprintf(expected, sizeof(expected), "%f", 42.195);
     EXPECT_EQ(Text(NStringFormatter::Format("%f", 42.195)), expected);
+}
+
+// "%@" of a number is its GetString text, of a file its path; other arguments
+// still pick their own constructors.
+TEST(NStringFormatter, NumbersAndFilesAsText)
+{
+    struct Case
+    {
+        NString result;
+        const char* expected;
+    } cases[] = {
+        {NStringFormatter::Format("%@|%@|%@", NNumber(42), NNumber(-2.5), NNumber("1e3")), "42|-2.5|1000"},
+        {NStringFormatter::Format("%@ in %@", NFile("/tmp/a b.txt"), NFile()), "/tmp/a b.txt in "},
+        {NStringFormatter::Format("%d %s %.1f", 3, "chars", 1.5), "3 chars 1.5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(c.result), c.expected);
+    NString s;
+    EXPECT_EQ(Text(s.Format("%@=%@", NFile("/x"), NNumber(uint8_t(255)))), "/x=255");
 }

@@ -240,3 +240,43 @@ TEST(NString, LongTextStorage)
     EXPECT_EQ(plain.GetSize(), NIndex(size));
     EXPECT_EQ(std::string(plain.GetUTF8()), ascii);
 }
+
+// Bytes that look like a byte-order mark are characters in a single-byte set:
+// the text is not ASCII and every operation sees them. In UTF-8, UTF-16 and
+// UTF-32 the mark still goes.
+TEST(NString, ByteOrderMarksMeanNothingInSingleByteSets)
+{
+    for (NStringEncoding encoding : {kNStringEncodingISOLatin1, kNStringEncodingWindowsLatin1})
+    {
+        for (const Bytes& bytes : {Bytes{0xFF, 0xFE, 'a', 'b'}, Bytes{0xFE, 0xFF, 'a', 'b'}})
+        {
+            SCOPED_TRACE(testing::Message() << int(encoding) << " " << int(bytes[0]));
+            EXPECT_EQ(NString::GetStorageEncoding(bytes.data(), NIndex(bytes.size()), encoding),
+                      kNStringEncodingUTF16);
+            NString text = Make(bytes, encoding);
+            EXPECT_EQ(text.GetStoredEncoding(), kNStringEncodingUTF16);
+            EXPECT_EQ(text.GetSize(), 4);
+            const char* marks = bytes[0] == 0xFF ? "\xC3\xBF\xC3\xBE" : "\xC3\xBE\xC3\xBF";
+            EXPECT_EQ(std::string(text.GetUTF8()), std::string(marks) + "ab");
+            EXPECT_EQ(std::string(text.GetLeft(2).GetUTF8()), marks);
+            EXPECT_EQ(std::string(text.GetUpper().GetUTF8()).substr(4), "AB");
+            EXPECT_NE(text, NString("ab"));
+            NString removed = text;
+            removed.Remove(NRange(0, 1));
+            EXPECT_EQ(removed.GetSize(), 3);
+        }
+    }
+    EXPECT_EQ(NString::GetStorageEncoding(Bytes{0xFF, 0xFE}.data(), 2, kNStringEncodingASCII),
+              kNStringEncodingUTF16);
+
+    const Bytes utf8 = {0xEF, 0xBB, 0xBF, 'a', 'b'};
+    EXPECT_EQ(NString::GetStorageEncoding(utf8.data(), 5, kNStringEncodingUTF8), kNStringEncodingUTF8);
+    EXPECT_EQ(Make(utf8, kNStringEncodingUTF8), NString("ab"));
+    // A UTF-16 mark before UTF-8 is not UTF-8: the text is invalid, not "ab".
+    EXPECT_TRUE(Make({0xFF, 0xFE, 'a', 'b'}, kNStringEncodingUTF8).IsEmpty());
+    const Bytes utf16 = {0xFF, 0xFE, 'a', 0, 'b', 0};
+    EXPECT_EQ(NString::GetStorageEncoding(utf16.data(), 6, kNStringEncodingUTF16LE), kNStringEncodingUTF8);
+    EXPECT_EQ(Make(utf16, kNStringEncodingUTF16LE), NString("ab"));
+    const Bytes utf32 = {0, 0, 0xFE, 0xFF, 0, 0, 0, 'a'};
+    EXPECT_EQ(Make(utf32, kNStringEncodingUTF32BE), NString("a"));
+}

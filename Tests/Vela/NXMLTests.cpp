@@ -458,3 +458,27 @@ TEST(NXMLEncoder, HostileTextStaysWellFormedAndRoundTrips)
         }
     }
 }
+
+// Path components name elements: the document type named like the root, and
+// texts or comments equal to a component, are stepped over.
+TEST(NXMLNode, PathsFromTheDocumentStepOverTheDocumentType)
+{
+    Tree plist = Parse("<?xml version=\"1.0\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                       "<plist version=\"1.0\"><dict><key>k</key><string>v</string></dict></plist>");
+    ASSERT_TRUE(plist);
+    ASSERT_EQ(plist->GetChild(NIndex(0))->GetType(), kNXMLNodeDocType);
+    NXMLNode* key = plist->GetChildAtPath("plist/dict/key");
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(key->IsElement("key"));
+    EXPECT_EQ(UTF8(key->GetContents()), "k");
+    EXPECT_TRUE(plist->GetChildAtPath("plist")->IsElement("plist"));
+
+    Tree bare = Parse("<!DOCTYPE r><!--r--><r>a<a>r<r>x</r></a></r>");
+    ASSERT_TRUE(bare);
+    NXMLNode* inner = bare->GetChildAtPath("r/a/r");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_TRUE(inner->IsElement("r"));
+    EXPECT_EQ(UTF8(inner->GetContents()), "x");
+    EXPECT_EQ(bare->GetChildAtPath("r/a/x"), nullptr);
+}

@@ -114,27 +114,72 @@ bool CEncoderCSV::SplitRows(const uint8_t* bytes, size_t size, std::vector<Row>&
     return true;
 }
 
-CFeatureWaypoint* CEncoderCSV::ParseRow(const Row& row) const
+CEncoderCSV::Columns CEncoderCSV::GetColumns(const std::vector<Row>& rows) const
 {
-    if (row.size() < 2)
-        return nullptr;
+    Columns columns;
+    const bool latitudeFirst = IsSet(kEncoderCSVLatitudeFirst);
+    columns.latitude = latitudeFirst ? 0 : 1;
+    columns.longitude = latitudeFirst ? 1 : 0;
+    if (rows.empty())
+        return columns;
+
+    // A first row that names both a latitude and a longitude column is a
+    // header: the rows after it are read by its column names.
+    struct Name
+    {
+        const char* name;
+        size_t Columns::*column;
+    };
+    static const Name kNames[] = {
+        {"lat", &Columns::latitude},        {"latitude", &Columns::latitude},
+        {"lon", &Columns::longitude},       {"long", &Columns::longitude},
+        {"lng", &Columns::longitude},       {"longitude", &Columns::longitude},
+        {"name", &Columns::name},           {"title", &Columns::name},
+        {"desc", &Columns::description},    {"description", &Columns::description},
+        {"comment", &Columns::description}, {"notes", &Columns::description},
+    };
+    Columns named;
+    named.latitude = named.longitude = named.name = named.description = kNoColumn;
+    const Row& header = rows.front();
+    for (size_t i = 0; i < header.size(); i++)
+    {
+        NString field = FieldText(header[i]).GetLower();
+        field.TrimWhitespace();
+        for (const Name& entry : kNames)
+            if (named.*entry.column == kNoColumn && field == entry.name)
+                named.*entry.column = i;
+    }
+    if (named.latitude == kNoColumn || named.longitude == kNoColumn)
+        return columns;
+    named.header = true;
+    return named;
+}
+
+bool CEncoderCSV::ReadPosition(const Row& row, const Columns& columns, double& latitude, double& longitude)
+{
+    if (row.size() < 2 || columns.latitude >= row.size() || columns.longitude >= row.size())
+        return false;
     const std::string& first = row[0];
     if (StartsWith(first, "http://") || StartsWith(first, ";") || StartsWith(first, "#"))
-        return nullptr;
+        return false;
+    const std::string& a = row[columns.latitude];
+    const std::string& b = row[columns.longitude];
+    return ParseAnyNumber(a.data(), a.data() + a.size(), latitude) &&
+           ParseAnyNumber(b.data(), b.data() + b.size(), longitude);
+}
 
-    double a = 0.0, b = 0.0;
-    if (!ParseNumber(row[0].data(), row[0].data() + row[0].size(), a) ||
-        !ParseNumber(row[1].data(), row[1].data() + row[1].size(), b))
+CFeatureWaypoint* CEncoderCSV::ParseRow(const Row& row, const Columns& columns, int64_t item) const
+{
+    double latitude = 0.0, longitude = 0.0;
+    if (!ReadPosition(row, columns, latitude, longitude) ||
+        !AcceptCoordinate("CSV", item, latitude, longitude))
         return nullptr;
-    const bool latitudeFirst = IsSet(kEncoderCSVLatitudeFirst);
-    const double latitude = latitudeFirst ? a : b;
-    const double longitude = latitudeFirst ? b : a;
 
     CFeatureWaypoint* waypoint = new CFeatureWaypoint();
-    if (row.size() > 2)
-        waypoint->SetName(FieldText(row[2]));
-    if (row.size() > 3)
-        waypoint->SetDescription(FieldText(row[3]));
+    if (columns.name < row.size())
+        waypoint->SetName(FieldText(row[columns.name]));
+    if (columns.description < row.size())
+        waypoint->SetDescription(FieldText(row[columns.description]));
     waypoint->SetCoordinate(CCoordinate(latitude, longitude, 0.0));
     return waypoint;
 }
@@ -146,11 +191,12 @@ bool CEncoderCSV::CanDecode(const NData& data)
         return false;
     // Any of the first few rows: a header line or a comment may come first,
     // and the decoder skips those.
+    const Columns columns = GetColumns(rows);
     const size_t probed = std::min<size_t>(rows.size(), 5);
-    for (size_t i = 0; i < probed; i++)
+    for (size_t i = columns.header ? 1 : 0; i < probed; i++)
     {
-        std::unique_ptr<CFeatureWaypoint> waypoint(ParseRow(rows[i]));
-        if (waypoint)
+        double latitude = 0.0, longitude = 0.0;
+        if (ReadPosition(rows[i], columns, latitude, longitude))
             return true;
     }
     return false;
@@ -187,10 +233,11 @@ NStatus CEncoderCSV::Decode(const NData& data, std::vector<CFeature*>& features)
     std::vector<CFeature*> read;
     BeginProgress(0.0f);
     NStatus status = 0;
+    const Columns columns = GetColumns(rows);
     const int32_t count = int32_t(rows.size());
-    for (int32_t i = 0; i < count && status == 0; i++)
+    for (int32_t i = columns.header ? 1 : 0; i < count && status == 0; i++)
     {
-        if (CFeatureWaypoint* waypoint = ParseRow(rows[size_t(i)]))
+        if (CFeatureWaypoint* waypoint = ParseRow(rows[size_t(i)], columns, i + 1))
             read.push_back(waypoint);
         status = UpdateProgress(i, count);
     }

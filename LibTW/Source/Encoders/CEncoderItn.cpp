@@ -42,14 +42,15 @@ bool IsInteger(std::string_view text)
     return true;
 }
 
-// A line as a route point: at least three fields, the first two numbers.
+// A line as a route point: at least three fields, the first two numbers
+// (numbers that are not finite too, for the caller to refuse).
 bool ReadLine(std::string_view line, double& longitude, double& latitude, std::string_view& name)
 {
     const std::vector<std::string_view> fields = SplitFields(line);
     if (fields.size() < 3)
         return false;
-    if (!CFeatureEncoder::ParseNumber(fields[0].data(), fields[0].data() + fields[0].size(), longitude) ||
-        !CFeatureEncoder::ParseNumber(fields[1].data(), fields[1].data() + fields[1].size(), latitude))
+    if (!CFeatureEncoder::ParseAnyNumber(fields[0].data(), fields[0].data() + fields[0].size(), longitude) ||
+        !CFeatureEncoder::ParseAnyNumber(fields[1].data(), fields[1].data() + fields[1].size(), latitude))
         return false;
     longitude /= 100000.0;
     latitude /= 100000.0;
@@ -135,13 +136,16 @@ NStatus CEncoderItn::Encode(NData& output, const std::vector<CLibraryObject*>& o
 CFeatureRoute* CEncoderItn::ParseRoute(const NStringList& lines)
 {
     std::vector<CRouteSegment*> segments;
+    int64_t lineNumber = 0;
     for (const NString& line : lines)
     {
+        lineNumber++;
         size_t size = 0;
         const char* bytes = line.GetUTF8(&size);
         double longitude = 0.0, latitude = 0.0;
         std::string_view name;
-        if (!ReadLine(std::string_view(bytes, size), longitude, latitude, name))
+        if (!ReadLine(std::string_view(bytes, size), longitude, latitude, name) ||
+            !AcceptCoordinate("ITN", lineNumber, latitude, longitude))
             continue;
         CRouteSegment* segment = new CRouteSegment(CCoordinate(latitude, longitude, 0.0));
         segment->GetRoutePoint()->SetName(NString(name.data(), NIndex(name.size()), kNStringEncodingUTF8));

@@ -1,5 +1,7 @@
 #include "CEncoderKML.h"
 
+#include "CEncoderGPX.h"
+
 #include "LibGeoString.h"
 #include "CFeatureRoute.h"
 #include "CFeatureTrack.h"
@@ -11,13 +13,16 @@
 #include "CUnitConverter.h"
 #include "CZipFile.h"
 #include "NBundle.h"
+#include "NDebug.h"
 #include "NPreferences.h"
 #include "NTextUtilities.h"
 #include "NXMLNode.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 const NString CEncoderKML::kIconLocationKey = "KMLIconLocation";
 const NString CEncoderKML::kDefaultIconLocation = "https://maps.google.com/mapfiles/kml/";
@@ -170,11 +175,6 @@ int ScanTuple(const char* at, const char* end, double values[3])
     return count;
 }
 
-const NXMLNode* FirstChild(const NXMLNode* node, const char* name)
-{
-    return CFeatureEncoder::GetChildElement(node, name);
-}
-
 bool SameBytes(const NData& held, const NData& data)
 {
     return !data.IsReferring() && held.GetSize() == data.GetSize() && held.GetSize() > 0 &&
@@ -191,7 +191,15 @@ bool CEncoderKML::CanEncode(const NUTI& type) const
     return type.ConformsTo(NUTI("public.kml")) || type.ConformsTo(NUTI("public.kmz"));
 }
 
-bool CEncoderKML::CanDecode(const NData& data) { return CanDecodeXML(ReadZippedKml(data), "kml"); }
+bool CEncoderKML::CanDecode(const NData& data)
+{
+    const NData kml = ReadZippedKml(data);
+    if (CanDecodeXML(kml, "kml"))
+        return true;
+    NStatus status = kNoErr;
+    std::unique_ptr<NXMLNode> root(DecodePrefixedRoot(kml, status));
+    return root != nullptr;
+}
 
 // Writing ---------------------------------------------------------------------
 
@@ -395,7 +403,123 @@ NData CEncoderKML::ReadZippedKml(const NData& data)
 
 // Reading ---------------------------------------------------------------------
 
-std::vector<CCoordinate> CEncoderKML::ParseCoordinates(const NString& text)
+namespace
+{
+// The namespaces of KML's versions, and of Google's extensions.
+const char* const kKmlNamespaces[] = {
+    "http://www.opengis.net/kml/2.2",  "http://www.opengis.net/kml/2.3",  "http://earth.google.com/kml/2.0",
+    "http://earth.google.com/kml/2.1", "http://earth.google.com/kml/2.2",
+};
+const char kExtensionNamespace[] = "http://www.google.com/kml/ext/2.2";
+
+// The namespace a prefix is bound to where the node stands: the nearest
+// "xmlns:prefix" declaration on it or an ancestor; empty when unbound.
+NString FindNamespace(const NXMLNode* node, const NString& prefix)
+{
+    const NString attribute = NString("xmlns:") + prefix;
+    for (; node != nullptr; node = node->GetParent())
+        if (node->IsType(kNXMLNodeElement))
+        {
+            NString uri = node->GetAttribute(attribute);
+            if (!uri.IsEmpty())
+                return uri;
+        }
+    return NString();
+}
+
+// A KML tuple list of "gx:coord" or "coord": "lon lat [alt]" separated by
+// white space. False when it is not two or three numbers.
+bool ParseTrackCoordinate(const NString& text, double values[3])
+{
+    size_t size = 0;
+    const char* at = text.GetUTF8(&size);
+    if (at == nullptr)
+        return false;
+    const char* end = at + size;
+    int count = 0;
+    values[2] = 0.0;
+    while (at < end)
+    {
+        while (at < end && IsSpace(*at))
+            at++;
+        const char* start = at;
+        while (at < end && !IsSpace(*at))
+            at++;
+        if (start == at)
+            break;
+        if (count == 3 || !CFeatureEncoder::ParseAnyNumber(start, at, values[count]))
+            return false;
+        count++;
+    }
+    return count >= 2;
+}
+
+bool IsTrack(const NString& name) { return name == "gx:Track" || name == "Track"; }
+bool IsMultiTrack(const NString& name) { return name == "gx:MultiTrack" || name == "MultiTrack"; }
+} // namespace
+
+NString CEncoderKML::GetKmlName(const NXMLNode* node)
+{
+    if (node == nullptr || !node->IsType(kNXMLNodeElement))
+        return NString();
+    NString name = node->GetName();
+    size_t size = 0;
+    const char* bytes = name.GetUTF8(&size);
+    const char* colon = bytes != nullptr ? static_cast<const char*>(memchr(bytes, ':', size)) : nullptr;
+    if (colon == nullptr)
+        return name;
+
+    const NString prefix(bytes, NIndex(colon - bytes), kNStringEncodingUTF8);
+    const NString local(colon + 1, NIndex(bytes + size - colon - 1), kNStringEncodingUTF8);
+    const NString uri = FindNamespace(node, prefix);
+    for (const char* kml : kKmlNamespaces)
+        if (uri == kml)
+            return local;
+    // Files often use "gx:" without declaring it.
+    if (uri == kExtensionNamespace || (uri.IsEmpty() && prefix == "gx"))
+        return NString("gx:") + local;
+    return name;
+}
+
+const NXMLNode* CEncoderKML::GetKmlChild(const NXMLNode* node, const NString& name)
+{
+    if (node == nullptr)
+        return nullptr;
+    for (const NXMLNode* child : node->GetChildren())
+        if (child->IsType(kNXMLNodeElement) && GetKmlName(child) == name)
+            return child;
+    return nullptr;
+}
+
+NXMLNode* CEncoderKML::DecodePrefixedRoot(const NData& kml, NStatus& status)
+{
+    // Only text that names a prefixed element "…:kml" near its start is
+    // parsed a second time.
+    const size_t probed = std::min<size_t>(size_t(kml.GetSize()), 4096);
+    const uint8_t* bytes = kml.GetBytes(0);
+    if (bytes == nullptr || memmem(bytes, probed, ":kml", 4) == nullptr)
+        return nullptr;
+    NStatus parsed = kNoErr;
+    NXMLNode* document = DecodeXML(kml, NString(), parsed);
+    if (document == nullptr)
+        return nullptr;
+    NXMLNode* root = nullptr;
+    for (NXMLNode* child : document->GetChildren())
+        if (GetKmlName(child) == "kml")
+        {
+            root = child;
+            break;
+        }
+    if (root != nullptr)
+    {
+        document->RemoveChild(root, false);
+        status = kNoErr;
+    }
+    delete document;
+    return root;
+}
+
+std::vector<CCoordinate> CEncoderKML::ParseCoordinates(const NString& text, int64_t item)
 {
     std::vector<CCoordinate> coordinates;
     size_t size = 0;
@@ -429,7 +553,9 @@ std::vector<CCoordinate> CEncoderKML::ParseCoordinates(const NString& text)
         if (count < 2)
             continue;
         double altitude = count == 3 ? values[2] : 0.0;
-        if (!std::isfinite(values[0]) || !std::isfinite(values[1]) || !std::isfinite(altitude))
+        if (!std::isfinite(altitude) || (item > 0 && !AcceptCoordinate("KML", item, values[1], values[0])))
+            continue;
+        if (!std::isfinite(values[0]) || !std::isfinite(values[1]))
             continue;
         coordinates.emplace_back(values[1], values[0], altitude);
     }
@@ -442,7 +568,10 @@ NStatus CEncoderKML::Decode(const NData& data, std::vector<CFeature*>& features)
     SetProgressRange(0.0f, 0.5f);
 
     NStatus status = kNoErr;
-    NXMLNode* root = DecodeXML(ReadZippedKml(data), "kml", status);
+    const NData kml = ReadZippedKml(data);
+    NXMLNode* root = DecodeXML(kml, "kml", status);
+    if (root == nullptr)
+        root = DecodePrefixedRoot(kml, status);
     mZipInput.Clear();
     mZipOutput.Clear();
     if (root == nullptr)
@@ -458,12 +587,25 @@ NStatus CEncoderKML::Decode(const NData& data, std::vector<CFeature*>& features)
 
     SetProgressRange(0.5f, 0.5f);
     NIndex count = NIndex(candidates.size());
+    size_t read = 0;
     for (NIndex n = 0; n < count && status == kNoErr; n++)
     {
-        CFeature* feature = ReadPlacemark(candidates[size_t(n)]);
+        CFeature* feature = ReadPlacemark(candidates[size_t(n)], n + 1);
         if (feature != nullptr)
+        {
             features.push_back(feature);
+            read++;
+        }
         status = UpdateProgress(n, count);
+    }
+
+    // Placemarks of which none could be read are not a successful import.
+    if (status == kNoErr && count > 0 && read == 0)
+    {
+        NDebug::Get().LogFormat(__FILE__, __LINE__,
+                                "KML import: none of %lld placemarks has a readable geometry",
+                                static_cast<long long>(count));
+        status = kNErrNotSupported;
     }
 
     EndProgress(1.0f);
@@ -488,7 +630,7 @@ void CEncoderKML::CollectCandidates(const NXMLNode* root, std::vector<const NXML
         const NXMLNode* child = node->GetChildren()[index];
         if (!child->IsType(kNXMLNodeElement))
             continue;
-        NString name = child->GetName();
+        NString name = GetKmlName(child);
         if (name == "Document" || name == "Folder")
             stack.emplace_back(child, 0);
         else if (name == "Schema" && child->GetAttribute("parent") == "Placemark")
@@ -498,63 +640,79 @@ void CEncoderKML::CollectCandidates(const NXMLNode* root, std::vector<const NXML
     }
 }
 
-CFeature* CEncoderKML::ReadPlacemark(const NXMLNode* placemark) const
+CFeature* CEncoderKML::ReadPlacemark(const NXMLNode* placemark, int64_t item) const
 {
-    CFeature* feature = ReadGeometry(placemark);
+    CFeature* feature = ReadGeometry(placemark, item);
     if (feature == nullptr)
         return nullptr;
 
-    NString description = GetNodeValue(FirstChild(placemark, "Snippet"));
+    NString description = GetNodeValue(GetKmlChild(placemark, "Snippet"));
     if (description.IsEmpty())
-        description = GetNodeValue(FirstChild(placemark, "address"));
+        description = GetNodeValue(GetKmlChild(placemark, "address"));
     if (description.IsEmpty())
-        description = NTextUtilities::DecodeEntities(GetNodeValue(FirstChild(placemark, "description")));
+        description = NTextUtilities::DecodeEntities(GetNodeValue(GetKmlChild(placemark, "description")));
 
-    feature->SetName(GetNodeValue(FirstChild(placemark, "name")));
+    feature->SetName(GetNodeValue(GetKmlChild(placemark, "name")));
     feature->SetDescription(description);
     return feature;
 }
 
-CFeature* CEncoderKML::ReadGeometry(const NXMLNode* element)
+CFeature* CEncoderKML::ReadGeometry(const NXMLNode* element, int64_t item)
 {
-    if (element->IsElement("MultiGeometry") || element->IsElement("GeometryCollection"))
+    const NString name = GetKmlName(element);
+    if (name == "MultiGeometry" || name == "GeometryCollection")
     {
-        CFeatureTrack* track = nullptr;
+        // The first usable geometry: a point that comes before any line or
+        // track, else the lines and tracks. Tracks carry times, so where
+        // both are present the tracks are read and the lines left.
+        CFeatureTrack* lines = nullptr;
+        CFeatureTrack* tracks = nullptr;
         for (const NXMLNode* child : element->GetChildren())
         {
-            if (child->IsElement("LineString"))
-                ReadLineString(child, track);
-            else if (child->IsElement("Point"))
-            {
-                delete track;
-                return ReadPoint(child);
-            }
+            const NString kind = GetKmlName(child);
+            if (kind == "LineString")
+                ReadLineString(child, lines, item);
+            else if (IsTrack(kind) || IsMultiTrack(kind))
+                ReadTrack(child, tracks, item);
+            else if (kind == "Point" && lines == nullptr && tracks == nullptr)
+                if (CFeatureWaypoint* waypoint = ReadPoint(child, item))
+                    return waypoint;
         }
-        return track;
+        if (tracks != nullptr)
+        {
+            delete lines;
+            return tracks;
+        }
+        return lines;
     }
-    if (element->IsElement("Point"))
-        return ReadPoint(element);
-    if (element->IsElement("LineString"))
+    if (name == "Point")
+        return ReadPoint(element, item);
+    if (name == "LineString" || IsTrack(name) || IsMultiTrack(name))
     {
         CFeatureTrack* track = nullptr;
-        ReadLineString(element, track);
+        if (name == "LineString")
+            ReadLineString(element, track, item);
+        else
+            ReadTrack(element, track, item);
         return track;
     }
 
-    for (const char* name : {"MultiGeometry", "GeometryCollection", "Point", "LineString"})
+    for (const char* kind : {"MultiGeometry", "GeometryCollection", "Point", "gx:MultiTrack", "MultiTrack",
+                             "gx:Track", "Track", "LineString"})
     {
-        const NXMLNode* child = FirstChild(element, name);
+        const NXMLNode* child = GetKmlChild(element, kind);
         if (child == nullptr)
             continue;
-        if (CFeature* feature = ReadGeometry(child))
+        if (CFeature* feature = ReadGeometry(child, item))
             return feature;
     }
     return nullptr;
 }
 
-CFeatureWaypoint* CEncoderKML::ReadPoint(const NXMLNode* point)
+CFeatureWaypoint* CEncoderKML::ReadPoint(const NXMLNode* point, int64_t item)
 {
-    std::vector<CCoordinate> coordinates = ParseCoordinates(GetNodeValue(FirstChild(point, "coordinates")));
+    std::vector<CCoordinate> coordinates =
+        ParseCoordinates(GetNodeValue(GetKmlChild(point, "coordinates")), item);
     if (coordinates.empty())
         return nullptr;
     auto* waypoint = new CFeatureWaypoint();
@@ -562,10 +720,21 @@ CFeatureWaypoint* CEncoderKML::ReadPoint(const NXMLNode* point)
     return waypoint;
 }
 
-bool CEncoderKML::ReadLineString(const NXMLNode* lineString, CFeatureTrack*& track)
+void CEncoderKML::AddSegment(std::vector<CTrackSample*>& samples, CFeatureTrack*& track)
+{
+    if (samples.empty())
+        return;
+    auto* segment = new CTrackSegment();
+    segment->SetSamples(samples);
+    if (track == nullptr)
+        track = new CFeatureTrack();
+    track->InsertSegment(segment, kSegmentIndexEnd);
+}
+
+bool CEncoderKML::ReadLineString(const NXMLNode* lineString, CFeatureTrack*& track, int64_t item)
 {
     std::vector<CCoordinate> coordinates =
-        ParseCoordinates(GetNodeValue(FirstChild(lineString, "coordinates")));
+        ParseCoordinates(GetNodeValue(GetKmlChild(lineString, "coordinates")), item);
     if (coordinates.empty())
         return false;
     std::vector<CTrackSample*> samples;
@@ -576,10 +745,52 @@ bool CEncoderKML::ReadLineString(const NXMLNode* lineString, CFeatureTrack*& tra
         sample->SetCoordinate(coordinate);
         samples.push_back(sample);
     }
-    auto* segment = new CTrackSegment();
-    segment->SetSamples(samples);
-    if (track == nullptr)
-        track = new CFeatureTrack();
-    track->InsertSegment(segment, kSegmentIndexEnd);
+    AddSegment(samples, track);
     return true;
+}
+
+bool CEncoderKML::ReadTrack(const NXMLNode* element, CFeatureTrack*& track, int64_t item)
+{
+    // A multi-track holds one segment per track.
+    if (IsMultiTrack(GetKmlName(element)))
+    {
+        bool read = false;
+        for (const NXMLNode* child : element->GetChildren())
+            if (IsTrack(GetKmlName(child)))
+                read = ReadTrack(child, track, item) || read;
+        return read;
+    }
+
+    // The n-th "when" is the time of the n-th "coord" (gx:coord in the
+    // extension, coord in KML 2.3).
+    std::vector<const NXMLNode*> times, coords;
+    for (const NXMLNode* child : element->GetChildren())
+    {
+        const NString kind = GetKmlName(child);
+        if (kind == "when")
+            times.push_back(child);
+        else if (kind == "gx:coord" || kind == "coord")
+            coords.push_back(child);
+    }
+    std::vector<CTrackSample*> samples;
+    samples.reserve(coords.size());
+    for (size_t n = 0; n < coords.size(); n++)
+    {
+        double values[3];
+        if (!ParseTrackCoordinate(GetNodeValue(coords[n]), values) || !std::isfinite(values[2]) ||
+            !AcceptCoordinate("KML", item, values[1], values[0]))
+            continue;
+        auto* sample = new CTrackSample();
+        sample->SetCoordinate(CCoordinate(values[1], values[0], values[2]));
+        if (n < times.size())
+        {
+            const NDate time = CEncoderGPX::ParseTime(GetNodeValue(times[n]));
+            if (time.GetTimeInterval() != 0.0)
+                sample->SetTime(time);
+        }
+        samples.push_back(sample);
+    }
+    const bool read = !samples.empty();
+    AddSegment(samples, track);
+    return read;
 }

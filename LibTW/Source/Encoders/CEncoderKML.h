@@ -9,7 +9,10 @@
 //
 // The reader walks documents and folders for placemarks (and for elements
 // that a Schema declares to extend Placemark) and keeps the first usable
-// geometry of each: a point gives a waypoint, line strings give a track.
+// geometry of each: a point gives a waypoint, line strings and tracks
+// (gx:Track, gx:MultiTrack, KML 2.3 Track and MultiTrack, with their times)
+// give a track. Elements whose prefix is bound to a KML namespace read like
+// unprefixed ones.
 // Styles, polygons and other geometries are not read. A KMZ archive is
 // unpacked in memory: its first ".kml" entry, within the zip reader's size
 // limits, is the document.
@@ -25,6 +28,7 @@
 class CFeatureRoute;
 class CFeatureTrack;
 class CFeatureWaypoint;
+class CTrackSample;
 
 class CEncoderKML : public CFeatureEncoder
 {
@@ -62,7 +66,18 @@ public:
     // The positions of a KML coordinates text: tuples "lon,lat[,alt]"
     // separated by white space (white space right after a comma stays inside
     // the tuple). Tuples that are not two or three finite numbers are skipped.
-    static std::vector<CCoordinate> ParseCoordinates(const NString& text);
+    // With an item number (the placemark's, from 1) an impossible or
+    // non-finite position is refused with a log line naming it.
+    static std::vector<CCoordinate> ParseCoordinates(const NString& text, int64_t item = 0);
+
+    // An element's name as KML reads it: the name of an unprefixed element,
+    // the local name when the prefix is bound to a KML namespace (2.0 to
+    // 2.3), "gx:" and the local name when it is bound to Google's extension
+    // namespace (or is an undeclared "gx"), else the name as written.
+    static NString GetKmlName(const NXMLNode* node);
+
+    // The first child element of that KML name, or null.
+    static const NXMLNode* GetKmlChild(const NXMLNode* node, const NString& name);
 
     // The setting that holds the icon location.
     static const NString kIconLocationKey;
@@ -74,11 +89,21 @@ private:
     static void AppendPlacemark(const NString& name, const NString& description, const NString& icon,
                                 const CCoordinate& coordinate, std::string& text);
 
+    // The root of a document whose kml element carries a prefix bound to a
+    // KML namespace ("<kml:kml>"), detached; null when there is none.
+    NXMLNode* DecodePrefixedRoot(const NData& kml, NStatus& status);
+
     void CollectCandidates(const NXMLNode* root, std::vector<const NXMLNode*>& candidates);
-    CFeature* ReadPlacemark(const NXMLNode* placemark) const;
-    static CFeature* ReadGeometry(const NXMLNode* element);
-    static CFeatureWaypoint* ReadPoint(const NXMLNode* point);
-    static bool ReadLineString(const NXMLNode* lineString, CFeatureTrack*& track);
+    // The item-th placemark (from 1) and its geometry.
+    CFeature* ReadPlacemark(const NXMLNode* placemark, int64_t item) const;
+    static CFeature* ReadGeometry(const NXMLNode* element, int64_t item);
+    static CFeatureWaypoint* ReadPoint(const NXMLNode* point, int64_t item);
+    static bool ReadLineString(const NXMLNode* lineString, CFeatureTrack*& track, int64_t item);
+    // A gx:Track or KML 2.3 Track as one segment of samples with their "when"
+    // times, a gx:MultiTrack or MultiTrack as one segment per track.
+    static bool ReadTrack(const NXMLNode* element, CFeatureTrack*& track, int64_t item);
+    // Appends the samples (taken) as a segment, making the track when needed.
+    static void AddSegment(std::vector<CTrackSample*>& samples, CFeatureTrack*& track);
 
     // Element name -> the element kind it stands for.
     std::map<NString, NString> mSchemas;

@@ -75,18 +75,24 @@ NStatus CEncoderLoc::Encode(NData& output, const std::vector<CLibraryObject*>& o
 
 CCoordinate CEncoderLoc::ReadCoordinate(const NXMLNode* element)
 {
-    return CCoordinate(GetNodeNumber(element, "lat"), GetNodeNumber(element, "lon"), 0.0);
+    double latitude = 0.0, longitude = 0.0;
+    ParseAnyNumber(GetNodeValue(element, "lat"), latitude);
+    ParseAnyNumber(GetNodeValue(element, "lon"), longitude);
+    return CCoordinate(latitude, longitude, 0.0);
 }
 
-CFeatureWaypoint* CEncoderLoc::ReadWaypoint(const NXMLNode* element)
+CFeatureWaypoint* CEncoderLoc::ReadWaypoint(const NXMLNode* element, int64_t item)
 {
+    const CCoordinate coordinate = ReadCoordinate(GetChildElement(element, "coord"));
+    if (!AcceptCoordinate("LOC", item, coordinate.GetLatitude(), coordinate.GetLongitude()))
+        return nullptr;
     const NXMLNode* name = GetChildElement(element, "name");
     CFeatureWaypoint* waypoint = new CFeatureWaypoint();
     waypoint->SetName(GetNodeValue(name, "id"));
     waypoint->SetType(kWaypointTypeGeocache);
     waypoint->SetDescription(GetNodeValue(name));
     waypoint->SetUrl(GetNodeValue(GetChildElement(element, "link")));
-    waypoint->SetCoordinate(ReadCoordinate(GetChildElement(element, "coord")));
+    waypoint->SetCoordinate(coordinate);
     return waypoint;
 }
 
@@ -105,13 +111,17 @@ NStatus CEncoderLoc::Decode(const NData& data, std::vector<CFeature*>& features)
 
     SetProgressRange(0.5f, 0.5f);
     std::vector<CFeature*> read;
+    int64_t items = 0;
     const NXMLNodeList& children = root->GetChildren();
     const int32_t count = int32_t(children.size());
     for (int32_t i = 0; i < count && status == 0; i++)
     {
         const NXMLNode* child = children[size_t(i)];
         if (child->IsType(kNXMLNodeElement) && GetNodeName(child) == "waypoint")
-            read.push_back(ReadWaypoint(child));
+        {
+            if (CFeatureWaypoint* waypoint = ReadWaypoint(child, ++items))
+                read.push_back(waypoint);
+        }
         status = UpdateProgress(i, count);
     }
     EndProgress(1.0f);

@@ -23,6 +23,12 @@ public:
     // The text of one waypoint element.
     static NString FormatWaypoint(const CFeatureWaypoint* waypoint);
 
-    static CFeatureWaypoint* ReadWaypoint(const NXMLNode* element);
+    // The waypoint element (the item-th of the file); null, after a log line,
+    // when its position is impossible.
+    static CFeatureWaypoint* ReadWaypoint(const NXMLNode* element, int64_t item);
+
+    // The "lat" and "lon" attributes of a coord element: 0 when absent or not
+    // a number; numbers that are not finite are kept, for
+    // ReadWaypoint to refuse.
     static CCoordinate ReadCoordinate(const NXMLNode* element);
 };

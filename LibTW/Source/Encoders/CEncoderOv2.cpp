@@ -95,10 +95,13 @@ NStatus CEncoderOv2::ReadPoint(const uint8_t* record, size_t length, std::vector
     if (text.IsEmpty() && nameSize != 0)
         text = NString(name, nameSize, kNStringEncodingWindowsLatin1);
 
+    const double latitude = double(GetInt32(record + 9)) / 100000.0;
+    const double longitude = double(GetInt32(record + 5)) / 100000.0;
+    if (!AcceptCoordinate("OV2", ++mPoints, latitude, longitude))
+        return 0;
     CFeatureWaypoint* waypoint = new CFeatureWaypoint();
     waypoint->SetName(text);
-    waypoint->SetCoordinate(
-        CCoordinate(double(GetInt32(record + 9)) / 100000.0, double(GetInt32(record + 5)) / 100000.0, 0.0));
+    waypoint->SetCoordinate(CCoordinate(latitude, longitude, 0.0));
     features.push_back(waypoint);
     return 0;
 }
@@ -147,6 +150,7 @@ NStatus CEncoderOv2::Decode(const NData& data, std::vector<CFeature*>& features)
 {
     mStart = data.GetBytes(0);
     mSize = size_t(data.GetSize());
+    mPoints = 0;
     BeginProgress(0.0f);
     std::vector<CFeature*> read;
     NStatus status = mSize != 0 ? ReadRecords(mStart, mSize, read, 0) : 0;

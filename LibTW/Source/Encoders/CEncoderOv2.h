@@ -28,10 +28,13 @@ private:
     // length does not fit its header or the enclosing range.
     NStatus ReadRecords(const uint8_t* bytes, size_t length, std::vector<CFeature*>& features, int32_t depth);
 
-    // The point record (its whole length checked by the caller).
-    static NStatus ReadPoint(const uint8_t* record, size_t length, std::vector<CFeature*>& features);
+    // The point record (its whole length checked by the caller) as a
+    // waypoint; a point at an impossible position is refused with a log line
+    // and reads as nothing.
+    NStatus ReadPoint(const uint8_t* record, size_t length, std::vector<CFeature*>& features);
 
     // The data being decoded, for progress; set during Decode only.
     const uint8_t* mStart = nullptr;
     size_t mSize = 0;
+    int64_t mPoints = 0; // point records seen by this Decode
 };

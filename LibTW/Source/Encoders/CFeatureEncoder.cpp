@@ -8,12 +8,14 @@
 #include "CEncoderOv2.h"
 #include "CEncoderURL.h"
 #include "CFeature.h"
+#include "NDebug.h"
 #include "NFileUtilities.h"
 #include "NTextUtilities.h"
 #include "NUTIRegistry.h"
 #include "NXMLEncoder.h"
 #include "NXMLNode.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -258,7 +260,17 @@ NStringList CFeatureEncoder::GetLines(const NData& data, NStringEncoding encodin
 
 // Numbers ---------------------------------------------------------------------
 
-bool CFeatureEncoder::ParseNumber(const char* begin, const char* end, double& value)
+namespace
+{
+enum class NumberText
+{
+    None,
+    Finite,
+    NotFinite, // "inf", "nan", or beyond a double's range
+};
+
+// One number in the C locale, white space around it allowed.
+NumberText ScanNumber(const char* begin, const char* end, double& value)
 {
     while (begin < end && IsXMLSpace(*begin))
         begin++;
@@ -267,13 +279,44 @@ bool CFeatureEncoder::ParseNumber(const char* begin, const char* end, double& va
     if (begin < end && *begin == '+')
         begin++;
     if (begin == end)
-        return false;
+        return NumberText::None;
     double result = 0.0;
     auto [last, error] = std::from_chars(begin, end, result, std::chars_format::general);
-    if (error != std::errc() || last != end || !std::isfinite(result))
+    if (last != end || (error != std::errc() && error != std::errc::result_out_of_range))
+        return NumberText::None;
+    if (error == std::errc::result_out_of_range)
+    {
+        // Beyond the range: an overflow is an infinity, an underflow zero.
+        const char* e = std::find_if(begin, end, [](char c) { return c == 'e' || c == 'E'; });
+        const bool underflow = e + 1 < end && e[1] == '-';
+        result = underflow ? 0.0 : (*begin == '-' ? -HUGE_VAL : HUGE_VAL);
+        value = result;
+        return NumberText::NotFinite;
+    }
+    value = result;
+    return std::isfinite(result) ? NumberText::Finite : NumberText::NotFinite;
+}
+} // namespace
+
+bool CFeatureEncoder::ParseNumber(const char* begin, const char* end, double& value)
+{
+    double result = 0.0;
+    if (ScanNumber(begin, end, result) != NumberText::Finite)
         return false;
     value = result;
     return true;
+}
+
+bool CFeatureEncoder::ParseAnyNumber(const char* begin, const char* end, double& value)
+{
+    return ScanNumber(begin, end, value) != NumberText::None;
+}
+
+bool CFeatureEncoder::ParseAnyNumber(const NString& text, double& value)
+{
+    size_t size = 0;
+    const char* bytes = text.GetUTF8(&size);
+    return bytes != nullptr && ParseAnyNumber(bytes, bytes + size, value);
 }
 
 bool CFeatureEncoder::ParseNumber(const NString& text, double& value)
@@ -297,6 +340,17 @@ int32_t CFeatureEncoder::ToFixedDegrees(double degrees)
     if (value >= double(std::numeric_limits<int32_t>::max()))
         return std::numeric_limits<int32_t>::max();
     return int32_t(value);
+}
+
+bool CFeatureEncoder::AcceptCoordinate(const char* format, int64_t item, double latitude, double longitude)
+{
+    if (std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90.0 &&
+        std::fabs(longitude) <= 180.0)
+        return true;
+    NDebug::Get().LogFormat(__FILE__, __LINE__,
+                            "%s import: item %lld refused, impossible coordinate %.8g, %.8g", format,
+                            static_cast<long long>(item), latitude, longitude);
+    return false;
 }
 
 void CFeatureEncoder::AppendFixed(std::string& output, double value, int32_t decimals)

@@ -124,6 +124,12 @@ public:
     static bool ParseNumber(const NString& text, double& value);
     static bool ParseNumber(const char* begin, const char* end, double& value);
 
+    // Also takes numbers that are not finite ("inf", "nan", and values beyond
+    // a double's range as infinities, or zero below it): positions read so
+    // are refused with a log line (AcceptCoordinate), not skipped as text.
+    static bool ParseAnyNumber(const char* begin, const char* end, double& value);
+    static bool ParseAnyNumber(const NString& text, double& value);
+
     // "%.*f" of the value, appended to the output.
     static void AppendFixed(std::string& output, double value, int32_t decimals);
 
@@ -132,6 +138,14 @@ public:
     // unit, so 4.6 degrees is 460000 and not 459999; not-a-number is 0 and
     // the rest is held inside 32 bits.
     static int32_t ToFixedDegrees(double degrees);
+
+    // Imported positions ----------------------------------------------------
+
+    // True for a latitude within ±90 and a longitude within ±180, both
+    // finite. Otherwise false, after the log line "<format> import: item
+    // <item> refused, impossible coordinate <latitude>, <longitude>" (items
+    // count from 1 in the file's own order).
+    static bool AcceptCoordinate(const char* format, int64_t item, double latitude, double longitude);
 
 protected:
     // The common writing loop: progress begin, each object offered to the

@@ -438,7 +438,14 @@ bool NWinFile::IsLink(const NString& path)
     return !path.IsEmpty() && lstat(path.GetUTF8(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-bool NWinFile::IsWritable(const NString& path) { return Exists(path) && access(path.GetUTF8(), W_OK) == 0; }
+// The read-only attribute is the absence of every write bit, so the answer is
+// the same whoever asks (access() says yes to root whatever the mode).
+bool NWinFile::IsWritable(const NString& path)
+{
+    struct stat info;
+    return !path.IsEmpty() && stat(path.GetUTF8(), &info) == 0 &&
+           (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
 
 int64_t NWinFile::GetSize(const NString& path)
 {

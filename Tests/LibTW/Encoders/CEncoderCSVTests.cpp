@@ -1,6 +1,7 @@
 #include "CEncoderCSV.h"
 
 #include "CFeatureRoute.h"
+#include "LogCapture.h"
 #include "SimpleFormatPeer.h"
 #include "TempFolder.h"
 
@@ -250,4 +251,98 @@ TEST(CEncoderCSV, ReadsGpsbabelFile)
     EXPECT_EQ(decoded.At(0)->GetCoordinate(), CCoordinate(51.12345678, -0.12345678));
     EXPECT_EQ(decoded.At(1)->GetName(), NString("Quay"));
     EXPECT_EQ(decoded.At(1)->GetCoordinate(), CCoordinate(-33.5, 151.25));
+}
+
+// A first row that names latitude and longitude columns is a header: the
+// rows are read by its names, whatever the order and the option say.
+TEST(CEncoderCSV, ReadsColumnsByHeaderNames)
+{
+    struct Case
+    {
+        const char* text;
+        double latitude, longitude;
+        const char* name;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"No,Latitude,Longitude,Name,Altitude,Description\n1,51.5,-0.25,\"Pub\",12.5,\"Real ale\"\n", 51.5,
+         -0.25, "Pub", "Real ale"},
+        {"name , LON,lat\nQuay,151.25,-33.5\n", -33.5, 151.25, "Quay", ""},
+        {"desc,lng,title,latitude\nFerry,8.5,Pier,47.25\n", 47.25, 8.5, "Pier", "Ferry"},
+        {"lat,long,notes\n10,20,Note\n", 10.0, 20.0, "", "Note"},
+        // Without both names the first row is no header: by position.
+        {"lat,x\n-0.1,51.5,Home,Door\n", 51.5, -0.1, "Home", "Door"},
+    };
+    for (const bool latitudeFirst : {false, true})
+        for (const Case& c : cases)
+        {
+            CEncoderCSV encoder;
+            encoder.SetAttributes(latitudeFirst ? kEncoderCSVLatitudeFirst : 0);
+            const bool positional = std::string(c.text).rfind("lat,x", 0) == 0;
+            if (positional && latitudeFirst)
+                continue;
+            EXPECT_TRUE(encoder.CanDecode(MakeData(c.text))) << c.text;
+            Decoded decoded;
+            DecodeText(encoder, c.text, decoded);
+            ASSERT_EQ(decoded.status, 0) << c.text;
+            ASSERT_EQ(decoded.features.size(), 1u) << c.text;
+            EXPECT_EQ(decoded.At(0)->GetCoordinate(), CCoordinate(c.latitude, c.longitude)) << c.text;
+            EXPECT_EQ(decoded.At(0)->GetName(), NString(c.name)) << c.text;
+            EXPECT_EQ(decoded.At(0)->GetDescription(), NString(c.description)) << c.text;
+        }
+
+    // A header with no rows of numbers below it is not a waypoint file.
+    CEncoderCSV encoder;
+    EXPECT_FALSE(encoder.CanDecode(MakeData("Name,Latitude,Longitude\nHome,north,west\n")));
+}
+
+// Rows at impossible positions are refused one by one with a log line
+// naming the row; the other rows are read.
+TEST(CEncoderCSV, RefusesImpossibleCoordinates)
+{
+    LogCapture log;
+    CEncoderCSV encoder;
+    Decoded decoded;
+    DecodeText(
+        encoder,
+        "1,2,Good\n181,2,East\n1,-90.5,South\ninf,2,Infinite\n1,nan,Nan\n2,1e999,Huge\n-180,90,Corner\n",
+        decoded);
+    ASSERT_EQ(decoded.status, 0);
+    ASSERT_EQ(decoded.features.size(), 2u);
+    EXPECT_EQ(decoded.At(0)->GetName(), NString("Good"));
+    EXPECT_EQ(decoded.At(1)->GetCoordinate(), CCoordinate(90.0, -180.0));
+    for (int row = 2; row <= 6; row++)
+        EXPECT_EQ(log.Find("CSV import: item " + std::to_string(row) + " refused").size(), 1u) << row;
+    EXPECT_TRUE(log.Find("item 1 refused").empty());
+    EXPECT_TRUE(log.Find("item 7 refused").empty());
+
+    // Latitude first, the same bounds apply to the other columns.
+    encoder.SetAttributes(kEncoderCSVLatitudeFirst);
+    Decoded swapped;
+    DecodeText(encoder, "95,10,North\n10,95,Fine\n", swapped);
+    ASSERT_EQ(swapped.features.size(), 1u);
+    EXPECT_EQ(swapped.At(0)->GetCoordinate(), CCoordinate(10.0, 95.0));
+}
+
+// gpsbabel's own CSV (a header naming its columns, a number first) reads
+// by those names.
+TEST(CEncoderCSV, ReadsGpsbabelUnicsv)
+{
+    TempFolder folder;
+    folder.Write("in.gpx", "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"t\" "
+                           "xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+                           "<wpt lat=\"51.123456\" lon=\"-1.654321\"><ele>12.5</ele><name>Pub, Inn</name>"
+                           "<desc>Real ale</desc></wpt>\n"
+                           "<wpt lat=\"-33.856784\" lon=\"151.215297\"><name>Opera</name></wpt>\n</gpx>\n");
+    const std::string text = RunGpsbabel({"-i", "gpx", "-f", folder / "in.gpx", "-o", "unicsv", "-F", "-"});
+    CEncoderCSV encoder;
+    ASSERT_TRUE(encoder.CanDecode(MakeData(text))) << text;
+    Decoded decoded;
+    DecodeText(encoder, text, decoded);
+    ASSERT_EQ(decoded.features.size(), 2u) << text;
+    EXPECT_EQ(decoded.At(0)->GetName(), NString("Pub, Inn"));
+    EXPECT_EQ(decoded.At(0)->GetDescription(), NString("Real ale"));
+    EXPECT_EQ(decoded.At(0)->GetCoordinate(), CCoordinate(51.123456, -1.654321));
+    EXPECT_EQ(decoded.At(1)->GetName(), NString("Opera"));
+    EXPECT_EQ(decoded.At(1)->GetCoordinate(), CCoordinate(-33.856784, 151.215297));
 }

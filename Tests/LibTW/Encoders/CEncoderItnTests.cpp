@@ -4,6 +4,7 @@
 #include "CFeatureRoute.h"
 #include "CRoutePoint.h"
 #include "CRouteSegment.h"
+#include "LogCapture.h"
 #include "SimpleFormatPeer.h"
 #include "TempFolder.h"
 
@@ -165,4 +166,28 @@ TEST(CEncoderItn, GpsbabelReadsOurFile)
     EXPECT_NEAR(points[1].latitude, -33.86785, 1e-9);
     EXPECT_NEAR(points[1].longitude, 151.20732, 1e-9);
     EXPECT_NEAR(points[2].longitude, -4.7, 1e-9);
+}
+
+// Lines at impossible positions are refused one by one with a log line; a
+// file of nothing else holds no itinerary.
+TEST(CEncoderItn, RefusesImpossibleCoordinates)
+{
+    LogCapture log;
+    Decoded decoded;
+    Decode("450000|5200000|Harbour|4|\n18000001|5200000|East|1|\n450000|-9000001|South|1|\n"
+           "inf|5200000|Infinite|1|\n-18000000|9000000|Corner|3|\n",
+           decoded);
+    ASSERT_EQ(decoded.status, 0);
+    ASSERT_NE(decoded.Route(), nullptr);
+    const std::vector<CRoutePoint*> points = decoded.Route()->GetRoutePoints();
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0]->GetName(), NString("Harbour"));
+    EXPECT_EQ(points[1]->GetCoordinate(), CCoordinate(90.0, -180.0));
+    for (int line = 2; line <= 4; line++)
+        EXPECT_EQ(log.Find("ITN import: item " + std::to_string(line) + " refused").size(), 1u) << line;
+
+    Decoded none;
+    Decode("99999999|5200000|Far|1|\n", none);
+    EXPECT_EQ(none.status, kNErrMalformed);
+    EXPECT_TRUE(none.features.empty());
 }

@@ -1,5 +1,6 @@
 #include "CEncoderKML.h"
 
+#include "CEncoderGPX.h"
 #include "CFeatureRoute.h"
 #include "CFeatureTrack.h"
 #include "CFeatureWaypoint.h"
@@ -11,6 +12,7 @@
 #include "CUnitConverter.h"
 #include "CommaLocale.h"
 #include "EncoderTestSupport.h"
+#include "LogCapture.h"
 #include "ReferenceProgram.h"
 #include "TempFolder.h"
 
@@ -337,7 +339,7 @@ TEST(CEncoderKML, ReadsFoldersSchemasAndGeometries)
     NData data = MakeData(ReadFile(kFixtures + "folders.kml"));
     ASSERT_TRUE(encoder.CanDecode(data));
     ASSERT_EQ(encoder.Decode(data, features.features), kNoErr);
-    ASSERT_EQ(features.size(), 5u);
+    ASSERT_EQ(features.size(), 6u);
 
     EXPECT_EQ(Text(features[0]->GetName()), "Top level");
     ASSERT_NE(features.Waypoint(0), nullptr);
@@ -360,15 +362,19 @@ TEST(CEncoderKML, ReadsFoldersSchemasAndGeometries)
     ASSERT_NE(features.Waypoint(2), nullptr);
     ExpectAt(features.Waypoint(2)->GetCoordinate(), 4.5, 3.5, 0.0);
 
-    // Two line strings, then a point: only the waypoint.
+    // Two line strings, then a point: the lines, the first usable geometry.
     EXPECT_EQ(Text(features[3]->GetName()), "Mixed");
-    ASSERT_NE(features.Waypoint(3), nullptr);
-    ExpectAt(features.Waypoint(3)->GetCoordinate(), 6.0, 5.0, 7.0);
+    ASSERT_NE(features.Track(3), nullptr);
+    EXPECT_EQ(features.Track(3)->GetSegments().size(), 2u);
 
-    // The polygon and the gx:Track give nothing.
-    EXPECT_EQ(Text(features[4]->GetName()), "Two lines");
+    // The polygon gives nothing; the gx:Track a track.
+    EXPECT_EQ(Text(features[4]->GetName()), "Modern track");
     ASSERT_NE(features.Track(4), nullptr);
-    EXPECT_EQ(features.Track(4)->GetSegments().size(), 2u);
+    ASSERT_EQ(features.Track(4)->GetSamples().size(), 1u);
+    ExpectAt(features.Track(4)->GetSamples()[0]->GetCoordinate(), 2.0, 1.0, 3.0);
+    EXPECT_EQ(Text(features[5]->GetName()), "Two lines");
+    ASSERT_NE(features.Track(5), nullptr);
+    EXPECT_EQ(features.Track(5)->GetSegments().size(), 2u);
 }
 
 TEST(CEncoderKML, RefusesWhatIsNotKML)
@@ -572,4 +578,279 @@ TEST(CEncoderKML, GpsbabelReadsOurKML)
         EXPECT_NE(gpx.find(piece), std::string::npos) << piece << "\nin\n" << gpx;
     EXPECT_EQ(CountOf(gpx, "<wpt "), 2u);
     EXPECT_EQ(CountOf(gpx, "<trkpt "), 2u);
+}
+
+namespace
+{
+// The fixture through the probe and the reader, which must accept it.
+void DecodeFixture(const char* name, Features& features)
+{
+    CEncoderKML encoder;
+    NData data = MakeData(ReadFile(kFixtures + name));
+    ASSERT_TRUE(encoder.CanDecode(data)) << name;
+    ASSERT_EQ(encoder.Decode(data, features.features), kNoErr) << name;
+}
+
+double TimeOf(const char* text) { return CEncoderGPX::ParseTime(NString(text)).GetTimeInterval(); }
+
+struct TimedPoint
+{
+    double latitude, longitude, altitude;
+    const char* time; // null: no time
+};
+
+void ExpectSamples(const CFeatureTrack* track, const std::vector<std::vector<TimedPoint>>& segments)
+{
+    ASSERT_NE(track, nullptr);
+    std::vector<CTrackSegment*> actual = track->GetSegments();
+    ASSERT_EQ(actual.size(), segments.size()) << Text(track->GetName());
+    for (size_t s = 0; s < segments.size(); s++)
+    {
+        std::vector<CTrackSample*> samples = actual[s]->GetSamples();
+        ASSERT_EQ(samples.size(), segments[s].size()) << Text(track->GetName()) << " segment " << s;
+        for (size_t n = 0; n < samples.size(); n++)
+        {
+            const TimedPoint& p = segments[s][n];
+            ExpectAt(samples[n]->GetCoordinate(), p.latitude, p.longitude, p.altitude);
+            EXPECT_EQ(samples[n]->GetTime().GetTimeInterval(), p.time != nullptr ? TimeOf(p.time) : 0.0)
+                << Text(track->GetName()) << " sample " << n;
+        }
+    }
+}
+} // namespace
+
+// gx:Track and gx:MultiTrack (KML 2.2 with Google's extension) and Track and
+// MultiTrack (KML 2.3) read as tracks with their times; where a line string
+// copy of a track stands beside it, the timed track is read.
+TEST(CEncoderKML, ReadsTracksWithTheirTimes)
+{
+    Features features;
+    DecodeFixture("tracks.kml", features);
+    ASSERT_EQ(features.size(), 4u);
+    ExpectSamples(features.Track(0), {{{50.1, 0.1, 10.0, "2024-05-01T10:00:00Z"},
+                                       {50.2, 0.2, 11.0, "2024-05-01T10:00:05.5Z"},
+                                       {50.3, 0.3, 0.0, "2024-05-01T10:01:00Z"}}});
+    ExpectSamples(features.Track(1),
+                  {{{51.0, 1.0, 0.0, "2024-05-02T08:00:00Z"}},
+                   {{51.1, 1.1, 5.0, "2024-05-02T09:00:00Z"}, {51.2, 1.2, 6.0, "2024-05-02T09:00:10Z"}}});
+    ExpectSamples(features.Track(2),
+                  {{{52.0, 2.0, 0.0, "2024-05-03T07:00:00Z"}, {52.1, 2.1, 0.0, "2024-05-03T07:00:01Z"}}});
+    ExpectSamples(features.Track(3),
+                  {{{53.0, 3.0, 0.0, "2024-05-04T07:00:00Z"}, {53.1, 3.1, 0.0, "2024-05-04T07:00:01Z"}}});
+    EXPECT_EQ(Text(features[3]->GetName()), "Sibling copy");
+
+    // KML 2.3: the track elements are KML's own, coord without a prefix; a
+    // track with fewer times than positions keeps the positions. An
+    // extension prefix of another name reads as gx.
+    Features v23;
+    ASSERT_EQ(DecodeText("<kml xmlns=\"http://www.opengis.net/kml/2.3\">"
+                         "<Placemark><name>A</name><MultiTrack>"
+                         "<Track><when>2024-06-01T00:00:00Z</when><coord>4 54 1</coord></Track>"
+                         "<Track><when>2024-06-01T01:00:00Z</when><coord>4.1 54.1 2</coord>"
+                         "<coord>4.2 54.2 3</coord></Track></MultiTrack></Placemark>"
+                         "<Placemark><name>B</name><Track xmlns:ext=\"http://www.google.com/kml/ext/2.2\">"
+                         "<when>bad</when><when>2024-06-02T00:00:00Z</when><ext:coord>5 55</ext:coord>"
+                         "<ext:coord>x 1</ext:coord><ext:coord>5.1 55.1 1</ext:coord></Track></Placemark>"
+                         "</kml>",
+                         v23),
+              kNoErr);
+    ASSERT_EQ(v23.size(), 2u);
+    ExpectSamples(v23.Track(0), {{{54.0, 4.0, 1.0, "2024-06-01T00:00:00Z"}},
+                                 {{54.1, 4.1, 2.0, "2024-06-01T01:00:00Z"}, {54.2, 4.2, 3.0, nullptr}}});
+    ExpectSamples(v23.Track(1), {{{55.0, 5.0, 0.0, nullptr}, {55.1, 5.1, 1.0, nullptr}}});
+}
+
+// A point that follows lines in a MultiGeometry does not replace them; a
+// point that comes first is the geometry.
+TEST(CEncoderKML, MultiGeometryKeepsItsFirstUsableGeometry)
+{
+    Features features;
+    ASSERT_EQ(
+        DecodeText("<kml><Placemark><name>Lines</name><MultiGeometry>"
+                   "<LineString><coordinates>1,2 3,4</coordinates></LineString>"
+                   "<Point><coordinates>9,9</coordinates></Point>"
+                   "<LineString><coordinates>5,6</coordinates></LineString></MultiGeometry></Placemark>"
+                   "<Placemark><name>Point</name><MultiGeometry>"
+                   "<Point><coordinates>nothing</coordinates></Point>"
+                   "<Point><coordinates>7,8</coordinates></Point>"
+                   "<LineString><coordinates>1,2 3,4</coordinates></LineString></MultiGeometry></Placemark>"
+                   "</kml>",
+                   features),
+        kNoErr);
+    ASSERT_EQ(features.size(), 2u);
+    ASSERT_NE(features.Track(0), nullptr);
+    EXPECT_EQ(features.Track(0)->GetSegments().size(), 2u);
+    ASSERT_NE(features.Waypoint(1), nullptr);
+    ExpectAt(features.Waypoint(1)->GetCoordinate(), 8.0, 7.0, 0.0);
+}
+
+// Placemarks of which none can be read are reported, not imported as an
+// empty success; a document without placemarks stays a success.
+TEST(CEncoderKML, PlacemarksWithNothingReadableReportSo)
+{
+    struct Case
+    {
+        const char* text;
+        NStatus status;
+        size_t features;
+    };
+    const Case cases[] = {
+        {"<kml><Placemark><Polygon><outerBoundaryIs><LinearRing><coordinates>0,0 1,0 1,1 0,0</coordinates>"
+         "</LinearRing></outerBoundaryIs></Polygon></Placemark><Placemark><Model/></Placemark></kml>",
+         kNErrNotSupported, 0},
+        {"<kml><Placemark><Point><coordinates>x</coordinates></Point></Placemark></kml>", kNErrNotSupported,
+         0},
+        {"<kml><Placemark><gx:Track><when>2024-01-01T00:00:00Z</when></gx:Track></Placemark></kml>",
+         kNErrNotSupported, 0},
+        {"<kml><Document><name>Empty</name></Document></kml>", kNoErr, 0},
+        {"<kml><Placemark><Polygon/></Placemark><Placemark><Point><coordinates>1,2</coordinates></Point>"
+         "</Placemark></kml>",
+         kNoErr, 1},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        Features features;
+        EXPECT_EQ(DecodeText(c.text, features), c.status) << c.text;
+        EXPECT_EQ(features.size(), c.features) << c.text;
+        EXPECT_EQ(log.Find("KML import: none of").size(), c.status != kNoErr ? 1u : 0u) << c.text;
+    }
+}
+
+// Impossible positions (beyond ±90 latitude or ±180 longitude, or not
+// finite) are refused one by one with a log line; the rest of the
+// placemark stays.
+TEST(CEncoderKML, RefusesImpossibleCoordinates)
+{
+    LogCapture log;
+    Features features;
+    ASSERT_EQ(
+        DecodeText("<kml xmlns:gx=\"http://www.google.com/kml/ext/2.2\">"
+                   "<Placemark><name>North</name><Point><coordinates>10,95</coordinates></Point></Placemark>"
+                   "<Placemark><name>Line</name><LineString><coordinates>1,2 181,3 4,-90 nan,1 -180,5"
+                   "</coordinates></LineString></Placemark>"
+                   "<Placemark><name>Track</name><gx:Track><when>2024-01-01T00:00:00Z</when>"
+                   "<when>2024-01-01T00:00:01Z</when><when>2024-01-01T00:00:02Z</when>"
+                   "<gx:coord>1 91 0</gx:coord><gx:coord>1 2 0</gx:coord><gx:coord>inf 2 0</gx:coord>"
+                   "</gx:Track></Placemark></kml>",
+                   features),
+        kNoErr);
+    ASSERT_EQ(features.size(), 2u);
+    EXPECT_EQ(Text(features[0]->GetName()), "Line");
+    ExpectSamples(features.Track(0),
+                  {{{2.0, 1.0, 0.0, nullptr}, {-90.0, 4.0, 0.0, nullptr}, {5.0, -180.0, 0.0, nullptr}}});
+    ExpectSamples(features.Track(1), {{{2.0, 1.0, 0.0, "2024-01-01T00:00:01Z"}}});
+    EXPECT_EQ(log.Find("KML import: item 1 refused").size(), 1u);
+    EXPECT_EQ(log.Find("KML import: item 2 refused").size(), 2u);
+    EXPECT_EQ(log.Find("KML import: item 3 refused").size(), 2u);
+}
+
+// Elements whose prefix is bound to a KML namespace read like unprefixed
+// ones, at every level; a prefix bound elsewhere is not KML.
+TEST(CEncoderKML, ReadsPrefixedKMLElements)
+{
+    const char* text =
+        "<?xml version=\"1.0\"?>\n"
+        "<kml:kml xmlns:kml=\"http://www.opengis.net/kml/2.2\" xmlns:o=\"urn:other\">"
+        "<kml:Document><kml:Schema name=\"Stop\" parent=\"Placemark\"/><kml:Folder>"
+        "<kml:Placemark><kml:name>Prefixed</kml:name><kml:description>d</kml:description>"
+        "<kml:Point><kml:coordinates>1,2,3</kml:coordinates></kml:Point></kml:Placemark>"
+        "<o:Placemark><o:name>Other</o:name><o:Point><o:coordinates>5,6</o:coordinates></o:Point></o:Placemark>"
+        "<kml:Stop><kml:name>Stop</kml:name><kml:MultiGeometry>"
+        "<kml:LineString><kml:coordinates>1,1 2,2</kml:coordinates></kml:LineString></kml:MultiGeometry>"
+        "</kml:Stop>"
+        "<Placemark xmlns=\"http://earth.google.com/kml/2.1\" xmlns:k=\"http://earth.google.com/kml/2.1\">"
+        "<k:name>Mixed</k:name><Point><k:coordinates>7,8</k:coordinates></Point></Placemark>"
+        "</kml:Folder></kml:Document></kml:kml>";
+    CEncoderKML encoder;
+    Features features;
+    NData data = MakeData(text);
+    ASSERT_TRUE(encoder.CanDecode(data));
+    ASSERT_EQ(encoder.Decode(data, features.features), kNoErr);
+    ASSERT_EQ(features.size(), 3u);
+    EXPECT_EQ(Text(features[0]->GetName()), "Prefixed");
+    EXPECT_EQ(Text(features[0]->GetDescription()), "d");
+    ASSERT_NE(features.Waypoint(0), nullptr);
+    ExpectAt(features.Waypoint(0)->GetCoordinate(), 2.0, 1.0, 3.0);
+    EXPECT_EQ(Text(features[1]->GetName()), "Stop");
+    ASSERT_NE(features.Track(1), nullptr);
+    EXPECT_EQ(Text(features[2]->GetName()), "Mixed");
+    ASSERT_NE(features.Waypoint(2), nullptr);
+
+    // A root of another namespace's prefix is not a KML document.
+    NData other = MakeData("<o:kml xmlns:o=\"urn:other\"><o:Placemark/></o:kml>");
+    EXPECT_FALSE(encoder.CanDecode(other));
+    Features none;
+    EXPECT_EQ(encoder.Decode(other, none.features), kNErrMalformed);
+}
+
+// gpsbabel reads the same tracks from the same file: every timed point it
+// reports is in our track of that name, at the same position and time. And
+// the gx:Track that gpsbabel writes reads back with its times.
+TEST(CEncoderKML, TracksMatchGpsbabel)
+{
+    RequireGpsbabel();
+    ProgramRun run =
+        RunProgram({"gpsbabel", "-i", "kml", "-f", kFixtures + "tracks.kml", "-o", "gpx", "-F", "-"});
+    ASSERT_TRUE(run.Succeeded()) << run.error;
+    const std::string& gpx = run.output;
+    CEncoderGPX gpxReader;
+    Features peer;
+    ASSERT_EQ(gpxReader.Decode(MakeData(gpx), peer.features), kNoErr);
+
+    Features ours;
+    DecodeFixture("tracks.kml", ours);
+    std::map<std::string, std::vector<CTrackSample*>> byName;
+    for (size_t n = 0; n < ours.size(); n++)
+        if (ours.Track(n) != nullptr)
+            byName[Text(ours[n]->GetName())] = ours.Track(n)->GetSamples();
+
+    size_t timed = 0;
+    for (size_t n = 0; n < peer.size(); n++)
+    {
+        if (peer.Track(n) == nullptr)
+            continue;
+        const std::vector<CTrackSample*>& mine = byName[Text(peer[n]->GetName())];
+        for (const CTrackSample* sample : peer.Track(n)->GetSamples())
+        {
+            if (sample->GetTime().GetTimeInterval() == 0.0)
+                continue; // gpsbabel's untimed copy of a line string
+            timed++;
+            bool found = false;
+            for (const CTrackSample* candidate : mine)
+                found =
+                    found || (candidate->GetTime().GetTimeInterval() == sample->GetTime().GetTimeInterval() &&
+                              std::fabs(candidate->GetCoordinate().GetLatitude() -
+                                        sample->GetCoordinate().GetLatitude()) < 1e-9 &&
+                              std::fabs(candidate->GetCoordinate().GetLongitude() -
+                                        sample->GetCoordinate().GetLongitude()) < 1e-9);
+            EXPECT_TRUE(found) << Text(peer[n]->GetName()) << " at "
+                               << Text(CEncoderGPX::FormatTime(sample->GetTime()));
+        }
+    }
+    EXPECT_EQ(timed, 10u);
+
+    TempFolder folder;
+    folder.Write("timed.gpx",
+                 "<?xml version=\"1.0\"?><gpx version=\"1.1\" creator=\"t\" "
+                 "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>Ride</name><trkseg>"
+                 "<trkpt lat=\"50.1\" lon=\"0.1\"><ele>10</ele><time>2024-05-01T10:00:00Z</time></trkpt>"
+                 "<trkpt lat=\"50.2\" lon=\"0.2\"><ele>11</ele><time>2024-05-01T10:00:05Z</time></trkpt>"
+                 "</trkseg></trk></gpx>");
+    ProgramRun written = RunProgram(
+        {"gpsbabel", "-i", "gpx", "-f", folder / "timed.gpx", "-o", "kml,points=0,track=1", "-F", "-"});
+    ASSERT_TRUE(written.Succeeded()) << written.error;
+    const std::string& kml = written.output;
+    ASSERT_NE(kml.find("<gx:Track>"), std::string::npos) << kml;
+    Features back;
+    ASSERT_EQ(CEncoderKML().Decode(MakeData(kml), back.features), kNoErr);
+    bool read = false;
+    for (size_t n = 0; n < back.size(); n++)
+        if (Text(back[n]->GetName()) == "Ride" && back.Track(n) != nullptr)
+        {
+            ExpectSamples(back.Track(n), {{{50.1, 0.1, 10.0, "2024-05-01T10:00:00Z"},
+                                           {50.2, 0.2, 11.0, "2024-05-01T10:00:05Z"}}});
+            read = true;
+        }
+    EXPECT_TRUE(read) << kml;
 }

@@ -1,6 +1,7 @@
 #include "CEncoderLoc.h"
 
 #include "CFeatureRoute.h"
+#include "LogCapture.h"
 #include "SimpleFormatPeer.h"
 #include "TempFolder.h"
 
@@ -158,4 +159,25 @@ TEST(CEncoderLoc, GpsbabelReadsOurFile)
     EXPECT_NEAR(points[0].longitude, 8.2, 1e-8);
     EXPECT_EQ(points[1].name, "GC9Z");
     EXPECT_EQ(points[1].description, "Quay]]>side");
+}
+
+// Waypoints at impossible positions (or numbers that are not finite) are
+// refused one by one with a log line; the others are read.
+TEST(CEncoderLoc, RefusesImpossibleCoordinates)
+{
+    LogCapture log;
+    Decoded decoded;
+    std::string text = kHeader;
+    for (const char* coord :
+         {"lat=\"51.5\" lon=\"-0.1\"", "lat=\"91\" lon=\"0\"", "lat=\"0\" lon=\"-180.01\"",
+          "lat=\"inf\" lon=\"0\"", "lat=\"1\" lon=\"1e999\"", "lat=\"-90\" lon=\"180\""})
+        text +=
+            std::string("<waypoint><name id=\"W\"><![CDATA[w]]></name><coord ") + coord + "/></waypoint>\n";
+    Decode(text + "</loc>\n", decoded);
+    ASSERT_EQ(decoded.status, 0);
+    ASSERT_EQ(decoded.features.size(), 2u);
+    EXPECT_EQ(decoded.At(0)->GetCoordinate(), CCoordinate(51.5, -0.1));
+    EXPECT_EQ(decoded.At(1)->GetCoordinate(), CCoordinate(-90.0, 180.0));
+    for (int item = 2; item <= 5; item++)
+        EXPECT_EQ(log.Find("LOC import: item " + std::to_string(item) + " refused").size(), 1u) << item;
 }

@@ -1,10 +1,13 @@
 #include "CEncoderOv2.h"
 
 #include "CFeatureRoute.h"
+#include "LogCapture.h"
 #include "SimpleFormatPeer.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace SimpleFormatPeer;
 
@@ -174,4 +177,46 @@ TEST(CEncoderOv2, GpsbabelReadsOurFile)
     EXPECT_EQ(points[1].name, "Harbour");
     EXPECT_NEAR(points[1].latitude, -33.86785, 1e-9);
     EXPECT_NEAR(points[1].longitude, 151.20732, 1e-9);
+}
+
+// Points at impossible positions are refused one by one with a log line;
+// the others, in blocks too, are read.
+TEST(CEncoderOv2, RefusesImpossibleCoordinates)
+{
+    LogCapture log;
+    Decoded decoded;
+    Decode(Point("Good", 450000, 5200000) + Point("North", 0, 9000001) +
+               Block(Point("West", -18000001, 0) + Point("Corner", 18000000, -9000000)) +
+               Point("Far", 2147483647, -2147483647 - 1),
+           decoded);
+    ASSERT_EQ(decoded.status, 0);
+    ASSERT_EQ(decoded.features.size(), 2u);
+    EXPECT_EQ(decoded.At(0)->GetName(), NString("Good"));
+    EXPECT_EQ(decoded.At(1)->GetCoordinate(), CCoordinate(-90.0, 180.0));
+    for (int item : {2, 3, 5})
+        EXPECT_EQ(log.Find("OV2 import: item " + std::to_string(item) + " refused").size(), 1u) << item;
+    EXPECT_TRUE(log.Find("item 4 refused").empty());
+}
+
+// A name whose bytes look like a UTF-16 byte-order mark is Windows Latin-1
+// text like any other: "ÿþ" stays in the name and counts as two characters.
+TEST(CEncoderOv2, NamesThatLookLikeByteOrderMarksKeepThem)
+{
+    for (const char* name : {"\xFF\xFE",
+                             "\xFF\xFE"
+                             "ab",
+                             "\xFE\xFF"
+                             "ab"})
+    {
+        Decoded decoded;
+        Decode(Point(name, 1, 2), decoded);
+        ASSERT_EQ(decoded.features.size(), 1u);
+        const NString read = decoded.At(0)->GetName();
+        const NString expected(reinterpret_cast<const uint8_t*>(name), NIndex(strlen(name)),
+                               kNStringEncodingWindowsLatin1);
+        EXPECT_EQ(read.GetSize(), NIndex(strlen(name))) << name;
+        EXPECT_EQ(read, expected);
+        EXPECT_NE(read, NString(name + 2));
+        EXPECT_EQ(read.GetLeft(1).GetSize(), 1);
+    }
 }

@@ -12,11 +12,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace
 {
-std::string Fixture(const char* name) { return std::string(TW_FIXTURES) + "/Shape/" + name; }
+// A private copy of the fixture and of its companion files (same name, other
+// extensions): files are opened with emulated sharing modes, so a test in
+// another process that holds the fixture locked must not share it.
+std::string Fixture(const char* name)
+{
+    static const TempFolder copies;
+    const std::string copy = copies / name;
+    if (!std::filesystem::exists(copy))
+    {
+        const std::filesystem::path source = std::filesystem::path(TW_FIXTURES) / "Shape" / name;
+        for (const auto& entry : std::filesystem::directory_iterator(source.parent_path()))
+            if (entry.path().stem() == source.stem())
+                std::filesystem::copy_file(entry.path(), copies / entry.path().filename().string(),
+                                           std::filesystem::copy_options::skip_existing);
+    }
+    return copy;
+}
 
 bool HasTool(const char* name)
 {
