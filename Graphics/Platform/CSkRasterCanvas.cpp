@@ -1124,3 +1124,14 @@ void CSkRasterCanvas::GetFillPath(const CSkPath& path, const CSkPaint& paint, CS
     EmitGeometry(sink, path, paint, agg::trans_affine());
     result = outline;
 }
+
+void CSkRasterCanvas::BlurPremultiplied(const CSkBitmap& bitmap, unsigned radius)
+{
+    radius = std::min(radius, 254u);
+    if (radius == 0 || bitmap.pixels == nullptr || bitmap.width <= 0 || bitmap.height <= 0)
+        return;
+    agg::rendering_buffer buffer(bitmap.pixels, unsigned(bitmap.width), unsigned(bitmap.height),
+                                 bitmap.rowBytes);
+    PixRGBA pixels(buffer);
+    agg::stack_blur_rgba32(pixels, radius, radius);
+}

@@ -89,6 +89,10 @@ public:
     // (and dashed) outline for a stroking paint of some width, else the path.
     static void GetFillPath(const CSkPath& path, const CSkPaint& paint, CSkPath& result);
 
+    // Stack-blurs the 32-bit premultiplied pixels of the bitmap in place by
+    // the radius (at most 254); the four bytes of a pixel are blurred alike.
+    static void BlurPremultiplied(const CSkBitmap& bitmap, unsigned radius);
+
     struct State
     {
         agg::trans_affine matrix;

@@ -1,6 +1,7 @@
 #include "NFileUtilities.h"
 
 #include "NFileIterator.h"
+#include "NWinFile.h"
 #include "NStringEncoder.h"
 #include "NWinSystem.h"
 

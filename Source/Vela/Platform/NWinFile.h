@@ -3,19 +3,11 @@
 // expects. Paths are NStrings with "/" as separator; handles are descriptors.
 #pragma once
 
+#include "NFile.h"
 #include "NString.h"
 
 #include <cstdint>
 #include <vector>
-
-class NFile;
-
-// An open file: a descriptor, or kNWinFileNone.
-using NWinFileHandle = int;
-inline constexpr NWinFileHandle kNWinFileNone = -1;
-
-// The separator of path components.
-inline constexpr char kNPathSeparator = '/';
 
 // A file mapping created by NWinFile::OpenMapping.
 struct NWinFileMapping;
