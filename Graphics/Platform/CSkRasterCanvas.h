@@ -108,6 +108,10 @@ private:
     // uneven scale, very large text, the cache turned off).
     bool DrawCachedText(const char* utf8, size_t length, double x, double y, const CSkPaint& paint);
 
+    // One path within the rasteriser's range: its shadow, then the path.
+    void DrawPathPiece(const CSkPath& path, const CSkPaint& paint, bool evenOdd);
+    void DrawShadow(const CSkPath& path, const CSkPaint& paint, bool evenOdd);
+
     void ResetClip(State& state) const;
     void ApplyMask(std::vector<uint8_t>&& coverage, CSkClipOp op);
 
