@@ -35,6 +35,8 @@ test-build: deps build/test/.configured
 	$(CMAKE) --build build/test -j $(JOBS)
 
 test: test-build
+	scripts/check-layers
+	scripts/check-format
 	cd build/test && \
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/Tests/Fixtures/lsan.supp \

@@ -4,12 +4,16 @@
 #include "CImage.h"
 #include "CLinearGradient.h"
 #include "CRadialGradient.h"
-#include "CSkPathCutter.h"
+#include "CSkPaint.h"
+#include "CSkPath.h"
+#include "CSkRasterCanvas.h"
 #include "CSkTypeface.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <vector>
 
 namespace
 {
@@ -40,14 +44,43 @@ CSkRect ToRect(const NRectangle& rect)
 }
 } // namespace
 
-CCanvasSk::CCanvasSk(CImage* target)
+struct CCanvasSk::State
 {
-    mStates.emplace_back();
+    CSkPaint paint;
+    float alpha = 1.0f;
+    CCanvasShadow shadow;
+    int32_t fontKind = 0;
+    CCanvasTextMode textMode = kCCanvasTextFill;
+    CCanvasBlendMode blendMode = kCCanvasBlendSourceOver;
+    CCanvasInterpolation interpolation = 0;
+    std::vector<float> dashes;
+    float dashPhase = 0.0f;
+    NColor fillColor = NColor(1.0f, 1.0f, 1.0f, 1.0f);
+    NColor strokeColor = NColor(0.0f, 0.0f, 0.0f, 1.0f);
+};
+
+struct CCanvasSk::Raster
+{
+    CSkRasterCanvas canvas;
+    CSkPath path;
+    std::vector<State> states;
+    std::map<int32_t, std::shared_ptr<CSkTypeface>> typefaces;
+};
+
+CCanvasSk::CCanvasSk(CImage* target) : mRaster(std::make_unique<Raster>())
+{
+    mRaster->states.emplace_back();
     SetDefaultState();
     SetTargetImage(target);
 }
 
 CCanvasSk::~CCanvasSk() = default;
+
+CCanvasSk::State& CCanvasSk::Current() { return mRaster->states.back(); }
+
+const CCanvasSk::State& CCanvasSk::Current() const { return mRaster->states.back(); }
+
+const CSkPaint& CCanvasSk::GetPaint() const { return Current().paint; }
 
 void CCanvasSk::SetTargetImage(CImage* target)
 {
@@ -55,28 +88,28 @@ void CCanvasSk::SetTargetImage(CImage* target)
     CSkBitmap bitmap;
     if (target != nullptr && target->HasPixels())
         bitmap = BitmapView(*target, target->GetData().GetMutableBytes());
-    mCanvas.SetDevice(bitmap);
+    mRaster->canvas.SetDevice(bitmap);
 }
 
 void CCanvasSk::SaveState()
 {
-    mCanvas.Save();
-    mStates.push_back(mStates.back());
+    mRaster->canvas.Save();
+    mRaster->states.push_back(mRaster->states.back());
 }
 
 void CCanvasSk::RestoreState()
 {
-    if (mStates.size() <= 1)
+    if (mRaster->states.size() <= 1)
         return;
-    mCanvas.Restore();
-    mStates.pop_back();
+    mRaster->canvas.Restore();
+    mRaster->states.pop_back();
 }
 
-void CCanvasSk::Scale(float sx, float sy) { mCanvas.Scale(sx, sy); }
+void CCanvasSk::Scale(float sx, float sy) { mRaster->canvas.Scale(sx, sy); }
 
-void CCanvasSk::Translate(float dx, float dy) { mCanvas.Translate(dx, dy); }
+void CCanvasSk::Translate(float dx, float dy) { mRaster->canvas.Translate(dx, dy); }
 
-void CCanvasSk::Rotate(double degrees) { mCanvas.Rotate(float(degrees)); }
+void CCanvasSk::Rotate(double degrees) { mRaster->canvas.Rotate(float(degrees)); }
 
 static CSkClipOp ToClipOp(CCanvasClipOp op)
 {
@@ -93,13 +126,13 @@ static CSkClipOp ToClipOp(CCanvasClipOp op)
 
 void CCanvasSk::ClipToPath(bool evenOdd, CCanvasClipOp op)
 {
-    mCanvas.ClipPath(mPath, evenOdd, ToClipOp(op), Current().paint.antiAlias);
-    mPath.Reset();
+    mRaster->canvas.ClipPath(mRaster->path, evenOdd, ToClipOp(op), Current().paint.antiAlias);
+    mRaster->path.Reset();
 }
 
 void CCanvasSk::ClipToRect(const NRectangle& rect, CCanvasClipOp op)
 {
-    mCanvas.ClipRect(ToRect(rect), ToClipOp(op), Current().paint.antiAlias);
+    mRaster->canvas.ClipRect(ToRect(rect), ToClipOp(op), Current().paint.antiAlias);
 }
 
 float CCanvasSk::GetLineWidth() const { return float(Current().paint.strokeWidth); }
@@ -214,10 +247,10 @@ void CCanvasSk::SetFont(int32_t kind)
 void CCanvasSk::ApplyFont(int32_t kind, CSkPaint& paint)
 {
     CFont font(kind);
-    auto found = mTypefaces.find(kind);
-    if (found == mTypefaces.end())
+    auto found = mRaster->typefaces.find(kind);
+    if (found == mRaster->typefaces.end())
         found =
-            mTypefaces
+            mRaster->typefaces
                 .emplace(kind, CSkFontProvider::Get().GetTypeface(font.GetFamily().GetUTF8(), font.IsBold()))
                 .first;
     paint.typeface = found->second;
@@ -228,48 +261,49 @@ CCanvasTextMode CCanvasSk::GetTextMode() const { return Current().textMode; }
 
 void CCanvasSk::SetTextMode(CCanvasTextMode mode) { Current().textMode = mode; }
 
-void CCanvasSk::BeginPath() { mPath.Reset(); }
+void CCanvasSk::BeginPath() { mRaster->path.Reset(); }
 
-void CCanvasSk::ClosePath() { mPath.Close(); }
+void CCanvasSk::ClosePath() { mRaster->path.Close(); }
 
 void CCanvasSk::ReplacePathWithStrokedPath()
 {
     CSkPath outline;
-    CSkRasterCanvas::GetFillPath(mPath, GetStrokePaint(), outline);
-    mPath = outline;
+    CSkRasterCanvas::GetFillPath(mRaster->path, GetStrokePaint(), outline);
+    mRaster->path = outline;
 }
 
 void CCanvasSk::AddRect(const NRectangle& rect, float radius)
 {
     if (radius == 0.0f)
-        mPath.AddRect(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+        mRaster->path.AddRect(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
     else
-        mPath.AddRoundRect(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height, radius, radius);
+        mRaster->path.AddRoundRect(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height, radius,
+                                   radius);
 }
 
 void CCanvasSk::AddCircle(const NPoint& center, float radius)
 {
-    mPath.AddOval(center.x - radius, center.y - radius, 2.0 * radius, 2.0 * radius);
+    mRaster->path.AddOval(center.x - radius, center.y - radius, 2.0 * radius, 2.0 * radius);
 }
 
 void CCanvasSk::AddEllipse(const NRectangle& rect)
 {
-    mPath.AddOval(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    mRaster->path.AddOval(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
 }
 
 void CCanvasSk::AddArc(const NPoint& center, float radius, double startAngle, double sweepAngle)
 {
-    mPath.AddArc(center.x, center.y, radius, startAngle, sweepAngle);
+    mRaster->path.AddArc(center.x, center.y, radius, startAngle, sweepAngle);
 }
 
 void CCanvasSk::AddArcToPoint(const NPoint& point1, const NPoint& point2, float radius)
 {
-    mPath.ArcToTangent(point1.x, point1.y, point2.x, point2.y, radius);
+    mRaster->path.ArcToTangent(point1.x, point1.y, point2.x, point2.y, radius);
 }
 
-void CCanvasSk::MoveTo(float x, float y) { mPath.MoveTo(x, y); }
+void CCanvasSk::MoveTo(float x, float y) { mRaster->path.MoveTo(x, y); }
 
-void CCanvasSk::LineTo(float x, float y) { mPath.LineTo(x, y); }
+void CCanvasSk::LineTo(float x, float y) { mRaster->path.LineTo(x, y); }
 
 CSkPaint CCanvasSk::GetStrokePaint() const
 {
@@ -281,87 +315,42 @@ CSkPaint CCanvasSk::GetStrokePaint() const
 
 void CCanvasSk::FillRect(const NRectangle& rect)
 {
-    mCanvas.DrawRect(ToRect(rect), Current().paint);
-    mPath.Reset();
+    mRaster->canvas.DrawRect(ToRect(rect), Current().paint);
+    mRaster->path.Reset();
 }
 
 void CCanvasSk::StrokeRect(const NRectangle& rect)
 {
     CSkPath path;
     path.AddRect(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
-    mCanvas.DrawPath(path, GetStrokePaint());
-    mPath.Reset();
+    mRaster->canvas.DrawPath(path, GetStrokePaint());
+    mRaster->path.Reset();
 }
 
 void CCanvasSk::ClearRect(const NRectangle& rect)
 {
-    mCanvas.Save();
-    mCanvas.ClipRect(ToRect(rect), CSkClipOp::kIntersect, Current().paint.antiAlias);
+    mRaster->canvas.Save();
+    mRaster->canvas.ClipRect(ToRect(rect), CSkClipOp::kIntersect, Current().paint.antiAlias);
     CSkPaint clear;
     clear.color = {0, 0, 0, 255};
     clear.mode = CSkMode::kClear;
-    mCanvas.DrawPaint(clear);
-    mCanvas.Restore();
-    mPath.Reset();
-}
-
-void CCanvasSk::DrawCurrentPath(const CSkPaint& paint, bool strokeOnly)
-{
-    const CSkBitmap& device = mCanvas.GetDevice();
-    CSkPath cut;
-    std::vector<double> starts;
-    const agg::trans_affine& matrix = mCanvas.GetMatrix();
-    if (!CSkPathCutter::Cut(mPath, strokeOnly, matrix, device.width, device.height, cut, &starts))
-    {
-        mCanvas.DrawPath(mPath, paint);
-        return;
-    }
-
-    // The cut path is taken back into canvas units, so stroke widths and
-    // dashes keep their size, and each cut polyline keeps its dash phase.
-    if (std::fabs(matrix.determinant()) < 1e-300)
-        return;
-    agg::trans_affine inverse = matrix;
-    inverse.invert();
-    cut.Transform(inverse);
-    if (!strokeOnly || !paint.HasDash())
-    {
-        mCanvas.DrawPath(cut, paint);
-        return;
-    }
-    const agg::path_storage& storage = cut.GetStorage();
-    unsigned count = storage.total_vertices();
-    size_t piece = 0;
-    for (unsigned i = 0; i < count;)
-    {
-        CSkPath polyline;
-        double x, y;
-        storage.vertex(i++, &x, &y);
-        polyline.MoveTo(x, y);
-        while (i < count && agg::is_line_to(storage.command(i)))
-        {
-            storage.vertex(i++, &x, &y);
-            polyline.LineTo(x, y);
-        }
-        CSkPaint dashed = paint;
-        dashed.dashPhase = paint.dashPhase + (piece < starts.size() ? starts[piece] : 0.0);
-        piece++;
-        mCanvas.DrawPath(polyline, dashed);
-    }
+    mRaster->canvas.DrawPaint(clear);
+    mRaster->canvas.Restore();
+    mRaster->path.Reset();
 }
 
 void CCanvasSk::DrawPath(CCanvasPathMode mode)
 {
     if (mode != kCCanvasPathStroke)
-        mPath.Close();
-    if (mCanvas.HasDevice() && !mPath.IsEmpty())
+        mRaster->path.Close();
+    if (mRaster->canvas.HasDevice() && !mRaster->path.IsEmpty())
     {
         if (mode != kCCanvasPathStroke)
-            DrawCurrentPath(Current().paint, false);
+            mRaster->canvas.DrawPath(mRaster->path, Current().paint);
         if (mode == kCCanvasPathStroke || mode == kCCanvasPathFillStroke)
-            DrawCurrentPath(GetStrokePaint(), true);
+            mRaster->canvas.DrawPath(mRaster->path, GetStrokePaint());
     }
-    mPath.Reset();
+    mRaster->path.Reset();
 }
 
 void CCanvasSk::DrawImage(const CImage& image, const NRectangle& destination, const NRectangle& source)
@@ -374,7 +363,7 @@ void CCanvasSk::DrawImage(const CImage& image, const NRectangle& destination, co
         DrawGray16(image, destination, from);
         return;
     }
-    if (!mCanvas.HasDevice())
+    if (!mRaster->canvas.HasDevice())
         return;
     CSkPaint paint = Current().paint;
     paint.color = {255, 255, 255, ToByte(Current().alpha)};
@@ -385,7 +374,7 @@ void CCanvasSk::DrawImage(const CImage& image, const NRectangle& destination, co
     int32_t sh = int32_t(std::lround(from.GetMaxY() - from.GetMinY()));
     if (sw <= 0 || sh <= 0)
         return;
-    mCanvas.DrawBitmapRect(bitmap, sx, sy, sw, sh, ToRect(destination), paint);
+    mRaster->canvas.DrawBitmapRect(bitmap, sx, sy, sw, sh, ToRect(destination), paint);
 }
 
 void CCanvasSk::DrawGray16(const CImage& image, const NRectangle& destination, const NRectangle& source)
@@ -479,12 +468,12 @@ void CCanvasSk::FillWithGradient(const CGradient& gradient, const NRectangle& re
     }
     CSkPaint paint = Current().paint;
     paint.shader = shader;
-    mCanvas.DrawRect(ToRect(rect), paint);
+    mRaster->canvas.DrawRect(ToRect(rect), paint);
 }
 
 void CCanvasSk::DrawText(const NString& text, const NRectangle& rect, const CCanvasTextStyle& style)
 {
-    if (!mCanvas.HasDevice())
+    if (!mRaster->canvas.HasDevice())
         return;
     NString shown = GetTruncatedText(text, style, rect.GetMaxX() - rect.GetMinX());
     if (shown.IsEmpty())
@@ -499,7 +488,7 @@ void CCanvasSk::DrawText(const NString& text, const NRectangle& rect, const CCan
     paint.typeface->GetMetrics(paint.textSize, top, bottom);
     float width = float(paint.typeface->MeasureText(utf8, length, paint.textSize));
     NPoint at = GetTextPosition(rect, style, width, float(std::fabs(top)), float(bottom));
-    mCanvas.DrawText(utf8, length, at.x, at.y, paint);
+    mRaster->canvas.DrawText(utf8, length, at.x, at.y, paint);
 }
 
 NSize CCanvasSk::MeasureText(const NString& text, const CCanvasTextStyle& style)

@@ -4,14 +4,10 @@
 #pragma once
 
 #include "CCanvas.h"
-#include "CSkPaint.h"
-#include "CSkPath.h"
-#include "CSkRasterCanvas.h"
 
-#include <map>
 #include <memory>
 
-class CSkTypeface;
+class CSkPaint;
 
 class CCanvasSk : public CCanvas
 {
@@ -85,36 +81,21 @@ public:
     using CCanvas::LineTo;
     using CCanvas::MoveTo;
 
-    // The paint of the current state, for tests and the layer's users.
-    const CSkPaint& GetPaint() const { return mStates.back().paint; }
+    // The paint of the current state, for the tests of the raster layer.
+    const CSkPaint& GetPaint() const;
 
 private:
-    struct State
-    {
-        CSkPaint paint;
-        float alpha = 1.0f;
-        CCanvasShadow shadow;
-        int32_t fontKind = 0;
-        CCanvasTextMode textMode = kCCanvasTextFill;
-        CCanvasBlendMode blendMode = kCCanvasBlendSourceOver;
-        CCanvasInterpolation interpolation = 0;
-        std::vector<float> dashes;
-        float dashPhase = 0.0f;
-        NColor fillColor = NColor(1.0f, 1.0f, 1.0f, 1.0f);
-        NColor strokeColor = NColor(0.0f, 0.0f, 0.0f, 1.0f);
-    };
+    struct State;
+    struct Raster;
 
-    State& Current() { return mStates.back(); }
-    const State& Current() const { return mStates.back(); }
+    State& Current();
+    const State& Current() const;
     CSkPaint GetStrokePaint() const;
     void UpdatePaintColor();
     void ApplyFont(int32_t kind, CSkPaint& paint);
-    void DrawCurrentPath(const CSkPaint& paint, bool strokeOnly);
     void DrawGray16(const CImage& image, const NRectangle& destination, const NRectangle& source);
 
     CImage* mTarget = nullptr;
-    CSkRasterCanvas mCanvas;
-    CSkPath mPath;
-    std::vector<State> mStates;
-    std::map<int32_t, std::shared_ptr<CSkTypeface>> mTypefaces;
+    // The drawing layer's canvas, current path, state stack and typefaces.
+    std::unique_ptr<Raster> mRaster;
 };

@@ -1,5 +1,7 @@
 #include "CFont.h"
 
+#include "CSkTypeface.h"
+
 namespace
 {
 struct FontKindInfo
@@ -21,4 +23,14 @@ CFont::CFont(CFontKind kind)
     mBold = kFontKinds[mKind].bold;
     bool lucida = mKind == 3 || mKind == 7 || kSystemVersion < 0x20060000;
     mFamily = lucida ? NString("Lucida Sans Unicode") : NString("Segoe UI");
+}
+
+std::string CFont::GetInstalledFamily(const std::string& family)
+{
+    return CSkFontProvider::Get().GetFamilySubstitute(family);
+}
+
+std::map<std::string, std::string> CFont::GetFamilySubstitutes()
+{
+    return CSkFontProvider::Get().GetFamilySubstitutes();
 }

@@ -4,6 +4,8 @@
 #include "NString.h"
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 using CFontKind = int32_t;
 
@@ -21,6 +23,12 @@ public:
     // The operating-system version value that picks the family; this system
     // counts as version 6.0 or later.
     static constexpr uint32_t kSystemVersion = 0x20060000;
+
+    // The installed family the raster canvas draws a family with, and every
+    // such substitution (the designed families and the substitutes setting),
+    // so other canvases can draw with the same typefaces.
+    static std::string GetInstalledFamily(const std::string& family);
+    static std::map<std::string, std::string> GetFamilySubstitutes();
 
 private:
     CFontKind mKind;

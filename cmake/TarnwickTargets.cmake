@@ -3,11 +3,15 @@
 
 set(TW_ROOT ${CMAKE_CURRENT_SOURCE_DIR})
 
-# tw_library(<name> DIRS <dir>... [LINK <lib>...])
+# tw_library(<name> DIRS <dir>... [LINK <lib>...] [PLATFORM_LINK <lib>...])
 # A static library of every .cpp below the folders; declared only when there
-# is at least one. Each folder and each of its subfolders is an include path.
+# is at least one. Each folder and each of its subfolders is an include path:
+# public, except for the Platform/ folders, which only the library itself
+# sees (and the tests, fuzz targets and benchmarks, which add them through
+# tw_platform_includes). The PLATFORM_LINK libraries are the engines behind
+# the Platform/ folders: linked, but their headers are not handed on.
 function(tw_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LINK;PLATFORM_LINK" ${ARGN})
   set(sources "")
   set(includes "")
   foreach(dir ${ARG_DIRS})
@@ -24,11 +28,44 @@ function(tw_library name)
     return()
   endif()
   list(REMOVE_DUPLICATES includes)
+  set(platform "")
+  foreach(dir ${includes})
+    if(dir MATCHES "/Platform(/|$)")
+      list(APPEND platform ${dir})
+    endif()
+  endforeach()
+  if(platform)
+    list(REMOVE_ITEM includes ${platform})
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${includes})
+  if(platform)
+    target_include_directories(${name} PRIVATE ${platform})
+    set_property(GLOBAL APPEND PROPERTY TW_PLATFORM_INCLUDES ${platform})
+  endif()
   target_compile_options(${name} PRIVATE ${TW_WARNINGS})
   if(ARG_LINK)
     target_link_libraries(${name} PUBLIC ${ARG_LINK})
+  endif()
+  if(ARG_PLATFORM_LINK)
+    target_link_libraries(${name} PRIVATE ${ARG_PLATFORM_LINK})
+    set_property(GLOBAL APPEND PROPERTY TW_PLATFORM_LINK ${ARG_PLATFORM_LINK})
+  endif()
+endfunction()
+
+# tw_platform_includes(<target>)
+# The private Platform/ folders of every library declared so far, and the
+# headers of the engines behind them, for the targets that test or measure
+# the platform layers themselves.
+function(tw_platform_includes target)
+  get_property(platform GLOBAL PROPERTY TW_PLATFORM_INCLUDES)
+  if(platform)
+    target_include_directories(${target} PRIVATE ${platform})
+  endif()
+  get_property(engines GLOBAL PROPERTY TW_PLATFORM_LINK)
+  if(engines)
+    list(REMOVE_DUPLICATES engines)
+    target_link_libraries(${target} PRIVATE ${engines})
   endif()
 endfunction()
 
@@ -56,6 +93,7 @@ function(tw_tests name)
     TW_FIXTURES="${TW_ROOT}/Tests/Fixtures"
     TW_SOURCE_ROOT="${TW_ROOT}")
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
+  tw_platform_includes(${name})
   if(ARG_TSAN_SUITES)
     list(TRANSFORM ARG_TSAN_SUITES APPEND ".*" OUTPUT_VARIABLE patterns)
     list(JOIN patterns ":" filter)
@@ -87,6 +125,7 @@ function(tw_fuzz_targets)
     target_include_directories(${target} PRIVATE ${TW_ROOT}/Tests/Common)
     target_compile_options(${target} PRIVATE ${TW_WARNINGS})
     target_link_libraries(${target} PRIVATE ${ARG_LINK})
+    tw_platform_includes(${target})
     add_test(NAME ${target}
       COMMAND ${target} ${TW_ROOT}/Tests/Fixtures/Fuzz/${target})
   endforeach()
@@ -109,5 +148,6 @@ function(tw_benchmarks name)
   target_include_directories(${name} PRIVATE ${TW_ROOT}/Tests/Common)
   target_compile_options(${name} PRIVATE ${TW_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} benchmark::benchmark benchmark::benchmark_main)
+  tw_platform_includes(${name})
   set_property(GLOBAL APPEND PROPERTY TW_BENCHMARKS ${name})
 endfunction()

@@ -1,6 +1,7 @@
 #include "CSkPath.h"
 
 #include <agg_bezier_arc.h>
+#include <agg_conv_curve.h>
 
 #include <cmath>
 
@@ -200,4 +201,15 @@ bool CSkPath::HasCurves() const
             return true;
     }
     return false;
+}
+
+void CSkPath::GetFlattenedPoints(std::vector<std::pair<double, double>>& points) const
+{
+    points.clear();
+    agg::conv_curve<agg::path_storage> curve(const_cast<agg::path_storage&>(mPath));
+    curve.rewind(0);
+    double x = 0.0, y = 0.0;
+    for (unsigned command = curve.vertex(&x, &y); !agg::is_stop(command); command = curve.vertex(&x, &y))
+        if (agg::is_vertex(command))
+            points.emplace_back(x, y);
 }

@@ -5,6 +5,9 @@
 #include <agg_path_storage.h>
 #include <agg_trans_affine.h>
 
+#include <utility>
+#include <vector>
+
 struct CSkRect
 {
     double left = 0.0;
@@ -60,6 +63,10 @@ public:
     bool GetBounds(CSkRect& bounds) const;
 
     bool HasCurves() const;
+
+    // Every vertex with the curves flattened as the rasteriser flattens them
+    // at unit scale; closes give no point.
+    void GetFlattenedPoints(std::vector<std::pair<double, double>>& points) const;
 
     void Transform(const agg::trans_affine& matrix) { mPath.transform_all_paths(matrix); }
 

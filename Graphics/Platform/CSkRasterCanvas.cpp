@@ -1,5 +1,6 @@
 #include "CSkRasterCanvas.h"
 
+#include "CSkPathCutter.h"
 #include "CSkTypeface.h"
 
 #include <agg_renderer_base.h>
@@ -174,6 +175,12 @@ template <> struct DeviceColor<PixGray>
 {
     static agg::gray8 From(const agg::rgba8& c) { return agg::gray8(255, c.a); }
 };
+
+// A shadow that shows: a colour with some alpha and a blur.
+bool HasShadow(const CSkPaint& paint)
+{
+    return paint.looper && paint.looper->color.a != 0 && paint.looper->blur > 0.0;
+}
 
 void SetGamma(Rasterizer& ras, bool antiAlias)
 {
@@ -749,75 +756,119 @@ void CSkRasterCanvas::DrawPath(const CSkPath& path, const CSkPaint& paint, bool 
 {
     if (!HasDevice() || path.IsEmpty())
         return;
+
+    // A path beyond the rasteriser's range is cut to the device first; a
+    // dashed stroke is then drawn polyline by polyline, each from its own
+    // place in the dash pattern.
+    CSkPath cut;
+    std::vector<double> starts;
+    if (!CSkPathCutter::Cut(path, paint.stroke, GetMatrix(), mDevice.width, mDevice.height, cut, &starts))
+    {
+        DrawPathPiece(path, paint, evenOdd);
+        return;
+    }
+    if (!paint.stroke || !paint.HasDash())
+    {
+        DrawPathPiece(cut, paint, evenOdd);
+        return;
+    }
+    const agg::path_storage& storage = cut.GetStorage();
+    unsigned count = storage.total_vertices();
+    size_t piece = 0;
+    for (unsigned i = 0; i < count;)
+    {
+        CSkPath polyline;
+        double x, y;
+        storage.vertex(i++, &x, &y);
+        polyline.MoveTo(x, y);
+        while (i < count && agg::is_line_to(storage.command(i)))
+        {
+            storage.vertex(i++, &x, &y);
+            polyline.LineTo(x, y);
+        }
+        CSkPaint dashed = paint;
+        dashed.dashPhase = paint.dashPhase + (piece < starts.size() ? starts[piece] : 0.0);
+        piece++;
+        DrawPathPiece(polyline, dashed, evenOdd);
+    }
+}
+
+// The shadow: the same coverage at the offset, blurred, in the looper's
+// colour, under the drawing.
+void CSkRasterCanvas::DrawShadow(const CSkPath& path, const CSkPaint& paint, bool evenOdd)
+{
+    const State& state = mStates.back();
+    agg::rect_i box = state.box;
+    Rasterizer ras;
+    ras.filling_rule(evenOdd ? agg::fill_even_odd : agg::fill_non_zero);
+    SetGamma(ras, paint.antiAlias);
+    const CSkLooper& looper = *paint.looper;
+    const agg::trans_affine& m = state.matrix;
+    double dx = looper.dx, dy = looper.dy;
+    double ox = dx * m.sx + dy * m.shx, oy = dx * m.shy + dy * m.sy;
+    double sigma = 0.57735 * looper.blur * m.scale() + 0.5;
+    unsigned radius = unsigned(std::min(254.0, std::ceil(std::sqrt(1.0 + 6.0 * sigma * sigma) - 1.0)));
+    int margin = int(radius) + 1;
+
+    agg::trans_affine shifted = m;
+    shifted *= agg::trans_affine_translation(ox, oy);
+    ras.clip_box(box.x1 - margin, box.y1 - margin, box.x2 + 1 + margin, box.y2 + 1 + margin);
+    EmitGeometry(ras, path, paint, shifted);
+    if (ras.rewind_scanlines())
+    {
+        int left = std::max(ras.min_x() - margin, box.x1 - margin);
+        int top = std::max(ras.min_y() - margin, box.y1 - margin);
+        int right = std::min(ras.max_x() + margin, box.x2 + margin);
+        int bottom = std::min(ras.max_y() + margin, box.y2 + margin);
+        int width = right - left + 1, height = bottom - top + 1;
+        if (width > 0 && height > 0)
+        {
+            std::vector<uint8_t> shadow(size_t(width) * size_t(height), 0);
+            agg::scanline_u8 sl;
+            sl.reset(ras.min_x(), ras.max_x());
+            while (ras.sweep_scanline(sl))
+            {
+                int y = sl.y() - top;
+                if (y < 0 || y >= height)
+                    continue;
+                unsigned spans = sl.num_spans();
+                for (auto span = sl.begin(); spans != 0; spans--, ++span)
+                {
+                    for (int i = 0; i < int(span->len); i++)
+                    {
+                        int x = span->x + i - left;
+                        if (x >= 0 && x < width)
+                            shadow[size_t(y) * size_t(width) + size_t(x)] = span->covers[i];
+                    }
+                }
+            }
+            if (radius > 0)
+            {
+                agg::rendering_buffer buffer(shadow.data(), unsigned(width), unsigned(height), width);
+                PixGray image(buffer);
+                agg::stack_blur_gray8(image, radius, radius);
+            }
+            Renderer shadowRenderer(mDevice, state);
+            shadowRenderer.PaintCoverage(shadow.data(), left, top, width, height,
+                                         Premultiplied(looper.color, paint.color.a), paint.mode);
+        }
+    }
+}
+
+void CSkRasterCanvas::DrawPathPiece(const CSkPath& path, const CSkPaint& paint, bool evenOdd)
+{
     const State& state = mStates.back();
     Renderer renderer(mDevice, state);
     if (renderer.IsClippedOut())
         return;
     renderer.mClearGray = paint.mode == CSkMode::kClear;
+    if (HasShadow(paint))
+        DrawShadow(path, paint, evenOdd);
 
     agg::rect_i box = state.box;
     Rasterizer ras;
     ras.filling_rule(evenOdd ? agg::fill_even_odd : agg::fill_non_zero);
     SetGamma(ras, paint.antiAlias);
-
-    // The shadow: the same coverage at the offset, blurred, in the looper's
-    // colour, under the drawing.
-    if (paint.looper && paint.looper->color.a != 0 && paint.looper->blur > 0.0)
-    {
-        const CSkLooper& looper = *paint.looper;
-        const agg::trans_affine& m = state.matrix;
-        double dx = looper.dx, dy = looper.dy;
-        double ox = dx * m.sx + dy * m.shx, oy = dx * m.shy + dy * m.sy;
-        double sigma = 0.57735 * looper.blur * m.scale() + 0.5;
-        unsigned radius = unsigned(std::min(254.0, std::ceil(std::sqrt(1.0 + 6.0 * sigma * sigma) - 1.0)));
-        int margin = int(radius) + 1;
-
-        agg::trans_affine shifted = m;
-        shifted *= agg::trans_affine_translation(ox, oy);
-        ras.clip_box(box.x1 - margin, box.y1 - margin, box.x2 + 1 + margin, box.y2 + 1 + margin);
-        EmitGeometry(ras, path, paint, shifted);
-        if (ras.rewind_scanlines())
-        {
-            int left = std::max(ras.min_x() - margin, box.x1 - margin);
-            int top = std::max(ras.min_y() - margin, box.y1 - margin);
-            int right = std::min(ras.max_x() + margin, box.x2 + margin);
-            int bottom = std::min(ras.max_y() + margin, box.y2 + margin);
-            int width = right - left + 1, height = bottom - top + 1;
-            if (width > 0 && height > 0)
-            {
-                std::vector<uint8_t> shadow(size_t(width) * size_t(height), 0);
-                agg::scanline_u8 sl;
-                sl.reset(ras.min_x(), ras.max_x());
-                while (ras.sweep_scanline(sl))
-                {
-                    int y = sl.y() - top;
-                    if (y < 0 || y >= height)
-                        continue;
-                    unsigned spans = sl.num_spans();
-                    for (auto span = sl.begin(); spans != 0; spans--, ++span)
-                    {
-                        for (int i = 0; i < int(span->len); i++)
-                        {
-                            int x = span->x + i - left;
-                            if (x >= 0 && x < width)
-                                shadow[size_t(y) * size_t(width) + size_t(x)] = span->covers[i];
-                        }
-                    }
-                }
-                if (radius > 0)
-                {
-                    agg::rendering_buffer buffer(shadow.data(), unsigned(width), unsigned(height), width);
-                    PixGray image(buffer);
-                    agg::stack_blur_gray8(image, radius, radius);
-                }
-                Renderer shadowRenderer(mDevice, state);
-                shadowRenderer.PaintCoverage(shadow.data(), left, top, width, height,
-                                             Premultiplied(looper.color, paint.color.a), paint.mode);
-            }
-        }
-        ras.reset();
-    }
-
     ras.clip_box(box.x1, box.y1, box.x2 + 1, box.y2 + 1);
     EmitGeometry(ras, path, paint, state.matrix);
 
@@ -860,6 +911,7 @@ void CSkRasterCanvas::DrawPath(const CSkPath& path, const CSkPaint& paint, bool 
         }
         return;
     }
+    // A solid colour: the renderer blends the covered spans.
     renderer.Paint(ras, Premultiplied(paint.color), nullptr, paint.mode);
 }
 
@@ -999,8 +1051,7 @@ bool CSkRasterCanvas::DrawCachedText(const char* utf8, size_t length, double x, 
 {
     const State& state = mStates.back();
     const agg::trans_affine& m = state.matrix;
-    bool shadow = paint.looper && paint.looper->color.a != 0 && paint.looper->blur > 0.0;
-    if (paint.stroke || paint.shader || shadow || m.shx != 0.0 || m.shy != 0.0 || !(m.sx > 0.0) ||
+    if (paint.stroke || paint.shader || HasShadow(paint) || m.shx != 0.0 || m.shy != 0.0 || !(m.sx > 0.0) ||
         m.sy != m.sx)
         return false;
     double deviceSize = paint.textSize * m.sx;
@@ -1123,4 +1174,15 @@ void CSkRasterCanvas::GetFillPath(const CSkPath& path, const CSkPaint& paint, CS
     PathSink sink{outline};
     EmitGeometry(sink, path, paint, agg::trans_affine());
     result = outline;
+}
+
+void CSkRasterCanvas::BlurPremultiplied(const CSkBitmap& bitmap, unsigned radius)
+{
+    radius = std::min(radius, 254u);
+    if (radius == 0 || bitmap.pixels == nullptr || bitmap.width <= 0 || bitmap.height <= 0)
+        return;
+    agg::rendering_buffer buffer(bitmap.pixels, unsigned(bitmap.width), unsigned(bitmap.height),
+                                 bitmap.rowBytes);
+    PixRGBA pixels(buffer);
+    agg::stack_blur_rgba32(pixels, radius, radius);
 }

@@ -89,6 +89,10 @@ public:
     // (and dashed) outline for a stroking paint of some width, else the path.
     static void GetFillPath(const CSkPath& path, const CSkPaint& paint, CSkPath& result);
 
+    // Stack-blurs the 32-bit premultiplied pixels of the bitmap in place by
+    // the radius (at most 254); the four bytes of a pixel are blurred alike.
+    static void BlurPremultiplied(const CSkBitmap& bitmap, unsigned radius);
+
     struct State
     {
         agg::trans_affine matrix;
@@ -103,6 +107,10 @@ private:
     // matrix needs the outlines (strokes, shaders, shadows, rotation, skew,
     // uneven scale, very large text, the cache turned off).
     bool DrawCachedText(const char* utf8, size_t length, double x, double y, const CSkPaint& paint);
+
+    // One path within the rasteriser's range: its shadow, then the path.
+    void DrawPathPiece(const CSkPath& path, const CSkPaint& paint, bool evenOdd);
+    void DrawShadow(const CSkPath& path, const CSkPaint& paint, bool evenOdd);
 
     void ResetClip(State& state) const;
     void ApplyMask(std::vector<uint8_t>&& coverage, CSkClipOp op);

@@ -2,6 +2,7 @@
 
 #include "NFileIterator.h"
 #include "NUTI.h"
+#include "NWinFile.h"
 
 #include <cstring>
 #include <string>

@@ -6,12 +6,18 @@
 #include "NEncodable.h"
 #include "NComparable.h"
 #include "NString.h"
-#include "Platform/NWinFile.h"
 
 #include <cstdint>
 #include <vector>
 
 class NUTI;
+
+// An open file of the platform layer: a descriptor, or kNWinFileNone.
+using NWinFileHandle = int;
+inline constexpr NWinFileHandle kNWinFileNone = -1;
+
+// The separator of path components.
+inline constexpr char kNPathSeparator = '/';
 
 using NFilePermission = int32_t;
 inline constexpr NFilePermission kNFilePermissionRead = 0;

@@ -1,5 +1,6 @@
 #include "NFileMap.h"
 
+#include "NWinFile.h"
 #include "StLock.h"
 
 #include <vector>

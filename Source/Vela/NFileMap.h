@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <map>
 
+struct NWinFileMapping;
+
 using NFileMapAccess = int32_t;
 inline constexpr NFileMapAccess kNFileMapRead = 0;
 inline constexpr NFileMapAccess kNFileMapReadWrite = 1;

@@ -2,6 +2,7 @@
 
 #include "NEncoder.h"
 #include "NNumber.h"
+#include "NRegistryStore.h"
 #include "NSystemUtilities.h"
 
 #include <cstring>

@@ -17,9 +17,24 @@
 #include "NUncopyable.h"
 #include "NVariant.h"
 #include "NVector.h"
-#include "Platform/NRegistryStore.h"
 
 #include <cstdint>
+
+// The roots of the registry.
+using HKEY = uint32_t;
+inline constexpr HKEY HKEY_CURRENT_USER = 0x80000001;
+inline constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002;
+
+// Value types, as stored.
+inline constexpr uint32_t REG_NONE = 0;
+inline constexpr uint32_t REG_SZ = 1;
+inline constexpr uint32_t REG_BINARY = 3;
+inline constexpr uint32_t REG_DWORD = 4;
+inline constexpr uint32_t REG_QWORD = 11;
+
+// Access rights of an open key.
+inline constexpr uint32_t KEY_READ = 0x20019;
+inline constexpr uint32_t KEY_ALL_ACCESS = 0xF003F;
 
 class NRegistry : public NUncopyable
 {

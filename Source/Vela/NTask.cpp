@@ -14,6 +14,7 @@
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <type_traits>
 #include <unistd.h>
 
 extern char** environ;
@@ -81,6 +82,8 @@ int SequenceLength(const uint8_t* p, size_t available)
     }
     return length;
 }
+
+static_assert(std::is_same_v<pid_t, int32_t>, "NTask holds a process identifier in an int32_t");
 
 // Reaps a process that an NTask let go of while it still ran.
 void ReapLater(pid_t process)

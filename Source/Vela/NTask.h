@@ -15,8 +15,8 @@
 #include "NTypes.h"
 #include "NUncopyable.h"
 
+#include <cstdint>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 class NTask : public NUncopyable
@@ -121,7 +121,7 @@ private:
 
     NString mCommand;
     std::vector<NString> mArguments;
-    pid_t mProcess;
+    int32_t mProcess; // the pid_t of the child
     int mProcessFD;
     int32_t mExitCode;
     int mInput;

@@ -4,6 +4,7 @@
 #include "CImage.h"
 #include "CLinearGradient.h"
 #include "CRadialGradient.h"
+#include "CSkPaint.h"
 #include "CSkPathCutter.h"
 #include "GraphicsTestUtilities.h"
 

@@ -2,6 +2,7 @@
 // path helpers, image instances and blend-mode validation.
 #include "CCanvasSk.h"
 #include "CImage.h"
+#include "CSkPaint.h"
 #include "GraphicsTestUtilities.h"
 #include "StCanvasState.h"
 

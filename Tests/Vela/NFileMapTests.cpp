@@ -1,4 +1,5 @@
 #include "NFileMap.h"
+#include "NWinFile.h"
 #include "TempFolder.h"
 
 #include <cstring>

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <cstdio>
 #include <ctime>
-#include <sys/stat.h>
 #include <vector>
 
 // A read-only stream over archive bytes in memory, for minizip's I/O hooks.
@@ -27,6 +26,8 @@ constexpr uLong kFlagUTF8 = 0x0800;
 constexpr uLong kReadChunk = 256 * 1024;
 // Unix (3) in the high byte, zip version 4.5 (Zip64) in the low byte.
 constexpr uLong kVersionMadeBy = (3 << 8) | 45;
+// The file-type bits of a regular file in a Unix mode, as archives store it.
+constexpr uLong kUnixRegularFile = 0100000;
 
 voidpf ZCALLBACK MemoryOpen(voidpf opaque, const void*, int mode)
 {
@@ -377,7 +378,7 @@ NStatus CZipFile::WriteEntry(const NString& name, const NData& data)
     }
     // Made on Unix, as a regular file readable by all: other tools then take
     // the name as it stands and extract with sensible permissions.
-    info.external_fa = uLong(S_IFREG | 0644) << 16;
+    info.external_fa = uLong(kUnixRegularFile | 0644) << 16;
     // Non-ASCII names are marked as UTF-8 so that other tools read them so.
     uLong flags = IsASCII(utf8) ? 0 : kFlagUTF8;
     if (zipOpenNewFileInZip4_64(mHandle, utf8, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 0,

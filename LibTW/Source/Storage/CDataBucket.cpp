@@ -1,50 +1,24 @@
 #include "CDataBucket.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "NFileUtilities.h"
 
-#include <cstdlib>
+#include <climits>
 #include <memory>
-#include <string>
 
 CDataBucket::~CDataBucket() { Clear(); }
 
 NIndex CDataBucket::GetSize() const { return mSize > INT32_MAX ? INT32_MAX : NIndex(mSize); }
 
-NFile CDataBucket::GetPrivateTemporaryFolder()
-{
-    const char* base = getenv("TMPDIR");
-    std::string path = base != nullptr && base[0] == '/' ? base : "/tmp";
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    path += "/Tarnwick-" + std::to_string(getuid());
-
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return NFile();
-    // Only a real folder of ours that nobody else may enter will do.
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-        (info.st_mode & 077) != 0)
-        return NFile();
-    return NFile(path.c_str());
-}
-
-// The spill file is made exclusively (mkstemp: O_CREAT|O_EXCL, mode 0600) in
-// the private temporary folder, so no other user can plant or read it.
+// The spill file is made exclusively, readable by its owner only, in the
+// program's private temporary folder, so no other user can plant or read it.
 NStatus CDataBucket::Spill()
 {
-    NFile folder = GetPrivateTemporaryFolder();
-    if (!folder.IsValid())
+    NFile created = NFileUtilities::GetTemporaryFile("DataBucket.tmp");
+    if (!created.IsValid())
         return kNErrPermission;
-    std::string pattern = std::string(folder.GetPath().GetUTF8()) + "/DataBucket-XXXXXX";
-    int fd = mkstemp(pattern.data());
-    if (fd < 0)
-        return kNErrPermission;
-    close(fd);
 
     // NFile copies do not carry the open handle: open the member itself.
-    mSpillFile = NFile(pattern.c_str());
+    mSpillFile = created;
     NFile& file = mSpillFile;
     NStatus err = file.Open(kNFilePermissionReadAppend, false);
     if (err != kNoErr)

@@ -37,11 +37,6 @@ public:
     bool IsSpilled() const { return mSpillFile.IsOpen(); }
     NFile GetSpillFile() const { return mSpillFile; }
 
-    // The product's own temporary folder: "$TMPDIR/Tarnwick-<uid>" (or under
-    // /tmp), made readable by its owner only. Empty when it cannot be had
-    // safely (it exists as a link, another user's folder or an open one).
-    static NFile GetPrivateTemporaryFolder();
-
 private:
     NStatus Spill();
 

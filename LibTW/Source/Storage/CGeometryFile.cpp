@@ -1,10 +1,8 @@
 #include "CGeometryFile.h"
 
 #include "CDataBucket.h"
+#include "NFileUtilities.h"
 #include "StLock.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -226,15 +224,9 @@ NStatus CGeometryFile::Build(const NFile& destination, int32_t precision)
         return status;
 
     // The temporary file is made exclusively in the private temporary folder.
-    NFile folder = CDataBucket::GetPrivateTemporaryFolder();
-    if (!folder.IsValid())
+    NFile temporary = NFileUtilities::GetTemporaryFile("Geometry.tmp");
+    if (!temporary.IsValid())
         return kNErrPermission;
-    std::string pattern = std::string(folder.GetPath().GetUTF8()) + "/Geometry-XXXXXX";
-    int fd = mkstemp(pattern.data());
-    if (fd < 0)
-        return kNErrPermission;
-    close(fd);
-    NFile temporary(pattern.c_str());
 
     status = content.CopyTo(temporary);
     content.Clear();

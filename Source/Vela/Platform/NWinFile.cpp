@@ -21,6 +21,7 @@
 #include <ftw.h>
 #include <map>
 #include <mutex>
+#include <random>
 #include <spawn.h>
 #include <string>
 #include <sys/file.h>
@@ -81,6 +82,17 @@ void SyncFolderOf(const std::string& path)
         fsync(fd);
         close(fd);
     }
+}
+
+// A name for a file being saved, beside the target.
+std::string GetSaveName(const std::string& target)
+{
+    static thread_local std::mt19937_64 sRandom{std::random_device{}()};
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string name = target + ".tmp-";
+    for (int i = 0; i < 6; i++)
+        name += kChars[sRandom() % (sizeof(kChars) - 1)];
+    return name;
 }
 
 int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*)
@@ -566,6 +578,87 @@ NStatus NWinFile::Write(NWinFileHandle handle, int64_t size, const void* buffer,
     // Every write that stops short is reported as a full disk, whatever the
     // system said.
     return put == wanted ? kNoErr : kNErrDiskFull;
+}
+
+NStatus NWinFile::ReplaceContents(const NString& path, const void* bytes, int64_t size)
+{
+    if (size < 0)
+        return kNErrParam;
+    std::string target = ToStd(path);
+
+    // Save through a link to the file it names.
+    if (IsLink(path))
+        target = ToStd(ResolveLink(path));
+
+    // Refuse, as an open would, while another handle holds the file.
+    int held = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat info;
+    bool exists = held >= 0 && fstat(held, &info) == 0;
+    if (exists && S_ISDIR(info.st_mode))
+    {
+        close(held);
+        return kNErrPermission;
+    }
+    if (held >= 0 && flock(held, LOCK_EX | LOCK_NB) != 0)
+    {
+        close(held);
+        return kNErrPermission;
+    }
+
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; attempt++)
+    {
+        temporary = GetSaveName(target);
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+    {
+        if (held >= 0)
+            close(held);
+        return kNErrPermission;
+    }
+
+    NStatus status = kNoErr;
+    if (exists)
+        fchmod(fd, info.st_mode & 07777);
+    int64_t done = 0;
+    if (Write(fd, size, bytes, done, 0, 1) != kNoErr || fsync(fd) != 0)
+        status = kNErrDiskFull;
+    if (close(fd) != 0 && status == kNoErr)
+        status = kNErrDiskFull;
+    if (status == kNoErr && rename(temporary.c_str(), target.c_str()) != 0)
+        status = NWinSystem::GetLastErrorCode();
+    if (status != kNoErr)
+        unlink(temporary.c_str());
+    else
+        SyncFolderOf(target);
+    if (held >= 0)
+        close(held);
+    return status;
+}
+
+NStatus NWinFile::CreateExclusive(const NString& path)
+{
+    int fd = open(path.GetUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0)
+    {
+        close(fd);
+        return kNoErr;
+    }
+    return errno == EEXIST ? kNErrDuplicate : kNErrPermission;
+}
+
+NString NWinFile::GetCurrentPath()
+{
+    char* cwd = getcwd(nullptr, 0);
+    if (cwd == nullptr)
+        return NString();
+    NString path = FromStd(cwd);
+    free(cwd);
+    return path;
 }
 
 NStatus NWinFile::SetSize(const NString& path, NWinFileHandle handle, int64_t size)

@@ -3,19 +3,11 @@
 // expects. Paths are NStrings with "/" as separator; handles are descriptors.
 #pragma once
 
+#include "NFile.h"
 #include "NString.h"
 
 #include <cstdint>
 #include <vector>
-
-class NFile;
-
-// An open file: a descriptor, or kNWinFileNone.
-using NWinFileHandle = int;
-inline constexpr NWinFileHandle kNWinFileNone = -1;
-
-// The separator of path components.
-inline constexpr char kNPathSeparator = '/';
 
 // A file mapping created by NWinFile::OpenMapping.
 struct NWinFileMapping;
@@ -52,6 +44,22 @@ public:
                          int64_t offset, int32_t origin);
 
     static NStatus SetSize(const NString& path, NWinFileHandle handle, int64_t size);
+
+    // Replaces a file's contents: the bytes go to a new file beside it, are
+    // synced, and that file is renamed over the old one (its folder synced
+    // after), so a failure or a crash leaves the old contents whole. An
+    // existing file keeps its permissions; a link is saved through to its
+    // target. kNErrPermission for a folder or while the file is held open,
+    // kNErrDiskFull when not every byte could be written.
+    static NStatus ReplaceContents(const NString& path, const void* bytes, int64_t size);
+
+    // Creates a new empty file readable and writable by its owner only,
+    // exclusively: never over an existing file or link (kNErrDuplicate);
+    // kNErrPermission on any other failure.
+    static NStatus CreateExclusive(const NString& path);
+
+    // The working folder of the process; empty when it cannot be had.
+    static NString GetCurrentPath();
 
     static NStatus CreateDirectory(const NString& path);
 

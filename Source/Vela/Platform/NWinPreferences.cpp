@@ -1,6 +1,7 @@
 #include "NWinPreferences.h"
 
 #include "NRegistry.h"
+#include "NRegistryStore.h"
 
 NString NWinPreferences::GetKeyPath()
 {

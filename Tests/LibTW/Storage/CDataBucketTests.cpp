@@ -10,7 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 TEST(CDataBucket, SmallDataStaysInMemory)
 {
@@ -61,19 +64,36 @@ TEST(CDataBucket, SpillsAtTheThresholdAndCopiesInPieces)
     EXPECT_EQ(bucket.GetSize(), 0);
 }
 
-TEST(CDataBucket, RefusesAnUnsafeTemporaryFolder)
+TEST(CDataBucket, NeverSpillsIntoAnUnsafeTemporaryFolder)
 {
+    // The program's usual temporary folder is taken by a link, then by a
+    // folder others may enter: the spill goes to a fresh private folder.
     TempFolder folder;
     ScopedEnv tmp("TMPDIR", folder.Path());
-    std::string own = folder / ("Tarnwick-" + std::to_string(getuid()));
-    ASSERT_EQ(symlink("/tmp", own.c_str()), 0);
-    CDataBucket bucket;
-    bucket.SetSpillSize(4);
-    EXPECT_NE(bucket.Append(10, "0123456789"), kNoErr);
-    EXPECT_EQ(bucket.GetSize(), 0);
-    unlink(own.c_str());
-    ASSERT_EQ(mkdir(own.c_str(), 0755), 0);
-    EXPECT_FALSE(CDataBucket::GetPrivateTemporaryFolder().IsValid());
+    std::string own = folder / (std::string(program_invocation_short_name) + "-" + std::to_string(geteuid()));
+    std::string elsewhere = folder / "elsewhere";
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(elsewhere.c_str(), own.c_str()), 0);
+    for (int round = 0; round < 2; round++)
+    {
+        CDataBucket bucket;
+        bucket.SetSpillSize(4);
+        ASSERT_EQ(bucket.Append(10, "0123456789"), kNoErr) << round;
+        ASSERT_TRUE(bucket.IsSpilled());
+        std::string parent = bucket.GetSpillFile().GetParent().GetPath().GetUTF8();
+        EXPECT_NE(parent, own);
+        struct stat info;
+        ASSERT_EQ(lstat(parent.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 077, 0u);
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+        if (round == 0)
+        {
+            ASSERT_EQ(unlink(own.c_str()), 0);
+            ASSERT_EQ(mkdir(own.c_str(), 0755), 0);
+            ASSERT_EQ(chmod(own.c_str(), 0755), 0);
+        }
+    }
 }
 
 namespace

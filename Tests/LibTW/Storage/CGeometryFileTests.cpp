@@ -79,7 +79,8 @@ TEST_F(CGeometryFileTest, MixedShapesKeepTheirRecordNumbers)
     builder.AddLine(far);
     ASSERT_EQ(builder.Build(folder.File("mixed.geom"), 6), kNoErr);
     // The temporary content file is gone.
-    EXPECT_TRUE(std::filesystem::is_empty(folder.Path() + "/Tarnwick-" + std::to_string(getuid())));
+    EXPECT_TRUE(
+        std::filesystem::is_empty(NFileUtilities::GetDirectory(kNLocationTemporary).GetPath().GetUTF8()));
 
     const std::string content = ReadContent(folder.File("mixed.geom"));
     ASSERT_GE(content.size(), 100u);

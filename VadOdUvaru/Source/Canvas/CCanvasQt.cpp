@@ -1,24 +1,13 @@
 #include "CCanvasQt.h"
 
+#include "CCanvasSupport.h"
 #include "CFontQt.h"
 #include "CGradient.h"
 #include "CImage.h"
 #include "CImageQt.h"
 #include "CLinearGradient.h"
 #include "CRadialGradient.h"
-#include "CSkPath.h"
 #include "NMathUtilities.h"
-
-// g++ 12 reports a false use-after-free inside AGG's own pod_vector when it
-// inlines the stack blur; the header is not ours.
-#include <agg_renderer_base.h>
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuse-after-free"
-#include <agg_blur.h>
-#pragma GCC diagnostic pop
-#include <agg_conv_curve.h>
-#include <agg_pixfmt_rgba.h>
-#include <agg_rendering_buffer.h>
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -54,17 +43,15 @@ bool IsGuiThread()
 std::mutex gShadowLock;
 QImage* gShadowScratch = nullptr;
 
-// The blur of shadows: AGG's stack blur over the premultiplied pixels, the
-// same family of blur the raster canvas uses.
+// The blur of shadows: the raster canvas's stack blur over the
+// premultiplied pixels.
 void BlurImage(QImage& image, double radius)
 {
     unsigned r = unsigned(std::lround(std::clamp(radius, 0.0, 254.0)));
     if (r == 0 || image.isNull())
         return;
-    agg::rendering_buffer buffer(image.bits(), unsigned(image.width()), unsigned(image.height()),
-                                 int(image.bytesPerLine()));
-    agg::pixfmt_bgra32_pre pixels(buffer);
-    agg::stack_blur_rgba32(pixels, r, r);
+    CCanvasSupport::BlurPremultiplied(image.bits(), image.width(), image.height(), int(image.bytesPerLine()),
+                                      r);
 }
 } // namespace
 
@@ -390,26 +377,10 @@ void CCanvasQt::AddArcToPoint(const NPoint& point1, const NPoint& point2, float 
     // The raster canvas's tangent arc from the current position, flattened:
     // the appended lines run through points on the arc, never through its
     // curve control points.
-    CSkPath arc;
     QPointF start = mPath.currentPosition();
-    arc.MoveTo(start.x(), start.y());
-    arc.ArcToTangent(point1.x, point1.y, point2.x, point2.y, radius);
-
-    agg::conv_curve<agg::path_storage> curve(arc.GetStorage());
-    curve.rewind(0);
-    double x = 0.0, y = 0.0;
-    bool first = true;
-    for (unsigned command = curve.vertex(&x, &y); !agg::is_stop(command); command = curve.vertex(&x, &y))
-    {
-        if (!agg::is_vertex(command))
-            continue;
-        if (first)
-        {
-            first = false;
-            continue;
-        }
+    for (const auto& [x, y] : CCanvasSupport::FlattenArcToPoint(start.x(), start.y(), point1.x, point1.y,
+                                                                point2.x, point2.y, radius))
         mPath.lineTo(x, y);
-    }
 }
 
 // Drawing ------------------------------------------------------------------------------

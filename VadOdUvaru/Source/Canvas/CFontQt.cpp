@@ -1,7 +1,5 @@
 #include "CFontQt.h"
 
-#include "CSkTypeface.h"
-
 #include <QStringList>
 
 #include <mutex>
@@ -15,13 +13,12 @@ CFontQt::CFontQt(CFontKind kind) : CFont(kind)
     std::call_once(substitution,
                    []
                    {
-                       CSkFontProvider& provider = CSkFontProvider::Get();
-                       const std::string tahoma = provider.GetFamilySubstitute("Tahoma");
+                       const std::string tahoma = CFont::GetInstalledFamily("Tahoma");
                        QFont::insertSubstitutions(
                            QStringLiteral("Segoe UI"),
                            QStringList{QStringLiteral("Tahoma"), QString::fromStdString(tahoma),
-                                       QString::fromStdString(provider.GetFamilySubstitute("Segoe UI"))});
-                       for (const auto& [family, installed] : provider.GetFamilySubstitutes())
+                                       QString::fromStdString(CFont::GetInstalledFamily("Segoe UI"))});
+                       for (const auto& [family, installed] : CFont::GetFamilySubstitutes())
                            if (family != "Segoe UI")
                                QFont::insertSubstitution(QString::fromStdString(family),
                                                          QString::fromStdString(installed));

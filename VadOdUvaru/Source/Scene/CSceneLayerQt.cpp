@@ -23,7 +23,6 @@
 #include <QPointer>
 
 #include <cmath>
-#include <unistd.h>
 
 namespace
 {

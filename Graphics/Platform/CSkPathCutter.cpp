@@ -15,54 +15,76 @@ bool TooLarge(const CSkRect& r)
            r.left <= -CSkPathCutter::kLimit || r.top <= -CSkPathCutter::kLimit;
 }
 
-// Contours of device points; each knows whether it was closed.
+// A point of the path: where the matrix puts it, and where it is in the
+// path's own units. Both move together under the affine matrix, so a point
+// found at a parameter along a device segment lies at the same parameter
+// along the user segment.
+struct Vertex
+{
+    Point device, user;
+};
+
+Point Lerp(Point a, Point b, double t) { return Point{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+Vertex Lerp(const Vertex& a, const Vertex& b, double t)
+{
+    return Vertex{Lerp(a.device, b.device, t), Lerp(a.user, b.user, t)};
+}
+
+Vertex Mid(const Vertex& a, const Vertex& b) { return Lerp(a, b, 0.5); }
+
+// Flattened contours; each knows whether it was closed.
 struct Contour
 {
-    std::vector<Point> device;
-    std::vector<Point> user;
+    std::vector<Vertex> points;
     bool closed = false;
 };
 
-void FlattenQuad(std::vector<Point>& out, Point p0, Point p1, Point p2, int depth)
+// Curves are split in halves until their chord is short on the device.
+bool FlatEnough(const Vertex& from, const Vertex& to, int depth)
 {
-    double dx = p2.x - p0.x, dy = p2.y - p0.y;
-    if (depth >= 5 || dx * dx + dy * dy <= 2.0)
+    double dx = to.device.x - from.device.x, dy = to.device.y - from.device.y;
+    return depth >= 5 || dx * dx + dy * dy <= 2.0;
+}
+
+void FlattenQuad(std::vector<Vertex>& out, Vertex p0, Vertex p1, Vertex p2, int depth)
+{
+    if (FlatEnough(p0, p2, depth))
     {
         out.push_back(p2);
         return;
     }
-    Point a{(p0.x + p1.x) / 2, (p0.y + p1.y) / 2}, b{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
-    Point m{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    Vertex a = Mid(p0, p1), b = Mid(p1, p2);
+    Vertex m = Mid(a, b);
     FlattenQuad(out, p0, a, m, depth + 1);
     FlattenQuad(out, m, b, p2, depth + 1);
 }
 
-void FlattenCubic(std::vector<Point>& out, Point p0, Point p1, Point p2, Point p3, int depth)
+void FlattenCubic(std::vector<Vertex>& out, Vertex p0, Vertex p1, Vertex p2, Vertex p3, int depth)
 {
-    double dx = p3.x - p0.x, dy = p3.y - p0.y;
-    if (depth >= 5 || dx * dx + dy * dy <= 2.0)
+    if (FlatEnough(p0, p3, depth))
     {
         out.push_back(p3);
         return;
     }
-    Point a{(p0.x + p1.x) / 2, (p0.y + p1.y) / 2}, b{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2},
-        c{(p2.x + p3.x) / 2, (p2.y + p3.y) / 2};
-    Point d{(a.x + b.x) / 2, (a.y + b.y) / 2}, e{(b.x + c.x) / 2, (b.y + c.y) / 2};
-    Point m{(d.x + e.x) / 2, (d.y + e.y) / 2};
+    Vertex a = Mid(p0, p1), b = Mid(p1, p2), c = Mid(p2, p3);
+    Vertex d = Mid(a, b), e = Mid(b, c);
+    Vertex m = Mid(d, e);
     FlattenCubic(out, p0, a, d, m, depth + 1);
     FlattenCubic(out, m, e, c, p3, depth + 1);
 }
 
-// The path in device space as flattened contours.
+// The path as flattened contours.
 std::vector<Contour> Flatten(const CSkPath& path, const agg::trans_affine& matrix)
 {
     std::vector<Contour> contours;
     const agg::path_storage& storage = path.GetStorage();
     unsigned count = storage.total_vertices();
-    auto device = [&](double x, double y)
+    auto vertex = [&](double x, double y)
     {
-        matrix.transform(&x, &y);
-        return Point{x, y};
+        Vertex v{{x, y}, {x, y}};
+        matrix.transform(&v.device.x, &v.device.y);
+        return v;
     };
     for (unsigned i = 0; i < count; i++)
     {
@@ -71,7 +93,7 @@ std::vector<Contour> Flatten(const CSkPath& path, const agg::trans_affine& matri
         if (agg::is_move_to(cmd) || (agg::is_vertex(cmd) && (contours.empty() || contours.back().closed)))
         {
             contours.emplace_back();
-            contours.back().device.push_back(device(x, y));
+            contours.back().points.push_back(vertex(x, y));
         }
         else if (agg::is_end_poly(cmd))
         {
@@ -79,21 +101,21 @@ std::vector<Contour> Flatten(const CSkPath& path, const agg::trans_affine& matri
                 contours.back().closed = true;
         }
         else if (agg::is_line_to(cmd))
-            contours.back().device.push_back(device(x, y));
+            contours.back().points.push_back(vertex(x, y));
         else if (cmd == agg::path_cmd_curve3 && i + 1 < count)
         {
             double ex, ey;
             storage.vertex(++i, &ex, &ey);
-            Point start = contours.back().device.back();
-            FlattenQuad(contours.back().device, start, device(x, y), device(ex, ey), 1);
+            Vertex start = contours.back().points.back();
+            FlattenQuad(contours.back().points, start, vertex(x, y), vertex(ex, ey), 1);
         }
         else if (cmd == agg::path_cmd_curve4 && i + 2 < count)
         {
             double c2x, c2y, ex, ey;
             storage.vertex(++i, &c2x, &c2y);
             storage.vertex(++i, &ex, &ey);
-            Point start = contours.back().device.back();
-            FlattenCubic(contours.back().device, start, device(x, y), device(c2x, c2y), device(ex, ey), 1);
+            Vertex start = contours.back().points.back();
+            FlattenCubic(contours.back().points, start, vertex(x, y), vertex(c2x, c2y), vertex(ex, ey), 1);
         }
     }
     return contours;
@@ -129,14 +151,15 @@ bool ClipSegment(Point a, Point b, const CSkRect& r, double& t0, double& t1)
 
 // One Sutherland-Hodgman pass against an edge: inside(p) and the crossing.
 template <class Inside, class Cross>
-std::vector<Point> ClipEdge(const std::vector<Point>& polygon, Inside inside, Cross cross)
+std::vector<Vertex> ClipEdge(const std::vector<Vertex>& polygon, Inside inside, Cross cross)
 {
-    std::vector<Point> out;
+    std::vector<Vertex> out;
     size_t n = polygon.size();
     for (size_t i = 0; i < n; i++)
     {
-        Point current = polygon[i], previous = polygon[(i + n - 1) % n];
-        bool in = inside(current), wasIn = inside(previous);
+        const Vertex& current = polygon[i];
+        const Vertex& previous = polygon[(i + n - 1) % n];
+        bool in = inside(current.device), wasIn = inside(previous.device);
         if (in)
         {
             if (!wasIn)
@@ -182,26 +205,13 @@ bool CSkPathCutter::Cut(const CSkPath& path, bool strokeOnly, const agg::trans_a
     if (starts != nullptr)
         starts->clear();
 
-    // Lengths along a contour are measured in the path's own units, so that
-    // dashes keep their phase across what is cut away.
-    agg::trans_affine inverse = matrix;
-    bool invertible = std::fabs(matrix.determinant()) > 1e-300;
-    if (invertible)
-        inverse.invert();
-    auto userLength = [&](Point a, Point b)
-    {
-        if (!invertible)
-            return std::hypot(b.x - a.x, b.y - a.y);
-        inverse.transform(&a.x, &a.y);
-        inverse.transform(&b.x, &b.y);
-        return std::hypot(b.x - a.x, b.y - a.y);
-    };
-
     for (Contour& contour : contours)
     {
-        std::vector<Point>& points = contour.device;
+        std::vector<Vertex>& points = contour.points;
         if (strokeOnly)
         {
+            // Lengths along the contour are measured in the path's own
+            // units, so that dashes keep their phase across what is cut away.
             if (contour.closed && points.size() > 1)
                 points.push_back(points.front());
             double along = 0.0;
@@ -209,13 +219,14 @@ bool CSkPathCutter::Cut(const CSkPath& path, bool strokeOnly, const agg::trans_a
             Point last{0, 0};
             for (size_t i = 0; i + 1 < points.size(); i++)
             {
-                Point a = points[i], b = points[i + 1];
-                double length = userLength(a, b);
+                const Vertex& a = points[i];
+                const Vertex& b = points[i + 1];
+                double length = std::hypot(b.user.x - a.user.x, b.user.y - a.user.y);
                 double t0, t1;
-                if (ClipSegment(a, b, rect, t0, t1))
+                if (ClipSegment(a.device, b.device, rect, t0, t1))
                 {
-                    Point from{a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0};
-                    Point to{a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1};
+                    Point from = Lerp(a.user, b.user, t0);
+                    Point to = Lerp(a.user, b.user, t1);
                     if (!open || last.x != from.x || last.y != from.y)
                     {
                         cut.MoveTo(from.x, from.y);
@@ -234,19 +245,26 @@ bool CSkPathCutter::Cut(const CSkPath& path, bool strokeOnly, const agg::trans_a
         }
 
         // Fill: the contour is a polygon whether or not it was closed.
-        std::vector<Point> polygon = points;
-        auto crossY = [](double edge) {
-            return [edge](Point a, Point b) {
-                return Point{a.x + (b.x - a.x) * (edge - a.y) / (b.y - a.y), edge};
+        auto crossY = [](double edge)
+        {
+            return [edge](const Vertex& a, const Vertex& b)
+            {
+                Vertex v = Lerp(a, b, (edge - a.device.y) / (b.device.y - a.device.y));
+                v.device.y = edge;
+                return v;
             };
         };
-        auto crossX = [](double edge) {
-            return [edge](Point a, Point b) {
-                return Point{edge, a.y + (b.y - a.y) * (edge - a.x) / (b.x - a.x)};
+        auto crossX = [](double edge)
+        {
+            return [edge](const Vertex& a, const Vertex& b)
+            {
+                Vertex v = Lerp(a, b, (edge - a.device.x) / (b.device.x - a.device.x));
+                v.device.x = edge;
+                return v;
             };
         };
-        polygon = ClipEdge(
-            polygon, [&](Point p) { return p.y >= rect.top; }, crossY(rect.top));
+        std::vector<Vertex> polygon = ClipEdge(
+            points, [&](Point p) { return p.y >= rect.top; }, crossY(rect.top));
         polygon = ClipEdge(
             polygon, [&](Point p) { return p.x >= rect.left; }, crossX(rect.left));
         polygon = ClipEdge(
@@ -255,9 +273,9 @@ bool CSkPathCutter::Cut(const CSkPath& path, bool strokeOnly, const agg::trans_a
             polygon, [&](Point p) { return p.x <= rect.right; }, crossX(rect.right));
         if (polygon.size() < 3)
             continue;
-        cut.MoveTo(polygon[0].x, polygon[0].y);
+        cut.MoveTo(polygon[0].user.x, polygon[0].user.y);
         for (size_t i = 1; i < polygon.size(); i++)
-            cut.LineTo(polygon[i].x, polygon[i].y);
+            cut.LineTo(polygon[i].user.x, polygon[i].user.y);
         cut.Close();
     }
     return true;

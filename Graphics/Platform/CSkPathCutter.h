@@ -1,5 +1,7 @@
 // Cuts paths too large for the rasteriser's fixed-point range down to the
-// target plus a margin, in device space, before they are drawn.
+// target plus a margin before they are drawn. The cut is made in device
+// space, through the matrix the raster canvas draws with, and the pieces
+// are given in the path's own units, so strokes and dashes keep their size.
 #pragma once
 
 #include "CSkPath.h"
@@ -18,12 +20,12 @@ public:
     // the limit.
     static bool IsTooLarge(const CSkPath& path, const agg::trans_affine& matrix);
 
-    // When the path is too large, puts into cut the device-space path cut
-    // to the target bounds grown by the margin and gives true; else false.
-    // Stroke only: open polylines clipped segment by segment, with, per
-    // polyline, the length of the original contour (in the path's own
-    // units) before its start in starts when given. Otherwise each contour,
-    // closed or not, is cut as a polygon.
+    // When the path is too large, puts into cut the part of the path whose
+    // image through the matrix lies in the target bounds grown by the
+    // margin, in the path's own units, and gives true; else false. Stroke
+    // only: open polylines clipped segment by segment, with, per polyline,
+    // the length of the original contour before its start in starts when
+    // given. Otherwise each contour, closed or not, is cut as a polygon.
     static bool Cut(const CSkPath& path, bool strokeOnly, const agg::trans_affine& matrix,
                     int32_t targetWidth, int32_t targetHeight, CSkPath& cut,
                     std::vector<double>* starts = nullptr);
