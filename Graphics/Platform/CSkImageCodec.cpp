@@ -210,7 +210,7 @@ bool JPEGReadHeader(JPEGReader* reader, const uint8_t* data, size_t size)
         return false;
     jpeg_create_decompress(&reader->info);
     reader->created = true;
-    jpeg_mem_src(&reader->info, data, (unsigned long)size);
+    jpeg_mem_src(&reader->info, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(&reader->info, TRUE) != JPEG_HEADER_OK)
         return false;
     return true;

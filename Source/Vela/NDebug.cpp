@@ -87,8 +87,8 @@ void NDebug::WriteLine(const char* path, int32_t line, const char* text, size_t 
     if (!mFullPath)
         path = GetFileName(path);
     char prefix[kBufferSize];
-    NWinSystem::FormatBuffer(prefix, sizeof(prefix), "[%lu] %s:%ld: ", (unsigned long)stamp, path,
-                             (long)line);
+    NWinSystem::FormatBuffer(prefix, sizeof(prefix), "[%lu] %s:%ld: ", static_cast<unsigned long>(stamp),
+                             path, long(line));
     std::string finished(prefix);
     finished.append(text, size);
     finished.push_back('\n');

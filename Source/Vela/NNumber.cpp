@@ -261,28 +261,28 @@ bool NNumber::SetValue(const NVariant& value)
         *this = *number;
         return true;
     }
-    if (const uint8_t* v = value.GetValue<uint8_t>())
-        SetUInt8(*v);
-    else if (const uint16_t* v = value.GetValue<uint16_t>())
-        SetUInt16(*v);
-    else if (const uint32_t* v = value.GetValue<uint32_t>())
-        SetUInt32(*v);
-    else if (const uint64_t* v = value.GetValue<uint64_t>())
-        SetUInt64(*v);
-    else if (const int8_t* v = value.GetValue<int8_t>())
-        SetInt8(*v);
-    else if (const int16_t* v = value.GetValue<int16_t>())
-        SetInt16(*v);
-    else if (const int32_t* v = value.GetValue<int32_t>())
-        SetInt32(*v);
-    else if (const int64_t* v = value.GetValue<int64_t>())
-        SetInt64(*v);
-    else if (const float* v = value.GetValue<float>())
-        SetFloat32(*v);
-    else if (const double* v = value.GetValue<double>())
-        SetFloat64(*v);
-    else if (const NString* v = value.GetValue<NString>())
-        return SetString(*v);
+    if (const uint8_t* u8 = value.GetValue<uint8_t>())
+        SetUInt8(*u8);
+    else if (const uint16_t* u16 = value.GetValue<uint16_t>())
+        SetUInt16(*u16);
+    else if (const uint32_t* u32 = value.GetValue<uint32_t>())
+        SetUInt32(*u32);
+    else if (const uint64_t* u64 = value.GetValue<uint64_t>())
+        SetUInt64(*u64);
+    else if (const int8_t* i8 = value.GetValue<int8_t>())
+        SetInt8(*i8);
+    else if (const int16_t* i16 = value.GetValue<int16_t>())
+        SetInt16(*i16);
+    else if (const int32_t* i32 = value.GetValue<int32_t>())
+        SetInt32(*i32);
+    else if (const int64_t* i64 = value.GetValue<int64_t>())
+        SetInt64(*i64);
+    else if (const float* f32 = value.GetValue<float>())
+        SetFloat32(*f32);
+    else if (const double* f64 = value.GetValue<double>())
+        SetFloat64(*f64);
+    else if (const NString* text = value.GetValue<NString>())
+        return SetString(*text);
     else
         return false;
     return true;

@@ -6,7 +6,7 @@
 NThreadTask::NThreadTask() : mCancelled(false), mPriority(0.0f), mTime(NTimeUtilities::GetTime())
 {
     char name[32];
-    snprintf(name, sizeof(name), "0x%8lX", (unsigned long)(uintptr_t)this);
+    snprintf(name, sizeof(name), "0x%8lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(this)));
     mName = NString(name);
 }
 

@@ -269,7 +269,8 @@ TEST(NThreadPoolTest, TaskNameAndTime)
     NTime before = NTimeUtilities::GetTime();
     NThreadTaskFunctor task([] {});
     char expected[32];
-    snprintf(expected, sizeof(expected), "0x%8lX", (unsigned long)(uintptr_t)&task);
+    snprintf(expected, sizeof(expected), "0x%8lX",
+             static_cast<unsigned long>(reinterpret_cast<uintptr_t>(&task)));
     EXPECT_STREQ(task.GetName().GetUTF8(), expected);
     EXPECT_EQ(strncmp(expected, "0x", 2), 0);
     EXPECT_GE(task.GetTime(), before);

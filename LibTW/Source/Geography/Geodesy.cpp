@@ -269,8 +269,8 @@ NString FormatGridReference(double easting, double northing, int32_t digits)
 
     // Integers only, so the C formatter is locale-independent here.
     char text[32];
-    snprintf(text, sizeof(text), "%c%c %0*lld %0*lld", first, second, int(digits), (long long)groupE,
-             int(digits), (long long)groupN);
+    snprintf(text, sizeof(text), "%c%c %0*lld %0*lld", first, second, int(digits),
+             static_cast<long long>(groupE), int(digits), static_cast<long long>(groupN));
     return NString(text, -1, kNStringEncodingUTF8);
 }
 

@@ -261,10 +261,10 @@ NString NWinSystem::GetLocaleValue(const NString& key)
         return NString();
     // The user's measurement setting, read without touching the process
     // locale (numbers stay in the C locale).
-    locale_t user = newlocale(LC_MEASUREMENT_MASK, "", (locale_t)0);
-    if (user == (locale_t)0)
-        user = newlocale(LC_MEASUREMENT_MASK, "C", (locale_t)0);
-    if (user == (locale_t)0)
+    locale_t user = newlocale(LC_MEASUREMENT_MASK, "", locale_t(nullptr));
+    if (user == locale_t(nullptr))
+        user = newlocale(LC_MEASUREMENT_MASK, "C", locale_t(nullptr));
+    if (user == locale_t(nullptr))
         return NString("0");
     const char* measurement = nl_langinfo_l(_NL_MEASUREMENT_MEASUREMENT, user);
     bool metric = measurement == nullptr || measurement[0] != 2;

@@ -13,7 +13,9 @@
 // inlines the stack blur; the header is not ours.
 #include <agg_renderer_base.h>
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
 #include <agg_blur.h>
 #pragma GCC diagnostic pop
 #include <agg_conv_curve.h>
