@@ -3,8 +3,10 @@
 // the current schema (a value is bound as text, so the column's affinity makes
 // numbers of numeric text; "#" and hex digits make a blob; an empty value is
 // NULL). The store then opens the file and is asked for everything in it:
-// nothing may fault, leak or hang, whatever the rows hold.
+// nothing may fault, leak or hang, whatever the rows hold, and no track may
+// come back with more segments than its rows can account for.
 #include "CFeatureLibrary.h"
+#include "CFeatureTrack.h"
 #include "CLibraryDatabase3.h"
 #include "CLibrarySchema.h"
 #include "FuzzFolder.h"
@@ -13,6 +15,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,12 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     std::filesystem::remove(path + "-journal", ec);
 
+    const std::vector<std::string> lines =
+        SplitText(std::string(reinterpret_cast<const char*>(data), size), '\n');
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) == SQLITE_OK)
     {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (const std::string& line :
-             SplitText(std::string(reinterpret_cast<const char*>(data), size), '\n'))
+        for (const std::string& line : lines)
             InsertRow(db, SplitText(line, '|'));
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
@@ -104,6 +109,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (store.Open(NFile(path.c_str())) == kNoErr)
     {
         WalkLibraryStore(store);
+        // A row gives a track a segment, and a gap in the segment indices
+        // at most 1024 empty ones.
+        for (const auto& [id, feature] : store.GetLoadedFeatures())
+            if (const auto* track = dynamic_cast<const CFeatureTrack*>(feature))
+                if (track->GetSegments().size() > lines.size() * 1025)
+                {
+                    fprintf(stderr, "TRACK %lld OF %zu ROWS HAS %zu SEGMENTS\n", static_cast<long long>(id),
+                            lines.size(), track->GetSegments().size());
+                    abort();
+                }
         store.Close();
     }
     return 0;
