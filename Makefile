@@ -6,7 +6,7 @@ GEN     := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 CMAKE   := cmake
 CTEST   := ctest
 
-.PHONY: all deps run release test test-build test-tsan bench clean
+.PHONY: all deps run release test test-build test-tsan bench fuzz clean
 
 all: release
 
@@ -56,6 +56,22 @@ test-tsan: deps build/tsan/.configured
 	cd build/tsan && \
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	setarch $$(uname -m) -R $(CTEST) --output-on-failure --timeout 300 -j $(JOBS) -L tsan
+
+# Every fuzz target of Tests/Fuzz built with clang's libFuzzer, AddressSanitizer
+# and UndefinedBehaviorSanitizer (build/fuzz), each run for FUZZ_SECONDS from
+# its seeds, FUZZ_JOBS targets at a time; fails on any crash, leak or timeout.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS    ?= 4
+
+build/fuzz/.configured: CMakeLists.txt | deps
+	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz $(GEN) -DCMAKE_BUILD_TYPE=Debug -DTW_FUZZ=ON \
+		-DTW_TESTS=OFF -DTW_BENCH=OFF
+	@touch $@
+
+fuzz: deps build/fuzz/.configured
+	$(CMAKE) --build build/fuzz -j $(JOBS) --target TarnwickFuzzers
+	LSAN_OPTIONS=suppressions=$(CURDIR)/Tests/Fixtures/lsan.supp \
+	Tests/Fuzz/run-fuzzers.sh build/fuzz $(CURDIR)/Tests/Fixtures/Fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 bench: release
 	@for b in build/release/*Bench; do \

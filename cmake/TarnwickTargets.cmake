@@ -111,23 +111,35 @@ function(tw_tests name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# tw_fuzz_targets(DIR <dir> LINK <lib>...)
+# tw_fuzz_targets(DIR <dir> LINK <lib>... [LIBFUZZER])
 # Each .cpp of the folder defines LLVMFuzzerTestOneInput. Built with a small
 # driver that feeds it seeded random inputs and the files of
 # Tests/Fixtures/Fuzz/<target>/, and registered as a test, so every test run
-# exercises the targets under the sanitizers.
+# exercises the targets under the sanitizers. With LIBFUZZER (clang only) each
+# target is instead linked with libFuzzer into <build>/fuzz/, and they are
+# gathered under the target TarnwickFuzzers; none is registered as a test.
 function(tw_fuzz_targets)
-  cmake_parse_arguments(ARG "" "DIR" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "LIBFUZZER" "DIR" "LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${TW_ROOT}/${ARG_DIR}/*.cpp)
+  if(ARG_LIBFUZZER)
+    add_custom_target(TarnwickFuzzers)
+  endif()
   foreach(src ${sources})
     get_filename_component(target ${src} NAME_WE)
-    add_executable(${target} ${src} ${TW_ROOT}/Tests/Common/FuzzDriver.cpp)
+    if(ARG_LIBFUZZER)
+      add_executable(${target} ${src})
+      target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+      set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+      add_dependencies(TarnwickFuzzers ${target})
+    else()
+      add_executable(${target} ${src} ${TW_ROOT}/Tests/Common/FuzzDriver.cpp)
+      add_test(NAME ${target}
+        COMMAND ${target} ${TW_ROOT}/Tests/Fixtures/Fuzz/${target})
+    endif()
     target_include_directories(${target} PRIVATE ${TW_ROOT}/Tests/Common)
     target_compile_options(${target} PRIVATE ${TW_WARNINGS})
     target_link_libraries(${target} PRIVATE ${ARG_LINK})
     tw_platform_includes(${target})
-    add_test(NAME ${target}
-      COMMAND ${target} ${TW_ROOT}/Tests/Fixtures/Fuzz/${target})
   endforeach()
 endfunction()
 

@@ -7,7 +7,9 @@
 // g++ 12 reports a false use-after-free inside AGG's own pod_vector when it
 // inlines stack_blur_gray8; the header is not ours.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
 #include <agg_blur.h>
 #pragma GCC diagnostic pop
 #include <agg_conv_curve.h>
@@ -1069,7 +1071,7 @@ bool CSkRasterCanvas::DrawCachedText(const char* utf8, size_t length, double x, 
     typeface.GetGlyphRun(utf8, length, mCodePoints, mAdvances);
     double unitScale = paint.textSize / typeface.GetUnitsPerEm();
     constexpr double kPhases = CSkGlyphCache::kPhases;
-    auto split = [kPhases](double v, int& whole)
+    auto split = [](double v, int& whole)
     {
         double q = std::nearbyint(v * kPhases);
         double w = std::floor(q / kPhases);

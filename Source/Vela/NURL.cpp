@@ -20,6 +20,10 @@ public:
         // without a scheme is not guessed at.
         mIsValid =
             curl_url_set(mHandle, CURLUPART_URL, text.GetUTF8(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK;
+        // libcurl also takes "file:" and a relative path ("file:a//b"), which
+        // is no absolute URL.
+        if (mIsValid && !Get(CURLUPART_PATH).StartsWith("/"))
+            mIsValid = false;
     }
     ~StURLParts()
     {

@@ -1,10 +1,16 @@
 // A scratch folder for fuzz targets that must read their input from a file:
-// in memory where /dev/shm exists, else in /tmp; removed at exit.
+// in memory where /dev/shm exists, else in /tmp. The folder belongs to this
+// process ("tw-fuzz-<pid>-<name>-XXXXXX") and is removed at exit; a run that
+// crashed cannot do that, so every new folder first removes the folders of
+// processes that no longer exist.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <signal.h>
 #include <string>
 #include <unistd.h>
 
@@ -12,12 +18,17 @@ struct FuzzFolder
 {
     explicit FuzzFolder(const std::string& name)
     {
-        std::string memory = "/dev/shm/fuzz-" + name + "-XXXXXX";
-        std::string disk = "/tmp/fuzz-" + name + "-XXXXXX";
-        const char* made = mkdtemp(memory.data());
-        if (made == nullptr)
-            made = mkdtemp(disk.data());
-        path = made != nullptr ? made : "";
+        for (const char* base : {"/dev/shm", "/tmp"})
+        {
+            RemoveAbandoned(base);
+            std::string folder =
+                std::string(base) + "/" + kPrefix + std::to_string(getpid()) + "-" + name + "-XXXXXX";
+            if (mkdtemp(folder.data()) != nullptr)
+            {
+                path = folder;
+                break;
+            }
+        }
     }
     ~FuzzFolder()
     {
@@ -37,6 +48,23 @@ struct FuzzFolder
         const bool written = size == 0 || fwrite(data, 1, size, f) == size;
         return fclose(f) == 0 && written;
     }
+
+    // Removes the scratch folders in the base folder whose process has ended.
+    static void RemoveAbandoned(const std::string& base)
+    {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(base, ec))
+        {
+            const std::string leaf = entry.path().filename().string();
+            if (leaf.compare(0, kPrefix.size(), kPrefix) != 0)
+                continue;
+            const long pid = strtol(leaf.c_str() + kPrefix.size(), nullptr, 10);
+            if (pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+                std::filesystem::remove_all(entry.path(), ec);
+        }
+    }
+
+    static inline const std::string kPrefix = "tw-fuzz-";
 
     std::string path;
 };

@@ -37,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const CFeatureWaypoint* b = static_cast<const CFeatureWaypoint*>(again[i]);
         if (a->GetName() != b->GetName() || a->GetCoordinate() != b->GetCoordinate())
         {
-            fprintf(stderr, "ROUND TRIP CHANGED WAYPOINT %zu\n", i);
+            fprintf(stderr, "ROUND TRIP CHANGED WAYPOINT %zu: [%s] (%.7f, %.7f) became [%s] (%.7f, %.7f)\n",
+                    i, a->GetName().GetUTF8(), a->GetCoordinate().GetLatitude(),
+                    a->GetCoordinate().GetLongitude(), b->GetName().GetUTF8(),
+                    b->GetCoordinate().GetLatitude(), b->GetCoordinate().GetLongitude());
             abort();
         }
     }

@@ -3,6 +3,7 @@
 #include "NNumber.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -12,10 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!number.SetString(text))
         return 0;
     NNumber again;
-    if (!again.SetString(number.GetString()))
+    const bool read = again.SetString(number.GetString());
+    const bool nan = std::isnan(number.GetFloat64());
+    if (!read || nan != std::isnan(again.GetFloat64()) || (!nan && again.Compare(number) != 0))
+    {
+        fprintf(stderr, "NUMBER [%s] PRINTS [%s], WHICH READS AS [%s]\n", text.GetUTF8(),
+                number.GetString().GetUTF8(), read ? again.GetString().GetUTF8() : "nothing");
         abort();
-    bool nan = std::isnan(number.GetFloat64());
-    if (nan != std::isnan(again.GetFloat64()) || (!nan && again.Compare(number) != 0))
-        abort();
+    }
     return 0;
 }

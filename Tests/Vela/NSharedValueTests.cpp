@@ -48,6 +48,7 @@ TEST(NSharedValue, CopyOnWrite)
     EXPECT_EQ(c.Read(), "");
     EXPECT_EQ(a.Read(), "one");
 
-    a = a;
+    const auto& same = a;
+    a = same;
     EXPECT_EQ(a.Read(), "one");
 }

@@ -140,7 +140,8 @@ TEST(NVariant, CopiesShareOneBody)
     NVariant d(std::move(b));
     EXPECT_FALSE(b.IsValid());
     EXPECT_EQ(a.GetData()->GetRetainCount(), 2);
-    a = a;
+    const auto& same = a;
+    a = same;
     EXPECT_EQ(d.GetData()->GetRetainCount(), 2);
 }
 

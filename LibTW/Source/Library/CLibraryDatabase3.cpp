@@ -1052,22 +1052,31 @@ void CLibraryDatabase3::LoadTrack(CFeatureTrack* track, uint32_t mask, int64_t i
         return;
 
     // Segments 0 to the highest index; one without samples in the middle
-    // stays as an empty segment.
+    // stays as an empty segment. A gap wider than any saved track leaves
+    // stands for one empty segment, and a row whose index is out of order
+    // (a damaged file) joins the segment being read, so no index can make the
+    // loader allocate without end.
+    constexpr int64_t kMaxIndexGap = 1024;
     std::vector<std::vector<CTrackSample*>> samples;
+    int64_t previous = -1;
     RunId(kSelectTrackPoints, id,
           [&](const NDBResult& row)
           {
               const int64_t segment = row.GetInt64(9);
               if (segment < 0 || segment > 0x7FFFFFFF)
                   return;
-              if (samples.size() <= size_t(segment))
-                  samples.resize(size_t(segment) + 1);
+              if (segment > previous)
+              {
+                  const int64_t gap = segment - previous - 1;
+                  samples.resize(samples.size() + size_t(gap > kMaxIndexGap ? 1 : gap) + 1);
+                  previous = segment;
+              }
               CTrackSample* sample = new CTrackSample();
               sample->SetCoordinate(ReadCoordinate(row, 0));
               sample->SetVelocity(CVelocity(row.GetFloat32(3), row.GetFloat32(4), row.GetFloat32(5)));
               sample->SetAccuracy(row.GetFloat32(6), row.GetFloat32(7));
               sample->SetTime(NDate(row.GetFloat64(8)));
-              samples[size_t(segment)].push_back(sample);
+              samples.back().push_back(sample);
           });
     std::vector<CTrackSegment*> segments;
     segments.reserve(samples.size());

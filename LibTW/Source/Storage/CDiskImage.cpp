@@ -57,7 +57,8 @@ NString CDiskImage::GetItemName(const NString& path)
 
 bool CDiskImage::IsSafeItemPath(const NString& path)
 {
-    if (path.IsEmpty() || path.StartsWith(kSeparator) || path.Contains("\\"))
+    // A path ending in the separator has no name to be copied under.
+    if (path.IsEmpty() || path.StartsWith(kSeparator) || path.EndsWith(kSeparator) || path.Contains("\\"))
         return false;
     for (const NString& component : path.Split(kSeparator))
         if (component.IsEmpty() || component == "." || component == "..")

@@ -400,7 +400,8 @@ bool CUnitConverter::ParseAngle(const NString& input, double& degrees)
         }
         double value = 0.0;
         const auto result = std::from_chars(p, end, value);
-        if (result.ec != std::errc())
+        // from_chars also reads "inf" and "nan", which are no angle.
+        if (result.ec != std::errc() || !std::isfinite(value))
         {
             p = start;
             break;

@@ -313,7 +313,12 @@ bool NWinTimeZone::ParseTZif(const NData& data, NWinTimeZoneRule& rule)
     if (type >= counts.type)
         return false;
     const uint8_t* info = block + counts.time * timeSize + counts.time + type * 6;
+    // A time type's offset from UT is never -2^31 and lies within about a
+    // day of UT (RFC 8536); any other value is no zone's.
+    const int32_t offset = int32_t(GetBE32(info));
+    if (offset < -89999 || offset > 93599)
+        return false;
     rule = NWinTimeZoneRule();
-    rule.standardOffset = int32_t(GetBE32(info));
+    rule.standardOffset = offset;
     return true;
 }

@@ -44,7 +44,7 @@ protected:
     void SetUp() override { NMainLoop::SetManualClock(kStart); }
     void TearDown() override { NMainLoop::ClearManualClock(); }
 
-    void Setup(CCache& cache, Recorder& recorder, int32_t maxCost = 100, double interval = 10.0)
+    void Prepare(CCache& cache, Recorder& recorder, int32_t maxCost = 100, double interval = 10.0)
     {
         cache.SetClock(NTimeUtilities::GetUpTime);
         cache.SetMaxCost(maxCost);
@@ -82,7 +82,7 @@ TEST_F(CCacheTest, TimerRunsWhileEntriesExist)
 {
     Recorder recorder;
     CCache cache;
-    Setup(cache, recorder);
+    Prepare(cache, recorder);
     EXPECT_FALSE(cache.IsPurgeTimerActive());
     Insert(cache, 1, 10);
     Insert(cache, 2, 10);
@@ -102,7 +102,7 @@ TEST_F(CCacheTest, PurgeEvictsOldestFirstDownToHalf)
 {
     Recorder recorder;
     CCache cache;
-    Setup(cache, recorder, 100);
+    Prepare(cache, recorder, 100);
     for (int n = 1; n <= 6; n++)
     {
         Insert(cache, n, 20);
@@ -141,7 +141,7 @@ TEST_F(CCacheTest, EntriesInUseOrRecentOrRefusedStay)
 {
     Recorder recorder;
     CCache cache;
-    Setup(cache, recorder, 10);
+    Prepare(cache, recorder, 10);
     Insert(cache, 1, 20);
     Insert(cache, 2, 20);
     cache.LockRead();
@@ -172,7 +172,7 @@ TEST_F(CCacheTest, TimerPurgesInTheBackground)
 {
     Recorder recorder;
     CCache cache;
-    Setup(cache, recorder, 10, 10.0);
+    Prepare(cache, recorder, 10, 10.0);
     Insert(cache, 1, 20);
     Insert(cache, 2, 20);
     NMainLoop::RunFor(25.0);
@@ -186,7 +186,7 @@ TEST_F(CCacheTest, ReplacingAndRemovingAllKeepTheCostRight)
     Recorder recorder;
     {
         CCache cache;
-        Setup(cache, recorder, 1000);
+        Prepare(cache, recorder, 1000);
         Insert(cache, 1, 30);
         cache.Lock();
         cache.Insert(Key(1), Object(11), 50);
@@ -213,7 +213,7 @@ TEST_F(CCacheTest, ConcurrentLookups)
 {
     Recorder recorder;
     CCache cache;
-    Setup(cache, recorder, 1 << 30);
+    Prepare(cache, recorder, 1 << 30);
     for (int n = 0; n < 64; n++)
         Insert(cache, n, 1);
     std::vector<std::thread> threads;
