@@ -70,8 +70,19 @@ void NXMLParser::Stop()
 
 bool NXMLParser::SetUp(const char* encoding)
 {
+    // A parser keeps the namespace mode it was made with.
+    bool namespaces = (mOptions & kNXMLParserNamespaces) != 0;
+    if (mParser != nullptr && namespaces != mNamespaces)
+    {
+        XML_ParserFree(Expat(mParser));
+        mParser = nullptr;
+    }
     if (mParser == nullptr)
-        mParser = XML_ParserCreate(encoding);
+    {
+        mParser = namespaces ? XML_ParserCreateNS(encoding, kNXMLParserNamespaceSeparator)
+                             : XML_ParserCreate(encoding);
+        mNamespaces = namespaces;
+    }
     else if (!XML_ParserReset(Expat(mParser), encoding))
         return false;
     if (mParser == nullptr)
@@ -144,23 +155,34 @@ NStatus NXMLParser::ParseBytes(const uint8_t* bytes, size_t size, const char* en
     return err;
 }
 
-const NString& NXMLParser::GetName(const char* name)
+std::string_view NXMLParser::GetLocalName(std::string_view name)
+{
+    size_t separator = name.rfind(kNXMLParserNamespaceSeparator);
+    return separator == std::string_view::npos ? name : name.substr(separator + 1);
+}
+
+std::string_view NXMLParser::GetNamespace(std::string_view name)
+{
+    size_t separator = name.rfind(kNXMLParserNamespaceSeparator);
+    return separator == std::string_view::npos ? std::string_view() : name.substr(0, separator);
+}
+
+const NString& NXMLParser::GetName(std::string_view name)
 {
     // The names last seen, in a small table in front of the map: most
     // documents use a handful of names over and over.
-    size_t length = strlen(name);
+    size_t length = name.size();
     size_t slot = length == 0 ? 0
                               : (length * 7 + size_t(static_cast<unsigned char>(name[0])) * 3 +
                                  size_t(static_cast<unsigned char>(name[length - 1]))) %
                                     mRecentNames.size();
     const NameEntry* recent = mRecentNames[slot];
-    if (recent != nullptr && recent->first.size() == length &&
-        memcmp(recent->first.data(), name, length) == 0)
+    if (recent != nullptr && recent->first == name)
         return recent->second;
 
     // Bounded, so a document of endless distinct names cannot grow it.
     constexpr size_t kMaxNames = 4096;
-    mNameKey.assign(name, length);
+    mNameKey.assign(name.data(), length);
     auto found = mNames.find(mNameKey);
     if (found == mNames.end())
     {
@@ -186,7 +208,7 @@ bool NXMLParser::FlushText()
     }
     if (mRaw != nullptr)
     {
-        bool ok = mRaw->Text(mPending.data(), mPending.size(), mInCData);
+        bool ok = mRaw->Text(mPending, mInCData);
         mPending.clear();
         return ok;
     }
@@ -237,11 +259,7 @@ void NXMLParser::OnStartElement(void* user, const char* name, const char** attri
     }
     if (self->mRaw != nullptr)
     {
-        // Copies of the names: making a new one may drop older ones.
-        self->mRawNames.clear();
-        for (const char** pair = attributes; pair != nullptr && pair[0] != nullptr; pair += 2)
-            self->mRawNames.push_back(self->GetName(pair[0]));
-        if (!self->mRaw->StartElement(self->GetName(name), attributes, self->mRawNames.data()))
+        if (!self->mRaw->StartElement(name, attributes))
             self->Stop();
         return;
     }
@@ -260,7 +278,7 @@ void NXMLParser::OnEndElement(void* user, const char* name)
     self->mDepth--;
     if (self->mRaw != nullptr)
     {
-        if (!self->FlushText() || !self->mRaw->EndElement())
+        if (!self->FlushText() || !self->mRaw->EndElement(name))
             self->Stop();
         return;
     }
