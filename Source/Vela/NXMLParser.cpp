@@ -1,15 +1,15 @@
 #include "NXMLParser.h"
 
 #include "NFile.h"
-#include "NFileUtilities.h"
 
 #include <cstring>
 #include <expat.h>
 
 namespace
 {
-// Bytes handed to expat at a time.
+// Bytes handed to expat at a time, and read from a file at a time.
 constexpr size_t kChunkSize = 10240;
+constexpr size_t kFileChunkSize = 256 * 1024;
 
 inline XML_Parser Expat(void* parser) { return static_cast<XML_Parser>(parser); }
 
@@ -57,7 +57,29 @@ NStatus NXMLParser::Parse(const NString& text)
     return ParseBytes(reinterpret_cast<const uint8_t*>(bytes), size, "UTF-8");
 }
 
-NStatus NXMLParser::Parse(const NFile& file) { return Parse(NFileUtilities::GetFileData(file)); }
+NStatus NXMLParser::Parse(const NFile& file)
+{
+    // Read in pieces, so a large document is never held whole.
+    NFile reader(file.GetPath());
+    int64_t size = reader.GetSize();
+    if (size <= 0 || reader.Open(kNFilePermissionRead, false) != kNoErr)
+        return ParseBytes(nullptr, 0, nullptr);
+    std::vector<uint8_t> buffer(kFileChunkSize);
+    NStatus status = ParseChunks(
+        [&](const uint8_t*& bytes, size_t& count)
+        {
+            // The end of the file, or a failed read, ends the document:
+            // expat then finds it incomplete.
+            int64_t done = 0;
+            reader.Read(int64_t(buffer.size()), buffer.data(), done, 0, kNFileOriginCurrent);
+            bytes = buffer.data();
+            count = done > 0 ? size_t(done) : 0;
+            return true;
+        },
+        size_t(size), nullptr);
+    reader.Close();
+    return status;
+}
 
 void NXMLParser::Stop()
 {
@@ -109,6 +131,20 @@ bool NXMLParser::SetUp(const char* encoding)
 
 NStatus NXMLParser::ParseBytes(const uint8_t* bytes, size_t size, const char* encoding)
 {
+    bool given = false;
+    return ParseChunks(
+        [&](const uint8_t*& chunk, size_t& count)
+        {
+            chunk = bytes;
+            count = given ? 0 : size;
+            given = true;
+            return true;
+        },
+        size, encoding);
+}
+
+NStatus NXMLParser::ParseChunks(const ChunkSource& next, size_t total, const char* encoding)
+{
     if (!SetUp(encoding))
         return kNErrMemory;
 
@@ -116,32 +152,42 @@ NStatus NXMLParser::ParseBytes(const uint8_t* bytes, size_t size, const char* en
     if (!mStarted)
         err = BeginProgress(0.0f);
 
-    if (err == kNoErr)
+    XML_Parser parser = Expat(mParser);
+    auto feed = [&](const char* start, size_t count, bool isFinal)
     {
-        XML_Parser parser = Expat(mParser);
-        size_t done = 0;
-        do
+        switch (XML_Parse(parser, start, int(count), isFinal ? XML_TRUE : XML_FALSE))
         {
-            size_t chunk = std::min(kChunkSize, size - done);
-            bool isFinal = done + chunk == size;
+        case XML_STATUS_OK:
+            return kNoErr;
+        case XML_STATUS_ERROR:
+        case XML_STATUS_SUSPENDED:
+            return kNErrMalformed;
+        default:
+            return kNErrParam;
+        }
+    };
+    size_t done = 0;
+    while (err == kNoErr)
+    {
+        const uint8_t* bytes = nullptr;
+        size_t size = 0;
+        if (!next(bytes, size))
+            err = kNErrMalformed;
+        else if (size == 0)
+        {
+            // The end: expat checks that the document is complete.
             static const char empty[1] = {0};
-            const char* start = chunk != 0 ? reinterpret_cast<const char*>(bytes + done) : empty;
-            switch (XML_Parse(parser, start, int(chunk), isFinal ? XML_TRUE : XML_FALSE))
-            {
-            case XML_STATUS_OK:
-                break;
-            case XML_STATUS_ERROR:
-            case XML_STATUS_SUSPENDED:
-                err = kNErrMalformed;
-                break;
-            default:
-                err = kNErrParam;
-                break;
-            }
+            err = feed(empty, 0, true);
+            break;
+        }
+        for (size_t offset = 0; err == kNoErr && offset < size; offset += kChunkSize)
+        {
+            size_t chunk = std::min(kChunkSize, size - offset);
+            err = feed(reinterpret_cast<const char*>(bytes + offset), chunk, false);
             done += chunk;
-            if (err == kNoErr && size != 0)
-                err = UpdateProgress(float(double(done) / double(size)));
-        } while (err == kNoErr && done < size);
+            if (err == kNoErr && total != 0)
+                err = UpdateProgress(float(double(std::min(done, total)) / double(total)));
+        }
     }
 
     mStarted = true;

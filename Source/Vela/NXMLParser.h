@@ -87,7 +87,8 @@ public:
     // expat cannot be set up, or a progress function's non-zero result.
     // Bytes are decoded as the document declares (byte-order mark or XML
     // declaration); text is parsed as UTF-8 whatever its declaration says.
-    // An unreadable file parses as empty, so it fails as malformed.
+    // A file is read in pieces; an unreadable file parses as empty, so it
+    // fails as malformed.
     NStatus Parse(const NData& data);
     NStatus Parse(const NString& text);
     NStatus Parse(const NFile& file);
@@ -128,7 +129,12 @@ protected:
     virtual bool Text(const NString& text, bool isCData);
 
 private:
+    // Gives the next bytes of the document (none at its end); false when
+    // they cannot be read.
+    using ChunkSource = std::function<bool(const uint8_t*& bytes, size_t& size)>;
+
     NStatus ParseBytes(const uint8_t* bytes, size_t size, const char* encoding);
+    NStatus ParseChunks(const ChunkSource& next, size_t total, const char* encoding);
     bool SetUp(const char* encoding);
     bool FlushText();
 

@@ -1,6 +1,7 @@
 #include "NXMLEncoder.h"
 #include "NXMLNode.h"
 #include "NXMLParser.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -572,4 +573,49 @@ TEST(NXMLParser, NamespaceProcessingIsOptIn)
     EXPECT_EQ(handled.Parse(data), kNoErr);
     ASSERT_EQ(names.size(), 4u);
     EXPECT_EQ(names[2], "urn:g wpt");
+}
+
+TEST(NXMLParser, FilesAreReadInPiecesAsTheirBytesWouldBe)
+{
+    // Larger than a piece read, in Latin-1 by its declaration, with text and
+    // an element straddling the pieces.
+    std::string document = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>";
+    while (document.size() < 700000)
+        document += "<p a=\"\xE9\">caf\xE9 &amp; t\xE9</p>";
+    document += "</r>";
+    TempFolder folder;
+    folder.Write("big.xml", document);
+    folder.Write("cut.xml", document.substr(0, 300000));
+
+    auto run = [](NXMLParser& parser, const auto& input, std::vector<std::string>& events)
+    {
+        RawLog log;
+        parser.SetRawReceiver(&log);
+        NStatus status = parser.Parse(input);
+        events = log.events;
+        return status;
+    };
+    NXMLParser parser;
+    std::vector<float> progress;
+    parser.SetProgressFunction(
+        [&](NProgressState state, float value)
+        {
+            if (state == kNProgressUpdate)
+                progress.push_back(value);
+            return 0;
+        });
+    std::vector<std::string> fromFile, fromData;
+    EXPECT_EQ(run(parser, folder.File("big.xml"), fromFile), kNoErr);
+    // Reported (as often as the throttle lets through) by the bytes read.
+    ASSERT_FALSE(progress.empty());
+    for (size_t n = 0; n < progress.size(); n++)
+        EXPECT_TRUE(progress[n] > 0.0f && progress[n] <= 1.0f && (n == 0 || progress[n] >= progress[n - 1]));
+    EXPECT_EQ(run(parser, NData(NIndex(document.size()), document.data()), fromData), kNoErr);
+    EXPECT_EQ(fromFile, fromData);
+    EXPECT_EQ(fromFile[1], "<p a=\xC3\xA9");
+    EXPECT_EQ(fromFile[2], "text|caf\xC3\xA9 & t\xC3\xA9");
+
+    EXPECT_EQ(run(parser, folder.File("cut.xml"), fromFile), kNErrMalformed);
+    EXPECT_EQ(run(parser, folder.File("missing.xml"), fromFile), kNErrMalformed);
+    EXPECT_TRUE(fromFile.empty());
 }

@@ -616,21 +616,24 @@ CFeatureRoute* MakeRoute(const CGPXReader::Route& record, const PositionMap& pos
     return route;
 }
 
-CFeatureTrack* MakeTrack(const CGPXReader::Track& record)
+// Uses up the record's points: each is freed once it is a sample.
+CFeatureTrack* MakeTrack(CGPXReader::Track& record)
 {
     std::vector<CTrackSegment*> segments;
-    for (const std::vector<CGPXReader::TrackPoint>& points : record.segments)
+    for (std::deque<CGPXReader::TrackPoint>& points : record.segments)
     {
         if (points.empty())
             continue;
         std::vector<CTrackSample*> samples;
         samples.reserve(points.size());
-        for (const CGPXReader::TrackPoint& point : points)
+        while (!points.empty())
         {
+            const CGPXReader::TrackPoint& point = points.front();
             CTrackSample* sample = new CTrackSample();
             sample->SetCoordinate(CCoordinate(point.latitude, point.longitude, point.altitude));
             sample->SetTime(NDate(point.time));
             samples.push_back(sample);
+            points.pop_front();
         }
         CTrackSegment* segment = new CTrackSegment();
         segment->SetSamples(samples);
@@ -662,6 +665,19 @@ std::shared_ptr<CGPXReader> CEncoderGPX::ReadDocument(const NData& data, NStatus
     return records;
 }
 
+NStatus CEncoderGPX::DecodeFile(const NFile& file, std::vector<CFeature*>& features)
+{
+    BeginProgress(0.0f);
+    SetProgressRange(0.0f, 0.5f);
+    auto records = std::make_shared<CGPXReader>();
+    NStatus status = records->Read(file, [this](NProgressState state, float value)
+                                   { return RelayProgress(state, value); });
+    if (status == kNoErr)
+        status = MakeFeatures(*records, features);
+    EndProgress(1.0f);
+    return status;
+}
+
 bool CEncoderGPX::CanDecode(const NData& data)
 {
     BeginProgress(0.0f);
@@ -687,18 +703,26 @@ NStatus CEncoderGPX::Decode(const NData& data, std::vector<CFeature*>& features)
         return status != kNoErr ? status : kNErrMalformed;
     }
 
+    status = MakeFeatures(*records, features);
+    EndProgress(1.0f);
+    return status;
+}
+
+NStatus CEncoderGPX::MakeFeatures(CGPXReader& records, std::vector<CFeature*>& features)
+{
+    NStatus status = kNoErr;
     SetProgressRange(0.5f, 0.5f);
-    int32_t total = int32_t(records->waypoints.size() + records->routes.size() + records->tracks.size());
+    int32_t total = int32_t(records.waypoints.size() + records.routes.size() + records.tracks.size());
     int32_t done = 0;
     PositionMap positions;
-    for (const CGPXReader::Point& point : records->waypoints)
+    for (const CGPXReader::Point& point : records.waypoints)
     {
         if (status != kNoErr)
             break;
         features.push_back(MakeWaypoint(point, positions));
         status = UpdateProgress(++done, total);
     }
-    for (const CGPXReader::Route& route : records->routes)
+    for (const CGPXReader::Route& route : records.routes)
     {
         if (status != kNoErr)
             break;
@@ -706,18 +730,14 @@ NStatus CEncoderGPX::Decode(const NData& data, std::vector<CFeature*>& features)
             features.push_back(made);
         status = UpdateProgress(++done, total);
     }
-    for (CGPXReader::Track& track : records->tracks)
+    for (CGPXReader::Track& track : records.tracks)
     {
         if (status != kNoErr)
             break;
         if (CFeatureTrack* made = MakeTrack(track))
             features.push_back(made);
-        // What a track was read into is not needed again.
-        track.segments.clear();
-        track.segments.shrink_to_fit();
         status = UpdateProgress(++done, total);
     }
 
-    EndProgress(1.0f);
     return status;
 }

@@ -18,6 +18,7 @@
 #include "CFeatureEncoder.h"
 #include "NDate.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@ public:
     bool CanDecode(const NData& data) override;
     NStatus Encode(NData& output, const std::vector<CLibraryObject*>& objects) override;
     NStatus Decode(const NData& data, std::vector<CFeature*>& features) override;
+    // Reads the file in pieces, so a large track is never held whole.
+    NStatus DecodeFile(const NFile& file, std::vector<CFeature*>& features) override;
 
     // The waypoint type of a symbol name (any case), or the default.
     static int32_t GetSymbolType(const NString& name, int32_t defaultType);
@@ -56,4 +59,7 @@ public:
 private:
     // The records of the data, or null with the reader's status.
     std::shared_ptr<CGPXReader> ReadDocument(const NData& data, NStatus& status);
+    // Features of the records, the second half of the progress; uses up the
+    // track points.
+    NStatus MakeFeatures(CGPXReader& records, std::vector<CFeature*>& features);
 };

@@ -72,6 +72,8 @@ uint64_t CFeatureEncoder::GetConstructedCount() { return gConstructed.load(std::
 
 int64_t CFeatureEncoder::GetLiveCount() { return gLive.load(std::memory_order_relaxed); }
 
+NStatus CFeatureEncoder::DecodeFile(const NFile&, std::vector<CFeature*>&) { return kNErrNotSupported; }
+
 // Factories -------------------------------------------------------------------
 
 CFeatureEncoder* CFeatureEncoder::CreateDecoder(const NData& data)
@@ -411,7 +413,23 @@ NStatus CFeatureEncoder::StreamObjects(NData& output, const std::vector<CLibrary
 std::vector<CFeature*> DecodeFeaturesFromFile(const NFile& file, NStatus* status)
 {
     std::vector<CFeature*> features;
-    NStatus result = kNoErr;
+    NStatus result = kNErrNotSupported;
+    for (EncoderMaker make : GetEncoderMakers())
+    {
+        std::unique_ptr<CFeatureEncoder> encoder(make());
+        result = encoder->DecodeFile(file, features);
+        if (result == kNoErr)
+            break;
+        DeleteObjects(features);
+    }
+    if (result == kNoErr)
+    {
+        if (status != nullptr)
+            *status = result;
+        return features;
+    }
+
+    result = kNoErr;
     NData data = NFileUtilities::GetFileData(file);
     if (data.GetSize() == 0)
         result = file.Exists() ? kNErrNotSupported : kNErrNotFound;

@@ -52,6 +52,11 @@ public:
     // not in the format, or the progress function's non-zero result.
     virtual NStatus Decode(const NData& data, std::vector<CFeature*>& features) = 0;
 
+    // For an encoder that reads a file as a stream, without holding it
+    // whole: as Decode of the file's bytes (the features appended, or none
+    // kept on failure). -14 (the default) when the encoder reads no streams.
+    virtual NStatus DecodeFile(const NFile& file, std::vector<CFeature*>& features);
+
     // Factories; the caller owns (and deletes) what they return.
     // The first encoder whose CanDecode accepts the data, or null. Every
     // encoder that refused is deleted before the next is tried.
@@ -226,8 +231,10 @@ private:
     NData mParsedData; // holds the bytes, so they cannot change under what was parsed
 };
 
-// Reads the whole file and decodes it with the first encoder that accepts
-// the data. The features decoded (the caller owns them), or none: status -13
-// for a file that cannot be read, -14 when no encoder accepts the data, or
-// the decoder's failure, in which case nothing read is kept.
+// Decodes the file with the first encoder that accepts it: those that read
+// files as streams (GPX, first in the probe order) try the file first, then
+// the whole file is read and probed. The features decoded (the caller owns
+// them), or none: status -13 for a file that cannot be read, -14 when no
+// encoder accepts the data, or the decoder's failure, in which case nothing
+// read is kept.
 std::vector<CFeature*> DecodeFeaturesFromFile(const NFile& file, NStatus* status = nullptr);

@@ -2,6 +2,7 @@
 
 #include "CFeatureEncoder.h"
 #include "NDebug.h"
+#include "NFile.h"
 #include "NXMLParser.h"
 
 #include <charconv>
@@ -91,6 +92,8 @@ public:
     explicit Collector(CGPXReader& reader) : mReader(reader) {}
 
     bool HasRoot() const { return mHasRoot; }
+    // True when the top-level element was seen and is not the format's.
+    bool WasRefused() const { return !mStack.empty() && !mHasRoot; }
 
     bool StartElement(std::string_view qualified, const char* const* attributes) override
     {
@@ -99,8 +102,9 @@ public:
             mRootNamespace.assign(NXMLParser::GetNamespace(qualified));
             std::string_view name;
             mHasRoot = IsGPX(qualified, name) && name == "gpx"sv;
-            Push(mHasRoot ? Context::Gpx : Context::Ignored);
-            return true;
+            Push(Context::Gpx);
+            // Another format: nothing more to read.
+            return mHasRoot;
         }
 
         Context parent = mStack.back().context;
@@ -461,7 +465,7 @@ NDate CGPXReader::ParseTime(const char* p, const char* end)
     return NDate(time);
 }
 
-NStatus CGPXReader::Read(const NData& data, const NProgressFunction& progress)
+template <class Input> NStatus CGPXReader::ReadInput(const Input& input, const NProgressFunction& progress)
 {
     // Names in namespaces first; a document whose prefixes are not declared
     // fails that way and is read again by its names as written.
@@ -479,9 +483,9 @@ NStatus CGPXReader::Read(const NData& data, const NProgressFunction& progress)
         parser.SetOptions(namespaces ? kNXMLParserNamespaces : 0);
         parser.SetProgressFunction(progress);
         parser.SetRawReceiver(&collector);
-        status = parser.Parse(data);
+        status = parser.Parse(input);
         hasRoot = collector.HasRoot();
-        if (status != kNErrMalformed)
+        if (status != kNErrMalformed || collector.WasRefused())
             break;
     }
     if (status == kNoErr && !hasRoot)
@@ -496,4 +500,14 @@ NStatus CGPXReader::Read(const NData& data, const NProgressFunction& progress)
         NDebug::Get().LogFormat(__FILE__, __LINE__, "GPX: %zu points refused for impossible positions in all",
                                 refused);
     return status;
+}
+
+NStatus CGPXReader::Read(const NData& data, const NProgressFunction& progress)
+{
+    return ReadInput(data, progress);
+}
+
+NStatus CGPXReader::Read(const NFile& file, const NProgressFunction& progress)
+{
+    return ReadInput(file, progress);
 }

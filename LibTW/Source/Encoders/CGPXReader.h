@@ -28,8 +28,11 @@
 #include "NProgressable.h"
 #include "NTypes.h"
 
+#include <deque>
 #include <string>
 #include <vector>
+
+class NFile;
 
 class CGPXReader
 {
@@ -66,13 +69,17 @@ public:
     struct Track
     {
         Texts texts;
-        std::vector<std::vector<TrackPoint>> segments;
+        // In blocks, so a long segment never moves and its points can be
+        // freed from the front as they are used.
+        std::vector<std::deque<TrackPoint>> segments;
     };
 
-    // Parses the data: 0; the parser's status for data that is not
-    // well-formed (or a progress function's non-zero result); -10 when the
-    // top-level element is not "gpx".
+    // Parses the data, or the file read in pieces: 0; the parser's status
+    // for data that is not well-formed (or a progress function's non-zero
+    // result); -10 when the top-level element is not "gpx" (the parse stops
+    // there).
     NStatus Read(const NData& data, const NProgressFunction& progress = {});
+    NStatus Read(const NFile& file, const NProgressFunction& progress = {});
 
     // A GPX time ("2009-06-01T10:20:30.5+02:00", "...Z", or no zone for UTC)
     // as a date; an invalid date (0) when the text is not such a time.
@@ -85,4 +92,7 @@ public:
     std::vector<Point> waypoints;
     std::vector<Route> routes;
     std::vector<Track> tracks;
+
+private:
+    template <class Input> NStatus ReadInput(const Input& input, const NProgressFunction& progress);
 };

@@ -824,7 +824,8 @@ TEST(CEncoderGPX, PrefixesBoundToTheGPXNamespaceReadAsUnprefixed)
     ASSERT_NE(waypoint, nullptr);
     EXPECT_EQ(waypoint->GetCoordinate().GetLongitude(), 2.0);
     EXPECT_TRUE(CEncoderGPX().CanDecode(ReadFixture("prefixed.gpx")));
-    EXPECT_FALSE(CEncoderGPX().CanDecode(MakeData("<k:gpx xmlns:k=\"urn:x\"><k:wpt/></k:gpx")));
+    EXPECT_FALSE(
+        CEncoderGPX().CanDecode(MakeData("<kml xmlns=\"http://www.opengis.net/kml/2.2\"><gpx/></kml>")));
 }
 
 TEST(CEncoderGPX, RoutePointsAtAWaypointOfAnotherNameKeepTheirOwnData)
@@ -888,4 +889,42 @@ TEST(CEncoderGPX, RoutePointsAtAWaypointOfAnotherNameKeepTheirOwnData)
     }
     EXPECT_EQ(ours[0]["Name"], "MLTRNG");
     EXPECT_EQ(ours[2]["Name"], "MLTRN1");
+}
+
+TEST(CEncoderGPX, FilesImportAsTheirBytesDo)
+{
+    // Larger than a piece the parser reads from a file.
+    std::string text = kHeader + "    <wpt lat=\"1.5\" lon=\"2.5\"><name>W</name></wpt>\n"
+                                 "    <rte><rtept lat=\"1.5\" lon=\"2.5\"><name>W</name></rtept>"
+                                 "<rtept lat=\"1.6\" lon=\"2.6\"/></rte>\n    <trk><trkseg>\n";
+    for (int n = 0; n < 6000; n++)
+        text += "<trkpt lat=\"" + std::to_string(10.0 + n * 1e-5) + "\" lon=\"" +
+                std::to_string(20.0 - n * 1e-5) + "\"><ele>" + std::to_string(n % 300) +
+                "</ele><time>2015-05-05T10:" + std::to_string(10 + n / 600) + ":" +
+                std::to_string(10 + (n / 10) % 50) + "." + std::to_string(n % 10) + "Z</time></trkpt>\n";
+    text += "    </trkseg></trk>\n</gpx>\n";
+    TempFolder folder;
+    folder.Write("big.gpx", text);
+
+    NStatus status = 1;
+    std::vector<CFeature*> fromFile = DecodeFeaturesFromFile(NFile((folder / "big.gpx").c_str()), &status);
+    EXPECT_EQ(status, kNoErr);
+    Decoded fromData;
+    Decode(MakeData(text), fromData);
+    ASSERT_EQ(fromData.status, kNoErr);
+    ASSERT_EQ(fromFile.size(), 3u);
+    EXPECT_EQ(static_cast<CFeatureTrack*>(fromFile[2])->GetSamples().size(), 6000u);
+    EXPECT_EQ(static_cast<CFeatureRoute*>(fromFile[1])->GetRoutePoints()[0]->GetWaypoint(), fromFile[0]);
+    std::vector<CLibraryObject*> a(fromFile.begin(), fromFile.end());
+    std::vector<CLibraryObject*> b(fromData.features.begin(), fromData.features.end());
+    EXPECT_EQ(Encode(a), Encode(b));
+    DeleteObjects(fromFile);
+
+    // Prefixed documents take the same road.
+    std::vector<CFeature*> prefixed =
+        DecodeFeaturesFromFile(NFile((kFixtures + "prefixed.gpx").c_str()), &status);
+    EXPECT_EQ(status, kNoErr);
+    ASSERT_EQ(prefixed.size(), 1u);
+    EXPECT_EQ(prefixed[0]->GetName(), NString("Hidden"));
+    DeleteObjects(prefixed);
 }
