@@ -56,7 +56,7 @@ bool IsXMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'
 const char* FindAttribute(const char* const* attributes, std::string_view name)
 {
     for (const char* const* pair = attributes; pair != nullptr && pair[0] != nullptr; pair += 2)
-        if (pair[0] == name)
+        if (strncmp(pair[0], name.data(), name.size()) == 0 && pair[0][name.size()] == 0)
             return pair[1];
     return nullptr;
 }
@@ -379,6 +379,34 @@ bool ReadChar(const char*& p, const char* end, char c)
     return true;
 }
 
+// "yyyy-MM-ddTHH:mm:" exactly, moving past it; false (nothing moved)
+// for any other text.
+bool ReadFixedLayout(const char*& p, const char* end, int32_t& year, int32_t& month, int32_t& day,
+                     int32_t& hour, int32_t& minute)
+{
+    static constexpr char kLayout[] = "dddd-dd-ddTdd:dd:";
+    constexpr size_t kSize = sizeof(kLayout) - 1;
+    if (size_t(end - p) < kSize)
+        return false;
+    for (size_t n = 0; n < kSize; n++)
+        if (kLayout[n] == 'd' ? (p[n] < '0' || p[n] > '9') : p[n] != kLayout[n])
+            return false;
+    auto digits = [&](size_t at, size_t count)
+    {
+        int32_t value = 0;
+        for (size_t n = at; n < at + count; n++)
+            value = value * 10 + (p[n] - '0');
+        return value;
+    };
+    year = digits(0, 4);
+    month = digits(5, 2);
+    day = digits(8, 2);
+    hour = digits(11, 2);
+    minute = digits(14, 2);
+    p += kSize;
+    return true;
+}
+
 // Two digits.
 bool ReadTwoDigits(const char*& p, const char* end, int32_t& value)
 {
@@ -398,11 +426,14 @@ NDate CGPXReader::ParseTime(const char* p, const char* end)
     while (end > p && IsXMLSpace(end[-1]))
         end--;
 
+    // The usual layout "yyyy-MM-ddTHH:mm:" is read digit by digit; any
+    // other goes through the general reading.
     int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
-    if (!ReadInteger(p, end, year) || !ReadChar(p, end, '-') || !ReadInteger(p, end, month) ||
-        !ReadChar(p, end, '-') || !ReadInteger(p, end, day) || !ReadChar(p, end, 'T') ||
-        !ReadInteger(p, end, hour) || !ReadChar(p, end, ':') || !ReadInteger(p, end, minute) ||
-        !ReadChar(p, end, ':'))
+    if (!ReadFixedLayout(p, end, year, month, day, hour, minute) &&
+        (!ReadInteger(p, end, year) || !ReadChar(p, end, '-') || !ReadInteger(p, end, month) ||
+         !ReadChar(p, end, '-') || !ReadInteger(p, end, day) || !ReadChar(p, end, 'T') ||
+         !ReadInteger(p, end, hour) || !ReadChar(p, end, ':') || !ReadInteger(p, end, minute) ||
+         !ReadChar(p, end, ':')))
         return invalid;
     const char* number = p;
     while (p < end && ((*p >= '0' && *p <= '9') || *p == '.'))
