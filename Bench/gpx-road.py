@@ -7,7 +7,8 @@ then runs, interleaved and in a rotating order, for each of --runs rounds:
   decode    GPXRoad decode FILE             (read the file into features)
   roundtrip GPXRoad roundtrip FILE OUT      (read, encode as GPX, write OUT)
 Each run's wall time is taken around the process and its peak resident memory
-from /usr/bin/time. Prints the medians and the ratios to gpsbabel.
+from /usr/bin/time. Prints the medians and the ratios to gpsbabel. Several
+builds can be compared in the same run: --tool NAME=PATH, given again for each.
 
   Bench/gpx-road.py --tool build/release/GPXRoad [--points N] [--runs N]
 """
@@ -59,7 +60,8 @@ def run(command, folder):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--tool", required=True, help="the GPXRoad executable of a release build")
+    parser.add_argument("--tool", required=True, action="append",
+                        help="the GPXRoad executable of a release build, or NAME=PATH")
     parser.add_argument("--points", type=int, default=1000000)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--gpsbabel", default="gpsbabel")
@@ -74,11 +76,14 @@ def main():
         track = os.path.join(folder, "track.gpx")
         write_track(track, args.points)
         out = os.path.join(folder, "out.gpx")
-        commands = {
-            "gpsbabel": [args.gpsbabel, "-i", "gpx", "-f", track, "-o", "gpx", "-F", "/dev/null"],
-            "decode": [args.tool, "decode", track],
-            "roundtrip": [args.tool, "roundtrip", track, out],
-        }
+        commands = {"gpsbabel": [args.gpsbabel, "-i", "gpx", "-f", track, "-o", "gpx", "-F", "/dev/null"]}
+        labels = []
+        for tool in args.tool:
+            label, _, path = tool.rpartition("=")
+            prefix = label + " " if label else ""
+            labels.append(prefix)
+            commands[prefix + "decode"] = [path, "decode", track]
+            commands[prefix + "roundtrip"] = [path, "roundtrip", track, out]
         names = list(commands)
         results = {name: [] for name in names}
         for round_ in range(args.runs):
@@ -96,12 +101,13 @@ def main():
             t = statistics.median(r[0] for r in results[name])
             m = statistics.median(r[1] for r in results[name])
             medians[name] = (t, m)
-            print("%-10s %8.3f s %9.1f MiB   runs: %s" % (name, t, m / 1024.0,
+            print("%-20s %8.3f s %9.1f MiB   runs: %s" % (name, t, m / 1024.0,
                   " ".join("%.3f" % r[0] for r in results[name])))
         base_t, base_m = medians["gpsbabel"]
-        for name in ("decode", "roundtrip"):
-            t, m = medians[name]
-            print("%-10s time %.3fx gpsbabel, peak memory %.3fx gpsbabel" % (name, t / base_t, m / base_m))
+        for prefix in labels:
+            for name in (prefix + "decode", prefix + "roundtrip"):
+                t, m = medians[name]
+                print("%-20s time %.3fx gpsbabel, peak memory %.3fx gpsbabel" % (name, t / base_t, m / base_m))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

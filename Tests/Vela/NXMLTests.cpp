@@ -597,6 +597,7 @@ TEST(NXMLParser, FilesAreReadInPiecesAsTheirBytesWouldBe)
     };
     NXMLParser parser;
     std::vector<float> progress;
+    parser.SetProgressInterval(0.0);
     parser.SetProgressFunction(
         [&](NProgressState state, float value)
         {
@@ -606,8 +607,8 @@ TEST(NXMLParser, FilesAreReadInPiecesAsTheirBytesWouldBe)
         });
     std::vector<std::string> fromFile, fromData;
     EXPECT_EQ(run(parser, folder.File("big.xml"), fromFile), kNoErr);
-    // Reported (as often as the throttle lets through) by the bytes read.
-    ASSERT_FALSE(progress.empty());
+    // Reported by the bytes read.
+    ASSERT_GT(progress.size(), 2u);
     for (size_t n = 0; n < progress.size(); n++)
         EXPECT_TRUE(progress[n] > 0.0f && progress[n] <= 1.0f && (n == 0 || progress[n] >= progress[n - 1]));
     EXPECT_EQ(run(parser, NData(NIndex(document.size()), document.data()), fromData), kNoErr);
