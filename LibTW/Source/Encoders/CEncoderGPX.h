@@ -18,7 +18,6 @@
 #include "CFeatureEncoder.h"
 #include "NDate.h"
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>

@@ -61,10 +61,9 @@ const char* FindAttribute(const char* const* attributes, std::string_view name)
     return nullptr;
 }
 
-// A coordinate attribute: false when it is a number that cannot be a
-// coordinate (not finite, or beyond the limit). Absent or unreadable text
-// reads as 0, as it always has.
-bool ReadCoordinate(const char* text, double limit, double& value)
+// A coordinate attribute: false when it is a number that is not finite.
+// Absent or unreadable text reads as 0, as it always has.
+bool ReadCoordinate(const char* text, double& value)
 {
     value = 0.0;
     if (text == nullptr)
@@ -72,7 +71,7 @@ bool ReadCoordinate(const char* text, double limit, double& value)
     const char* begin = text;
     const char* end = text + strlen(text);
     if (CFeatureEncoder::ParseNumber(begin, end, value))
-        return std::fabs(value) <= limit;
+        return true;
     // Not a finite number: refused when it is an infinity, a NaN or a
     // number too large for a double, else (not a number at all) 0.
     while (begin < end && IsXMLSpace(*begin))
@@ -291,7 +290,8 @@ private:
     {
         const char* latitudeText = FindAttribute(attributes, "lat"sv);
         const char* longitudeText = FindAttribute(attributes, "lon"sv);
-        if (ReadCoordinate(latitudeText, 90.0, latitude) && ReadCoordinate(longitudeText, 180.0, longitude))
+        if (ReadCoordinate(latitudeText, latitude) && ReadCoordinate(longitudeText, longitude) &&
+            CFeatureEncoder::IsPossiblePosition(latitude, longitude))
             return true;
         if (mReader.refused++ < kMaxRefusalLines)
             NDebug::Get().LogFormat(
