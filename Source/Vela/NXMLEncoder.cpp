@@ -16,7 +16,7 @@ NXMLNode* NXMLEncoder::DecodeInput(const Input& input, NStatus* status, const NP
     class Builder final : public NXMLParser::RawReceiver
     {
     public:
-        explicit Builder(std::vector<NXMLNode*>& open) : mOpen(open) {}
+        Builder(NXMLParser& parser, std::vector<NXMLNode*>& open) : mParser(parser), mOpen(open) {}
         ~Builder() override
         {
             for (NXMLNode* node : mWaiting)
@@ -25,16 +25,21 @@ NXMLNode* NXMLEncoder::DecodeInput(const Input& input, NStatus* status, const NP
 
         void Add(NXMLNode* node) { mWaiting.push_back(node); }
 
-        bool StartElement(const NString& name, const char* const* attributes, const NString* names) override
+        bool StartElement(std::string_view name, const char* const* attributes) override
         {
-            NXMLNode* node = NXMLNode::NewParsed(kNXMLNodeElement, name, nullptr, 0, attributes, names);
+            // Copies of the names: making a new one may drop older ones.
+            mNames.clear();
+            for (const char* const* pair = attributes; pair != nullptr && pair[0] != nullptr; pair += 2)
+                mNames.push_back(mParser.GetName(pair[0]));
+            NXMLNode* node = NXMLNode::NewParsed(kNXMLNodeElement, NString(mParser.GetName(name)), nullptr, 0,
+                                                 attributes, mNames.data());
             mWaiting.push_back(node);
             mOpen.push_back(node);
             mStarts.push_back(mWaiting.size());
             return true;
         }
 
-        bool EndElement() override
+        bool EndElement(std::string_view) override
         {
             if (!mOpen.empty())
             {
@@ -45,10 +50,10 @@ NXMLNode* NXMLEncoder::DecodeInput(const Input& input, NStatus* status, const NP
             return true;
         }
 
-        bool Text(const char* text, size_t size, bool isCData) override
+        bool Text(std::string_view text, bool isCData) override
         {
-            mWaiting.push_back(NXMLNode::NewParsed(isCData ? kNXMLNodeCData : kNXMLNodeText, NString(), text,
-                                                   size, nullptr, nullptr));
+            mWaiting.push_back(NXMLNode::NewParsed(isCData ? kNXMLNodeCData : kNXMLNodeText, NString(),
+                                                   text.data(), text.size(), nullptr, nullptr));
             return true;
         }
 
@@ -56,7 +61,7 @@ NXMLNode* NXMLEncoder::DecodeInput(const Input& input, NStatus* status, const NP
         void Finish(NXMLNode* root)
         {
             while (!mOpen.empty())
-                EndElement();
+                EndElement({});
             Adopt(root, 0);
         }
 
@@ -67,7 +72,9 @@ NXMLNode* NXMLEncoder::DecodeInput(const Input& input, NStatus* status, const NP
             mWaiting.resize(start);
         }
 
+        NXMLParser& mParser;
         std::vector<NXMLNode*>& mOpen;
+        std::vector<NString> mNames;
         std::vector<NXMLNode*> mWaiting;
         std::vector<size_t> mStarts;
     };
@@ -76,7 +83,7 @@ NXMLNode* NXMLEncoder::DecodeInput(const Input& input, NStatus* status, const NP
     parser.SetProgressFunction(progress);
 
     mOpen.clear();
-    Builder builder(mOpen);
+    Builder builder(parser, mOpen);
     parser.SetRawReceiver(&builder);
 
     parser.SetDocTypeHandler(

@@ -1,15 +1,15 @@
 #include "NXMLParser.h"
 
 #include "NFile.h"
-#include "NFileUtilities.h"
 
 #include <cstring>
 #include <expat.h>
 
 namespace
 {
-// Bytes handed to expat at a time.
+// Bytes handed to expat at a time, and read from a file at a time.
 constexpr size_t kChunkSize = 10240;
+constexpr size_t kFileChunkSize = 256 * 1024;
 
 inline XML_Parser Expat(void* parser) { return static_cast<XML_Parser>(parser); }
 
@@ -57,7 +57,29 @@ NStatus NXMLParser::Parse(const NString& text)
     return ParseBytes(reinterpret_cast<const uint8_t*>(bytes), size, "UTF-8");
 }
 
-NStatus NXMLParser::Parse(const NFile& file) { return Parse(NFileUtilities::GetFileData(file)); }
+NStatus NXMLParser::Parse(const NFile& file)
+{
+    // Read in pieces, so a large document is never held whole.
+    NFile reader(file.GetPath());
+    int64_t size = reader.GetSize();
+    if (size <= 0 || reader.Open(kNFilePermissionRead, false) != kNoErr)
+        return ParseBytes(nullptr, 0, nullptr);
+    std::vector<uint8_t> buffer(kFileChunkSize);
+    NStatus status = ParseChunks(
+        [&](const uint8_t*& bytes, size_t& count)
+        {
+            // The end of the file, or a failed read, ends the document:
+            // expat then finds it incomplete.
+            int64_t done = 0;
+            reader.Read(int64_t(buffer.size()), buffer.data(), done, 0, kNFileOriginCurrent);
+            bytes = buffer.data();
+            count = done > 0 ? size_t(done) : 0;
+            return true;
+        },
+        size_t(size), nullptr);
+    reader.Close();
+    return status;
+}
 
 void NXMLParser::Stop()
 {
@@ -70,8 +92,19 @@ void NXMLParser::Stop()
 
 bool NXMLParser::SetUp(const char* encoding)
 {
+    // A parser keeps the namespace mode it was made with.
+    bool namespaces = (mOptions & kNXMLParserNamespaces) != 0;
+    if (mParser != nullptr && namespaces != mNamespaces)
+    {
+        XML_ParserFree(Expat(mParser));
+        mParser = nullptr;
+    }
     if (mParser == nullptr)
-        mParser = XML_ParserCreate(encoding);
+    {
+        mParser = namespaces ? XML_ParserCreateNS(encoding, kNXMLParserNamespaceSeparator)
+                             : XML_ParserCreate(encoding);
+        mNamespaces = namespaces;
+    }
     else if (!XML_ParserReset(Expat(mParser), encoding))
         return false;
     if (mParser == nullptr)
@@ -98,6 +131,20 @@ bool NXMLParser::SetUp(const char* encoding)
 
 NStatus NXMLParser::ParseBytes(const uint8_t* bytes, size_t size, const char* encoding)
 {
+    bool given = false;
+    return ParseChunks(
+        [&](const uint8_t*& chunk, size_t& count)
+        {
+            chunk = bytes;
+            count = given ? 0 : size;
+            given = true;
+            return true;
+        },
+        size, encoding);
+}
+
+NStatus NXMLParser::ParseChunks(const ChunkSource& next, size_t total, const char* encoding)
+{
     if (!SetUp(encoding))
         return kNErrMemory;
 
@@ -105,32 +152,42 @@ NStatus NXMLParser::ParseBytes(const uint8_t* bytes, size_t size, const char* en
     if (!mStarted)
         err = BeginProgress(0.0f);
 
-    if (err == kNoErr)
+    XML_Parser parser = Expat(mParser);
+    auto feed = [&](const char* start, size_t count, bool isFinal)
     {
-        XML_Parser parser = Expat(mParser);
-        size_t done = 0;
-        do
+        switch (XML_Parse(parser, start, int(count), isFinal ? XML_TRUE : XML_FALSE))
         {
-            size_t chunk = std::min(kChunkSize, size - done);
-            bool isFinal = done + chunk == size;
+        case XML_STATUS_OK:
+            return kNoErr;
+        case XML_STATUS_ERROR:
+        case XML_STATUS_SUSPENDED:
+            return kNErrMalformed;
+        default:
+            return kNErrParam;
+        }
+    };
+    size_t done = 0;
+    while (err == kNoErr)
+    {
+        const uint8_t* bytes = nullptr;
+        size_t size = 0;
+        if (!next(bytes, size))
+            err = kNErrMalformed;
+        else if (size == 0)
+        {
+            // The end: expat checks that the document is complete.
             static const char empty[1] = {0};
-            const char* start = chunk != 0 ? reinterpret_cast<const char*>(bytes + done) : empty;
-            switch (XML_Parse(parser, start, int(chunk), isFinal ? XML_TRUE : XML_FALSE))
-            {
-            case XML_STATUS_OK:
-                break;
-            case XML_STATUS_ERROR:
-            case XML_STATUS_SUSPENDED:
-                err = kNErrMalformed;
-                break;
-            default:
-                err = kNErrParam;
-                break;
-            }
+            err = feed(empty, 0, true);
+            break;
+        }
+        for (size_t offset = 0; err == kNoErr && offset < size; offset += kChunkSize)
+        {
+            size_t chunk = std::min(kChunkSize, size - offset);
+            err = feed(reinterpret_cast<const char*>(bytes + offset), chunk, false);
             done += chunk;
-            if (err == kNoErr && size != 0)
-                err = UpdateProgress(float(double(done) / double(size)));
-        } while (err == kNoErr && done < size);
+            if (err == kNoErr && total != 0)
+                err = UpdateProgress(float(double(std::min(done, total)) / double(total)));
+        }
     }
 
     mStarted = true;
@@ -144,23 +201,34 @@ NStatus NXMLParser::ParseBytes(const uint8_t* bytes, size_t size, const char* en
     return err;
 }
 
-const NString& NXMLParser::GetName(const char* name)
+std::string_view NXMLParser::GetLocalName(std::string_view name)
+{
+    size_t separator = name.rfind(kNXMLParserNamespaceSeparator);
+    return separator == std::string_view::npos ? name : name.substr(separator + 1);
+}
+
+std::string_view NXMLParser::GetNamespace(std::string_view name)
+{
+    size_t separator = name.rfind(kNXMLParserNamespaceSeparator);
+    return separator == std::string_view::npos ? std::string_view() : name.substr(0, separator);
+}
+
+const NString& NXMLParser::GetName(std::string_view name)
 {
     // The names last seen, in a small table in front of the map: most
     // documents use a handful of names over and over.
-    size_t length = strlen(name);
+    size_t length = name.size();
     size_t slot = length == 0 ? 0
                               : (length * 7 + size_t(static_cast<unsigned char>(name[0])) * 3 +
                                  size_t(static_cast<unsigned char>(name[length - 1]))) %
                                     mRecentNames.size();
     const NameEntry* recent = mRecentNames[slot];
-    if (recent != nullptr && recent->first.size() == length &&
-        memcmp(recent->first.data(), name, length) == 0)
+    if (recent != nullptr && recent->first == name)
         return recent->second;
 
     // Bounded, so a document of endless distinct names cannot grow it.
     constexpr size_t kMaxNames = 4096;
-    mNameKey.assign(name, length);
+    mNameKey.assign(name.data(), length);
     auto found = mNames.find(mNameKey);
     if (found == mNames.end())
     {
@@ -186,7 +254,7 @@ bool NXMLParser::FlushText()
     }
     if (mRaw != nullptr)
     {
-        bool ok = mRaw->Text(mPending.data(), mPending.size(), mInCData);
+        bool ok = mRaw->Text(mPending, mInCData);
         mPending.clear();
         return ok;
     }
@@ -237,11 +305,7 @@ void NXMLParser::OnStartElement(void* user, const char* name, const char** attri
     }
     if (self->mRaw != nullptr)
     {
-        // Copies of the names: making a new one may drop older ones.
-        self->mRawNames.clear();
-        for (const char** pair = attributes; pair != nullptr && pair[0] != nullptr; pair += 2)
-            self->mRawNames.push_back(self->GetName(pair[0]));
-        if (!self->mRaw->StartElement(self->GetName(name), attributes, self->mRawNames.data()))
+        if (!self->mRaw->StartElement(name, attributes))
             self->Stop();
         return;
     }
@@ -260,7 +324,7 @@ void NXMLParser::OnEndElement(void* user, const char* name)
     self->mDepth--;
     if (self->mRaw != nullptr)
     {
-        if (!self->FlushText() || !self->mRaw->EndElement())
+        if (!self->FlushText() || !self->mRaw->EndElement(name))
             self->Stop();
         return;
     }

@@ -3,6 +3,18 @@
 // replaceable handler (or a subclass's override). Adjacent character data,
 // entity and character references merge into one text event.
 //
+// A raw receiver, when set, takes the start-element, end-element and text
+// events in their place as the UTF-8 bytes expat reports (names, the
+// attribute array, text runs), so a reader of large documents builds no
+// NString or NDictionary per element.
+//
+// With kNXMLParserNamespaces, names that belong to a namespace are reported
+// as the namespace URI, kNXMLParserNamespaceSeparator and the local name
+// ("http://www.topografix.com/GPX/1/1 wpt" for <gpx:wpt> or an unprefixed
+// <wpt> under that default namespace); names in no namespace stay as they
+// are, and namespace declarations are not reported as attributes. A prefix
+// that is not declared makes the document malformed.
+//
 // Untrusted documents are parsed safely: no external entity or external DTD
 // is ever loaded, expat's entity-amplification limits stay on, and elements
 // nested deeper than kNXMLParserMaxDepth make the parse fail as malformed.
@@ -18,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -28,6 +41,12 @@ using NXMLParserOptions = uint32_t;
 
 // Text that is only white space is dropped, except inside CDATA sections.
 inline constexpr NXMLParserOptions kNXMLParserSkipWhitespace = 1;
+
+// Namespace processing (see above); off unless set.
+inline constexpr NXMLParserOptions kNXMLParserNamespaces = 2;
+
+// What stands between a namespace URI and a local name in reported names.
+inline constexpr char kNXMLParserNamespaceSeparator = ' ';
 
 // The deepest element nesting a document may have.
 inline constexpr int32_t kNXMLParserMaxDepth = 1000;
@@ -68,13 +87,38 @@ public:
     // expat cannot be set up, or a progress function's non-zero result.
     // Bytes are decoded as the document declares (byte-order mark or XML
     // declaration); text is parsed as UTF-8 whatever its declaration says.
-    // An unreadable file parses as empty, so it fails as malformed.
+    // A file is read in pieces; an unreadable file parses as empty, so it
+    // fails as malformed.
     NStatus Parse(const NData& data);
     NStatus Parse(const NString& text);
     NStatus Parse(const NFile& file);
 
     // Aborts the running parse; for use inside an event.
     void Stop();
+
+    // Takes start-element, end-element and text events as expat reports
+    // them, in place of the handlers and virtual operations. Names and text
+    // are UTF-8; attributes are name, value pairs of NUL-terminated UTF-8
+    // ending in a null pointer. All of it lives only for the call.
+    class RawReceiver
+    {
+    public:
+        virtual ~RawReceiver() = default;
+        virtual bool StartElement(std::string_view name, const char* const* attributes) = 0;
+        virtual bool EndElement(std::string_view name) = 0;
+        virtual bool Text(std::string_view text, bool isCData) = 0;
+    };
+    // Null goes back to the handlers; the receiver must outlive the parse.
+    void SetRawReceiver(RawReceiver* receiver) { mRaw = receiver; }
+
+    // The name as an NString, made once for each distinct name. The
+    // reference lasts until the next call: copy it to keep it.
+    const NString& GetName(std::string_view name);
+
+    // The local part of a reported name (after the last separator), and its
+    // namespace URI (empty for none).
+    static std::string_view GetLocalName(std::string_view name);
+    static std::string_view GetNamespace(std::string_view name);
 
 protected:
     // Each calls its handler; true when none is set. False stops the parse.
@@ -85,29 +129,14 @@ protected:
     virtual bool Text(const NString& text, bool isCData);
 
 private:
-    friend class NXMLEncoder;
-
-    // Takes start-element, end-element and text events as expat reports
-    // them, in place of the virtual operations: for a tree builder that
-    // needs no NString or NDictionary per event. Attribute pairs come with
-    // their names already made.
-    class RawReceiver
-    {
-    public:
-        virtual ~RawReceiver() = default;
-        virtual bool StartElement(const NString& name, const char* const* attributes,
-                                  const NString* names) = 0;
-        virtual bool EndElement() = 0;
-        virtual bool Text(const char* text, size_t size, bool isCData) = 0;
-    };
-    void SetRawReceiver(RawReceiver* receiver) { mRaw = receiver; }
+    // Gives the next bytes of the document (none at its end); false when
+    // they cannot be read.
+    using ChunkSource = std::function<bool(const uint8_t*& bytes, size_t& size)>;
 
     NStatus ParseBytes(const uint8_t* bytes, size_t size, const char* encoding);
+    NStatus ParseChunks(const ChunkSource& next, size_t total, const char* encoding);
     bool SetUp(const char* encoding);
     bool FlushText();
-
-    // Element and attribute names repeat: each distinct name is built once.
-    const NString& GetName(const char* name);
 
     static void OnDocType(void* user, const char* name, const char* systemID, const char* publicID,
                           int hasInternalSubset);
@@ -123,6 +152,7 @@ private:
     bool mInCData = false;
     bool mStarted = false;
     bool mStopped = false;
+    bool mNamespaces = false; // how the expat parser was made
     int32_t mDepth = 0;
     std::string mPending;
     std::string mNameKey;
@@ -130,7 +160,6 @@ private:
     using NameEntry = std::pair<const std::string, NString>;
     std::array<const NameEntry*, 64> mRecentNames{};
     RawReceiver* mRaw = nullptr;
-    std::vector<NString> mRawNames;
 
     NXMLProcessDocTypeFunctor mDocType;
     NXMLProcessStartElementFunctor mStartElement;

@@ -1,6 +1,7 @@
 #include "NXMLEncoder.h"
 #include "NXMLNode.h"
 #include "NXMLParser.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -481,4 +482,163 @@ TEST(NXMLNode, PathsFromTheDocumentStepOverTheDocumentType)
     EXPECT_TRUE(inner->IsElement("r"));
     EXPECT_EQ(UTF8(inner->GetContents()), "x");
     EXPECT_EQ(bare->GetChildAtPath("r/a/x"), nullptr);
+}
+
+// The raw interface ----------------------------------------------------------
+
+namespace
+{
+// Records raw events as lines: "<name a=v ...", ">name", "text|" or "cdata|".
+class RawLog final : public NXMLParser::RawReceiver
+{
+public:
+    std::vector<std::string> events;
+    bool refuseText = false;
+
+    bool StartElement(std::string_view name, const char* const* attributes) override
+    {
+        std::string line = "<" + std::string(name);
+        for (const char* const* pair = attributes; pair[0] != nullptr; pair += 2)
+            line += std::string(" ") + pair[0] + "=" + pair[1];
+        events.push_back(line);
+        return true;
+    }
+    bool EndElement(std::string_view name) override
+    {
+        events.push_back(">" + std::string(name));
+        return true;
+    }
+    bool Text(std::string_view text, bool isCData) override
+    {
+        events.push_back(std::string(isCData ? "cdata|" : "text|") + std::string(text));
+        return !refuseText;
+    }
+};
+
+std::string Join(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    return all;
+}
+} // namespace
+
+TEST(NXMLParser, RawReceiverTakesUTF8EventsInPlaceOfHandlers)
+{
+    NXMLParser parser;
+    RawLog log;
+    int handled = 0;
+    parser.SetStartElementHandler([&](const NString&, const NDictionary&) { return ++handled > 0; });
+    parser.SetTextHandler([&](const NString&, bool) { return ++handled > 0; });
+    parser.SetRawReceiver(&log);
+    std::string document = "<r k=\"&lt;v&gt;\" \xC3\xA9=\"\xE2\x82\xAC\">a&amp;b<![CDATA[<c>]]><e/>  </r>";
+    EXPECT_EQ(parser.Parse(NData(NIndex(document.size()), document.data())), kNoErr);
+    EXPECT_EQ(Join(log.events), "<r k=<v> \xC3\xA9=\xE2\x82\xAC\ntext|a&b\ncdata|<c>\n<e\n>e\n>r\n");
+    EXPECT_EQ(handled, 0);
+
+    // A refusal stops the parse as malformed; the handlers serve again
+    // once the receiver is taken away.
+    log.refuseText = true;
+    EXPECT_EQ(parser.Parse(NString("<r>x<s/></r>")), kNErrMalformed);
+    parser.SetRawReceiver(nullptr);
+    EXPECT_EQ(parser.Parse(NString("<r>x</r>")), kNoErr);
+    EXPECT_EQ(handled, 2);
+
+    // Names made once per distinct name.
+    const NString& first = parser.GetName("wpt");
+    EXPECT_EQ(first, NString("wpt"));
+    EXPECT_EQ(&parser.GetName("wpt"), &first);
+}
+
+TEST(NXMLParser, NamespaceProcessingIsOptIn)
+{
+    const std::string document = "<g:gpx xmlns:g=\"urn:g\" xmlns=\"urn:d\" a=\"1\" g:b=\"2\">"
+                                 "<wpt/><g:wpt/><x xmlns=\"\"/></g:gpx>";
+    NData data(NIndex(document.size()), document.data());
+
+    NXMLParser parser;
+    RawLog plain;
+    parser.SetRawReceiver(&plain);
+    EXPECT_EQ(parser.Parse(data), kNoErr);
+    EXPECT_EQ(plain.events[0], "<g:gpx xmlns:g=urn:g xmlns=urn:d a=1 g:b=2");
+    EXPECT_EQ(plain.events[1], "<wpt");
+
+    // The same parser, switched: URI, separator, local name.
+    EXPECT_EQ(parser.SetOptions(kNXMLParserNamespaces), kNXMLParserSkipWhitespace | kNXMLParserNamespaces);
+    RawLog spaced;
+    parser.SetRawReceiver(&spaced);
+    EXPECT_EQ(parser.Parse(data), kNoErr);
+    EXPECT_EQ(Join(spaced.events),
+              "<urn:g gpx a=1 urn:g b=2\n<urn:d wpt\n>urn:d wpt\n<urn:g wpt\n>urn:g wpt\n<x\n>x\n"
+              ">urn:g gpx\n");
+    EXPECT_EQ(NXMLParser::GetLocalName("urn:g gpx"), "gpx");
+    EXPECT_EQ(NXMLParser::GetNamespace("urn:g gpx"), "urn:g");
+    EXPECT_EQ(NXMLParser::GetLocalName("gpx"), "gpx");
+    EXPECT_EQ(NXMLParser::GetNamespace("gpx"), "");
+
+    // An undeclared prefix is malformed only with namespaces.
+    EXPECT_EQ(parser.Parse(NString("<u:r/>")), kNErrMalformed);
+    parser.SetOptions(0, kNXMLParserNamespaces);
+    EXPECT_EQ(parser.Parse(NString("<u:r/>")), kNoErr);
+
+    // The handler path reports the same names.
+    NXMLParser handled;
+    handled.SetOptions(kNXMLParserNamespaces);
+    std::vector<std::string> names;
+    handled.SetStartElementHandler(
+        [&](const NString& name, const NDictionary&)
+        {
+            names.push_back(name.GetUTF8());
+            return true;
+        });
+    EXPECT_EQ(handled.Parse(data), kNoErr);
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(names[2], "urn:g wpt");
+}
+
+TEST(NXMLParser, FilesAreReadInPiecesAsTheirBytesWouldBe)
+{
+    // Larger than a piece read, in Latin-1 by its declaration, with text and
+    // an element straddling the pieces.
+    std::string document = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>";
+    while (document.size() < 700000)
+        document += "<p a=\"\xE9\">caf\xE9 &amp; t\xE9</p>";
+    document += "</r>";
+    TempFolder folder;
+    folder.Write("big.xml", document);
+    folder.Write("cut.xml", document.substr(0, 300000));
+
+    auto run = [](NXMLParser& parser, const auto& input, std::vector<std::string>& events)
+    {
+        RawLog log;
+        parser.SetRawReceiver(&log);
+        NStatus status = parser.Parse(input);
+        events = log.events;
+        return status;
+    };
+    NXMLParser parser;
+    std::vector<float> progress;
+    parser.SetProgressInterval(0.0);
+    parser.SetProgressFunction(
+        [&](NProgressState state, float value)
+        {
+            if (state == kNProgressUpdate)
+                progress.push_back(value);
+            return 0;
+        });
+    std::vector<std::string> fromFile, fromData;
+    EXPECT_EQ(run(parser, folder.File("big.xml"), fromFile), kNoErr);
+    // Reported by the bytes read.
+    ASSERT_GT(progress.size(), 2u);
+    for (size_t n = 0; n < progress.size(); n++)
+        EXPECT_TRUE(progress[n] > 0.0f && progress[n] <= 1.0f && (n == 0 || progress[n] >= progress[n - 1]));
+    EXPECT_EQ(run(parser, NData(NIndex(document.size()), document.data()), fromData), kNoErr);
+    EXPECT_EQ(fromFile, fromData);
+    EXPECT_EQ(fromFile[1], "<p a=\xC3\xA9");
+    EXPECT_EQ(fromFile[2], "text|caf\xC3\xA9 & t\xC3\xA9");
+
+    EXPECT_EQ(run(parser, folder.File("cut.xml"), fromFile), kNErrMalformed);
+    EXPECT_EQ(run(parser, folder.File("missing.xml"), fromFile), kNErrMalformed);
+    EXPECT_TRUE(fromFile.empty());
 }

@@ -9,13 +9,12 @@
 #include "CRouteSegment.h"
 #include "CTrackSample.h"
 #include "CTrackSegment.h"
-#include "NDateFormatter.h"
 #include "NTextUtilities.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace
@@ -208,9 +207,9 @@ const std::map<int32_t, std::string>& CEncoderGPX::GetSymbolWriteTable()
         std::map<int32_t, std::string> result;
         for (const auto& [name, type] : BuildReadTable())
             result[type] = name;
-        result[102] = "pin, green";
-        result[104] = "pin, red";
-        result[45] = "white dot";
+        result[kWaypointTypePinGreen] = "pin, green";
+        result[kWaypointTypePinRed] = "pin, red";
+        result[kWaypointTypeDotWhite] = "white dot";
         return result;
     }();
     return table;
@@ -239,136 +238,95 @@ NString CEncoderGPX::GetSymbolName(int32_t type)
 
 // Times -----------------------------------------------------------------------
 
-namespace
-{
-// A run of decimal digits with an optional sign, as an int.
-bool ReadInteger(const char*& p, const char* end, int32_t& value)
-{
-    const char* start = p;
-    if (p < end && (*p == '+' || *p == '-'))
-        p++;
-    const char* digits = p;
-    while (p < end && *p >= '0' && *p <= '9')
-        p++;
-    if (p == digits || p - digits > 9)
-        return false;
-    int32_t result = 0;
-    std::from_chars(digits, p, result);
-    value = *start == '-' ? -result : result;
-    return true;
-}
-
-bool ReadChar(const char*& p, const char* end, char c)
-{
-    if (p >= end || *p != c)
-        return false;
-    p++;
-    return true;
-}
-
-// Two digits.
-bool ReadTwoDigits(const char*& p, const char* end, int32_t& value)
-{
-    if (end - p < 2 || p[0] < '0' || p[0] > '9' || p[1] < '0' || p[1] > '9')
-        return false;
-    value = (p[0] - '0') * 10 + (p[1] - '0');
-    p += 2;
-    return true;
-}
-} // namespace
-
 NDate CEncoderGPX::ParseTime(const NString& text)
 {
     size_t size = 0;
     const char* bytes = text.GetUTF8(&size);
     if (bytes == nullptr)
         return NDate(0.0);
-    return ParseTime(bytes, bytes + size);
+    return CGPXReader::ParseTime(bytes, bytes + size);
 }
 
-NDate CEncoderGPX::ParseTime(const char* p, const char* end)
+namespace
 {
-    NDate invalid(0.0);
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
-        p++;
+constexpr size_t kTimeSize = 25; // "yyyyy-MM-ddTHH:mm:ss.SSSZ" at most
 
-    int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
-    if (!ReadInteger(p, end, year) || !ReadChar(p, end, '-') || !ReadInteger(p, end, month) ||
-        !ReadChar(p, end, '-') || !ReadInteger(p, end, day) || !ReadChar(p, end, 'T') ||
-        !ReadInteger(p, end, hour) || !ReadChar(p, end, ':') || !ReadInteger(p, end, minute) ||
-        !ReadChar(p, end, ':'))
-        return invalid;
-    const char* number = p;
-    while (p < end && ((*p >= '0' && *p <= '9') || *p == '.'))
-        p++;
-    double seconds = 0.0;
-    if (!ParseNumber(number, p, seconds))
-        return invalid;
+// Seconds from 1601-01-01 to 2001-01-01 (the calendar code's file-time origin
+// and the reference date), and days from 1601-01-01 to 1970-01-01.
+constexpr double kSecondsFrom1601 = 12622780800.0;
+constexpr int64_t kDays1601To1970 = 134774;
 
-    // The zone: "Z", an offset "+hh:mm", "+hhmm" or "+hh", or none (UTC).
-    double offset = 0.0;
-    if (p < end && (*p == '+' || *p == '-'))
+void PutDigits(char* p, int64_t value, int32_t count)
+{
+    for (int32_t n = count - 1; n >= 0; n--)
     {
-        double sign = *p == '-' ? -1.0 : 1.0;
-        p++;
-        int32_t hours = 0, minutes = 0;
-        if (!ReadTwoDigits(p, end, hours))
-            return invalid;
-        ReadChar(p, end, ':');
-        if (p < end && !ReadTwoDigits(p, end, minutes))
-            return invalid;
-        if (hours > 23 || minutes > 59)
-            return invalid;
-        offset = sign * (hours * 3600.0 + minutes * 60.0);
+        p[n] = char('0' + value % 10);
+        value /= 10;
     }
-
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59 || seconds < 0.0 || seconds >= 60.0)
-        return invalid;
-
-    // The start of the day in UTC comes from the calendar code (which also
-    // refuses days that do not exist); points of one track mostly share
-    // their day, so the last one is remembered.
-    thread_local int32_t lastYear = 0, lastMonth = 0, lastDay = 0;
-    thread_local double lastStart = 0.0;
-    if (year != lastYear || month != lastMonth || day != lastDay)
-    {
-        NGregorianDate fields;
-        fields.year = year;
-        fields.month = uint8_t(month);
-        fields.day = uint8_t(day);
-        fields.timeZone = "UTC";
-        double start = NDate(fields).GetTimeInterval();
-        if (std::fabs(start) < 1e-9 && !(year == 2001 && month == 1 && day == 1))
-            return invalid;
-        lastYear = year;
-        lastMonth = month;
-        lastDay = day;
-        lastStart = start;
-    }
-    // Milliseconds truncated as the calendar code does it.
-    double whole = std::floor(seconds);
-    int64_t milliseconds = int64_t((seconds - whole) / 0.001 + 1e-6);
-    if (milliseconds > 999)
-        milliseconds = 999;
-    double time =
-        lastStart + double(hour * 3600 + minute * 60 + int32_t(whole)) + double(milliseconds) * 0.001;
-    time -= offset;
-    if (std::fabs(time) < 1e-9)
-        return invalid;
-    return NDate(time);
 }
+
+// The time as "yyyy-MM-ddTHH:mm:ss.SSSZ" in UTC, counted as the calendar
+// code counts it (to the millisecond, years 1601 to 30827; other instants
+// write the calendar's empty fields); the length written.
+size_t WriteTime(char* out, double seconds)
+{
+    // Milliseconds since 1601, rounded as the calendar code rounds them.
+    double ticks = (seconds + 0.0005 + kSecondsFrom1601) / 1.0e-7;
+    int64_t year = 0, month = 0, day = 0, secondOfDay = 0, milliseconds = 0;
+    if (ticks >= 0.0 && ticks < 9.2e18)
+    {
+        int64_t total = int64_t(ticks) / 10000;
+        milliseconds = total % 1000;
+        int64_t whole = total / 1000;
+        secondOfDay = whole % 86400;
+        // Days since 1970-03-01 turned into a civil date (the proleptic
+        // Gregorian calendar, as the calendar code counts).
+        int64_t days = whole / 86400 - kDays1601To1970 + 719468;
+        int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+        int64_t dayOfEra = days - era * 146097;
+        int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+        int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+        int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+        day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+        month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+        year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+        if (year < 1601 || year > 30827)
+            year = month = day = secondOfDay = milliseconds = 0;
+    }
+    // Years past 9999 take a fifth digit, as the calendar code writes them.
+    size_t width = year > 9999 ? 5 : 4;
+    PutDigits(out, year, int32_t(width));
+    char* p = out + width;
+    p[0] = '-';
+    PutDigits(p + 1, month, 2);
+    p[3] = '-';
+    PutDigits(p + 4, day, 2);
+    p[6] = 'T';
+    PutDigits(p + 7, secondOfDay / 3600, 2);
+    p[9] = ':';
+    PutDigits(p + 10, secondOfDay / 60 % 60, 2);
+    p[12] = ':';
+    PutDigits(p + 13, secondOfDay % 60, 2);
+    p[15] = '.';
+    PutDigits(p + 16, milliseconds, 3);
+    p[19] = 'Z';
+    return width + 20;
+}
+} // namespace
 
 NString CEncoderGPX::FormatTime(const NDate& time)
 {
-    static const NString kPattern = "yyyy-MM-dd'T'HH:mm:ss.SSS'Z'";
-    return NDateFormatter().Format(time.GetGregorianDate("UTC"), kPattern);
+    char text[kTimeSize];
+    size_t size = WriteTime(text, time.GetTimeInterval());
+    return NString(text, NIndex(size), kNStringEncodingUTF8);
 }
 
 // Writing ---------------------------------------------------------------------
 
 namespace
 {
+using Stream = CFeatureEncoder::TextStream;
+
 const char kDocumentStart[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<gpx version=\"1.1\" creator=\"Tarnwick\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
@@ -376,140 +334,121 @@ const char kDocumentStart[] =
     "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd\">\n";
 const char kDocumentEnd[] = "</gpx>\n";
 
-void AppendText(std::string& out, const NString& text)
-{
-    size_t size = 0;
-    const char* bytes = text.GetUTF8(&size);
-    if (bytes != nullptr)
-        out.append(bytes, size);
-}
+// Bytes of one written track point, for reserving the document.
+constexpr size_t kTrackPointSize = 112;
 
-// "%.8f", with the altitudes that print as zero left out by the callers.
-std::string Fixed8(double value)
+// An "ele" element holding "%.8f" of the altitude; nothing for an altitude
+// that prints as zero.
+void AppendAltitude(Stream& out, double altitude, std::string_view indent, std::string_view open,
+                    std::string_view close)
 {
-    std::string text;
-    CFeatureEncoder::AppendFixed(text, value, 8);
-    return text;
+    char text[CFeatureEncoder::kMaxFixedSize];
+    std::string_view value(text, CFeatureEncoder::FormatFixed(text, sizeof(text), altitude, 8));
+    if (value == "0.00000000")
+        return;
+    out.Append(indent);
+    out.Append(open);
+    out.Append(value);
+    out.Append(close);
 }
-
-bool IsZeroText(const std::string& text) { return text == "0.00000000"; }
 
 // Name, description and link lines at an indent; empty values write nothing.
-void AppendNameBlock(std::string& out, const char* indent, const NString& name, const NString& description,
+void AppendNameBlock(Stream& out, std::string_view indent, const NString& name, const NString& description,
                      const NString& link)
 {
     if (!name.IsEmpty())
     {
-        out += indent;
-        out += "        <name><![CDATA[";
-        AppendText(out, CFeatureEncoder::EscapeCData(name));
-        out += "]]></name>\n";
+        out.Append(indent);
+        out.Append("        <name><![CDATA[");
+        out.AppendString(CFeatureEncoder::EscapeCData(name));
+        out.Append("]]></name>\n");
     }
     if (!description.IsEmpty())
     {
-        out += indent;
-        out += "        <desc><![CDATA[";
-        AppendText(out, CFeatureEncoder::EscapeCData(description));
-        out += "]]></desc>\n";
+        out.Append(indent);
+        out.Append("        <desc><![CDATA[");
+        out.AppendString(CFeatureEncoder::EscapeCData(description));
+        out.Append("]]></desc>\n");
     }
     NString href = NTextUtilities::EncodeEntities(link);
     if (!href.IsEmpty())
     {
-        out += indent;
-        out += "        <link href=\"";
-        AppendText(out, href);
-        out += "\"></link>\n";
+        out.Append(indent);
+        out.Append("        <link href=\"");
+        out.AppendString(href);
+        out.Append("\"></link>\n");
     }
 }
 
-// A "wpt" or "rtept" element whose name block is already made.
-void AppendPoint(std::string& out, const char* indent, const char* tag, const CCoordinate& coordinate,
-                 const std::string& nameBlock, const NString& symbol)
+// A "wpt" or "rtept" element.
+void AppendPoint(Stream& out, std::string_view indent, std::string_view tag, const CCoordinate& coordinate,
+                 const NString& name, const NString& description, const NString& link, int32_t type)
 {
-    out += indent;
-    out += "    <";
-    out += tag;
-    out += " lat=\"";
-    CFeatureEncoder::AppendFixed(out, coordinate.GetLatitude(), 8);
-    out += "\" lon=\"";
-    CFeatureEncoder::AppendFixed(out, coordinate.GetLongitude(), 8);
-    out += "\">\n";
-    std::string altitude = Fixed8(coordinate.GetAltitude());
-    if (!IsZeroText(altitude))
-    {
-        out += indent;
-        out += "        <ele>";
-        out += altitude;
-        out += "</ele>\n";
-    }
-    out += nameBlock;
-    out += indent;
-    out += "        <sym>";
-    AppendText(out, symbol);
-    out += "</sym>\n";
-    out += indent;
-    out += "    </";
-    out += tag;
-    out += ">\n";
+    out.Append(indent);
+    out.Append("    <");
+    out.Append(tag);
+    out.Append(" lat=\"");
+    out.AppendFixed(coordinate.GetLatitude(), 8);
+    out.Append("\" lon=\"");
+    out.AppendFixed(coordinate.GetLongitude(), 8);
+    out.Append("\">\n");
+    AppendAltitude(out, coordinate.GetAltitude(), indent, "        <ele>", "</ele>\n");
+    AppendNameBlock(out, indent, name, description, link);
+    out.Append(indent);
+    out.Append("        <sym>");
+    out.AppendString(CEncoderGPX::GetSymbolName(type));
+    out.Append("</sym>\n");
+    out.Append(indent);
+    out.Append("    </");
+    out.Append(tag);
+    out.Append(">\n");
 }
 
-void AppendWaypoint(std::string& out, const CFeatureWaypoint* waypoint)
+void AppendWaypoint(Stream& out, const CFeatureWaypoint* waypoint)
 {
-    std::string nameBlock;
-    AppendNameBlock(nameBlock, "", waypoint->GetName(), waypoint->GetDescription(), waypoint->GetUrl());
-    AppendPoint(out, "", "wpt", waypoint->GetCoordinate(), nameBlock,
-                CEncoderGPX::GetSymbolName(waypoint->GetType()));
+    AppendPoint(out, "", "wpt", waypoint->GetCoordinate(), waypoint->GetName(), waypoint->GetDescription(),
+                waypoint->GetUrl(), waypoint->GetType());
 }
 
-void AppendRoute(std::string& out, const CFeatureRoute* route)
+void AppendRoute(Stream& out, const CFeatureRoute* route)
 {
-    out += "    <rte>\n";
+    out.Append("    <rte>\n");
     AppendNameBlock(out, "", route->GetName(), route->GetDescription(), route->GetUrl());
     for (const CRoutePoint* point : route->GetRoutePoints())
-    {
-        std::string nameBlock;
-        AppendNameBlock(nameBlock, "    ", point->GetDisplayName(true), point->GetDescription(),
-                        point->GetUrl());
-        AppendPoint(out, "    ", "rtept", point->GetCoordinate(), nameBlock,
-                    CEncoderGPX::GetSymbolName(point->GetType()));
-    }
-    out += "    </rte>\n";
+        AppendPoint(out, "    ", "rtept", point->GetCoordinate(), point->GetDisplayName(true),
+                    point->GetDescription(), point->GetUrl(), point->GetType());
+    out.Append("    </rte>\n");
 }
 
-void AppendTrack(std::string& out, const CFeatureTrack* track)
+void AppendTrack(Stream& out, const CFeatureTrack* track)
 {
-    out += "    <trk>\n";
+    out.Append("    <trk>\n");
     AppendNameBlock(out, "", track->GetName(), track->GetDescription(), track->GetUrl());
     for (const CTrackSegment* segment : track->GetSegments())
     {
-        out += "        <trkseg>\n";
+        out.Append("        <trkseg>\n");
         for (const CTrackSample* sample : segment->GetSamples())
         {
             CCoordinate coordinate = sample->GetCoordinate();
-            out += "        <trkpt lat=\"";
-            CFeatureEncoder::AppendFixed(out, coordinate.GetLatitude(), 8);
-            out += "\" lon=\"";
-            CFeatureEncoder::AppendFixed(out, coordinate.GetLongitude(), 8);
-            out += "\">";
-            std::string altitude = Fixed8(coordinate.GetAltitude());
-            if (!IsZeroText(altitude))
-            {
-                out += "<ele>";
-                out += altitude;
-                out += "</ele>";
-            }
+            out.Append("        <trkpt lat=\"");
+            out.AppendFixed(coordinate.GetLatitude(), 8);
+            out.Append("\" lon=\"");
+            out.AppendFixed(coordinate.GetLongitude(), 8);
+            out.Append("\">");
+            AppendAltitude(out, coordinate.GetAltitude(), "", "<ele>", "</ele>");
             NDate time = sample->GetTime();
             if (time.IsValid())
             {
-                out += "<time>";
-                AppendText(out, CEncoderGPX::FormatTime(time));
-                out += "</time>";
+                char text[kTimeSize];
+                out.Append("<time>");
+                out.Append(std::string_view(text, WriteTime(text, time.GetTimeInterval())));
+                out.Append("</time>");
             }
-            out += "</trkpt>\n";
+            out.Append("</trkpt>\n");
         }
-        out += "        </trkseg>\n";
+        out.Append("        </trkseg>\n");
     }
-    out += "    </trk>\n";
+    out.Append("    </trk>\n");
 }
 
 int32_t KindRank(const CLibraryObject* object)
@@ -538,60 +477,64 @@ NStatus CEncoderGPX::Encode(NData& output, const std::vector<CLibraryObject*>& o
                      { return KindRank(a) < KindRank(b); });
 
     // Waypoints that routes refer to join the waypoint section, each once,
-    // after the waypoints given.
+    // after the waypoints given: they are written when the first object
+    // that is not a waypoint comes.
     std::set<const CFeatureWaypoint*> written;
-    std::string waypoints, referenced, routes, tracks;
-    auto append = [&](CLibraryObject* object, std::string&)
+    bool referencesWritten = false;
+    auto writeReferences = [&](Stream& out)
     {
+        referencesWritten = true;
+        for (const CLibraryObject* object : sorted)
+            if (object->GetClass() == kLibraryClassRoute)
+                for (const CRoutePoint* point : static_cast<const CFeatureRoute*>(object)->GetRoutePoints())
+                {
+                    const CFeatureWaypoint* waypoint = point->GetWaypoint();
+                    if (waypoint != nullptr && written.insert(waypoint).second)
+                        AppendWaypoint(out, waypoint);
+                }
+    };
+    bool reserved = false;
+    auto append = [&](CLibraryObject* object, Stream& out)
+    {
+        if (!reserved)
+        {
+            size_t samples = 0;
+            for (const CLibraryObject* item : sorted)
+                if (item->GetClass() == kLibraryClassTrack)
+                    samples += static_cast<const CFeatureTrack*>(item)->GetSamples().size();
+            out.Reserve(samples * kTrackPointSize + 4096);
+            reserved = true;
+        }
+        if (object->GetClass() != kLibraryClassWaypoint && !referencesWritten)
+            writeReferences(out);
         switch (object->GetClass())
         {
         case kLibraryClassWaypoint:
         {
             const CFeatureWaypoint* waypoint = static_cast<const CFeatureWaypoint*>(object);
             if (written.insert(waypoint).second)
-                AppendWaypoint(waypoints, waypoint);
+                AppendWaypoint(out, waypoint);
             break;
         }
         case kLibraryClassRoute:
-        {
-            const CFeatureRoute* route = static_cast<const CFeatureRoute*>(object);
-            for (const CRoutePoint* point : route->GetRoutePoints())
-            {
-                const CFeatureWaypoint* waypoint = point->GetWaypoint();
-                if (waypoint != nullptr && written.insert(waypoint).second)
-                    AppendWaypoint(referenced, waypoint);
-            }
-            AppendRoute(routes, route);
+            AppendRoute(out, static_cast<const CFeatureRoute*>(object));
             break;
-        }
         case kLibraryClassTrack:
-            AppendTrack(tracks, static_cast<const CFeatureTrack*>(object));
+            AppendTrack(out, static_cast<const CFeatureTrack*>(object));
             break;
         default:
             break;
         }
     };
-    auto wrap = [&](const std::string&)
-    {
-        std::string document;
-        document.reserve(sizeof(kDocumentStart) + waypoints.size() + referenced.size() + routes.size() +
-                         tracks.size() + sizeof(kDocumentEnd));
-        document += kDocumentStart;
-        document += waypoints;
-        document += referenced;
-        document += routes;
-        document += tracks;
-        document += kDocumentEnd;
-        return document;
-    };
-    return EncodeObjects(output, sorted, append, wrap);
+    return StreamObjects(output, sorted, append, kDocumentStart, kDocumentEnd);
 }
 
 // Reading ---------------------------------------------------------------------
 
 namespace
 {
-using PositionMap = std::map<std::pair<double, double>, CFeatureWaypoint*>;
+// The waypoints read, by position, with the name each was read with.
+using PositionMap = std::multimap<std::pair<double, double>, std::pair<std::string, CFeatureWaypoint*>>;
 
 NString MakeText(const std::string& text)
 {
@@ -602,11 +545,7 @@ NString MakeText(const std::string& text)
 
 CCoordinate MakeCoordinate(const CGPXReader::Point& point)
 {
-    double altitude = 0.0;
-    if (point.hasAltitude)
-        CFeatureEncoder::ParseNumber(point.altitude.data(), point.altitude.data() + point.altitude.size(),
-                                     altitude);
-    return CCoordinate(point.latitude, point.longitude, altitude);
+    return CCoordinate(point.latitude, point.longitude, point.altitude);
 }
 
 // The "href" of the "link" child, else the text of the "url" child (GPX 1.0).
@@ -629,11 +568,23 @@ CFeatureWaypoint* MakeWaypoint(const CGPXReader::Point& point, PositionMap& posi
     CCoordinate coordinate = MakeCoordinate(point);
     waypoint->SetCoordinate(coordinate);
     waypoint->SetType(MakeSymbol(point.texts, waypoint->GetType()));
-    positions.emplace(std::make_pair(coordinate.GetLatitude(), coordinate.GetLongitude()), waypoint);
+    positions.emplace(std::make_pair(point.latitude, point.longitude),
+                      std::make_pair(point.texts.name, waypoint));
     waypoint->SetName(MakeText(point.texts.name));
     waypoint->SetDescription(MakeText(point.texts.description));
     waypoint->SetUrl(MakeLink(point.texts));
     return waypoint;
+}
+
+// The first waypoint read at exactly the point's position under the same
+// name, or null: a point that differs in either keeps its own data.
+CFeatureWaypoint* FindWaypoint(const CGPXReader::Point& point, const PositionMap& positions)
+{
+    auto [first, last] = positions.equal_range(std::make_pair(point.latitude, point.longitude));
+    for (auto found = first; found != last; ++found)
+        if (found->second.first == point.texts.name)
+            return found->second.second;
+    return nullptr;
 }
 
 CFeatureRoute* MakeRoute(const CGPXReader::Route& record, const PositionMap& positions)
@@ -650,11 +601,9 @@ CFeatureRoute* MakeRoute(const CGPXReader::Route& record, const PositionMap& pos
         point->SetDescription(MakeText(source.texts.description));
         point->SetUrl(MakeLink(source.texts));
         point->SetType(MakeSymbol(source.texts, point->GetType()));
-        CCoordinate coordinate = MakeCoordinate(source);
-        point->SetCoordinate(coordinate);
-        auto found = positions.find(std::make_pair(coordinate.GetLatitude(), coordinate.GetLongitude()));
-        if (found != positions.end())
-            point->SetWaypoint(found->second);
+        point->SetCoordinate(MakeCoordinate(source));
+        if (CFeatureWaypoint* waypoint = FindWaypoint(source, positions))
+            point->SetWaypoint(waypoint);
         segments.push_back(segment);
     }
 
@@ -667,21 +616,24 @@ CFeatureRoute* MakeRoute(const CGPXReader::Route& record, const PositionMap& pos
     return route;
 }
 
-CFeatureTrack* MakeTrack(const CGPXReader::Track& record)
+// Uses up the record's points: each is freed once it is a sample.
+CFeatureTrack* MakeTrack(CGPXReader::Track& record)
 {
     std::vector<CTrackSegment*> segments;
-    for (const std::vector<CGPXReader::TrackPoint>& points : record.segments)
+    for (std::deque<CGPXReader::TrackPoint>& points : record.segments)
     {
         if (points.empty())
             continue;
         std::vector<CTrackSample*> samples;
         samples.reserve(points.size());
-        for (const CGPXReader::TrackPoint& point : points)
+        while (!points.empty())
         {
+            const CGPXReader::TrackPoint& point = points.front();
             CTrackSample* sample = new CTrackSample();
             sample->SetCoordinate(CCoordinate(point.latitude, point.longitude, point.altitude));
             sample->SetTime(NDate(point.time));
             samples.push_back(sample);
+            points.pop_front();
         }
         CTrackSegment* segment = new CTrackSegment();
         segment->SetSamples(samples);
@@ -703,31 +655,36 @@ CEncoderGPX::CEncoderGPX() = default;
 
 CEncoderGPX::~CEncoderGPX() = default;
 
-NStatus CEncoderGPX::ReadDocument(const NData& data)
+std::shared_ptr<CGPXReader> CEncoderGPX::ReadDocument(const NData& data, NStatus& status)
 {
-    mRecords = std::make_unique<CGPXReader>();
-    mRecordsData.Clear();
-    NStatus status = mRecords->Read(data, [this](NProgressState state, float value)
-                                    { return RelayProgress(state, value); });
+    auto records = std::make_shared<CGPXReader>();
+    status = records->Read(data,
+                           [this](NProgressState state, float value) { return RelayProgress(state, value); });
     if (status != kNoErr)
-        mRecords.reset();
-    // Bytes the data only refers to may change under it; those are read again.
-    else if (!data.IsReferring())
-        mRecordsData = data;
-    return status;
+        records.reset();
+    return records;
 }
 
-bool CEncoderGPX::HasRecordsFor(const NData& data) const
+NStatus CEncoderGPX::DecodeFile(const NFile& file, std::vector<CFeature*>& features)
 {
-    return mRecords != nullptr && !data.IsReferring() && mRecordsData.GetSize() == data.GetSize() &&
-           mRecordsData.GetBytes() == data.GetBytes();
+    BeginProgress(0.0f);
+    SetProgressRange(0.0f, 0.5f);
+    auto records = std::make_shared<CGPXReader>();
+    NStatus status = records->Read(file, [this](NProgressState state, float value)
+                                   { return RelayProgress(state, value); });
+    if (status == kNoErr)
+        status = MakeFeatures(*records, features);
+    EndProgress(1.0f);
+    return status;
 }
 
 bool CEncoderGPX::CanDecode(const NData& data)
 {
     BeginProgress(0.0f);
-    NStatus status = ReadDocument(data);
+    NStatus status = kNoErr;
+    std::shared_ptr<CGPXReader> records = ReadDocument(data, status);
     EndProgress(1.0f);
+    KeepParsed(data, records);
     return status == kNoErr;
 }
 
@@ -736,29 +693,36 @@ NStatus CEncoderGPX::Decode(const NData& data, std::vector<CFeature*>& features)
     BeginProgress(0.0f);
     SetProgressRange(0.0f, 0.5f);
     NStatus status = kNoErr;
-    if (!HasRecordsFor(data))
-        status = ReadDocument(data);
     // The records are used once: the next decode reads its data afresh.
-    std::unique_ptr<CGPXReader> records = std::move(mRecords);
-    mRecordsData.Clear();
+    std::shared_ptr<CGPXReader> records = TakeParsed<CGPXReader>(data);
+    if (records == nullptr)
+        records = ReadDocument(data, status);
     if (status != kNoErr || records == nullptr)
     {
         EndProgress(1.0f);
         return status != kNoErr ? status : kNErrMalformed;
     }
 
+    status = MakeFeatures(*records, features);
+    EndProgress(1.0f);
+    return status;
+}
+
+NStatus CEncoderGPX::MakeFeatures(CGPXReader& records, std::vector<CFeature*>& features)
+{
+    NStatus status = kNoErr;
     SetProgressRange(0.5f, 0.5f);
-    int32_t total = int32_t(records->waypoints.size() + records->routes.size() + records->tracks.size());
+    int32_t total = int32_t(records.waypoints.size() + records.routes.size() + records.tracks.size());
     int32_t done = 0;
     PositionMap positions;
-    for (const CGPXReader::Point& point : records->waypoints)
+    for (const CGPXReader::Point& point : records.waypoints)
     {
         if (status != kNoErr)
             break;
         features.push_back(MakeWaypoint(point, positions));
         status = UpdateProgress(++done, total);
     }
-    for (const CGPXReader::Route& route : records->routes)
+    for (const CGPXReader::Route& route : records.routes)
     {
         if (status != kNoErr)
             break;
@@ -766,7 +730,7 @@ NStatus CEncoderGPX::Decode(const NData& data, std::vector<CFeature*>& features)
             features.push_back(made);
         status = UpdateProgress(++done, total);
     }
-    for (const CGPXReader::Track& track : records->tracks)
+    for (CGPXReader::Track& track : records.tracks)
     {
         if (status != kNoErr)
             break;
@@ -775,6 +739,5 @@ NStatus CEncoderGPX::Decode(const NData& data, std::vector<CFeature*>& features)
         status = UpdateProgress(++done, total);
     }
 
-    EndProgress(1.0f);
     return status;
 }

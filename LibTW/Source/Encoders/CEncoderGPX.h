@@ -7,11 +7,12 @@
 // a zero altitude writes no "ele" and a sample without a time no "time".
 //
 // Reading parses the whole document once (CGPXReader): elements are matched
-// by their exact names (no namespace processing), coordinates are read as
-// doubles, times keep their zone offsets and a point without a time gets
-// none. Route points at the position of a waypoint of the same document come
-// to refer to it. What CanDecode read is kept for the Decode of the same
-// data, so an import parses the document only once.
+// by their local names in the GPX namespace, coordinates are read as doubles
+// (impossible positions are refused), times keep their zone offsets and a
+// point without a time gets none. A route point at exactly the position of a
+// waypoint of the same document and of the same name comes to refer to it;
+// any other keeps its own data. What CanDecode read is kept for the Decode
+// of the same data, so an import parses the document only once.
 #pragma once
 
 #include "CFeatureEncoder.h"
@@ -36,6 +37,8 @@ public:
     bool CanDecode(const NData& data) override;
     NStatus Encode(NData& output, const std::vector<CLibraryObject*>& objects) override;
     NStatus Decode(const NData& data, std::vector<CFeature*>& features) override;
+    // Reads the file in pieces, so a large track is never held whole.
+    NStatus DecodeFile(const NFile& file, std::vector<CFeature*>& features) override;
 
     // The waypoint type of a symbol name (any case), or the default.
     static int32_t GetSymbolType(const NString& name, int32_t defaultType);
@@ -47,18 +50,15 @@ public:
     static const std::map<std::string, int32_t>& GetSymbolReadTable();
     static const std::map<int32_t, std::string>& GetSymbolWriteTable();
 
-    // A GPX time ("2009-06-01T10:20:30.5+02:00", "...Z", or no zone for UTC)
-    // as a date; an invalid date (0) when the text is not such a time.
+    // A GPX time as CGPXReader::ParseTime reads it.
     static NDate ParseTime(const NString& text);
-    static NDate ParseTime(const char* begin, const char* end);
-    // The time as "yyyy-MM-ddTHH:mm:ss.SSSZ" in UTC.
+    // The time as "yyyy-MM-ddTHH:mm:ss.SSSZ" in UTC, in a fixed layout.
     static NString FormatTime(const NDate& time);
 
 private:
-    // Parses the data into records kept for the next Decode of it.
-    NStatus ReadDocument(const NData& data);
-    bool HasRecordsFor(const NData& data) const;
-
-    std::unique_ptr<CGPXReader> mRecords;
-    NData mRecordsData; // holds the bytes, so they cannot change under the records
+    // The records of the data, or null with the reader's status.
+    std::shared_ptr<CGPXReader> ReadDocument(const NData& data, NStatus& status);
+    // Features of the records, the second half of the progress; uses up the
+    // track points.
+    NStatus MakeFeatures(CGPXReader& records, std::vector<CFeature*>& features);
 };

@@ -8,9 +8,6 @@
 
 namespace
 {
-// The symbol index of geocache waypoints.
-constexpr int32_t kWaypointTypeGeocache = 58;
-
 void AppendText(std::string& output, const NString& text)
 {
     size_t size = 0;

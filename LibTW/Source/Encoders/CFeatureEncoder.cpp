@@ -47,6 +47,16 @@ const std::vector<EncoderMaker>& GetEncoderMakers()
 }
 
 bool IsXMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The document tree CanDecodeXML parsed, while it waits for DecodeXML.
+struct KeptTree
+{
+    NXMLNode* document = nullptr;
+    explicit KeptTree(NXMLNode* node) : document(node) {}
+    KeptTree(const KeptTree&) = delete;
+    KeptTree& operator=(const KeptTree&) = delete;
+    ~KeptTree() { delete document; }
+};
 } // namespace
 
 CFeatureEncoder::CFeatureEncoder()
@@ -57,13 +67,15 @@ CFeatureEncoder::CFeatureEncoder()
 
 CFeatureEncoder::~CFeatureEncoder()
 {
-    ForgetDecodedXML();
+    ForgetParsed();
     gLive.fetch_sub(1, std::memory_order_relaxed);
 }
 
 uint64_t CFeatureEncoder::GetConstructedCount() { return gConstructed.load(std::memory_order_relaxed); }
 
 int64_t CFeatureEncoder::GetLiveCount() { return gLive.load(std::memory_order_relaxed); }
+
+NStatus CFeatureEncoder::DecodeFile(const NFile&, std::vector<CFeature*>&) { return kNErrNotSupported; }
 
 // Factories -------------------------------------------------------------------
 
@@ -136,14 +148,12 @@ int32_t CFeatureEncoder::RelayProgress(NProgressState state, float value)
 NXMLNode* CFeatureEncoder::DecodeXML(const NData& data, const NString& rootName, NStatus& status)
 {
     NXMLNode* document = nullptr;
-    if (mCachedTree != nullptr && mCachedRoot == rootName && !data.IsReferring() &&
-        mCachedData.GetSize() == data.GetSize() && mCachedData.GetBytes() == data.GetBytes())
+    if (std::shared_ptr<KeptTree> kept = TakeParsed<KeptTree>(data))
     {
-        document = mCachedTree;
-        mCachedTree = nullptr;
+        document = kept->document;
+        kept->document = nullptr;
         status = kNoErr;
     }
-    ForgetDecodedXML();
 
     if (document == nullptr)
     {
@@ -190,22 +200,17 @@ bool CFeatureEncoder::CanDecodeXML(const NData& data, const NString& rootName)
             }
 
     if (accepted && !data.IsReferring())
-    {
-        mCachedTree = document;
-        mCachedData = data;
-        mCachedRoot = rootName;
-    }
+        KeepParsed(data, std::make_shared<KeptTree>(document));
     else
         delete document;
     return accepted;
 }
 
-void CFeatureEncoder::ForgetDecodedXML()
+void CFeatureEncoder::ForgetParsed()
 {
-    delete mCachedTree;
-    mCachedTree = nullptr;
-    mCachedData.Clear();
-    mCachedRoot = NString();
+    mParsed.reset();
+    mParsedType = nullptr;
+    mParsedData.Clear();
 }
 
 NString CFeatureEncoder::GetNodeName(const NXMLNode* node)
@@ -344,8 +349,7 @@ int32_t CFeatureEncoder::ToFixedDegrees(double degrees)
 
 bool CFeatureEncoder::AcceptCoordinate(const char* format, int64_t item, double latitude, double longitude)
 {
-    if (std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90.0 &&
-        std::fabs(longitude) <= 180.0)
+    if (IsPossiblePosition(latitude, longitude))
         return true;
     NDebug::Get().LogFormat(__FILE__, __LINE__,
                             "%s import: item %lld refused, impossible coordinate %.8g, %.8g", format,
@@ -353,16 +357,55 @@ bool CFeatureEncoder::AcceptCoordinate(const char* format, int64_t item, double 
     return false;
 }
 
-void CFeatureEncoder::AppendFixed(std::string& output, double value, int32_t decimals)
+size_t CFeatureEncoder::FormatFixed(char* buffer, size_t size, double value, int32_t decimals)
 {
-    char buffer[400];
     if (!std::isfinite(value))
         value = 0.0;
-    auto [last, error] =
-        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
-    if (error != std::errc())
-        return;
-    output.append(buffer, size_t(last - buffer));
+    auto [last, error] = std::to_chars(buffer, buffer + size, value, std::chars_format::fixed, decimals);
+    return error == std::errc() ? size_t(last - buffer) : 0;
+}
+
+void CFeatureEncoder::AppendFixed(std::string& output, double value, int32_t decimals)
+{
+    char buffer[kMaxFixedSize];
+    output.append(buffer, FormatFixed(buffer, sizeof(buffer), value, decimals));
+}
+
+bool CFeatureEncoder::IsPossiblePosition(double latitude, double longitude)
+{
+    // Written so that NaN fails every test.
+    return std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0;
+}
+
+// Streaming -------------------------------------------------------------------
+
+CFeatureEncoder::TextStream::TextStream(NData& output) : mOutput(output)
+{
+    mOutput.Clear();
+    mBuffer.reserve(kChunk + kMaxFixedSize);
+}
+
+void CFeatureEncoder::TextStream::Reserve(size_t size) { mOutput.Reserve(NIndex(size)); }
+
+void CFeatureEncoder::TextStream::AppendString(const NString& text)
+{
+    size_t size = 0;
+    const char* bytes = text.GetUTF8(&size);
+    if (bytes != nullptr)
+        Append(std::string_view(bytes, size));
+}
+
+void CFeatureEncoder::TextStream::AppendFixed(double value, int32_t decimals)
+{
+    char buffer[kMaxFixedSize];
+    Append(std::string_view(buffer, FormatFixed(buffer, sizeof(buffer), value, decimals)));
+}
+
+void CFeatureEncoder::TextStream::Flush()
+{
+    if (!mBuffer.empty())
+        mOutput.AppendBytes(NIndex(mBuffer.size()), mBuffer.data());
+    mBuffer.clear();
 }
 
 // Writing ---------------------------------------------------------------------
@@ -393,12 +436,54 @@ NStatus CFeatureEncoder::EncodeObjects(NData& output, const std::vector<CLibrary
     return StoreText(output, wrap ? wrap(body) : body);
 }
 
+NStatus CFeatureEncoder::StreamObjects(NData& output, const std::vector<CLibraryObject*>& objects,
+                                       const std::function<void(CLibraryObject*, TextStream&)>& append,
+                                       std::string_view prefix, std::string_view suffix)
+{
+    NData document;
+    NStatus status = BeginProgress(0.0f);
+    {
+        TextStream stream(document);
+        stream.Append(prefix);
+        NIndex count = NIndex(objects.size());
+        for (NIndex n = 0; n < count && status == kNoErr; n++)
+        {
+            append(objects[size_t(n)], stream);
+            status = UpdateProgress(n, count);
+        }
+        stream.Append(suffix);
+    }
+    EndProgress(1.0f);
+    if (status != kNoErr)
+        return status;
+    if (document.GetSize() == 0)
+        return kNErrMemory;
+    output = document;
+    return kNoErr;
+}
+
 // Reading files ---------------------------------------------------------------
 
 std::vector<CFeature*> DecodeFeaturesFromFile(const NFile& file, NStatus* status)
 {
     std::vector<CFeature*> features;
-    NStatus result = kNoErr;
+    NStatus result = kNErrNotSupported;
+    for (EncoderMaker make : GetEncoderMakers())
+    {
+        std::unique_ptr<CFeatureEncoder> encoder(make());
+        result = encoder->DecodeFile(file, features);
+        if (result == kNoErr)
+            break;
+        DeleteObjects(features);
+    }
+    if (result == kNoErr)
+    {
+        if (status != nullptr)
+            *status = result;
+        return features;
+    }
+
+    result = kNoErr;
     NData data = NFileUtilities::GetFileData(file);
     if (data.GetSize() == 0)
         result = file.Exists() ? kNErrNotSupported : kNErrNotFound;

@@ -19,7 +19,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 class CFeature;
@@ -48,6 +51,11 @@ public:
     // Appends new free features read from the data. kNoErr, kNErrMalformed for data that is
     // not in the format, or the progress function's non-zero result.
     virtual NStatus Decode(const NData& data, std::vector<CFeature*>& features) = 0;
+
+    // For an encoder that reads a file as a stream, without holding it
+    // whole: as Decode of the file's bytes (the features appended, or none
+    // kept on failure). -14 (the default) when the encoder reads no streams.
+    virtual NStatus DecodeFile(const NFile& file, std::vector<CFeature*>& features);
 
     // Factories; the caller owns (and deletes) what they return.
     // The first encoder whose CanDecode accepts the data, or null. Every
@@ -82,16 +90,13 @@ public:
     // caller deletes the result.
     //
     // The tree that CanDecodeXML built for the same data (the same shared
-    // bytes) and root name is handed out instead of parsing again.
+    // bytes) is handed out instead of parsing again.
     NXMLNode* DecodeXML(const NData& data, const NString& rootName, NStatus& status);
 
     // Progress begin, a parse of the whole data, progress end; true when the
     // document has a top-level element of that name. The tree is kept for
     // the next DecodeXML of the same data by this encoder.
     bool CanDecodeXML(const NData& data, const NString& rootName);
-
-    // Drops a tree kept by CanDecodeXML.
-    void ForgetDecodedXML();
 
     // The node's name; empty for no node.
     static NString GetNodeName(const NXMLNode* node);
@@ -130,8 +135,51 @@ public:
     static bool ParseAnyNumber(const char* begin, const char* end, double& value);
     static bool ParseAnyNumber(const NString& text, double& value);
 
-    // "%.*f" of the value, appended to the output.
+    // "%.*f" of the value, appended to the output (0 for a value that is
+    // not finite); the characters written to a buffer of at least
+    // kMaxFixedSize bytes, or 0 when they do not fit.
     static void AppendFixed(std::string& output, double value, int32_t decimals);
+    static size_t FormatFixed(char* buffer, size_t size, double value, int32_t decimals);
+    static constexpr size_t kMaxFixedSize = 400;
+
+    // True for a finite latitude within +-90 and a finite longitude within
+    // +-180: the positions an imported item may have.
+    static bool IsPossiblePosition(double latitude, double longitude);
+
+    // Text streamed into an NData: appends collect in a small buffer that
+    // moves into the data each time it fills, so a large document grows in
+    // one buffer and is never copied whole. The data is emptied first and
+    // complete once the stream is flushed or destroyed.
+    class TextStream
+    {
+    public:
+        explicit TextStream(NData& output);
+        TextStream(const TextStream&) = delete;
+        TextStream& operator=(const TextStream&) = delete;
+        ~TextStream() { Flush(); }
+
+        // Makes room for about that many bytes in all.
+        void Reserve(size_t size);
+
+        void Append(std::string_view text)
+        {
+            mBuffer.append(text.data(), text.size());
+            if (mBuffer.size() >= kChunk)
+                Flush();
+        }
+        void AppendString(const NString& text);
+        void AppendFixed(double value, int32_t decimals);
+
+        // Bytes appended so far.
+        size_t GetSize() const { return size_t(mOutput.GetSize()) + mBuffer.size(); }
+
+        void Flush();
+
+    private:
+        static constexpr size_t kChunk = 64 * 1024;
+        NData& mOutput;
+        std::string mBuffer;
+    };
 
     // Degrees in units of 1e-5, truncated toward zero as navigation devices
     // store them. A product within a rounding error of a whole unit is that
@@ -158,17 +206,49 @@ protected:
                           const std::function<void(CLibraryObject* object, std::string& text)>& append,
                           const std::function<std::string(const std::string& body)>& wrap = {});
 
+    // As EncodeObjects, streaming: the prefix, what the appender streams for
+    // each object, then the suffix, into the output in one buffer.
+    NStatus StreamObjects(NData& output, const std::vector<CLibraryObject*>& objects,
+                          const std::function<void(CLibraryObject* object, TextStream& text)>& append,
+                          std::string_view prefix, std::string_view suffix);
+
     // Stores UTF-8 bytes in the output: kNErrMemory when there are none.
     static NStatus StoreText(NData& output, const std::string& text);
 
+    // Parse once for CanDecode and Decode: what CanDecode parsed is kept
+    // here and taken by the Decode of the same data (the same shared bytes;
+    // data that only refers to bytes, which may change in between, is never
+    // kept). What is kept is handed out once; keeping replaces it.
+    template <class T> void KeepParsed(const NData& data, std::shared_ptr<T> parsed)
+    {
+        ForgetParsed();
+        if (parsed == nullptr || data.IsReferring())
+            return;
+        mParsed = std::move(parsed);
+        mParsedType = &typeid(T);
+        mParsedData = data;
+    }
+    template <class T> std::shared_ptr<T> TakeParsed(const NData& data)
+    {
+        std::shared_ptr<T> parsed;
+        if (mParsed != nullptr && mParsedType == &typeid(T) && !data.IsReferring() &&
+            mParsedData.GetSize() == data.GetSize() && mParsedData.GetBytes() == data.GetBytes())
+            parsed = std::static_pointer_cast<T>(mParsed);
+        ForgetParsed();
+        return parsed;
+    }
+    void ForgetParsed();
+
 private:
-    NXMLNode* mCachedTree = nullptr; // the document CanDecodeXML parsed
-    NData mCachedData;               // holds the bytes, so they cannot change under the tree
-    NString mCachedRoot;
+    std::shared_ptr<void> mParsed;
+    const std::type_info* mParsedType = nullptr;
+    NData mParsedData; // holds the bytes, so they cannot change under what was parsed
 };
 
-// Reads the whole file and decodes it with the first encoder that accepts
-// the data. The features decoded (the caller owns them), or none: status kNErrNotFound
-// for a file that cannot be read, kNErrNotSupported when no encoder accepts the data, or
-// the decoder's failure, in which case nothing read is kept.
+// Decodes the file with the first encoder that accepts it: those that read
+// files as streams (GPX, first in the probe order) try the file first, then
+// the whole file is read and probed. The features decoded (the caller owns
+// them), or none: status kNErrNotFound for a file that cannot be read, kNErrNotSupported when no
+// encoder accepts the data, or the decoder's failure, in which case nothing
+// read is kept.
 std::vector<CFeature*> DecodeFeaturesFromFile(const NFile& file, NStatus* status = nullptr);

@@ -1,15 +1,23 @@
 #include "CGPXReader.h"
 
-#include "CEncoderGPX.h"
 #include "CFeatureEncoder.h"
-#include "NDictionary.h"
+#include "NDebug.h"
+#include "NFile.h"
 #include "NXMLParser.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace
 {
+using std::string_view_literals::operator""sv;
+
+// Refused points logged one by one before a single count closes the list.
+constexpr size_t kMaxRefusalLines = 100;
+
 // What an open element is, which decides how its children are read.
 enum class Context : uint8_t
 {
@@ -42,72 +50,103 @@ struct Frame
     std::string* target; // the text a Capture frame collects
 };
 
-const NString& LatitudeKey()
+bool IsXMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The value of an attribute of exactly that (unqualified) name, or null.
+const char* FindAttribute(const char* const* attributes, std::string_view name)
 {
-    static const NString key = "lat";
-    return key;
+    for (const char* const* pair = attributes; pair != nullptr && pair[0] != nullptr; pair += 2)
+        if (strncmp(pair[0], name.data(), name.size()) == 0 && pair[0][name.size()] == 0)
+            return pair[1];
+    return nullptr;
 }
 
-const NString& LongitudeKey()
+// A coordinate attribute: false when it is a number that is not finite.
+// Absent or unreadable text reads as 0, as it always has.
+bool ReadCoordinate(const char* text, double& value)
 {
-    static const NString key = "lon";
-    return key;
+    value = 0.0;
+    if (text == nullptr)
+        return true;
+    const char* begin = text;
+    const char* end = text + strlen(text);
+    if (CFeatureEncoder::ParseNumber(begin, end, value))
+        return true;
+    // Not a finite number: refused when it is an infinity, a NaN or a
+    // number too large for a double, else (not a number at all) 0.
+    while (begin < end && IsXMLSpace(*begin))
+        begin++;
+    while (end > begin && IsXMLSpace(end[-1]))
+        end--;
+    if (begin < end && *begin == '+')
+        begin++;
+    double parsed = 0.0;
+    auto [last, error] = std::from_chars(begin, end, parsed, std::chars_format::general);
+    return !(begin < end && last == end && (error == std::errc::result_out_of_range || error == std::errc()));
 }
 
-const NString& LinkKey()
-{
-    static const NString key = "href";
-    return key;
-}
-
-std::string_view View(const NString& text)
-{
-    size_t size = 0;
-    const char* bytes = text.GetUTF8(&size);
-    return bytes != nullptr ? std::string_view(bytes, size) : std::string_view();
-}
-
-double ReadCoordinate(const NDictionary& attributes, const NString& key)
-{
-    double value = 0.0;
-    CFeatureEncoder::ParseNumber(attributes.GetString(key), value);
-    return value;
-}
-
-class Collector
+class Collector final : public NXMLParser::RawReceiver
 {
 public:
     explicit Collector(CGPXReader& reader) : mReader(reader) {}
 
     bool HasRoot() const { return mHasRoot; }
+    // True when the top-level element was seen and is not the format's.
+    bool WasRefused() const { return !mStack.empty() && !mHasRoot; }
 
-    void Start(const NString& nameText, const NDictionary& attributes)
+    bool StartElement(std::string_view qualified, const char* const* attributes) override
     {
-        std::string_view name = View(nameText);
-        Context parent = mStack.empty() ? Context::Ignored : mStack.back().context;
         if (mStack.empty())
         {
-            mHasRoot = name == "gpx";
-            Push(mHasRoot ? Context::Gpx : Context::Ignored);
-            return;
+            mRootNamespace.assign(NXMLParser::GetNamespace(qualified));
+            std::string_view name;
+            mHasRoot = IsGPX(qualified, name) && name == "gpx"sv;
+            Push(Context::Gpx);
+            // Another format: nothing more to read.
+            return mHasRoot;
         }
+
+        Context parent = mStack.back().context;
+        if (parent == Context::Ignored)
+        {
+            Push(Context::Ignored);
+            return true;
+        }
+        if (parent == Context::Capture)
+        {
+            Push(Context::Capture, mStack.back().target);
+            return true;
+        }
+        std::string_view name;
+        if (!IsGPX(qualified, name))
+        {
+            Push(Context::Ignored);
+            return true;
+        }
+
         switch (parent)
         {
         case Context::Gpx:
-            if (name == "wpt")
+            if (name == "wpt"sv)
             {
-                mReader.waypoints.emplace_back();
-                StartPoint(mReader.waypoints.back(), attributes);
-                Push(Context::Waypoint);
+                CGPXReader::Point point;
+                if (StartPoint(point, attributes, "waypoint"))
+                {
+                    mReader.waypoints.push_back(std::move(point));
+                    mPoint = &mReader.waypoints.back();
+                    Push(Context::Waypoint);
+                }
+                else
+                    Push(Context::Ignored);
             }
-            else if (name == "rte")
+            else if (name == "rte"sv)
             {
                 mReader.routes.emplace_back();
                 mTexts = &mReader.routes.back().texts;
                 mFeatureSeen = 0;
                 Push(Context::Route);
             }
-            else if (name == "trk")
+            else if (name == "trk"sv)
             {
                 mReader.tracks.emplace_back();
                 mTexts = &mReader.tracks.back().texts;
@@ -119,19 +158,25 @@ public:
             break;
 
         case Context::Route:
-            if (name == "rtept")
+            if (name == "rtept"sv)
             {
-                std::vector<CGPXReader::Point>& points = mReader.routes.back().points;
-                points.emplace_back();
-                StartPoint(points.back(), attributes);
-                Push(Context::RoutePoint);
+                CGPXReader::Point point;
+                if (StartPoint(point, attributes, "route point"))
+                {
+                    std::vector<CGPXReader::Point>& points = mReader.routes.back().points;
+                    points.push_back(std::move(point));
+                    mPoint = &points.back();
+                    Push(Context::RoutePoint);
+                }
+                else
+                    Push(Context::Ignored);
             }
             else
                 StartText(name, attributes, *mTexts, mFeatureSeen);
             break;
 
         case Context::Track:
-            if (name == "trkseg")
+            if (name == "trkseg"sv)
             {
                 mReader.tracks.back().segments.emplace_back();
                 Push(Context::Segment);
@@ -141,15 +186,18 @@ public:
             break;
 
         case Context::Segment:
-            if (name == "trkpt")
+            if (name == "trkpt"sv)
             {
                 mTrackPoint = CGPXReader::TrackPoint();
-                mTrackPoint.latitude = ReadCoordinate(attributes, LatitudeKey());
-                mTrackPoint.longitude = ReadCoordinate(attributes, LongitudeKey());
-                mPointSeen = 0;
-                mAltitude.clear();
-                mTime.clear();
-                Push(Context::TrackPoint);
+                if (ReadPosition(attributes, mTrackPoint.latitude, mTrackPoint.longitude, "track point"))
+                {
+                    mPointSeen = 0;
+                    mAltitude.clear();
+                    mTime.clear();
+                    Push(Context::TrackPoint);
+                }
+                else
+                    Push(Context::Ignored);
             }
             else
                 Push(Context::Ignored);
@@ -157,23 +205,23 @@ public:
 
         case Context::Waypoint:
         case Context::RoutePoint:
-            if (name == "ele" && !(mPointSeen & kFieldAltitude))
+            if (name == "ele"sv && !(mPointSeen & kFieldAltitude))
             {
                 mPointSeen |= kFieldAltitude;
-                mPoint->hasAltitude = true;
-                Push(Context::Capture, &mPoint->altitude);
+                mAltitude.clear();
+                Push(Context::Capture, &mAltitude);
             }
             else
                 StartText(name, attributes, mPoint->texts, mPointSeen);
             break;
 
         case Context::TrackPoint:
-            if (name == "ele" && !(mPointSeen & kFieldAltitude))
+            if (name == "ele"sv && !(mPointSeen & kFieldAltitude))
             {
                 mPointSeen |= kFieldAltitude;
                 Push(Context::Capture, &mAltitude);
             }
-            else if (name == "time" && !(mPointSeen & kFieldTime))
+            else if (name == "time"sv && !(mPointSeen & kFieldTime))
             {
                 mPointSeen |= kFieldTime;
                 Push(Context::Capture, &mTime);
@@ -183,54 +231,84 @@ public:
             break;
 
         case Context::Capture:
-            Push(Context::Capture, mStack.back().target);
-            break;
         case Context::Ignored:
-            Push(Context::Ignored);
             break;
         }
+        return true;
     }
 
-    void End()
+    bool EndElement(std::string_view) override
     {
         if (mStack.empty())
-            return;
+            return true;
         Context context = mStack.back().context;
         mStack.pop_back();
-        if (context == Context::TrackPoint)
+        switch (context)
         {
+        case Context::TrackPoint:
             if (!mAltitude.empty())
                 CFeatureEncoder::ParseNumber(mAltitude.data(), mAltitude.data() + mAltitude.size(),
                                              mTrackPoint.altitude);
             if (mPointSeen & kFieldTime)
                 mTrackPoint.time =
-                    CEncoderGPX::ParseTime(mTime.data(), mTime.data() + mTime.size()).GetTimeInterval();
+                    CGPXReader::ParseTime(mTime.data(), mTime.data() + mTime.size()).GetTimeInterval();
             mReader.tracks.back().segments.back().push_back(mTrackPoint);
+            break;
+        case Context::Waypoint:
+        case Context::RoutePoint:
+            if (mPointSeen & kFieldAltitude)
+                CFeatureEncoder::ParseNumber(mAltitude.data(), mAltitude.data() + mAltitude.size(),
+                                             mPoint->altitude);
+            break;
+        default:
+            break;
         }
+        return true;
     }
 
-    void Text(const NString& text)
+    bool Text(std::string_view text, bool) override
     {
         if (!mStack.empty() && mStack.back().context == Context::Capture)
-        {
-            std::string_view bytes = View(text);
-            mStack.back().target->append(bytes.data(), bytes.size());
-        }
+            mStack.back().target->append(text.data(), text.size());
+        return true;
     }
 
 private:
+    // The local name of an element of the format: in a GPX namespace, in
+    // the top-level element's namespace or in none.
+    bool IsGPX(std::string_view qualified, std::string_view& local) const
+    {
+        std::string_view space = NXMLParser::GetNamespace(qualified);
+        local = NXMLParser::GetLocalName(qualified);
+        return space.empty() || space == mRootNamespace ||
+               space.starts_with("http://www.topografix.com/GPX/"sv);
+    }
+
     void Push(Context context, std::string* target = nullptr) { mStack.push_back({context, target}); }
 
-    void StartPoint(CGPXReader::Point& point, const NDictionary& attributes)
+    bool ReadPosition(const char* const* attributes, double& latitude, double& longitude, const char* what)
     {
-        point.latitude = ReadCoordinate(attributes, LatitudeKey());
-        point.longitude = ReadCoordinate(attributes, LongitudeKey());
-        mPoint = &point;
+        const char* latitudeText = FindAttribute(attributes, "lat"sv);
+        const char* longitudeText = FindAttribute(attributes, "lon"sv);
+        if (ReadCoordinate(latitudeText, latitude) && ReadCoordinate(longitudeText, longitude) &&
+            CFeatureEncoder::IsPossiblePosition(latitude, longitude))
+            return true;
+        if (mReader.refused++ < kMaxRefusalLines)
+            NDebug::Get().LogFormat(
+                __FILE__, __LINE__, "GPX %s refused: impossible position lat=\"%.40s\" lon=\"%.40s\"", what,
+                latitudeText != nullptr ? latitudeText : "", longitudeText != nullptr ? longitudeText : "");
+        return false;
+    }
+
+    bool StartPoint(CGPXReader::Point& point, const char* const* attributes, const char* what)
+    {
         mPointSeen = 0;
+        mAltitude.clear();
+        return ReadPosition(attributes, point.latitude, point.longitude, what);
     }
 
     // A child of a point or feature that may carry one of its texts.
-    void StartText(std::string_view name, const NDictionary& attributes, CGPXReader::Texts& texts,
+    void StartText(std::string_view name, const char* const* attributes, CGPXReader::Texts& texts,
                    uint32_t& seen)
     {
         auto capture = [&](uint32_t field, std::string* target)
@@ -241,23 +319,23 @@ private:
             Push(Context::Capture, target);
             return true;
         };
-        if (name == "name" && capture(kFieldName, &texts.name))
+        if (name == "name"sv && capture(kFieldName, &texts.name))
             return;
-        if (name == "desc" && capture(kFieldDescription, &texts.description))
+        if (name == "desc"sv && capture(kFieldDescription, &texts.description))
             return;
-        if (name == "url" && capture(kFieldUrl, &texts.url))
+        if (name == "url"sv && capture(kFieldUrl, &texts.url))
             return;
-        if (name == "sym" && !(seen & kFieldSymbol))
+        if (name == "sym"sv && !(seen & kFieldSymbol))
         {
             texts.hasSymbol = true;
             capture(kFieldSymbol, &texts.symbol);
             return;
         }
-        if (name == "link" && !(seen & kFieldLink))
+        if (name == "link"sv && !(seen & kFieldLink))
         {
             seen |= kFieldLink;
-            std::string_view href = View(attributes.GetString(LinkKey()));
-            texts.link.assign(href.data(), href.size());
+            const char* href = FindAttribute(attributes, "href"sv);
+            texts.link.assign(href != nullptr ? href : "");
         }
         Push(Context::Ignored);
     }
@@ -265,6 +343,7 @@ private:
     CGPXReader& mReader;
     std::vector<Frame> mStack;
     bool mHasRoot = false;
+    std::string mRootNamespace;
     CGPXReader::Texts* mTexts = nullptr; // of the open route or track
     uint32_t mFeatureSeen = 0;
     CGPXReader::Point* mPoint = nullptr; // the open wpt or rtept
@@ -272,37 +351,175 @@ private:
     CGPXReader::TrackPoint mTrackPoint;
     std::string mAltitude, mTime;
 };
+
+// Times -----------------------------------------------------------------------
+
+// A run of decimal digits with an optional sign, as an int.
+bool ReadInteger(const char*& p, const char* end, int32_t& value)
+{
+    const char* start = p;
+    if (p < end && (*p == '+' || *p == '-'))
+        p++;
+    const char* digits = p;
+    while (p < end && *p >= '0' && *p <= '9')
+        p++;
+    if (p == digits || p - digits > 9)
+        return false;
+    int32_t result = 0;
+    std::from_chars(digits, p, result);
+    value = *start == '-' ? -result : result;
+    return true;
+}
+
+bool ReadChar(const char*& p, const char* end, char c)
+{
+    if (p >= end || *p != c)
+        return false;
+    p++;
+    return true;
+}
+
+// "yyyy-MM-ddTHH:mm:" exactly, moving past it; false (nothing moved)
+// for any other text.
+bool ReadFixedLayout(const char*& p, const char* end, int32_t& year, int32_t& month, int32_t& day,
+                     int32_t& hour, int32_t& minute)
+{
+    static constexpr char kLayout[] = "dddd-dd-ddTdd:dd:";
+    constexpr size_t kSize = sizeof(kLayout) - 1;
+    if (size_t(end - p) < kSize)
+        return false;
+    for (size_t n = 0; n < kSize; n++)
+        if (kLayout[n] == 'd' ? (p[n] < '0' || p[n] > '9') : p[n] != kLayout[n])
+            return false;
+    auto digits = [&](size_t at, size_t count)
+    {
+        int32_t value = 0;
+        for (size_t n = at; n < at + count; n++)
+            value = value * 10 + (p[n] - '0');
+        return value;
+    };
+    year = digits(0, 4);
+    month = digits(5, 2);
+    day = digits(8, 2);
+    hour = digits(11, 2);
+    minute = digits(14, 2);
+    p += kSize;
+    return true;
+}
+
+// Two digits.
+bool ReadTwoDigits(const char*& p, const char* end, int32_t& value)
+{
+    if (end - p < 2 || p[0] < '0' || p[0] > '9' || p[1] < '0' || p[1] > '9')
+        return false;
+    value = (p[0] - '0') * 10 + (p[1] - '0');
+    p += 2;
+    return true;
+}
 } // namespace
 
-NStatus CGPXReader::Read(const NData& data, const NProgressFunction& progress)
+NDate CGPXReader::ParseTime(const char* p, const char* end)
 {
-    waypoints.clear();
-    routes.clear();
-    tracks.clear();
+    NDate invalid(0.0);
+    while (p < end && IsXMLSpace(*p))
+        p++;
+    while (end > p && IsXMLSpace(end[-1]))
+        end--;
 
-    Collector collector(*this);
-    NXMLParser parser;
-    parser.SetProgressFunction(progress);
-    parser.SetStartElementHandler(
-        [&](const NString& name, const NDictionary& attributes)
-        {
-            collector.Start(name, attributes);
-            return true;
-        });
-    parser.SetEndElementHandler(
-        [&](const NString&)
-        {
-            collector.End();
-            return true;
-        });
-    parser.SetTextHandler(
-        [&](const NString& text, bool)
-        {
-            collector.Text(text);
-            return true;
-        });
-    NStatus status = parser.Parse(data);
-    if (status == kNoErr && !collector.HasRoot())
+    // The usual layout "yyyy-MM-ddTHH:mm:" is read digit by digit; any
+    // other goes through the general reading.
+    int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    if (!ReadFixedLayout(p, end, year, month, day, hour, minute) &&
+        (!ReadInteger(p, end, year) || !ReadChar(p, end, '-') || !ReadInteger(p, end, month) ||
+         !ReadChar(p, end, '-') || !ReadInteger(p, end, day) || !ReadChar(p, end, 'T') ||
+         !ReadInteger(p, end, hour) || !ReadChar(p, end, ':') || !ReadInteger(p, end, minute) ||
+         !ReadChar(p, end, ':')))
+        return invalid;
+    const char* number = p;
+    while (p < end && ((*p >= '0' && *p <= '9') || *p == '.'))
+        p++;
+    double seconds = 0.0;
+    if (!CFeatureEncoder::ParseNumber(number, p, seconds))
+        return invalid;
+
+    // The zone: "Z", an offset "+hh:mm", "+hhmm" or "+hh", or none (UTC).
+    double offset = 0.0;
+    if (p < end && (*p == '+' || *p == '-'))
+    {
+        double sign = *p == '-' ? -1.0 : 1.0;
+        p++;
+        int32_t hours = 0, minutes = 0;
+        if (!ReadTwoDigits(p, end, hours))
+            return invalid;
+        ReadChar(p, end, ':');
+        if (p < end && !ReadTwoDigits(p, end, minutes))
+            return invalid;
+        if (hours > 23 || minutes > 59)
+            return invalid;
+        offset = sign * (hours * 3600.0 + minutes * 60.0);
+    }
+
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || seconds < 0.0 || seconds >= 60.0)
+        return invalid;
+
+    // The start of the day in UTC comes from the calendar code (which also
+    // refuses days that do not exist); points of one track mostly share
+    // their day, so the last one is remembered.
+    thread_local int32_t lastYear = 0, lastMonth = 0, lastDay = 0;
+    thread_local double lastStart = 0.0;
+    if (year != lastYear || month != lastMonth || day != lastDay)
+    {
+        NGregorianDate fields;
+        fields.year = year;
+        fields.month = uint8_t(month);
+        fields.day = uint8_t(day);
+        fields.timeZone = "UTC";
+        double start = NDate(fields).GetTimeInterval();
+        if (std::fabs(start) < 1e-9 && !(year == 2001 && month == 1 && day == 1))
+            return invalid;
+        lastYear = year;
+        lastMonth = month;
+        lastDay = day;
+        lastStart = start;
+    }
+    // Milliseconds truncated as the calendar code does it.
+    double whole = std::floor(seconds);
+    int64_t milliseconds = int64_t((seconds - whole) / 0.001 + 1e-6);
+    if (milliseconds > 999)
+        milliseconds = 999;
+    double time =
+        lastStart + double(hour * 3600 + minute * 60 + int32_t(whole)) + double(milliseconds) * 0.001;
+    time -= offset;
+    if (std::fabs(time) < 1e-9)
+        return invalid;
+    return NDate(time);
+}
+
+template <class Input> NStatus CGPXReader::ReadInput(const Input& input, const NProgressFunction& progress)
+{
+    // Names in namespaces first; a document whose prefixes are not declared
+    // fails that way and is read again by its names as written.
+    NStatus status = kNoErr;
+    bool hasRoot = false;
+    for (bool namespaces : {true, false})
+    {
+        waypoints.clear();
+        routes.clear();
+        tracks.clear();
+        refused = 0;
+
+        Collector collector(*this);
+        NXMLParser parser;
+        parser.SetOptions(namespaces ? kNXMLParserNamespaces : 0);
+        parser.SetProgressFunction(progress);
+        parser.SetRawReceiver(&collector);
+        status = parser.Parse(input);
+        hasRoot = collector.HasRoot();
+        if (status != kNErrMalformed || collector.WasRefused())
+            break;
+    }
+    if (status == kNoErr && !hasRoot)
         status = kNErrMalformed;
     if (status != kNoErr)
     {
@@ -310,5 +527,18 @@ NStatus CGPXReader::Read(const NData& data, const NProgressFunction& progress)
         routes.clear();
         tracks.clear();
     }
+    else if (refused > kMaxRefusalLines)
+        NDebug::Get().LogFormat(__FILE__, __LINE__, "GPX: %zu points refused for impossible positions in all",
+                                refused);
     return status;
+}
+
+NStatus CGPXReader::Read(const NData& data, const NProgressFunction& progress)
+{
+    return ReadInput(data, progress);
+}
+
+NStatus CGPXReader::Read(const NFile& file, const NProgressFunction& progress)
+{
+    return ReadInput(file, progress);
 }

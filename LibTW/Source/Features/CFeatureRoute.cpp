@@ -3,6 +3,7 @@
 #include "CFeatureWaypoint.h"
 #include "CRoutePoint.h"
 #include "CRouteSegment.h"
+#include "WaypointTypes.h"
 
 namespace
 {
@@ -141,4 +142,93 @@ void CFeatureRoute::RecomputeTotals()
     SetDistance(totals.distance);
     SetDuration(totals.duration);
     SetBounds(totals.bounds);
+}
+
+// Imported routes -------------------------------------------------------------
+
+namespace
+{
+
+// The whole name must be the generic word, optionally numbered: a prefix
+// match would also wipe real names such as "Starting point".
+bool IsGenericName(const NString& name, const char* pattern)
+{
+    return !name.Find(pattern, kNStringPattern).IsEmpty();
+}
+} // namespace
+
+bool HasUniformRoutePointTypes(const std::vector<CRoutePoint*>& points)
+{
+    for (const CRoutePoint* point : points)
+        if (point->GetType() != points.front()->GetType())
+            return false;
+    return true;
+}
+
+bool HasStartEndMarkers(const std::vector<CRoutePoint*>& points)
+{
+    if (points.empty() || points.front()->GetType() != kWaypointTypePinGreen)
+        return false;
+    if (points.size() >= 2 && points.back()->GetType() != kWaypointTypePinRed)
+        return false;
+    if (points.size() >= 3)
+    {
+        const int32_t inner = points[1]->GetType();
+        if (inner != kWaypointTypeDotWhite && inner != 0)
+            return false;
+        for (size_t i = 1; i + 1 < points.size(); ++i)
+            if (points[i]->GetType() != inner)
+                return false;
+    }
+    return true;
+}
+
+bool HasGenericRoutePointNames(const std::vector<CRoutePoint*>& points)
+{
+    if (points.empty())
+        return false;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const NString name = points[i]->GetDisplayName(true);
+        bool generic;
+        if (i == 0)
+            generic = IsGenericName(name, "^Start\\s*[\\d\\s]*$");
+        else if (i + 1 == points.size())
+            generic = IsGenericName(name, "^End\\s*[\\d\\s]*$");
+        else
+            generic = IsGenericName(name, "^(Middle|RP)\\s*[\\d\\s]*$");
+        if (!generic)
+            return false;
+    }
+    return true;
+}
+
+void NormaliseImportedRoute(CFeatureRoute* route)
+{
+    std::vector<CRoutePoint*> points;
+    for (CRoutePoint* point : route->GetRoutePoints())
+        if (point->GetWaypoint() == nullptr)
+            points.push_back(point);
+    if (points.empty())
+        return;
+
+    const bool retype = HasUniformRoutePointTypes(points) || HasStartEndMarkers(points);
+    const bool rename = HasGenericRoutePointNames(points);
+    if (!retype && !rename)
+        return;
+
+    route->BeginUpdate();
+    for (CRoutePoint* point : points)
+    {
+        if (retype)
+            point->SetType(kWaypointTypeDotWhite);
+        if (rename)
+            point->SetName(NString());
+    }
+    if (retype)
+    {
+        points.front()->SetType(kWaypointTypePinGreen);
+        points.back()->SetType(kWaypointTypePinRed);
+    }
+    route->EndUpdate();
 }

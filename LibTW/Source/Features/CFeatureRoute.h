@@ -52,3 +52,18 @@ private:
     double mDistance = 0.0;
     double mDuration = 0.0;
 };
+
+// Gives an imported route's points the conventional types (first 102, inner
+// 45, last 104) when they share one type or already have that shape, and
+// clears device-made names (Start, RP 1, ..., End). Points that refer to a
+// waypoint object are left alone.
+void NormaliseImportedRoute(CFeatureRoute* route);
+
+// The three tests of NormaliseImportedRoute over the points it considers.
+// All points share one type.
+bool HasUniformRoutePointTypes(const std::vector<CRoutePoint*>& points);
+// First 102, last 104 (two or more points), inner points one type, 45 or 0.
+bool HasStartEndMarkers(const std::vector<CRoutePoint*>& points);
+// Numbered display names are wholly "Start", "End", "Middle" or "RP", each
+// optionally followed by digits and blanks, by position.
+bool HasGenericRoutePointNames(const std::vector<CRoutePoint*>& points);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CFeature.h"
+#include "WaypointTypes.h"
 
 inline constexpr int32_t kWaypointLabelName = 0;
 inline constexpr int32_t kWaypointLabelSymbol = 1;

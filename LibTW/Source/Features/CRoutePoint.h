@@ -11,6 +11,7 @@
 #include "NString.h"
 #include "NTypes.h"
 #include "NUncopyable.h"
+#include "WaypointTypes.h"
 
 class CFeatureWaypoint;
 
@@ -18,7 +19,7 @@ inline constexpr NBroadcastMsg kMsgRoutePointModified = 'rmod';
 inline constexpr NBroadcastMsg kMsgRoutePointMoved = 'rmov';
 inline constexpr NBroadcastMsg kMsgRoutePointDetached = 'rdel';
 
-inline constexpr int32_t kRoutePointDefaultType = 45;
+inline constexpr int32_t kRoutePointDefaultType = kWaypointTypeDotWhite;
 inline constexpr int32_t kRoutePointDefaultStyle = 1;
 
 class CRoutePoint : public NUncopyable, public NBroadcaster, public NListener

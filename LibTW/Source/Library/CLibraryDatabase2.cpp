@@ -25,7 +25,7 @@
 namespace
 {
 
-constexpr int32_t kUnnamedWaypointType = kWaypointSymbolDotWhite;
+constexpr int32_t kUnnamedWaypointType = kWaypointTypeDotWhite;
 
 const std::unordered_map<std::string, int32_t>& GetWaypointTypeTable()
 {
@@ -36,7 +36,7 @@ const std::unordered_map<std::string, int32_t>& GetWaypointTypeTable()
         names["Waypoint"] = 0;
         // Files name the waypoint symbols 1 to 155 by their names, except
         // number 45, which they never name.
-        for (int32_t number = 1; number < kWaypointSymbolCount; ++number)
+        for (int32_t number = 1; number < kWaypointTypeCount; ++number)
             if (number != kUnnamedWaypointType)
                 names[GetWaypointSymbolName(number)] = number;
         return names;

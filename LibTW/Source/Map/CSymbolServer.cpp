@@ -161,7 +161,7 @@ const char* const kWaypointNames[] = {"Abbey",
                                       "Windmill",
                                       "Winery",
                                       "Zoo"};
-static_assert(sizeof(kWaypointNames) / sizeof(kWaypointNames[0]) == kWaypointSymbolCount - 1);
+static_assert(sizeof(kWaypointNames) / sizeof(kWaypointNames[0]) == kWaypointTypeCount - 1);
 
 const char* const kClassNames[] = {"FeatureLine", "FeaturePolygon", "FeatureRoute", "FeatureTrack",
                                    "FeatureWaypoint"};
@@ -169,7 +169,7 @@ const char* const kClassNames[] = {"FeatureLine", "FeaturePolygon", "FeatureRout
 
 const char* GetWaypointSymbolName(int32_t number)
 {
-    return number >= 1 && number < kWaypointSymbolCount ? kWaypointNames[number - 1] : nullptr;
+    return number >= 1 && number < kWaypointTypeCount ? kWaypointNames[number - 1] : nullptr;
 }
 
 CSymbolServer::CSymbolServer() : mDefault(std::make_unique<CSymbol>("SymbolUnknown"))
@@ -177,7 +177,7 @@ CSymbolServer::CSymbolServer() : mDefault(std::make_unique<CSymbol>("SymbolUnkno
     for (int32_t code = 0; code < 5; ++code)
         mClassSymbols[code] = std::make_unique<CSymbol>(kClassNames[code]);
     mWaypointSymbols[0] = std::make_unique<CSymbol>("FeatureWaypoint");
-    for (int32_t number = 1; number < kWaypointSymbolCount; ++number)
+    for (int32_t number = 1; number < kWaypointTypeCount; ++number)
         mWaypointSymbols[number] =
             std::make_unique<CSymbol>(NString("Waypoint") + kWaypointNames[number - 1]);
 }

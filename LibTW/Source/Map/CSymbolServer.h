@@ -2,7 +2,8 @@
 // waypoint symbols a waypoint's type refers to (0 "FeatureWaypoint",
 // 45 "WaypointDotWhite", 58 "WaypointGeocache", 102 "WaypointPinGreen",
 // 104 "WaypointPinRed", ...). Symbols carry their name keys as names until
-// the localised names and images are loaded.
+// the localised names and images are loaded. The numbers are the waypoint
+// types of WaypointTypes.h.
 #pragma once
 
 #include "NBroadcaster.h"
@@ -13,13 +14,6 @@
 
 class CFeature;
 class CSymbol;
-
-inline constexpr int32_t kWaypointSymbolGeneric = 0;
-inline constexpr int32_t kWaypointSymbolDotWhite = 45;
-inline constexpr int32_t kWaypointSymbolGeocache = 58;
-inline constexpr int32_t kWaypointSymbolPinGreen = 102;
-inline constexpr int32_t kWaypointSymbolPinRed = 104;
-inline constexpr int32_t kWaypointSymbolCount = 156;
 
 class CSymbolServer : public NBroadcaster
 {

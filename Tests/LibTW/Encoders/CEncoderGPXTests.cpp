@@ -9,6 +9,7 @@
 #include "CTrackSegment.h"
 #include "CommaLocale.h"
 #include "EncoderTestSupport.h"
+#include "NDebug.h"
 #include "NFileUtilities.h"
 #include "ReferenceProgram.h"
 #include "TempFolder.h"
@@ -426,29 +427,27 @@ TEST(CEncoderGPX, EdgeDocuments)
 
     CEncoderGPX encoder;
     EXPECT_FALSE(encoder.CanDecode(MakeData("<GPX/>")));
-    EXPECT_FALSE(encoder.CanDecode(ReadFixture("prefixed.gpx")));
     EXPECT_FALSE(encoder.CanDecode(ReadFixture("truncated.gpx")));
     EXPECT_TRUE(encoder.CanEncode(NUTI("public.gpx")));
     EXPECT_FALSE(encoder.CanEncode(NUTI("public.kml")));
-
-    Decoded prefixed;
-    Decode(ReadFixture("prefixed-children.gpx"), prefixed);
-    ASSERT_EQ(prefixed.features.size(), 1u);
-    EXPECT_EQ(prefixed.features[0]->GetName(), NString("Seen"));
 }
 
-TEST(CEncoderGPX, RoutePointsReferToTheFirstWaypointAtTheirPosition)
+TEST(CEncoderGPX, RoutePointsReferToTheFirstWaypointOfTheirNameAndPosition)
 {
     Decoded result;
     Decode(MakeData("<gpx><wpt lat=\"1.5\" lon=\"2.5\"><name>First</name></wpt>"
                     "<wpt lat=\"1.5\" lon=\"2.5\"><name>Second</name></wpt>"
-                    "<rte><rtept lat=\"1.5\" lon=\"2.5\"/><rtept lat=\"1.5\" lon=\"2.6\"/></rte></gpx>"),
+                    "<wpt lat=\"1.5\" lon=\"2.5\"><name>Second</name></wpt>"
+                    "<rte><rtept lat=\"1.5\" lon=\"2.5\"><name>Second</name></rtept>"
+                    "<rtept lat=\"1.5\" lon=\"2.6\"><name>First</name></rtept></rte></gpx>"),
            result);
-    ASSERT_EQ(result.features.size(), 3u);
-    CFeatureRoute* route = result.At<CFeatureRoute>(2, kLibraryClassRoute);
+    ASSERT_EQ(result.features.size(), 4u);
+    CFeatureRoute* route = result.At<CFeatureRoute>(3, kLibraryClassRoute);
     ASSERT_NE(route, nullptr);
-    EXPECT_EQ(route->GetRoutePoints()[0]->GetWaypoint(), result.features[0]);
-    // The point of its own was normalised as an imported route's last point.
+    EXPECT_EQ(route->GetRoutePoints()[0]->GetWaypoint(), result.features[1]);
+    // Same name elsewhere: a point of its own, normalised as an imported
+    // route's last point.
+    EXPECT_EQ(route->GetRoutePoints()[1]->GetWaypoint(), nullptr);
     EXPECT_EQ(route->GetRoutePoints()[1]->GetType(), 104);
 }
 
@@ -612,4 +611,265 @@ TEST(CEncoderGPX, TimesAgreeWithTheCalendar)
     }
     EXPECT_FALSE(CEncoderGPX::ParseTime("2023-02-29T00:00:00Z").IsValid());
     EXPECT_FALSE(CEncoderGPX::ParseTime("2023-02-28T00:00:60Z").IsValid());
+}
+
+TEST(CEncoderGPX, FixedLayoutTimesMatchTheCalendarFormatter)
+{
+    // Whole and fractional seconds, both sides of 2001, leap days, the ends
+    // of the calendar's range and instants outside it.
+    std::vector<double> times = {1.0,          -1.0,         0.0005,       59.9995,        86399.999,
+                                 -0.25,        265544430.5,  951782400.0,  -31622400.0,    -12622780800.0,
+                                 -12622780801, 252423993599, 252423993600, 1e15,           -1e15,
+                                 1.0 / 3.0,    2.0 / 3.0,    123456.789,   -978307200.001, 4.0e9 + 0.9996};
+    for (double t = -4.0e10; t < 8.0e9; t += 86400.0 * 97.0 + 3661.123)
+        times.push_back(t);
+    for (double time : times)
+    {
+        NDate date(time);
+        EXPECT_EQ(std::string(CEncoderGPX::FormatTime(date).GetUTF8()),
+                  std::string(date.GetString("yyyy-MM-dd'T'HH:mm:ss.SSS'Z'", "UTC").GetUTF8()))
+            << std::to_string(time);
+    }
+}
+
+TEST(CEncoderGPX, LargeTracksStreamAndReadBackExactly)
+{
+    // Larger than the stream's chunks, with one sample lacking a time and
+    // one at zero altitude, so every branch of a point is streamed.
+    CFeatureTrack track;
+    track.SetName("Long");
+    CTrackSegment* segment = new CTrackSegment();
+    std::vector<CTrackSample*> samples;
+    for (int n = 0; n < 5000; n++)
+    {
+        CTrackSample* sample = new CTrackSample();
+        sample->SetCoordinate(CCoordinate(-45.0 + n * 1.0e-4, 170.0 + n * 1.3e-6, n == 7 ? 0.0 : n * 0.25));
+        if (n != 9)
+            sample->SetTime(NDate(400000000.0 + n * 1.5));
+        samples.push_back(sample);
+    }
+    segment->SetSamples(samples);
+    track.InsertSegments({segment}, kSegmentIndexEnd);
+
+    NStatus status = 1;
+    std::string text = Encode({&track}, &status);
+    ASSERT_EQ(status, kNoErr);
+    EXPECT_EQ(text.compare(0, kHeader.size(), kHeader), 0);
+    EXPECT_NE(text.find("        <trkpt lat=\"-44.99930000\" lon=\"170.00000910\">"
+                        "<time>2013-09-04T15:06:50.500Z</time></trkpt>\n"),
+              std::string::npos);
+    EXPECT_NE(
+        text.find("        <trkpt lat=\"-44.99910000\" lon=\"170.00001170\"><ele>2.25000000</ele></trkpt>\n"),
+        std::string::npos);
+    EXPECT_EQ(text.compare(text.size() - 45, 45, "</trkpt>\n        </trkseg>\n    </trk>\n</gpx>\n"), 0);
+
+    Decoded result;
+    Decode(MakeData(text), result);
+    ASSERT_EQ(result.status, kNoErr);
+    ASSERT_EQ(result.features.size(), 1u);
+    std::vector<CLibraryObject*> again(result.features.begin(), result.features.end());
+    EXPECT_EQ(Encode(again), text);
+}
+
+TEST(CEncoderGPX, ImpossiblePositionsAreRefusedOneByOne)
+{
+    static std::vector<std::string> lines;
+    lines.clear();
+    NDebug::Get().SetOutput([](const char* line) { lines.emplace_back(line); });
+
+    Decoded result;
+    Decode(MakeData("<gpx>"
+                    "<wpt lat=\"90\" lon=\"-180\"><name>Edge</name></wpt>"
+                    "<wpt lat=\"90.5\" lon=\"0\"><name>North</name></wpt>"
+                    "<wpt lat=\"0\" lon=\"-180.000001\"><name>West</name></wpt>"
+                    "<wpt lat=\"nan\" lon=\"1\"><name>NaN</name></wpt>"
+                    "<wpt lat=\"1\" lon=\" inf \"><name>Inf</name></wpt>"
+                    "<wpt lat=\"1e999\" lon=\"1\"><name>Huge</name></wpt>"
+                    "<rte><rtept lat=\"1\" lon=\"1\"><name>A</name></rtept>"
+                    "<rtept lat=\"-91\" lon=\"1\"><name>B</name></rtept>"
+                    "<rtept lat=\"2\" lon=\"2\"><name>C</name></rtept></rte>"
+                    "<trk><trkseg><trkpt lat=\"1\" lon=\"1\"/><trkpt lat=\"1\" lon=\"360\"/>"
+                    "<trkpt lat=\"-inf\" lon=\"1\"/><trkpt lat=\"2\" lon=\"2\"/></trkseg>"
+                    "<trkseg><trkpt lat=\"100\" lon=\"1\"/></trkseg></trk></gpx>"),
+           result);
+    NDebug::Get().SetOutput(nullptr);
+
+    ASSERT_EQ(result.status, kNoErr);
+    ASSERT_EQ(result.features.size(), 3u);
+    CFeatureWaypoint* edge = result.At<CFeatureWaypoint>(0, kLibraryClassWaypoint);
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->GetName(), NString("Edge"));
+    CFeatureRoute* route = result.At<CFeatureRoute>(1, kLibraryClassRoute);
+    ASSERT_NE(route, nullptr);
+    ASSERT_EQ(route->GetRoutePoints().size(), 2u);
+    EXPECT_EQ(route->GetRoutePoints()[1]->GetName(), NString("C"));
+    CFeatureTrack* track = result.At<CFeatureTrack>(2, kLibraryClassTrack);
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->GetSamples().size(), 2u);
+    EXPECT_EQ(track->GetSegments().size(), 1u);
+    EXPECT_EQ(track->GetSamples()[1]->GetCoordinate().GetLatitude(), 2.0);
+
+    // One line for each refused point, naming what was read.
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_NE(lines[0].find("waypoint refused"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("lat=\"90.5\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[5].find("route point refused"), std::string::npos) << lines[5];
+    EXPECT_NE(lines[8].find("track point refused"), std::string::npos) << lines[8];
+
+    // Nothing refused is written back.
+    std::vector<CLibraryObject*> objects(result.features.begin(), result.features.end());
+    std::string text = Encode(objects);
+    EXPECT_EQ(text.find("90.5"), std::string::npos);
+    EXPECT_EQ(text.find("360"), std::string::npos);
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+}
+
+TEST(CEncoderGPX, PrefixesBoundToTheGPXNamespaceReadAsUnprefixed)
+{
+    struct Case
+    {
+        const char* file; // a fixture, or else the text
+        const char* text;
+        const char* names; // of the features read, each followed by ","
+    } cases[] = {
+        {"prefixed.gpx", nullptr, "Hidden,"},
+        {"prefixed-children.gpx", nullptr, "Hidden,Seen,"},
+        // GPX 1.0's namespace, a prefixed route and track.
+        {nullptr,
+         "<x:gpx xmlns:x=\"http://www.topografix.com/GPX/1/0\"><x:rte><x:name>R</x:name>"
+         "<x:rtept lat=\"1\" lon=\"2\"><x:name>P</x:name></x:rtept></x:rte>"
+         "<x:trk><x:name>T</x:name><x:trkseg><x:trkpt lat=\"1\" lon=\"2\"><x:ele>5</x:ele></x:trkpt>"
+         "</x:trkseg></x:trk></x:gpx>",
+         "R,T,"},
+        // Names of another namespace are extensions, not GPX fields.
+        {nullptr,
+         "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" xmlns:e=\"urn:other\">"
+         "<wpt lat=\"1\" lon=\"2\"><e:name>Extension</e:name><name>Own</name></wpt><e:wpt lat=\"3\" lon=\"4\"/>"
+         "</gpx>",
+         "Own,"},
+        // A default namespace of its own still reads, as before.
+        {nullptr, "<gpx xmlns=\"urn:made-up\"><wpt lat=\"1\" lon=\"2\"><name>Odd</name></wpt></gpx>", "Odd,"},
+        // Undeclared prefixes: read by the names as written.
+        {nullptr, "<gpx><wpt lat=\"1\" lon=\"2\"><name>Plain</name><gx:ext/></wpt><g:wpt/></gpx>", "Plain,"},
+    };
+    for (const Case& c : cases)
+    {
+        Decoded result;
+        Decode(c.file != nullptr ? ReadFixture(c.file) : MakeData(c.text), result);
+        EXPECT_EQ(result.status, kNoErr) << (c.file != nullptr ? c.file : c.text);
+        std::string names;
+        for (CFeature* feature : result.features)
+            names += std::string(feature->GetName().GetUTF8()) + ",";
+        EXPECT_EQ(names, c.names) << (c.file != nullptr ? c.file : c.text);
+    }
+
+    Decoded prefixed;
+    Decode(ReadFixture("prefixed.gpx"), prefixed);
+    CFeatureWaypoint* waypoint = prefixed.At<CFeatureWaypoint>(0, kLibraryClassWaypoint);
+    ASSERT_NE(waypoint, nullptr);
+    EXPECT_EQ(waypoint->GetCoordinate().GetLongitude(), 2.0);
+    EXPECT_TRUE(CEncoderGPX().CanDecode(ReadFixture("prefixed.gpx")));
+    EXPECT_FALSE(
+        CEncoderGPX().CanDecode(MakeData("<kml xmlns=\"http://www.opengis.net/kml/2.2\"><gpx/></kml>")));
+}
+
+TEST(CEncoderGPX, RoutePointsAtAWaypointOfAnotherNameKeepTheirOwnData)
+{
+    ASSERT_TRUE(HaveGpsbabel()) << "gpsbabel is not installed";
+    TempFolder folder;
+    // A device's route whose points lie on one waypoint's position.
+    const std::string source =
+        kHeader +
+        "    <wpt lat=\"33.77000000\" lon=\"-84.39000000\"><ele>300.00000000</ele><name>HWYB59</name>"
+        "<desc>Junction</desc><sym>Crossing</sym></wpt>\n"
+        "    <rte><name>Mill</name>\n"
+        "        <rtept lat=\"33.77000000\" lon=\"-84.39000000\"><ele>310.50000000</ele><name>MLTRNG</name>"
+        "<desc>Mill ring</desc><sym>Restroom</sym></rtept>\n"
+        "        <rtept lat=\"33.77000000\" lon=\"-84.39000000\"><ele>300.00000000</ele><name>HWYB59</name>"
+        "<desc>Junction</desc><sym>Crossing</sym></rtept>\n"
+        "        <rtept lat=\"33.77000000\" lon=\"-84.39000000\"><ele>12.25000000</ele><name>MLTRN1</name>"
+        "<desc>Mill one</desc><sym>Summit</sym></rtept>\n"
+        "    </rte>\n</gpx>\n";
+    folder.Write("device.gpx", source);
+
+    Decoded result;
+    Decode(MakeData(source), result);
+    ASSERT_EQ(result.status, kNoErr);
+    CFeatureRoute* route = result.At<CFeatureRoute>(1, kLibraryClassRoute);
+    ASSERT_NE(route, nullptr);
+    std::vector<CRoutePoint*> points = route->GetRoutePoints();
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[0]->GetWaypoint(), nullptr);
+    EXPECT_EQ(points[0]->GetDescription(), NString("Mill ring"));
+    EXPECT_EQ(points[0]->GetType(), 117);
+    EXPECT_EQ(points[0]->GetCoordinate().GetAltitude(), 310.5);
+    EXPECT_EQ(points[1]->GetWaypoint(), result.features[0]);
+    EXPECT_EQ(points[1]->GetDescription(), NString("Junction"));
+    EXPECT_EQ(points[2]->GetDisplayName(true), NString("MLTRN1"));
+    EXPECT_EQ(points[2]->GetType(), 80);
+
+    // Written again, gpsbabel reads the route as it reads the device's file.
+    std::vector<CLibraryObject*> objects(result.features.begin(), result.features.end());
+    folder.Write("ours.gpx", Encode(objects));
+    int code = 0;
+    auto routeRows = [&](const char* file)
+    {
+        std::string csv =
+            RunTool({"gpsbabel", "-r", "-i", "gpx", "-f", folder / file, "-o", "unicsv", "-F", "-"}, &code);
+        EXPECT_EQ(code, 0) << csv;
+        return ParseUnicsv(csv);
+    };
+    std::vector<std::map<std::string, std::string>> theirs = routeRows("device.gpx");
+    std::vector<std::map<std::string, std::string>> ours = routeRows("ours.gpx");
+    ASSERT_EQ(theirs.size(), 3u);
+    ASSERT_EQ(ours.size(), 3u);
+    for (size_t n = 0; n < 3; n++)
+    {
+        for (const char* column : {"Name", "Description", "Latitude", "Longitude", "Altitude"})
+            EXPECT_EQ(ours[n][column], theirs[n][column]) << n << " " << column;
+        // Symbols are written by their names in the table, in lower case.
+        EXPECT_EQ(NString(ours[n]["Symbol"].c_str()).GetLower(),
+                  NString(theirs[n]["Symbol"].c_str()).GetLower())
+            << n;
+    }
+    EXPECT_EQ(ours[0]["Name"], "MLTRNG");
+    EXPECT_EQ(ours[2]["Name"], "MLTRN1");
+}
+
+TEST(CEncoderGPX, FilesImportAsTheirBytesDo)
+{
+    // Larger than a piece the parser reads from a file.
+    std::string text = kHeader + "    <wpt lat=\"1.5\" lon=\"2.5\"><name>W</name></wpt>\n"
+                                 "    <rte><rtept lat=\"1.5\" lon=\"2.5\"><name>W</name></rtept>"
+                                 "<rtept lat=\"1.6\" lon=\"2.6\"/></rte>\n    <trk><trkseg>\n";
+    for (int n = 0; n < 6000; n++)
+        text += "<trkpt lat=\"" + std::to_string(10.0 + n * 1e-5) + "\" lon=\"" +
+                std::to_string(20.0 - n * 1e-5) + "\"><ele>" + std::to_string(n % 300) +
+                "</ele><time>2015-05-05T10:" + std::to_string(10 + n / 600) + ":" +
+                std::to_string(10 + (n / 10) % 50) + "." + std::to_string(n % 10) + "Z</time></trkpt>\n";
+    text += "    </trkseg></trk>\n</gpx>\n";
+    TempFolder folder;
+    folder.Write("big.gpx", text);
+
+    NStatus status = 1;
+    std::vector<CFeature*> fromFile = DecodeFeaturesFromFile(NFile((folder / "big.gpx").c_str()), &status);
+    EXPECT_EQ(status, kNoErr);
+    Decoded fromData;
+    Decode(MakeData(text), fromData);
+    ASSERT_EQ(fromData.status, kNoErr);
+    ASSERT_EQ(fromFile.size(), 3u);
+    EXPECT_EQ(static_cast<CFeatureTrack*>(fromFile[2])->GetSamples().size(), 6000u);
+    EXPECT_EQ(static_cast<CFeatureRoute*>(fromFile[1])->GetRoutePoints()[0]->GetWaypoint(), fromFile[0]);
+    std::vector<CLibraryObject*> a(fromFile.begin(), fromFile.end());
+    std::vector<CLibraryObject*> b(fromData.features.begin(), fromData.features.end());
+    EXPECT_EQ(Encode(a), Encode(b));
+    DeleteObjects(fromFile);
+
+    // Prefixed documents take the same road.
+    std::vector<CFeature*> prefixed =
+        DecodeFeaturesFromFile(NFile((kFixtures + "prefixed.gpx").c_str()), &status);
+    EXPECT_EQ(status, kNoErr);
+    ASSERT_EQ(prefixed.size(), 1u);
+    EXPECT_EQ(prefixed[0]->GetName(), NString("Hidden"));
+    DeleteObjects(prefixed);
 }

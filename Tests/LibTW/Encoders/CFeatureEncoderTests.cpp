@@ -312,3 +312,46 @@ TEST(CFeatureEncoder, FailedFileImportsKeepNothing)
     EXPECT_EQ(status, kNoErr);
     EXPECT_EQ(decoded.size(), 3u);
 }
+
+namespace
+{
+// Exposes the parse-once facility.
+class KeepingEncoder : public CFeatureEncoder
+{
+public:
+    bool CanEncode(const NUTI&) const override { return false; }
+    bool CanDecode(const NData&) override { return false; }
+    NStatus Encode(NData&, const std::vector<CLibraryObject*>&) override { return kNoErr; }
+    NStatus Decode(const NData&, std::vector<CFeature*>&) override { return kNoErr; }
+    using CFeatureEncoder::KeepParsed;
+    using CFeatureEncoder::TakeParsed;
+};
+} // namespace
+
+TEST(CFeatureEncoder, WhatWasParsedIsHandedOutOnceForTheSameBytesAndType)
+{
+    KeepingEncoder encoder;
+    NData data = MakeData("<doc/>");
+    NData same = data;               // shares the bytes
+    NData copy = MakeData("<doc/>"); // equal bytes elsewhere
+    auto parsed = std::make_shared<std::string>("tree");
+    std::weak_ptr<std::string> watch = parsed;
+
+    encoder.KeepParsed(data, std::move(parsed));
+    EXPECT_EQ(encoder.TakeParsed<int>(data), nullptr); // another type: dropped
+    EXPECT_TRUE(watch.expired());
+
+    encoder.KeepParsed(data, std::make_shared<std::string>("tree"));
+    EXPECT_EQ(encoder.TakeParsed<std::string>(copy), nullptr);
+    encoder.KeepParsed(data, std::make_shared<std::string>("tree"));
+    std::shared_ptr<std::string> taken = encoder.TakeParsed<std::string>(same);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(*taken, "tree");
+    EXPECT_EQ(encoder.TakeParsed<std::string>(same), nullptr);
+
+    // Bytes that are only referred to may change: nothing is kept for them.
+    const char bytes[] = "<doc/>";
+    NData referring(NIndex(sizeof(bytes) - 1), bytes, false);
+    encoder.KeepParsed(referring, std::make_shared<std::string>("tree"));
+    EXPECT_EQ(encoder.TakeParsed<std::string>(referring), nullptr);
+}
