@@ -1,6 +1,8 @@
 // The framework's clocks.
 #pragma once
 
+#include <cstdint>
+
 // Seconds; NTime values count from 2001-01-01 00:00:00 UTC.
 using NTime = double;
 
@@ -22,4 +24,9 @@ public:
     // system clock), so that time-outs and throttles need no real sleeps.
     using ClockFunction = double (*)();
     static void SetUpTimeClock(ClockFunction clock);
+
+    // Days since 1970-01-01 of a date of the proleptic Gregorian calendar
+    // (month 1 to 12), and back.
+    static int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day);
+    static void CivilFromDays(int64_t days, int64_t& year, int64_t& month, int64_t& day);
 };

@@ -10,6 +10,7 @@
 #include "CTrackSample.h"
 #include "CTrackSegment.h"
 #include "NTextUtilities.h"
+#include "NTimeUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -279,17 +280,7 @@ size_t WriteTime(char* out, double seconds)
         milliseconds = total % 1000;
         int64_t whole = total / 1000;
         secondOfDay = whole % 86400;
-        // Days since 1970-03-01 turned into a civil date (the proleptic
-        // Gregorian calendar, as the calendar code counts).
-        int64_t days = whole / 86400 - kDays1601To1970 + 719468;
-        int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-        int64_t dayOfEra = days - era * 146097;
-        int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-        int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-        int64_t monthIndex = (5 * dayOfYear + 2) / 153;
-        day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
-        month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
-        year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+        NTimeUtilities::CivilFromDays(whole / 86400 - kDays1601To1970, year, month, day);
         if (year < 1601 || year > 30827)
             year = month = day = secondOfDay = milliseconds = 0;
     }

@@ -68,21 +68,13 @@ bool ReadCoordinate(const char* text, double& value)
     value = 0.0;
     if (text == nullptr)
         return true;
-    const char* begin = text;
-    const char* end = text + strlen(text);
-    if (CFeatureEncoder::ParseNumber(begin, end, value))
-        return true;
-    // Not a finite number: refused when it is an infinity, a NaN or a
-    // number too large for a double, else (not a number at all) 0.
-    while (begin < end && IsXMLSpace(*begin))
-        begin++;
-    while (end > begin && IsXMLSpace(end[-1]))
-        end--;
-    if (begin < end && *begin == '+')
-        begin++;
+    // Not a number at all reads as 0; an infinity, a NaN or a number too
+    // large for a double is refused.
     double parsed = 0.0;
-    auto [last, error] = std::from_chars(begin, end, parsed, std::chars_format::general);
-    return !(begin < end && last == end && (error == std::errc::result_out_of_range || error == std::errc()));
+    if (!CFeatureEncoder::ParseAnyNumber(text, text + strlen(text), parsed))
+        return true;
+    value = parsed;
+    return std::isfinite(parsed);
 }
 
 class Collector final : public NXMLParser::RawReceiver

@@ -2,6 +2,7 @@
 
 #include "NData.h"
 #include "NDebug.h"
+#include "NTimeUtilities.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -248,29 +249,6 @@ std::string GetSource(const NString& zone)
     return "file:" + GetZoneFolder() + "/" + keys.at("Greenwich Standard Time");
 }
 
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d)
-{
-    y -= m <= 2;
-    int64_t era = (y >= 0 ? y : y - 399) / 400;
-    int64_t yoe = y - era * 400;
-    int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d)
-{
-    z += 719468;
-    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    int64_t doe = z - era * 146097;
-    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    int64_t mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y = yoe + era * 400 + (m <= 2);
-}
-
 bool IsLeap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 int64_t DaysInMonth(int64_t y, int64_t m)
@@ -292,14 +270,15 @@ int64_t GetTransition(const NWinTimeZoneTransition& t, int64_t year)
     switch (t.kind)
     {
     case NWinTimeZoneTransition::kJulian1:
-        days = DaysFromCivil(year, 1, 1) + t.dayOfYear - 1 + (IsLeap(year) && t.dayOfYear >= 60 ? 1 : 0);
+        days = NTimeUtilities::DaysFromCivil(year, 1, 1) + t.dayOfYear - 1 +
+               (IsLeap(year) && t.dayOfYear >= 60 ? 1 : 0);
         break;
     case NWinTimeZoneTransition::kJulian0:
-        days = DaysFromCivil(year, 1, 1) + t.dayOfYear;
+        days = NTimeUtilities::DaysFromCivil(year, 1, 1) + t.dayOfYear;
         break;
     default:
     {
-        int64_t first = DaysFromCivil(year, t.month, 1);
+        int64_t first = NTimeUtilities::DaysFromCivil(year, t.month, 1);
         int64_t day = 1 + (t.weekday - WeekdayOf(first) + 7) % 7 + (t.week - 1) * 7;
         while (day > DaysInMonth(year, t.month))
             day -= 7;
@@ -313,7 +292,7 @@ int64_t GetTransition(const NWinTimeZoneTransition& t, int64_t year)
 int64_t YearOf(int64_t localSeconds)
 {
     int64_t y, m, d;
-    CivilFromDays(FloorDiv(localSeconds, 86400), y, m, d);
+    NTimeUtilities::CivilFromDays(FloorDiv(localSeconds, 86400), y, m, d);
     return y;
 }
 
@@ -382,7 +361,7 @@ NGregorianDate NWinTime::ToGregorianDate(double seconds, const NString& zone)
     int64_t local = utc + (IsDaylight(rule, utc, false) ? rule.daylightOffset : rule.standardOffset);
     int64_t days = FloorDiv(local, 86400), secondOfDay = local - days * 86400;
     int64_t y, m, d;
-    CivilFromDays(days, y, m, d);
+    NTimeUtilities::CivilFromDays(days, y, m, d);
     if (y < 1601 || y > 30827)
         return fields;
     fields.year = int32_t(y);
@@ -405,8 +384,8 @@ double NWinTime::FromGregorianDate(const NGregorianDate& fields)
     int64_t ms = int64_t((fields.second - whole) / 0.001 + 1e-6);
     if (ms > 999)
         ms = 999;
-    int64_t local = DaysFromCivil(fields.year, fields.month, fields.day) * 86400 + fields.hour * 3600 +
-                    fields.minute * 60 + int64_t(whole);
+    int64_t local = NTimeUtilities::DaysFromCivil(fields.year, fields.month, fields.day) * 86400 +
+                    fields.hour * 3600 + fields.minute * 60 + int64_t(whole);
     int64_t utc = local - (IsDaylight(rule, local, true) ? rule.daylightOffset : rule.standardOffset);
     // Instants before 1601 have no file time.
     if (utc * 1000 + ms + kUnixOffsetMs < 0)
@@ -420,7 +399,7 @@ int32_t NWinTime::GetDayOfWeek(const NGregorianDate& fields)
 {
     if (!IsValid(fields))
         return 1;
-    int64_t weekday = WeekdayOf(DaysFromCivil(fields.year, fields.month, fields.day));
+    int64_t weekday = WeekdayOf(NTimeUtilities::DaysFromCivil(fields.year, fields.month, fields.day));
     return weekday == 0 ? 7 : int32_t(weekday);
 }
 
@@ -428,8 +407,8 @@ int32_t NWinTime::GetDayOfYear(const NGregorianDate& fields)
 {
     if (!IsValid(fields))
         return 1;
-    return int32_t(DaysFromCivil(fields.year, fields.month, fields.day) - DaysFromCivil(fields.year, 1, 1) +
-                   1);
+    return int32_t(NTimeUtilities::DaysFromCivil(fields.year, fields.month, fields.day) -
+                   NTimeUtilities::DaysFromCivil(fields.year, 1, 1) + 1);
 }
 
 NString NWinTime::GetIANAZone(const NString& windowsKey)
