@@ -227,7 +227,10 @@ void BM_MapLayerFindOnly(benchmark::State& state)
 void BM_MapLayerAreaWarm(benchmark::State& state) { MapLayerArea(state, false); }
 
 // The lower bound: the R*Tree join reading each blob, statements prepared once.
-void BM_SQLiteRTreeArea(benchmark::State& state)
+// With layerShape set the statement has the layer's form (the index joined
+// on ID and searched in a sub-select, name and reference read too), which
+// parts the cost of that form from the layer's own.
+void SQLiteRTreeArea(benchmark::State& state, bool layerShape)
 {
     const BenchData& data = GetData();
     sqlite3* db = nullptr;
@@ -301,6 +304,9 @@ void BM_SQLiteRTreeArea(benchmark::State& state)
     state.counters["roads/tile"] = benchmark::Counter(double(roads), benchmark::Counter::kAvgIterations);
 }
 
+void BM_SQLiteRTreeArea(benchmark::State& state) { SQLiteRTreeArea(state, false); }
+void BM_SQLiteLayerShapeArea(benchmark::State& state) { SQLiteRTreeArea(state, true); }
+
 // The peer: GDAL's GeoPackage driver, spatial (and class) filter, every
 // geometry's points read and projected.
 void BM_GDALGeoPackageArea(benchmark::State& state)
@@ -362,4 +368,5 @@ BENCHMARK(BM_MapLayerAreaCold)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapLayerFindOnly)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapLayerAreaWarm)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLiteRTreeArea)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLiteLayerShapeArea)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GDALGeoPackageArea)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);

@@ -164,7 +164,9 @@ CCoordinateRect CMapLayer_2_0::ComputeBounds()
 
 void CMapLayer_2_0::RunQuery(const NString& sql, const NDBResultFunctor& row)
 {
-    if (!mPool.IsOpen())
+    // The opened flag is published after the pool opened: a layer not yet
+    // opened (the network queries do not open it) runs nothing.
+    if (!IsOpened() || !mPool.IsOpen())
         return;
     mStatementCount++;
     if (mStatementObserver)
@@ -197,7 +199,9 @@ NString CMapLayer_2_0::BuildBoundAreaClause(const NString& table)
 
 void CMapLayer_2_0::RunAreaQuery(const NString& sql, const CCoordinateRect& area, const NDBResultFunctor& row)
 {
-    if (!mPool.IsOpen())
+    // The opened flag is published after the pool opened: a layer not yet
+    // opened (the network queries do not open it) runs nothing.
+    if (!IsOpened() || !mPool.IsOpen())
         return;
     mStatementCount++;
     if (mStatementObserver)
@@ -676,7 +680,7 @@ void CMapLayer_2_0::RunSearch(const NString& sql, const NString& words, const Ma
                               const std::function<void(const NDBResult&)>& row)
 {
     const NString match = BuildMatchText(words);
-    if (match.IsEmpty() || !mPool.IsOpen())
+    if (match.IsEmpty() || !IsOpened() || !mPool.IsOpen())
         return;
     NDBHandle* handle = nullptr;
     if (!mPool.AcquireHandle(handle))
