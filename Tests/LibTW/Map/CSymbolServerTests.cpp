@@ -5,6 +5,7 @@
 #include "CSymbol.h"
 #include "CSymbolServer.h"
 #include "FeatureTestSupport.h"
+#include "MapPackTestSupport.h"
 #include "NBundle.h"
 #include "TempFolder.h"
 
@@ -14,14 +15,6 @@
 
 namespace
 {
-// Points the main bundle at a folder for one test.
-class ScopedMainBundle
-{
-public:
-    explicit ScopedMainBundle(const NFile& folder) { NBundle::SetMainBundleFolder(folder); }
-    ~ScopedMainBundle() { NBundle::SetMainBundleFolder(NFile()); }
-};
-
 // A one-colour PNG of that size.
 void WritePNG(const TempFolder& folder, const std::string& name, int32_t size, uint8_t red)
 {
@@ -128,7 +121,7 @@ TEST(CSymbolServer, MissingImagesAndFolders)
     WritePNG(bundle, geo + "Unknown.png", 4, 7);
     WritePNG(bundle, geo + "Features/Route.png", 4, 20);
     WritePNG(bundle, geo + "Waypoints/Abbey.png", 6, 30);
-    ScopedMainBundle main(bundle.File());
+    MapPackTest::ScopedMainBundle main(bundle.File());
 
     CSymbolServer server;
     server.RegisterSymbols();
