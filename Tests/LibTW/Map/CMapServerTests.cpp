@@ -105,6 +105,14 @@ TEST(CMapServer, StartWithoutMapFolders)
     EXPECT_EQ(Text(server.GetUserMapsFolder().GetPath()), world.Documents());
     EXPECT_EQ(log.Count("Scanning '" + world.Documents() + "'"), 1u);
     EXPECT_EQ(log.Count("Updating maps:"), 1u);
+
+    // The geometry cache every layer made now shares.
+    CCache* cache = server.GetGeometryCache();
+    EXPECT_EQ(Text(cache->GetName()), "CMapServer::Geometry");
+    EXPECT_EQ(cache->GetMaxCost(), 209715200);
+    EXPECT_EQ(cache->GetPurgeInterval(), 30.0);
+    EXPECT_NE(cache->GetEvictCallback(), nullptr);
+    EXPECT_EQ(CMapLayer::GetSharedFeatureCache(), cache);
     server.Stop();
 
     // A "Maps" folder in the data product folder comes first; the documents
