@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 
 namespace
 {
@@ -55,6 +56,21 @@ CImage KeepImage(CImage& kept, const NFile& file, int32_t kind, CImage (*fallbac
     if (!kept.IsValid())
         kept = fallback(kind);
     return kept;
+}
+
+// True when the file's real path lies below the folder's: the bundle locator
+// resolves links, so a region bundle may point anywhere.
+bool LiesInside(const NFile& file, const NFile& folder)
+{
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::canonical(folder.GetPath().GetUTF8(), error);
+    if (error)
+        return false;
+    const std::filesystem::path path = std::filesystem::canonical(file.GetPath().GetUTF8(), error);
+    if (error)
+        return false;
+    auto [baseEnd, pathAt] = std::mismatch(base.begin(), base.end(), path.begin(), path.end());
+    return baseEnd == base.end() && pathAt != path.end();
 }
 
 int32_t Low(const void* pointer) { return int32_t(uint32_t(reinterpret_cast<uintptr_t>(pointer))); }
@@ -141,6 +157,11 @@ NStatus CMapPack::ReadRegions(const NString& format)
     const NFile resources = NBundle(mFile).GetResourcesFolder();
     for (const NFile& file : CBundleLocator().FindFiles({resources}, "twregion"))
     {
+        if (!LiesInside(file, resources))
+        {
+            LogFormatted("Refused the region '%@' of '%@'", file.GetPath(), mFile.GetPath());
+            continue;
+        }
         auto region = std::make_unique<CMapRegion>();
         const NStatus status = region->Read(this, file, format);
         if (status != kNoErr)

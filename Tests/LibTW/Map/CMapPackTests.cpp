@@ -309,4 +309,14 @@ TEST(CMapPack, NamesOutsideTheBundle)
                              [&](const std::vector<TransportResult>&) { called = true; });
     EXPECT_FALSE(called);
     EXPECT_EQ(log.Count("Refused"), 4u);
+
+    // A region bundle that is a link out of the pack is not read.
+    const std::string linked = CopyFixture(folder, "City.twmap", "Linked.twmap");
+    std::filesystem::create_directory_symlink(escape + "/Contents/Resources/Escape.twregion",
+                                              linked + "/Contents/Resources/Outside.twregion");
+    CMapPack linkedPack;
+    ASSERT_EQ(linkedPack.Read(NFile(linked.c_str())), kNoErr);
+    EXPECT_EQ(linkedPack.GetRegions().size(), 2u);
+    EXPECT_EQ(log.Count("Refused the region"), 1u);
+    EXPECT_EQ(log.Count("Escape.twregion' of"), 1u);
 }
