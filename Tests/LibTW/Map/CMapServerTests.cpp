@@ -297,3 +297,59 @@ TEST(CMapServer, UpdateMapsRescans)
     EXPECT_EQ(Identifiers(server.GetMapPacks()), std::vector<std::string>{"map.road.second"});
     server.Stop();
 }
+
+// A pack made by the map-pack builder, one layer packed as a block file and
+// one plain: found, queried through the catalogue, and its cached geometry
+// purged when a rescan finds its bundle gone.
+TEST(CMapServer, ServesPacksMadeByTheBuilder)
+{
+    if (MakeMapPackTool().empty())
+        GTEST_SKIP() << "MakeMapPack is not built";
+    MapWorld world;
+    const std::string pack = world.Documents() + "/Test.twmap";
+    const std::string sources = TW_FIXTURES "/Map/";
+    ASSERT_TRUE(RunMakeMapPack(
+        {"pack", pack, "--identifier", "map.road.test.city", "--name", "Test City", "--copyright",
+         "Test copyright", "--info-url", "https://example.invalid/city", "--region", "City,city.region",
+         "--layer", "city.tnet.1,Transport,Roads," + sources + "roads.geojson,packed", "--credit",
+         "Roads credit", "--layer", "city.geoc.1,Geocoding,Addresses," + sources + "addresses.geojson"}));
+
+    CMapServer server;
+    MessageRecorder recorder(&server);
+    server.Start("Tarnwick");
+    const std::vector<CMapPack*> packs = server.GetMapPacks();
+    ASSERT_EQ(Identifiers(packs), std::vector<std::string>{"map.road.test.city"});
+    ASSERT_EQ(RegionIdentifiers(packs[0]), std::vector<std::string>{"city.region"});
+    ASSERT_EQ(packs[0]->GetCredits().size(), 1u);
+    EXPECT_EQ(Text(packs[0]->GetCredits()[0].GetText()), "Roads credit");
+    const CCoordinateRect bounds = packs[0]->GetBounds();
+    EXPECT_FALSE(bounds.IsEmpty());
+
+    LayerKind kind = kLayerKindTransport;
+    const std::vector<CMapLayer*> layers = server.FindLayers(
+        packs, bounds,
+        [](CMapLayer* layer, void* context) { return layer->GetKind() == *static_cast<LayerKind*>(context); },
+        &kind);
+    ASSERT_EQ(LayerIdentifiers(layers), std::vector<std::string>{"city.tnet.1"});
+    std::vector<TransportResult> roads;
+    std::vector<int32_t> classes;
+    for (int32_t index = 0; index < 16; ++index)
+        classes.push_back(index);
+    layers[0]->FindTransport(bounds, classes,
+                             [&](const std::vector<TransportResult>& rows) { roads = rows; });
+    ASSERT_FALSE(roads.empty());
+    EXPECT_EQ(roads[0].layer, layers[0]);
+    const FeatureRecord* record = layers[0]->AcquireFeature(roads[0].id);
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(record->points.empty());
+    layers[0]->ReleaseFeature(record);
+    EXPECT_GT(server.GetGeometryCache()->GetSize(), 0);
+
+    recorder.Clear();
+    std::filesystem::remove_all(pack);
+    server.UpdateMaps();
+    EXPECT_EQ(recorder.Messages(), std::vector<NBroadcastMsg>{kMsgMapPackUnloaded});
+    EXPECT_TRUE(server.GetMapPacks().empty());
+    EXPECT_EQ(server.GetGeometryCache()->GetSize(), 0);
+    server.Stop();
+}
