@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string region =
         split == std::string::npos ? std::string() : input.substr(split + marker.size());
 
-    // Bundle folders are remembered by path, so every input gets its own.
+    // Each input gets a bundle folder of its own.
     const std::string bundle = folder.path + "/" + std::to_string(counter++) + ".twmap";
     const std::string regionContents = bundle + "/Contents/Resources/Region.twregion/Contents";
     std::error_code ec;

@@ -5,6 +5,7 @@
 #include "CMapRegion.h"
 #include "NBundle.h"
 #include "NDate.h"
+#include "NPropertyList.h"
 #include "NSystemUtilities.h"
 #include "RendererGeometry.h"
 
@@ -80,6 +81,12 @@ int32_t High(const void* pointer)
 }
 } // namespace
 
+NDictionary CMapPack::ReadDescription(const NFile& bundle)
+{
+    const NFile file = bundle.GetChild("Contents").GetChild("Info.plist");
+    return file.IsFile() ? NPropertyList().DecodeFile(file) : NDictionary();
+}
+
 CMapPack::CMapPack() = default;
 
 CMapPack::~CMapPack() = default;
@@ -116,7 +123,8 @@ NStatus CMapPack::Read(const NFile& bundleFile)
     if (!bundleFile.IsDirectory())
         return kNErrNotFound;
     const NBundle bundle(bundleFile);
-    const NString format = bundle.GetInfoString("TWMapFormat");
+    const NDictionary description = ReadDescription(bundleFile);
+    const NString format = description.GetString("TWMapFormat");
     const NComparison order = NSystemUtilities::CompareVersions(format, kSupportedFormat);
     if (order == kNCompareLessThan)
         return kNErrVersionOld;
@@ -124,18 +132,18 @@ NStatus CMapPack::Read(const NFile& bundleFile)
         return kNErrVersionUnknown;
 
     mFile = bundleFile;
-    mVersion = bundle.GetInfoString("TWMapVersion");
-    mName = bundle.GetInfoString("TWMapName");
-    mKind = KindFromIdentifier(bundle.GetInfoString("TWMapIdentifier"));
-    mCopyright = bundle.GetInfoString("TWMapCopyright");
-    mIdentifier = bundle.GetInfoString("TWMapIdentifier");
+    mVersion = description.GetString("TWMapVersion");
+    mName = description.GetString("TWMapName");
+    mKind = KindFromIdentifier(description.GetString("TWMapIdentifier"));
+    mCopyright = description.GetString("TWMapCopyright");
+    mIdentifier = description.GetString("TWMapIdentifier");
     // Resource names come from the description: each must name a file inside
     // the bundle's resources, or it reads as missing.
     const NFile resources = bundle.GetResourcesFolder();
-    mIconFile = CMapLayer::GetConfinedChild(resources, bundle.GetInfoString("TWMapIcon"));
-    mImageFile = CMapLayer::GetConfinedChild(resources, bundle.GetInfoString("TWMapLogo"));
-    mPreviewFile = CMapLayer::GetConfinedChild(resources, bundle.GetInfoString("TWMapImage"));
-    mInfoURL = bundle.GetInfoString("TWMapInfoURL");
+    mIconFile = CMapLayer::GetConfinedChild(resources, description.GetString("TWMapIcon"));
+    mImageFile = CMapLayer::GetConfinedChild(resources, description.GetString("TWMapLogo"));
+    mPreviewFile = CMapLayer::GetConfinedChild(resources, description.GetString("TWMapImage"));
+    mInfoURL = description.GetString("TWMapInfoURL");
 
     if (mName.IsEmpty() || mCopyright.IsEmpty() || mIdentifier.IsEmpty() || mInfoURL.IsEmpty())
     {
@@ -148,7 +156,7 @@ NStatus CMapPack::Read(const NFile& bundleFile)
         Clear();
         return status;
     }
-    mCredits = BuildCredits(bundle.GetInfoString("TWMapCredits"));
+    mCredits = BuildCredits(description.GetString("TWMapCredits"));
     return kNoErr;
 }
 

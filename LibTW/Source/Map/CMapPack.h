@@ -9,6 +9,7 @@
 #include "CMapCredit.h"
 #include "NBroadcaster.h"
 #include "NCacheKey.h"
+#include "NDictionary.h"
 #include "NFile.h"
 #include "NString.h"
 
@@ -83,6 +84,10 @@ public:
     NCacheKey GetImageCacheKey() const;
 
     static int32_t KindFromIdentifier(const NString& identifier);
+    // The bundle's "Contents/Info.plist", read afresh on every call (the
+    // framework's bundles remember a description by path, and a pack may be
+    // reinstalled at the path of one removed).
+    static NDictionary ReadDescription(const NFile& bundle);
     static CImage GetDefaultIcon(int32_t kind);
     static CImage GetDefaultPreview(int32_t kind);
 

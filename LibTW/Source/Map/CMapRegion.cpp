@@ -1,15 +1,8 @@
 #include "CMapRegion.h"
 
 #include "CMapLayer.h"
+#include "CMapPack.h"
 #include "NBundle.h"
-
-namespace
-{
-std::vector<NString> ReadStringList(const NBundle& bundle, const char* key)
-{
-    return bundle.GetInfoArray(key).GetStringList();
-}
-} // namespace
 
 CMapRegion::CMapRegion() = default;
 
@@ -29,9 +22,10 @@ NStatus CMapRegion::Read(CMapPack* pack, const NFile& bundleFile, const NString&
 {
     Clear();
     const NBundle bundle(bundleFile);
-    mIdentifier = bundle.GetInfoString("TWRegionIdentifier");
-    mReplaces = ReadStringList(bundle, "TWRegionReplaces");
-    mReplacedBy = ReadStringList(bundle, "TWRegionReplacedBy");
+    const NDictionary description = CMapPack::ReadDescription(bundleFile);
+    mIdentifier = description.GetString("TWRegionIdentifier");
+    mReplaces = description.GetArray("TWRegionReplaces").GetStringList();
+    mReplacedBy = description.GetArray("TWRegionReplacedBy").GetStringList();
     if (mIdentifier.IsEmpty())
     {
         Clear();
@@ -39,7 +33,7 @@ NStatus CMapRegion::Read(CMapPack* pack, const NFile& bundleFile, const NString&
     }
 
     // Each layer description takes its group's values, the group's winning.
-    const NArray groups = bundle.GetInfoArray("TWRegionLayers");
+    const NArray groups = description.GetArray("TWRegionLayers");
     for (NIndex g = 0; g < groups.GetSize(); ++g)
     {
         const NDictionary group = groups.GetDictionary(g);

@@ -295,6 +295,12 @@ TEST(CMapServer, UpdateMapsRescans)
     EXPECT_EQ(recorder.Messages(), std::vector<NBroadcastMsg>{kMsgMapPackUnloaded});
     EXPECT_EQ(recorder.entries[0].param, kept);
     EXPECT_EQ(Identifiers(server.GetMapPacks()), std::vector<std::string>{"map.road.second"});
+
+    // A pack installed where a removed one was is read as it is now.
+    world.Pack(world.Documents(), "First", PackKeys("map.topo.replacement"));
+    server.UpdateMaps();
+    EXPECT_EQ(Identifiers(server.GetMapPacks()),
+              (std::vector<std::string>{"map.road.second", "map.topo.replacement"}));
     server.Stop();
 }
 
