@@ -59,19 +59,23 @@ CImage KeepImage(CImage& kept, const NFile& file, int32_t kind, CImage (*fallbac
     return kept;
 }
 
-// True when the file's real path lies below the folder's: the bundle locator
-// resolves links, so a region bundle may point anywhere.
-bool LiesInside(const NFile& file, const NFile& folder)
+// The real path of a file; empty when it does not resolve.
+std::filesystem::path RealPath(const NFile& file)
 {
     std::error_code error;
-    const std::filesystem::path base = std::filesystem::canonical(folder.GetPath().GetUTF8(), error);
-    if (error)
+    std::filesystem::path path = std::filesystem::canonical(file.GetPath().GetUTF8(), error);
+    return error ? std::filesystem::path() : path;
+}
+
+// True when the file's real path lies below the real folder: the bundle
+// locator resolves links, so a region bundle may point anywhere.
+bool LiesInside(const NFile& file, const std::filesystem::path& folder)
+{
+    const std::filesystem::path path = RealPath(file);
+    if (folder.empty() || path.empty())
         return false;
-    const std::filesystem::path path = std::filesystem::canonical(file.GetPath().GetUTF8(), error);
-    if (error)
-        return false;
-    auto [baseEnd, pathAt] = std::mismatch(base.begin(), base.end(), path.begin(), path.end());
-    return baseEnd == base.end() && pathAt != path.end();
+    auto [folderEnd, pathAt] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return folderEnd == folder.end() && pathAt != path.end();
 }
 
 int32_t Low(const void* pointer) { return int32_t(uint32_t(reinterpret_cast<uintptr_t>(pointer))); }
@@ -163,9 +167,10 @@ NStatus CMapPack::Read(const NFile& bundleFile)
 NStatus CMapPack::ReadRegions(const NString& format)
 {
     const NFile resources = NBundle(mFile).GetResourcesFolder();
+    const std::filesystem::path realResources = RealPath(resources);
     for (const NFile& file : CBundleLocator().FindFiles({resources}, "twregion"))
     {
-        if (!LiesInside(file, resources))
+        if (!LiesInside(file, realResources))
         {
             LogFormatted("Refused the region '%@' of '%@'", file.GetPath(), mFile.GetPath());
             continue;
