@@ -3,6 +3,7 @@
 #include "CMapRegion.h"
 #include "CMapServer.h"
 #include "FeatureTestSupport.h"
+#include "MapPackSupport.h"
 #include "MapPackTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -309,16 +310,15 @@ TEST(CMapServer, UpdateMapsRescans)
 // purged when a rescan finds its bundle gone.
 TEST(CMapServer, ServesPacksMadeByTheBuilder)
 {
-    if (MakeMapPackTool().empty())
-        GTEST_SKIP() << "MakeMapPack is not built";
     MapWorld world;
     const std::string pack = world.Documents() + "/Test.twmap";
-    const std::string sources = TW_FIXTURES "/Map/";
-    ASSERT_TRUE(RunMakeMapPack(
-        {"pack", pack, "--identifier", "map.road.test.city", "--name", "Test City", "--copyright",
-         "Test copyright", "--info-url", "https://example.invalid/city", "--region", "City,city.region",
-         "--layer", "city.tnet.1,Transport,Roads," + sources + "roads.geojson,packed", "--credit",
-         "Roads credit", "--layer", "city.geoc.1,Geocoding,Addresses," + sources + "addresses.geojson"}));
+    ASSERT_EQ(RunProgram({TW_MAKEMAPPACK, "pack", pack, "--identifier", "map.road.test.city", "--name",
+                          "Test City", "--copyright", "Test copyright", "--info-url",
+                          "https://example.invalid/city", "--region", "City,city.region", "--layer",
+                          "city.tnet.1,Transport,Roads," + MapSource("roads.geojson") + ",packed", "--credit",
+                          "Roads credit", "--layer",
+                          "city.geoc.1,Geocoding,Addresses," + MapSource("addresses.geojson")}),
+              0);
 
     CMapServer server;
     MessageRecorder recorder(&server);

@@ -8,15 +8,9 @@
 #include "NString.h"
 #include "TempFolder.h"
 
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace MapPackTest
 {
@@ -118,35 +112,6 @@ public:
 
     std::vector<std::string> lines;
 };
-
-// The map-pack builder beside the test program, empty when it is not built.
-inline std::string MakeMapPackTool()
-{
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path tool = self.parent_path() / "MakeMapPack";
-    return !error && std::filesystem::exists(tool) ? tool.string() : std::string();
-}
-
-// Runs the builder with the arguments, its output dropped; true when it
-// succeeded.
-inline bool RunMakeMapPack(const std::vector<std::string>& arguments)
-{
-    std::vector<std::string> copies = {MakeMapPackTool()};
-    copies.insert(copies.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : copies)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // Points the main bundle at a folder for one scope.
 class ScopedMainBundle
