@@ -10,53 +10,12 @@
 #include "NBundle.h"
 #include "NDictionary.h"
 #include "NPropertyList.h"
+#include "ReferenceProgram.h"
 #include "TempFolder.h"
 
 #include <memory>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
-
-// Runs a program with its arguments; its exit status (-1 when it could not
-// start) and what it printed.
-inline int RunProgram(const std::vector<std::string>& arguments, std::string* output = nullptr)
-{
-    int pipes[2];
-    if (pipe(pipes) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipes[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, pipes[0]);
-    std::vector<std::string> copies(arguments);
-    std::vector<char*> argv;
-    for (std::string& argument : copies)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipes[1]);
-    std::string text;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(pipes[0], buffer, sizeof(buffer))) > 0)
-        text.append(buffer, size_t(got));
-    close(pipes[0]);
-    if (output != nullptr)
-        *output = text;
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 inline std::string MapSource(const std::string& name) { return std::string(TW_FIXTURES) + "/Map/" + name; }
 
@@ -150,7 +109,7 @@ private:
             "--layer",
             layer("city.rast.1", "Raster", "Tiles", (mFolder / "tiles").c_str()),
         };
-        mBuilt = RunProgram(arguments) == 0;
+        mBuilt = RunProgram(arguments).Succeeded();
     }
 
     TempFolder mFolder;

@@ -40,9 +40,9 @@ NStatus CMapRegion::Read(CMapPack* pack, const NFile& bundleFile, const NString&
         const NArray files = group.GetArray("TWLayerFiles");
         for (NIndex l = 0; l < files.GetSize(); ++l)
         {
-            NDictionary description = files.GetDictionary(l);
-            description.SetValues(group);
-            std::unique_ptr<CMapLayer> layer = CMapLayer::CreateLayer(this, bundle, format, description);
+            NDictionary layerDescription = files.GetDictionary(l);
+            layerDescription.SetValues(group);
+            std::unique_ptr<CMapLayer> layer = CMapLayer::CreateLayer(this, bundle, format, layerDescription);
             if (layer == nullptr)
                 continue;
             layer->SetSiblingFinder(

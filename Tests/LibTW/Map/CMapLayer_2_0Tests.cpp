@@ -47,12 +47,11 @@ int OgrCount(const std::string& source, const CCoordinateRect& box, const std::s
     snprintf(spat[1], 32, "%.6f", box.GetBottomRight().GetLatitude());
     snprintf(spat[2], 32, "%.6f", box.GetBottomRight().GetLongitude());
     snprintf(spat[3], 32, "%.6f", box.GetTopLeft().GetLatitude());
-    std::string output;
-    int status = RunProgram({"ogrinfo", "-ro", "-so", "-al", "-spat", spat[0], spat[1], spat[2], spat[3],
-                             "-where", where, MapSource(source)},
-                            &output);
+    const ProgramRun run = RunProgram({"ogrinfo", "-ro", "-so", "-al", "-spat", spat[0], spat[1], spat[2],
+                                       spat[3], "-where", where, MapSource(source)});
+    const std::string& output = run.output;
     const size_t found = output.find("Feature Count: ");
-    if (status != 0 || found == std::string::npos)
+    if (!run.Succeeded() || found == std::string::npos)
         return -1;
     return atoi(output.c_str() + found + 15);
 }

@@ -315,13 +315,13 @@ TEST(CMapServer, ServesPacksMadeByTheBuilder)
 {
     MapWorld world;
     const std::string pack = world.Documents() + "/Test.twmap";
-    ASSERT_EQ(RunProgram({TW_MAKEMAPPACK, "pack", pack, "--identifier", "map.road.test.city", "--name",
-                          "Test City", "--copyright", "Test copyright", "--info-url",
-                          "https://example.invalid/city", "--region", "City,city.region", "--layer",
-                          "city.tnet.1,Transport,Roads," + MapSource("roads.geojson") + ",packed", "--credit",
-                          "Roads credit", "--layer",
-                          "city.geoc.1,Geocoding,Addresses," + MapSource("addresses.geojson")}),
-              0);
+    ASSERT_TRUE(RunProgram({TW_MAKEMAPPACK, "pack", pack, "--identifier", "map.road.test.city", "--name",
+                            "Test City", "--copyright", "Test copyright", "--info-url",
+                            "https://example.invalid/city", "--region", "City,city.region", "--layer",
+                            "city.tnet.1,Transport,Roads," + MapSource("roads.geojson") + ",packed",
+                            "--credit", "Roads credit", "--layer",
+                            "city.geoc.1,Geocoding,Addresses," + MapSource("addresses.geojson")})
+                    .Succeeded());
 
     CMapServer server;
     MessageRecorder recorder(&server);
