@@ -1,17 +1,27 @@
-// A map symbol: for now its display name only; the image and anchor arrive
-// with the symbol images.
+// A map symbol: its display name, its image and the anchor, the point of the
+// image (as fractions of its width and height) placed on the symbol's map
+// position.
 #pragma once
 
+#include "CImage.h"
+#include "NPoint.h"
 #include "NString.h"
 
 class CSymbol
 {
 public:
-    explicit CSymbol(const NString& name) : mName(name) {}
+    CSymbol(const NString& name, const CImage& image, const NPoint& anchor)
+        : mName(name), mImage(image), mAnchor(anchor)
+    {
+    }
     virtual ~CSymbol() = default;
 
     NString GetName() const { return mName; }
+    CImage GetImage() const { return mImage; }
+    NPoint GetAnchor() const { return mAnchor; }
 
 private:
     NString mName;
+    CImage mImage;
+    NPoint mAnchor;
 };

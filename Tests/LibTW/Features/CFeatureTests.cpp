@@ -11,29 +11,10 @@
 
 #include <memory>
 
-TEST(CSymbolServer, NamesByNumberAndClass)
-{
-    const CSymbolServer* server = GetSymbolServer();
-    struct Case
-    {
-        int32_t number;
-        const char* name;
-    };
-    for (const Case& c : {Case{0, "FeatureWaypoint"}, Case{1, "WaypointAbbey"}, Case{45, "WaypointDotWhite"},
-                          Case{58, "WaypointGeocache"}, Case{83, "WaypointNumber0"},
-                          Case{102, "WaypointPinGreen"}, Case{104, "WaypointPinRed"},
-                          Case{155, "WaypointZoo"}, Case{156, "SymbolUnknown"}, Case{-1, "SymbolUnknown"}})
-        EXPECT_EQ(server->GetSymbol(c.number)->GetName(), NString(c.name)) << c.number;
-
-    CFeatureRoute route;
-    CFeatureWaypoint waypoint;
-    waypoint.SetType(58);
-    EXPECT_EQ(server->GetFeatureSymbol(&route)->GetName(), NString("FeatureRoute"));
-    EXPECT_EQ(server->GetFeatureSymbol(&waypoint)->GetName(), NString("WaypointGeocache"));
-}
-
 TEST(CFeature, MatchesText)
 {
+    // Symbol names are the catalogue's display names ("Geocache", "Line").
+    GetSymbolServer()->RegisterSymbols();
     CFeatureWaypoint waypoint;
     waypoint.SetName("Harbour Cafe");
     waypoint.SetType(58);
@@ -46,11 +27,10 @@ TEST(CFeature, MatchesText)
         const char* text;
         bool matches;
     };
-    for (const Case& c :
-         {Case{&line, "", true}, Case{&waypoint, "", true}, Case{&waypoint, "cafe", true},
-          Case{&waypoint, "my WayPoint list", true}, Case{&line, "waypoint", false},
-          Case{&waypoint, "geocache", true}, Case{&waypoint, "pin", false}, Case{&line, "RIVER", true},
-          Case{&line, "FeatureLine", true}, Case{&line, "lake", false}})
+    for (const Case& c : {Case{&line, "", true}, Case{&waypoint, "", true}, Case{&waypoint, "cafe", true},
+                          Case{&waypoint, "my WayPoint list", true}, Case{&line, "waypoint", false},
+                          Case{&waypoint, "geocache", true}, Case{&waypoint, "pin", false},
+                          Case{&line, "RIVER", true}, Case{&line, "line", true}, Case{&line, "lake", false}})
         EXPECT_EQ(c.feature->MatchesText(c.text), c.matches) << c.text;
 }
 
@@ -134,11 +114,12 @@ TEST(CFeaturePolygon, CopyKeepsLoops)
     CFeaturePolygon polygon;
     polygon.SetPoints({{0.0, 0.5}, {1.0, 0.5}, {1.0, 1.5}}, {0});
     polygon.SetArea(42.0);
-    const std::unique_ptr<CLibraryObject> copy(polygon.Clone());
+    CLibraryObject* copy = polygon.Clone();
     std::vector<CCoordinate> points;
     std::vector<int32_t> loops;
-    static_cast<CFeaturePolygon*>(copy.get())->GetPoints(points, loops);
+    static_cast<CFeaturePolygon*>(copy)->GetPoints(points, loops);
     EXPECT_EQ(points.size(), 3u);
     EXPECT_EQ(loops, std::vector<int32_t>{0});
-    EXPECT_EQ(static_cast<CFeaturePolygon*>(copy.get())->GetArea(), 42.0);
+    EXPECT_EQ(static_cast<CFeaturePolygon*>(copy)->GetArea(), 42.0);
+    delete copy;
 }

@@ -1,0 +1,912 @@
+#include "CMapLayer_2_0.h"
+
+#include "CSQLiteBlockFS.h"
+#include "NDictionary.h"
+#include "SQLiteWordTokenizer.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace
+{
+const int32_t kLandmassCodes[] = {20, 21, 22, 30, 31, 32, 40, 41, 42};
+const int32_t kShorelineCodes[] = {5, 10};
+const int32_t kWaterCodes[] = {5, 10, 15};
+const int32_t kBordersCodes[] = {5, 10, 15, 20};
+constexpr int32_t kLandCount = 38;
+constexpr int32_t kPOICount = 151;
+constexpr int32_t kPlacesCount = 12;
+constexpr int32_t kTransportCount = 16;
+
+template <size_t N> int32_t CodeOf(const int32_t (&table)[N], int32_t index)
+{
+    return index >= 0 && index < int32_t(N) ? table[index] : 0;
+}
+
+// The index whose code is given, or -1.
+int32_t IndexOf(int32_t (*codeOf)(int32_t), int32_t count, int32_t code)
+{
+    for (int32_t i = 0; i < count; i++)
+    {
+        if (codeOf(i) == code)
+            return i;
+    }
+    return -1;
+}
+
+NString NextSQL(const char* format, const NFormatArgument& a = kNFormatArgumentNone,
+                const NFormatArgument& b = kNFormatArgumentNone)
+{
+    return NStringFormatter::Format(format, a, b);
+}
+
+const char* const kIDClassSelect =
+    "SELECT features.ID, features.CLASS   FROM features, features_geom  WHERE features.CLASS IN (%@)    AND %@;";
+const char* const kNameSelect =
+    "SELECT features.NAME, features_geom.MINLAT, features_geom.MINLON, features.CLASS   FROM features, features_geom  WHERE features.CLASS IN (%@)    AND %@;";
+const char* const kLandTableSelect =
+    "SELECT features.ID, features.CLASS, features.GEOM   FROM features, %@  WHERE %@;";
+const char* const kLandSelect =
+    "SELECT features.ID, features.CLASS, features.GEOM   FROM features, features_geom  WHERE features.CLASS IN (%@)    AND %@;";
+const char* const kTransportTableSelect =
+    "SELECT features.ID, features.NAME, features.\"REF:STD\", features.CLASS, features.GEOM   FROM features, %@  WHERE %@;";
+const char* const kTransportSelect =
+    "SELECT features.ID, features.NAME, features.\"REF:STD\", features.CLASS, features.GEOM   FROM features, features_geom  WHERE features.CLASS IN (%@)    AND %@;";
+const char* const kTileSelect =
+    "SELECT X, Y, Z, ATTRIBUTES, TILE, LABELS   FROM tiles  WHERE (X=%ld AND Y=%ld AND Z=%ld) UNION ";
+const char* const kTileImageSelect =
+    "SELECT X, Y, Z, TILE   FROM tiles  WHERE (X=%ld AND Y=%ld AND Z=%ld) UNION ";
+const char* const kPlaceSearch =
+    "SELECT features.NAME, features.WITHIN, features_geom.MINLAT, features_geom.MINLON   FROM features, features_text, features_geom  WHERE %@;";
+const char* const kAddressSearch =
+    "SELECT features.ID, features.CLASS,        features.\"LEFT:NAME\",  features.\"LEFT:POSTAL\",  features.\"LEFT:WITHIN\",  features.\"LEFT:NUMFORMAT\",  features.\"LEFT:NUMSTART\",  features.\"LEFT:NUMEND\",  features.\"LEFT:NUMRANGE\",  features.\"LEFT:NUMSEQUENCE\",        features.\"RIGHT:NAME\", features.\"RIGHT:POSTAL\", features.\"RIGHT:WITHIN\", features.\"RIGHT:NUMFORMAT\", features.\"RIGHT:NUMSTART\", features.\"RIGHT:NUMEND\", features.\"RIGHT:NUMRANGE\", features.\"RIGHT:NUMSEQUENCE\"   FROM features, features_text  WHERE %@;";
+const char* const kLinksAtNode =
+    "SELECT features.ID, features.\"START:ID\", features.\"END:ID\", features.DIRECTION, features.\"ROUTE:EDGE\"   FROM features WHERE features.\"START:ID\"=%lld  UNION SELECT features.ID, features.\"START:ID\", features.\"END:ID\", features.DIRECTION, features.\"ROUTE:EDGE\"   FROM features WHERE features.\"END:ID\"=%lld;";
+const char* const kLinkSelect =
+    "SELECT features.\"START:ID\", features.\"END:ID\", features.DIRECTION,        features.CHARGE, features.DISTANCE, features.DURATION, features.SPEED, features.SURFACE, features.\"ROUTE:LINK\",        features.NAME, features.TYPE   FROM features  WHERE features.ID=%lld;";
+
+template <typename Record>
+void Deliver(const std::vector<Record>& records, const MapResultCallback<Record>& callback)
+{
+    if (!records.empty() && callback)
+        callback(records);
+}
+
+NRectangle64 BoundsOf(const std::vector<NPoint64>& points)
+{
+    if (points.empty())
+        return NRectangle64();
+    double minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+    for (const NPoint64& p : points)
+    {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return NRectangle64(minX, minY, maxX - minX, maxY - minY);
+}
+
+CTileLocation TileOf(const NDBResult& row)
+{
+    return CTileLocation(row.GetInt32(0), row.GetInt32(1), row.GetInt32(2));
+}
+} // namespace
+
+CMapLayer_2_0::CMapLayer_2_0(CMapRegion* region, const NBundle& bundle, const NDictionary& description)
+    : CMapLayer(region, bundle, description)
+{
+}
+
+CMapLayer_2_0::~CMapLayer_2_0() { mPool.Close(); }
+
+// Opening -----------------------------------------------------------------------
+
+bool CMapLayer_2_0::Open(const NFile& folder, const NString& fileName)
+{
+    if (!folder.IsDirectory() || fileName.IsEmpty())
+        return false;
+    NFile file = GetConfinedChild(folder, fileName + NString(".") + NString(kMapLayerExtension));
+    if (!file.IsValid() || !file.IsFile())
+        return false;
+
+    if (sqlite3_vfs_find(kCSQLiteBlockFSName) == nullptr)
+        CSQLiteBlockFS::Get().Register();
+    mPool.SetConfigure([](NDBHandle& handle) { RegisterWordTokenizer(handle); });
+    if (mPool.Open(file, kNDBReadOnly, kCSQLiteBlockFSName) != kNoErr)
+        return false;
+    // A file that is not a database (or is cut short) fails its first read.
+    if (mPool.Execute("SELECT count(*) FROM sqlite_master;") != kNoErr)
+    {
+        mPool.Close();
+        return false;
+    }
+
+    if (mPool.ExecuteScalar("SELECT CLASS FROM contents;") == 1)
+    {
+        mPool.Execute(
+            "SELECT GEOM_FORMAT, GEOM_PRECISION, GEOM_ORIGIN_X, GEOM_ORIGIN_Y FROM features_config;",
+            [this](const NDBResult& row)
+            {
+                mCodec.SetFormatVersion(row.GetInt32(0));
+                mCodec.SetOrigin(NPoint64(row.GetFloat64(2), row.GetFloat64(3)));
+                mCodec.SetPrecision(row.GetInt32(1));
+            });
+    }
+    return true;
+}
+
+CCoordinateRect CMapLayer_2_0::ComputeBounds()
+{
+    EnsureOpen();
+    return CCoordinateRect();
+}
+
+void CMapLayer_2_0::RunQuery(const NString& sql, const NDBResultFunctor& row)
+{
+    if (!mPool.IsOpen())
+        return;
+    mStatementCount++;
+    if (mStatementObserver)
+        mStatementObserver(sql);
+    mPool.Execute(NDBQuery(sql), row, kNDBWaitForever);
+}
+
+// SQL building blocks ---------------------------------------------------------
+
+NString CMapLayer_2_0::BuildAreaClause(const CCoordinateRect& area, const NString& table)
+{
+    const double latN = area.GetTopLeft().GetLatitude();
+    const double lonW = area.GetTopLeft().GetLongitude();
+    const double latS = area.GetBottomRight().GetLatitude();
+    const double lonE = area.GetBottomRight().GetLongitude();
+    NString inner = NStringFormatter::Format(
+        "features_geom.MAXLAT >= %lf AND features_geom.MINLAT <= %lf AND features_geom.MAXLON >= %lf AND features_geom.MINLON <= %lf ",
+        latS, latN, lonW, lonE);
+    NString clause = NStringFormatter::Format(
+        "features.ID = features_geom.ID AND features.ID IN (SELECT ID FROM features_geom WHERE %@) ", inner);
+    if (!table.IsEmpty())
+        clause.ReplaceAll("features_geom", table);
+    return clause;
+}
+
+NString CMapLayer_2_0::BuildTextClause(bool joinGeometry)
+{
+    NString clause("features_text.ROWID = features.ID AND ");
+    if (joinGeometry)
+        clause += NString("features_geom.ID = features.ID AND ");
+    clause +=
+        NString("features.ID IN (SELECT ROWID FROM features_text WHERE features_text.CONTENT MATCH :words)");
+    return clause;
+}
+
+NString CMapLayer_2_0::BuildMatchText(const NString& words)
+{
+    std::string text(words.GetUTF8());
+    NStringList phrases;
+    std::string word;
+    auto flush = [&]
+    {
+        bool hasWordCharacter = false;
+        for (unsigned char c : word)
+            hasWordCharacter = hasWordCharacter || c >= 0x80 || isalnum(c) || c == '_';
+        if (hasWordCharacter)
+            phrases.push_back(NString(("\"" + word + "\"").c_str()));
+        word.clear();
+    };
+    for (char c : text)
+    {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '"')
+            flush();
+        else
+            word.push_back(c);
+    }
+    flush();
+    return NString::Join(phrases, NString(" "));
+}
+
+NString CMapLayer_2_0::BuildClassList(const std::vector<int32_t>& codes)
+{
+    NString list;
+    for (int32_t code : codes)
+        list += NStringFormatter::Format("%ld, ", code);
+    if (list.GetSize() >= 2)
+        list.RemoveRight(2);
+    return list;
+}
+
+NString CMapLayer_2_0::GetClassTableName(int32_t code)
+{
+    return NStringFormatter::Format("features_geom_class_%03ld", code);
+}
+
+// Class tables ----------------------------------------------------------------
+
+int32_t CMapLayer_2_0::GetLandmassCode(int32_t index) { return CodeOf(kLandmassCodes, index); }
+int32_t CMapLayer_2_0::GetShorelineCode(int32_t index) { return CodeOf(kShorelineCodes, index); }
+int32_t CMapLayer_2_0::GetWaterCode(int32_t index) { return CodeOf(kWaterCodes, index); }
+int32_t CMapLayer_2_0::GetBordersCode(int32_t index) { return CodeOf(kBordersCodes, index); }
+
+int32_t CMapLayer_2_0::GetLandCode(int32_t index)
+{
+    return index >= 0 && index < kLandCount ? index + 20 : -1;
+}
+
+int32_t CMapLayer_2_0::GetPOICode(int32_t index)
+{
+    if (index < 0 || index >= kPOICount)
+        return 0;
+    switch (index)
+    {
+    case 15:
+        return 37;
+    case 16:
+        return 35;
+    case 17:
+        return 36;
+    case 21:
+        return 45;
+    case 22:
+        return 41;
+    case 23:
+        return 42;
+    case 24:
+        return 43;
+    case 25:
+        return 44;
+    case 113:
+        return 134;
+    case 114:
+        return 133;
+    case 121:
+        return 143;
+    case 122:
+        return 141;
+    case 123:
+        return 142;
+    default:
+        return index + 20;
+    }
+}
+
+int32_t CMapLayer_2_0::GetPlacesCode(int32_t index)
+{
+    return index >= 0 && index < kPlacesCount ? 5 * (index + 1) : 0;
+}
+
+int32_t CMapLayer_2_0::GetTransportCode(int32_t index)
+{
+    if (index >= 0 && index < 10)
+        return 5 * (index + 1);
+    switch (index)
+    {
+    case 10:
+        return 100;
+    case 11:
+        return 101;
+    case 12:
+        return 102;
+    case 13:
+        return 103;
+    case 14:
+        return 150;
+    case 15:
+        return 151;
+    default:
+        return -1;
+    }
+}
+
+bool CMapLayer_2_0::HasLandClassTable(int32_t code)
+{
+    return code == 42 || code == 44 || code == 45 || code == 46 || code == 56;
+}
+
+bool CMapLayer_2_0::HasTransportClassTable(int32_t code)
+{
+    return (code >= 5 && code <= 50 && code % 5 == 0) || code == 150 || code == 151;
+}
+
+// Feature queries ---------------------------------------------------------------
+
+namespace
+{
+// The codes of the asked indexes, in order; -1 entries are left out.
+std::vector<int32_t> CodesOf(const std::vector<int32_t>& classes, int32_t (*codeOf)(int32_t))
+{
+    std::vector<int32_t> codes;
+    for (int32_t index : classes)
+    {
+        const int32_t code = codeOf(index);
+        if (code >= 0)
+            codes.push_back(code);
+    }
+    return codes;
+}
+} // namespace
+
+template <typename Record>
+void CMapLayer_2_0::FindSimple(const CCoordinateRect& area, const std::vector<int32_t>& classes,
+                               int32_t (*codeOf)(int32_t), int32_t count,
+                               const MapResultCallback<Record>& callback)
+{
+    EnsureOpen();
+    if (classes.empty())
+        return;
+    std::vector<Record> results;
+    const NString sql =
+        NextSQL(kIDClassSelect, BuildClassList(CodesOf(classes, codeOf)), BuildAreaClause(area));
+    RunQuery(sql,
+             [&](const NDBResult& row)
+             {
+                 const int32_t index = IndexOf(codeOf, count, row.GetInt32(1));
+                 if (index >= 0)
+                     results.push_back(Record{this, row.GetInt64(0), index});
+             });
+    Deliver(results, callback);
+}
+
+void CMapLayer_2_0::FindLandmass(const CCoordinateRect& area, const std::vector<int32_t>& classes,
+                                 const MapResultCallback<LandmassResult>& callback)
+{
+    FindSimple(area, classes, GetLandmassCode, int32_t(std::size(kLandmassCodes)), callback);
+}
+
+void CMapLayer_2_0::FindShoreline(const CCoordinateRect& area, const std::vector<int32_t>& classes,
+                                  const MapResultCallback<ShorelineResult>& callback)
+{
+    FindSimple(area, classes, GetShorelineCode, int32_t(std::size(kShorelineCodes)), callback);
+}
+
+void CMapLayer_2_0::FindWater(const CCoordinateRect& area, const std::vector<int32_t>& classes,
+                              const MapResultCallback<WaterResult>& callback)
+{
+    FindSimple(area, classes, GetWaterCode, int32_t(std::size(kWaterCodes)), callback);
+}
+
+void CMapLayer_2_0::FindBorders(const CCoordinateRect& area, const std::vector<int32_t>& classes,
+                                const MapResultCallback<BorderResult>& callback)
+{
+    FindSimple(area, classes, GetBordersCode, int32_t(std::size(kBordersCodes)), callback);
+}
+
+void CMapLayer_2_0::FindNamed(const CCoordinateRect& area, const std::vector<int32_t>& classes,
+                              int32_t (*codeOf)(int32_t), int32_t count,
+                              const MapResultCallback<POIResult>& callback)
+{
+    EnsureOpen();
+    if (classes.empty())
+        return;
+    std::vector<POIResult> results;
+    const NString sql = NextSQL(kNameSelect, BuildClassList(CodesOf(classes, codeOf)), BuildAreaClause(area));
+    RunQuery(sql,
+             [&](const NDBResult& row)
+             {
+                 const int32_t index = IndexOf(codeOf, count, row.GetInt32(3));
+                 if (index >= 0)
+                     results.push_back(POIResult{this, row.GetString(0), index,
+                                                 CCoordinate(row.GetFloat64(1), row.GetFloat64(2), 0.0)});
+             });
+    Deliver(results, callback);
+}
+
+void CMapLayer_2_0::FindPOI(const CCoordinateRect& area, const std::vector<int32_t>& classes,
+                            const MapResultCallback<POIResult>& callback)
+{
+    FindNamed(area, classes, GetPOICode, kPOICount, callback);
+}
+
+void CMapLayer_2_0::FindPlaces(const CCoordinateRect& area, const std::vector<int32_t>& classes,
+                               const MapResultCallback<PlaceResult>& callback)
+{
+    FindNamed(area, classes, GetPlacesCode, kPlacesCount, callback);
+}
+
+void CMapLayer_2_0::FindByClassTables(const CCoordinateRect& area, const std::vector<int32_t>& classes,
+                                      int32_t (*codeOf)(int32_t), bool (*hasTable)(int32_t),
+                                      const char* tableSelect, const char* combinedSelect,
+                                      const NDBResultFunctor& row)
+{
+    std::vector<int32_t> rest;
+    for (int32_t code : CodesOf(classes, codeOf))
+    {
+        if (hasTable(code))
+        {
+            const NString table = GetClassTableName(code);
+            RunQuery(NextSQL(tableSelect, table, BuildAreaClause(area, table)), row);
+        }
+        else
+            rest.push_back(code);
+    }
+    if (!rest.empty())
+        RunQuery(NextSQL(combinedSelect, BuildClassList(rest), BuildAreaClause(area)), row);
+}
+
+void CMapLayer_2_0::FindLand(const CCoordinateRect& area, const std::vector<int32_t>& classes,
+                             const MapResultCallback<LandResult>& callback)
+{
+    EnsureOpen();
+    std::vector<LandResult> results;
+    FindByClassTables(area, classes, GetLandCode, HasLandClassTable, kLandTableSelect, kLandSelect,
+                      [&](const NDBResult& row)
+                      {
+                          const int32_t index = IndexOf(GetLandCode, kLandCount, row.GetInt32(1));
+                          if (index >= 0)
+                              results.push_back(LandResult{this, row.GetInt64(0), index, row.GetData(2)});
+                      });
+    Deliver(results, callback);
+}
+
+void CMapLayer_2_0::FindTransport(const CCoordinateRect& area, const std::vector<int32_t>& classes,
+                                  const MapResultCallback<TransportResult>& callback)
+{
+    EnsureOpen();
+    std::vector<TransportResult> results;
+    FindByClassTables(area, classes, GetTransportCode, HasTransportClassTable, kTransportTableSelect,
+                      kTransportSelect,
+                      [&](const NDBResult& row)
+                      {
+                          const int32_t index = IndexOf(GetTransportCode, kTransportCount, row.GetInt32(3));
+                          if (index >= 0)
+                              results.push_back(TransportResult{this, row.GetInt64(0), row.GetString(1),
+                                                                row.GetString(2), index, row.GetData(4)});
+                      });
+    Deliver(results, callback);
+}
+
+bool CMapLayer_2_0::LoadFeatureGeometry(int64_t featureID, const NData* geometry, FeatureRecord& record)
+{
+    EnsureOpen();
+    if (!mPool.IsOpen())
+        return false;
+    record.parts.clear();
+    record.points.clear();
+    record.bounds = NRectangle64();
+    switch (record.geometryType)
+    {
+    case kMapGeometryPoint:
+    {
+        bool found = false;
+        RunQuery(
+            NextSQL(
+                "SELECT features_geom.MINLAT, features_geom.MINLON   FROM features, features_geom  WHERE features.ID = %lld AND features_geom.ID = features.ID;",
+                featureID),
+            [&](const NDBResult& row)
+            {
+                if (found)
+                    return;
+                found = true;
+                record.points.push_back(NPoint64(row.GetFloat64(1), row.GetFloat64(0)));
+            });
+        // A feature without a row has no position: it is not placed at 0, 0.
+        if (!found)
+            record.geometryType = kMapGeometryNone;
+        else
+            record.bounds = NRectangle64(record.points[0].x, record.points[0].y, 0.0, 0.0);
+        break;
+    }
+    case kMapGeometryLine:
+    case kMapGeometryArea:
+    {
+        NData data;
+        const NString sql =
+            NextSQL("SELECT features.GEOM   FROM features  WHERE features.ID = %lld;", featureID);
+        if (geometry != nullptr)
+            data = *geometry;
+        else
+            RunQuery(sql, [&](const NDBResult& row) { data = row.GetData(0); });
+        if (data.IsEmpty() && record.geometryType == kMapGeometryLine)
+        {
+            LogFormatted("Null geometry detected for [%@] in [%@]", sql, GetIdentifier());
+            record.geometryType = kMapGeometryNone;
+            break;
+        }
+        GeometryParts parts;
+        if (mCodec.DecodeParts(data, parts) != kNoErr)
+        {
+            LogFormatted("Malformed geometry for [%@] in [%@]", sql, GetIdentifier());
+            record.geometryType = kMapGeometryNone;
+            break;
+        }
+        record.parts = std::move(parts.parts);
+        record.points = std::move(parts.points);
+        record.bounds = BoundsOf(record.points);
+        break;
+    }
+    default:
+        record.geometryType = kMapGeometryNone;
+        break;
+    }
+    return record.geometryType != kMapGeometryNone;
+}
+
+// Tiles -------------------------------------------------------------------------
+
+NString CMapLayer_2_0::BuildTileStatement(const char* select, const std::vector<CTileLocation>& candidates,
+                                          bool single)
+{
+    NString parts;
+    for (const CTileLocation& tile : candidates)
+        parts += NStringFormatter::Format(select, tile.x, tile.y, tile.z);
+    parts.RemoveRight(6);
+    return NStringFormatter::Format("%@  ORDER BY Z DESC %s;", parts, single ? "LIMIT 1" : "");
+}
+
+void CMapLayer_2_0::GetTile(const std::vector<CTileLocation>& candidates, bool single,
+                            const MapResultCallback<RasterResult>& callback)
+{
+    EnsureOpen();
+    if (candidates.empty())
+        return;
+    std::vector<RasterResult> results;
+    RunQuery(BuildTileStatement(kTileSelect, candidates, single),
+             [&](const NDBResult& row) {
+                 results.push_back(
+                     RasterResult{this, TileOf(row), row.GetInt32(3), row.GetData(4), row.GetData(5)});
+             });
+    Deliver(results, callback);
+}
+
+void CMapLayer_2_0::GetTileImage(const std::vector<CTileLocation>& candidates, bool single,
+                                 const MapResultCallback<ElevationResult>& callback)
+{
+    EnsureOpen();
+    if (candidates.empty())
+        return;
+    std::vector<ElevationResult> results;
+    RunQuery(BuildTileStatement(kTileImageSelect, candidates, single),
+             [&](const NDBResult& row) {
+                 results.push_back(ElevationResult{this, TileOf(row), row.GetData(3)});
+             });
+    Deliver(results, callback);
+}
+
+void CMapLayer_2_0::ListTiles(const TileRange& range, const MapResultCallback<RasterLocationResult>& callback)
+{
+    EnsureOpen();
+    if (range.maxX < range.minX || range.maxY < range.minY || range.maxZ < range.minZ)
+        return;
+    std::vector<RasterLocationResult> results;
+    RunQuery(
+        NStringFormatter::Format(
+            "SELECT X, Y, Z   FROM tiles  WHERE X >= %ld AND X <= %ld    AND Y >= %ld AND Y <= %ld    AND Z >= %ld AND Z <= %ld;",
+            range.minX, range.maxX, range.minY, range.maxY, range.minZ, range.maxZ),
+        [&](const NDBResult& row) {
+            results.push_back(RasterLocationResult{this, TileOf(row)});
+        });
+    Deliver(results, callback);
+}
+
+void CMapLayer_2_0::GetTileBounds(RasterBoundsResult& bounds)
+{
+    EnsureOpen();
+    RunQuery("SELECT MIN_X, MIN_Y, MIN_Z, MAX_X, MAX_Y, MAX_Z from tiles_config",
+             [&](const NDBResult& row)
+             {
+                 bounds = RasterBoundsResult{this,
+                                             row.GetInt32(0),
+                                             row.GetInt32(1),
+                                             row.GetInt32(2),
+                                             row.GetInt32(3),
+                                             row.GetInt32(4),
+                                             row.GetInt32(5)};
+             });
+}
+
+void CMapLayer_2_0::GetElevationBounds(ElevationBoundsResult& bounds) { GetTileBounds(bounds); }
+
+// Search ------------------------------------------------------------------------
+
+bool CMapLayer_2_0::BuildSearchText(const NString& query, CPostalAddress& address, NString& words) const
+{
+    address = mParser.Parse(query);
+    words = NString();
+    if (!address.HasContent())
+        return false;
+    NStringList list;
+    list.push_back(address.GetStreet());
+    for (const NString& word : address.GetWords())
+        list.push_back(word);
+    list.push_back(address.HasPostcode() ? mParser.GetPostcodeSector(address.GetPostcode()) : NString());
+    std::reverse(list.begin(), list.end());
+    words = NString::Join(list, NString(" "), true);
+    return !words.IsEmpty();
+}
+
+void CMapLayer_2_0::RunSearch(const NString& sql, const NString& words, const MapCancelTest& cancel,
+                              const std::function<void(const NDBResult&)>& row)
+{
+    const NString match = BuildMatchText(words);
+    if (match.IsEmpty() || !mPool.IsOpen())
+        return;
+    NDBHandle* handle = nullptr;
+    if (!mPool.AcquireHandle(handle))
+        return;
+    NDBQuery query(sql);
+    query.SetString("words", match);
+    mStatementCount++;
+    if (mStatementObserver)
+        mStatementObserver(sql);
+    handle->Execute(
+        query,
+        [&](const NDBResult& result)
+        {
+            if (cancel && cancel())
+            {
+                handle->Interrupt();
+                return;
+            }
+            row(result);
+        },
+        kNDBWaitForever);
+    mPool.ReleaseHandle(handle);
+}
+
+void CMapLayer_2_0::SearchPlaces(const NString& query, const MapCancelTest& cancel,
+                                 const MapResultCallback<AddressResult>& callback)
+{
+    EnsureOpen();
+    CPostalAddress address;
+    NString words;
+    if (!BuildSearchText(query, address, words))
+        return;
+    std::vector<AddressResult> results;
+    RunSearch(NextSQL(kPlaceSearch, BuildTextClause(true)), words, cancel,
+              [&](const NDBResult& row) { ReadPlaceRow(row, address, results); });
+    Deliver(results, callback);
+}
+
+void CMapLayer_2_0::SearchAddresses(const NString& query, const MapCancelTest& cancel,
+                                    const MapResultCallback<AddressResult>& callback)
+{
+    EnsureOpen();
+    CPostalAddress address;
+    NString words;
+    if (!BuildSearchText(query, address, words))
+        return;
+    std::vector<AddressResult> results;
+    RunSearch(NextSQL(kAddressSearch, BuildTextClause(false)), words, cancel,
+              [&](const NDBResult& row) { ReadAddressRow(row, address, results); });
+    Deliver(results, callback);
+}
+
+bool CMapLayer_2_0::ReadPlaceRow(const NDBResult& row, const CPostalAddress& address,
+                                 std::vector<AddressResult>& results)
+{
+    const NString name = row.GetString(0);
+    NString within = row.GetString(1);
+    if (!name.IsEmpty() && within.StartsWith(name))
+        within.Replace(name + NString(","), NString());
+    StreetCandidate candidate;
+    candidate.name = name;
+    candidate.firstSide.present = true;
+    candidate.firstSide.words = within.Split(NString(","));
+    candidate.firstSide.numberKind = 0;
+    candidate.firstSide.parity = 0;
+    candidate.firstSide.first = -1;
+    candidate.firstSide.last = -1;
+    CPostalAddress matched;
+    StreetRecord side;
+    if (!mParser.MatchAddress(address, candidate, matched, side))
+        return false;
+    results.push_back(AddressResult{this, matched, CCoordinate(row.GetFloat64(2), row.GetFloat64(3), 0.0)});
+    return true;
+}
+
+bool CMapLayer_2_0::ReadAddressRow(const NDBResult& row, const CPostalAddress& address,
+                                   std::vector<AddressResult>& results)
+{
+    const int64_t id = row.GetInt64(0);
+    const int32_t sides = row.GetInt32(1);
+    if (sides < 0 || sides > 2)
+        return false;
+    auto side = [&](bool left)
+    {
+        const int32_t c = left ? 3 : 11;
+        return MakeHouseNumberSide(sides, left, row.GetString(c), row.GetString(c + 1), row.GetInt32(c + 2),
+                                   row.GetInt32(c + 3), row.GetInt32(c + 4), row.GetInt32(c + 5),
+                                   row.GetString(c + 6));
+    };
+    StreetCandidate candidate;
+    candidate.name = row.GetString(2);
+    if (candidate.name.IsEmpty())
+        candidate.name = row.GetString(10);
+    candidate.firstSide = side(true);
+    candidate.secondSide = side(false);
+    CPostalAddress matched;
+    StreetRecord matchedSide;
+    if (!mParser.MatchAddress(address, candidate, matched, matchedSide))
+        return false;
+    const CCoordinate position = LocateAddress(id, matched, matchedSide);
+    if (!position.IsSet())
+        return false;
+    results.push_back(AddressResult{this, matched, position});
+    return true;
+}
+
+StreetRecord CMapLayer_2_0::MakeHouseNumberSide(int32_t sidesWanted, bool left, const NString& postal,
+                                                const NString& within, int32_t format, int32_t start,
+                                                int32_t end, int32_t range, const NString& sequence)
+{
+    StreetRecord side;
+    side.present = sidesWanted == 0 || (sidesWanted == 1 && left) || (sidesWanted == 2 && !left);
+    if (!side.present)
+        return side;
+    side.postcode = postal;
+    side.words = within.Split(NString(","));
+    if (side.words.size() == 4)
+    {
+        const NString last = side.words.back();
+        side.words.pop_back();
+        if (last != NString("USA"))
+            side.words.pop_back();
+    }
+    format = DecodeNumberFormat(format);
+    range = DecodeNumberRange(range);
+    side.first = start == 0 ? -1 : start;
+    side.last = end == 0 ? -1 : end;
+    side.numberKind = format == 0 ? 1 : 2;
+    static const int32_t kParity[] = {0, 3, 1, 2};
+    side.parity = kParity[range];
+    side.numbers = [format, start, end, range, sequence]
+    { return ExpandHouseNumbers(format, start, end, range, sequence); };
+    if (side.first == -1 || side.last == -1)
+    {
+        side.numberKind = 0;
+        side.parity = 0;
+        side.first = -1;
+        side.last = -1;
+    }
+    return side;
+}
+
+std::vector<int32_t> CMapLayer_2_0::ExpandHouseNumbers(int32_t format, int32_t start, int32_t end,
+                                                       int32_t range, const NString& sequence)
+{
+    std::vector<int32_t> numbers;
+    if (format != 0)
+    {
+        numbers.push_back(start);
+        for (const NString& entry : sequence.Split(NString(";")))
+        {
+            if (int32_t(numbers.size()) >= kMapHouseNumberSpanMax - 1)
+                break;
+            const int32_t number = int32_t(atol(entry.GetUTF8()));
+            if (number != 0)
+                numbers.push_back(number);
+        }
+        numbers.push_back(end);
+        return numbers;
+    }
+    const int64_t step = range == 1 ? 1 : 2;
+    const int64_t low = std::min(start, end);
+    const int64_t high = std::max(start, end);
+    const int64_t count = (high - low) / step + 1;
+    // A malformed span is cut to its first numbers, counted from the start.
+    const int64_t kept = std::min<int64_t>(count, kMapHouseNumberSpanMax);
+    numbers.reserve(size_t(kept));
+    if (end >= start)
+    {
+        for (int64_t k = 0; k < kept; k++)
+            numbers.push_back(int32_t(low + k * step));
+    }
+    else
+    {
+        for (int64_t k = count - 1; k >= count - kept; k--)
+            numbers.push_back(int32_t(low + k * step));
+    }
+    return numbers;
+}
+
+NString CMapLayer_2_0::GetTransportSiblingIdentifier(const NString& identifier)
+{
+    NString sibling(identifier);
+    sibling.ReplaceAll(NString(".geoc."), NString(".tnet."));
+    sibling.ReplaceAll(NString("____geoc"), NString("____tnet"));
+    return sibling;
+}
+
+CCoordinate CMapLayer_2_0::LocateAddress(int64_t featureID, const CPostalAddress& address,
+                                         const StreetRecord& side)
+{
+    CMapLayer_2_0* sibling =
+        dynamic_cast<CMapLayer_2_0*>(FindSiblingLayer(GetTransportSiblingIdentifier(GetIdentifier())));
+    if (sibling == nullptr)
+        return CCoordinate();
+    const FeatureRecord* record = sibling->AcquireFeature(featureID);
+    if (record == nullptr)
+        return CCoordinate();
+    const NPoint64 point = mParser.InterpolatePosition(address, side, record->points);
+    sibling->ReleaseFeature(record);
+    return CCoordinate(point.y, point.x, 0.0);
+}
+
+// Road network ------------------------------------------------------------------
+
+void CMapLayer_2_0::FindFeatureIDs(const CCoordinateRect& area,
+                                   const MapResultCallback<TransportIDResult>& callback)
+{
+    EnsureOpen();
+    std::vector<TransportIDResult> results;
+    for (int32_t code = 5; code <= 50; code += 5)
+    {
+        const NString table = GetClassTableName(code);
+        RunQuery(
+            NextSQL("SELECT features.ID   FROM features, %@  WHERE %@;", table, BuildAreaClause(area, table)),
+            [&](const NDBResult& row) {
+                results.push_back(TransportIDResult{this, row.GetInt64(0)});
+            });
+    }
+    Deliver(results, callback);
+}
+
+bool CMapLayer_2_0::GetLinksAtNode(int64_t nodeID,
+                                   const MapResultCallback<TransportNeighbourResult>& callback)
+{
+    bool edge = false;
+    std::vector<TransportNeighbourResult> results;
+    RunQuery(NStringFormatter::Format(kLinksAtNode, nodeID, nodeID),
+             [&](const NDBResult& row)
+             {
+                 if (edge || DecodeRouteEdge(row.GetInt32(4)) == 1)
+                 {
+                     edge = true;
+                     return;
+                 }
+                 results.push_back(TransportNeighbourResult{this, row.GetInt64(0), row.GetInt64(1),
+                                                            row.GetInt64(2),
+                                                            DecodeDirection(row.GetInt32(3))});
+             });
+    if (edge)
+        results.clear();
+    Deliver(results, callback);
+    return edge;
+}
+
+void CMapLayer_2_0::GetLink(int64_t linkID, TransportInfoLink* link, TransportInfoRoute* route,
+                            TransportInfoFull* full)
+{
+    RunQuery(
+        NStringFormatter::Format(kLinkSelect, linkID),
+        [&](const NDBResult& row)
+        {
+            if (link != nullptr)
+                *link = TransportInfoLink{row.GetInt64(0), row.GetInt64(1), DecodeDirection(row.GetInt32(2))};
+            if (route != nullptr)
+                *route = TransportInfoRoute{DecodeCharge(row.GetInt32(3)),
+                                            row.GetFloat64(4),
+                                            row.GetFloat64(5),
+                                            row.GetFloat32(6),
+                                            DecodeSurface(row.GetInt32(7)),
+                                            DecodeRouteLink(row.GetInt32(8))};
+            if (full != nullptr)
+                *full = TransportInfoFull{row.GetString(9), DecodeType(row.GetInt32(10))};
+        });
+}
+
+// Column decoding ---------------------------------------------------------------
+
+int32_t CMapLayer_2_0::DecodeDirection(int32_t value) { return value >= 0 && value <= 3 ? value : 1; }
+
+int32_t CMapLayer_2_0::DecodeCharge(int32_t value)
+{
+    if (value == 0)
+        return 1;
+    if (value == 1)
+        return 0;
+    return value == 2 || value == 3 ? value : 1;
+}
+
+int32_t CMapLayer_2_0::DecodeSurface(int32_t value) { return value >= 0 && value <= 2 ? value : 3; }
+int32_t CMapLayer_2_0::DecodeRouteLink(int32_t value) { return value >= 0 && value <= 5 ? value : 6; }
+int32_t CMapLayer_2_0::DecodeRouteEdge(int32_t value) { return value == 0 ? 0 : 1; }
+
+int32_t CMapLayer_2_0::DecodeType(int32_t value)
+{
+    if (value == 20)
+        return 1;
+    return value == 21 ? 2 : 0;
+}
+
+int32_t CMapLayer_2_0::DecodeNumberFormat(int32_t value) { return value == 0 || value == 1 ? value : 0; }
+int32_t CMapLayer_2_0::DecodeNumberRange(int32_t value) { return value >= 0 && value <= 3 ? value : 0; }
