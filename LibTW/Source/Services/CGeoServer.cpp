@@ -7,7 +7,9 @@
 #include "CSearchServer.h"
 #include "CSymbolServer.h"
 #include "CTileCache.h"
+#include "CTileRenderer.h"
 #include "CTileServer.h"
+#include "CTileStack.h"
 
 #include <sqlite3.h>
 
@@ -26,7 +28,12 @@ void CGeoServices::StartMaps(const NString& name) { GetMapServer()->Start(name);
 void CGeoServices::RegisterSymbols() { GetSymbolServer()->RegisterSymbols(); }
 void CGeoServices::StartSearch() { GetSearchServer()->Start(); }
 void CGeoServices::StartRoutes() { GetRouteServer()->Start(); }
-void CGeoServices::StartTiles(const NString& name) { GetTileServer()->Start(name); }
+void CGeoServices::StartTiles(const NString& name)
+{
+    // New stack tiles render through the renderer pipeline.
+    CTileStack::SetDefaultLoaderFactory(CreateTileRendererLoader);
+    GetTileServer()->Start(name);
+}
 void CGeoServices::StartLocation() { GetLocationServer()->Start(); }
 void CGeoServices::StopLocation() { GetLocationServer()->Stop(); }
 void CGeoServices::StopTiles() { GetTileServer()->Stop(); }

@@ -3,11 +3,16 @@
 #include "CReliefTileRenderer.h"
 #include "CTile.h"
 #include "CTileRenderer.h"
+#include "CTileServer.h"
+#include "CTileStack.h"
+#include "NListener.h"
+#include "NThread.h"
 #include "TileRendererTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -246,4 +251,44 @@ TEST(CTileRenderer, ARendererDeletedWithoutRunningLeavesTheTileLoading)
     EXPECT_EQ(uint32_t(tile->GetAttributeWord()), 1026u);
     tile->Release();
     tile->Release();
+}
+
+TEST(CTileRenderer, StackTilesRenderOnThePoolAndCompleteOnTheMainThread)
+{
+    TempFolder folder;
+    TilePack pack;
+    LayerSpec raster{"raster", "Raster", {}};
+    raster.tiles.push_back(
+        {CTileLocation(5, 5, 4),
+         MakePNG([](int32_t x, int32_t y) { return (uint32_t(x) << 24) | (uint32_t(y) << 16) | 0xFF; })});
+    ASSERT_TRUE(pack.Build(folder, {raster}));
+    CTileStack stack(GetTileServer());
+    stack.SetLoaderFactory(CreateTileRendererLoader);
+    stack.SetMaps({&pack.GetPack()});
+    std::vector<TileGroup> groups = stack.GetTiles(CTileLocation(5, 5, 4));
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(groups[0].tiles.size(), 1u);
+    CTile* tile = groups[0].tiles[0];
+    struct Listener : NListener
+    {
+        void DoMessage(NBroadcastMsg message, void* param) override
+        {
+            if (message == kMsgTileComplete)
+            {
+                mainThread = NThread::IsMainThread();
+                completed = static_cast<CTile*>(param);
+            }
+        }
+        std::atomic<CTile*> completed{nullptr};
+        std::atomic<bool> mainThread{false};
+    } listener;
+    tile->AddListener(&listener);
+    EXPECT_FALSE(tile->GetImage().IsValid() && tile->IsComplete()); // the first request starts the render
+    ASSERT_TRUE(NThread::WaitFor([tile] { return tile->IsComplete(); }, 30.0));
+    EXPECT_EQ(listener.completed.load(), tile);
+    EXPECT_TRUE(listener.mainThread.load());
+    EXPECT_EQ(uint32_t(tile->GetAttributeWord()) & (8u | 2u | 1024u | 2048u), 8u | 2u);
+    EXPECT_EQ(PixelAt(tile->GetImage(), 40, 70) | 0xFF, 0x284600FFu);
+    tile->RemoveListener(&listener);
+    CTileStack::ReleaseTiles(groups);
 }
