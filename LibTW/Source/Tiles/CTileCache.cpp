@@ -13,7 +13,9 @@ CTileCache::~CTileCache()
 
 NFile CTileCache::GetCacheFile(const NString& name)
 {
-    return NFileUtilities::GetDirectory(kNLocationCache, name).GetChild(kTileCacheFileName);
+    // The internet-cache folder itself may be missing on a fresh account.
+    NFileUtilities::GetDirectory(kNLocationCache).CreateDirectory();
+    return NFileUtilities::GetDirectory(kNLocationCache, name, false, true).GetChild(kTileCacheFileName);
 }
 
 NStatus CTileCache::Start(const NString& name) { return Start(GetCacheFile(name)); }

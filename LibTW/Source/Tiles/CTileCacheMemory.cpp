@@ -2,6 +2,8 @@
 
 #include "CTile.h"
 
+CTileCacheMemory::CTileCacheMemory() { mCache.SetEvictCallback(MayEvict, this); }
+
 CTileCacheMemory::~CTileCacheMemory() { RemoveAll(); }
 
 NStatus CTileCacheMemory::Configure()

@@ -16,7 +16,9 @@ inline constexpr double kTileCacheMemoryPurgeInterval = 30.0;
 class CTileCacheMemory
 {
 public:
-    CTileCacheMemory() = default;
+    // The eviction callback is installed at once: every entry's reference is
+    // given back, configured or not.
+    CTileCacheMemory();
     CTileCacheMemory(const CTileCacheMemory&) = delete;
     CTileCacheMemory& operator=(const CTileCacheMemory&) = delete;
     virtual ~CTileCacheMemory();
