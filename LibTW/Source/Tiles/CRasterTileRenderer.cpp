@@ -6,6 +6,15 @@ namespace
 {
 constexpr int32_t kTilePixels = 256;
 constexpr float kRasterMargin = 2.0f;
+
+// Undecodable stored data is skipped like missing data, and logged.
+void LogUndecodable(const RasterResult& result)
+{
+    LogFormatted("Raster tile %ld/%ld/%ld of layer '%@' cannot be decoded (%ld bytes)", result.tile.z,
+                 result.tile.x, result.tile.y,
+                 result.layer != nullptr ? result.layer->GetIdentifier() : NString(),
+                 int64_t(result.tileData.GetSize()));
+}
 } // namespace
 
 CRasterTileRenderer::CRasterTileRenderer(CMapRegion* region, CTile* tile, bool background)
@@ -112,7 +121,10 @@ void CRasterTileRenderer::DrawStoredTile(const std::vector<RasterResult>& result
         return;
     const CImage decoded = CImageEncoder().Decode(stored.tileData);
     if (!decoded.IsValid())
+    {
+        LogUndecodable(stored);
         return;
+    }
     const NRectangle source = GetSourceRect(mLocation, stored.tile.z);
     const CImage cropped = decoded.GetCropped(source);
     if (!cropped.IsValid())
@@ -136,7 +148,10 @@ void CRasterTileRenderer::DrawChildren(const std::vector<RasterResult>& results)
         {
             const CImage image = decoder.Decode(result.tileData);
             if (!image.IsValid())
+            {
+                LogUndecodable(result);
                 continue;
+            }
             const float left = (result.tile.x & 1) != 0 ? float(kTilePixels) : 0.0f;
             const float top = (result.tile.y & 1) != 0 ? float(kTilePixels) : 0.0f;
             canvas.DrawImage(image, NRectangle(left, top, float(kTilePixels), float(kTilePixels)));

@@ -141,6 +141,9 @@ void CReliefTileRenderer::DrawLayer(CMapLayer* layer)
     if (results.empty())
         return;
     const CImage elevation = CImageEncoder().Decode(results.front().tileData);
+    if (!elevation.IsValid())
+        LogFormatted("Elevation tile %ld/%ld/%ld of layer '%@' cannot be decoded", mLocation.z, mLocation.x,
+                     mLocation.y, layer->GetIdentifier());
     if (!elevation.IsValid() || !elevation.HasFormat(kCImageFormatGray16) || !elevation.HasPixels() ||
         elevation.GetWidth() != mImage.GetWidth() || elevation.GetHeight() != mImage.GetHeight())
         return;

@@ -182,6 +182,7 @@ TEST_F(CRasterTileRendererTest, MissingAndUndecodableDataDrawNothing)
         bool background;
         uint32_t colour;
     };
+    MapPackTest::LogLines log;
     for (const Case& c : {Case{"undecodable", CTileLocation(50, 50, 6), false, 0x00000000},
                           Case{"no data", CTileLocation(100, 0, 7), false, 0x00000000},
                           Case{"background", CTileLocation(100, 0, 7), true, 0x00FF00FF}})
@@ -191,4 +192,5 @@ TEST_F(CRasterTileRendererTest, MissingAndUndecodableDataDrawNothing)
         EXPECT_EQ(tile->GetBackground().GetARGB(kNColorRGBA), c.colour) << c.name;
         tile->Release();
     }
+    EXPECT_EQ(log.Count("Raster tile 6/50/50 of layer 'first' cannot be decoded"), 1u);
 }
