@@ -6,6 +6,9 @@
 // combined from their four stored children (four reads and decodes each, a
 // 512-pixel composition and the halving).
 //
+// The main thread serves the workers' hand-overs while it waits, polling
+// every 0.1 ms as a busy event loop would.
+//
 // The layer is built once by the MakeMapPack tool found beside this program.
 #include "CImageEncoder.h"
 #include "CMapPack.h"
@@ -125,6 +128,10 @@ Fixture& GetFixture()
     return fixture;
 }
 
+// Out of line: inlined here, the virtual deletion through the reference
+// count's base reads to GCC as freeing a pointer at an offset.
+[[gnu::noinline]] void ReleaseTile(NRefCounted* tile) { tile->Release(); }
+
 int32_t FirstColumn(bool children) { return children ? 32 : 0; }
 
 class CompletionCounter : public NListener
@@ -166,11 +173,11 @@ void BM_RasterPipeline(benchmark::State& state)
                 pool.PushTask(new CRasterTileRenderer(region, tile, false));
             }
         NThread::WaitFor([&counter, &tiles] { return counter.count.load() == int32_t(tiles.size()); }, -1.0,
-                         0.001);
+                         0.0001);
         for (CTile* tile : tiles)
         {
             tile->RemoveListener(&counter);
-            tile->Release();
+            ReleaseTile(tile);
         }
     }
     state.counters["tiles/s"] =

@@ -2,10 +2,28 @@
 
 #include "CImageEncoder.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr int32_t kTilePixels = 256;
 constexpr float kRasterMargin = 2.0f;
+
+// Copies a 256-pixel premultiplied image into the target at the pixel
+// offset; false (nothing copied) for any other image.
+bool CopyWholeTile(const CImage& from, CImage& to, int32_t left, int32_t top)
+{
+    if (!from.HasFormat(kCImageFormatRGBA32) || !from.HasPixels() || from.GetWidth() != kTilePixels ||
+        from.GetHeight() != kTilePixels || left + kTilePixels > to.GetWidth() ||
+        top + kTilePixels > to.GetHeight())
+        return false;
+    const uint8_t* source = from.GetData().GetBytes();
+    uint8_t* target = to.GetData().GetMutableBytes();
+    for (int32_t row = 0; row < kTilePixels; row++)
+        memcpy(target + size_t(top + row) * size_t(to.GetRowBytes()) + size_t(left) * 4,
+               source + size_t(row) * size_t(from.GetRowBytes()), size_t(kTilePixels) * 4);
+    return true;
+}
 
 // Undecodable stored data is skipped like missing data, and logged.
 void LogUndecodable(const RasterResult& result)
@@ -125,8 +143,15 @@ void CRasterTileRenderer::DrawStoredTile(const std::vector<RasterResult>& result
         LogUndecodable(stored);
         return;
     }
+    // A whole stored tile as the first drawing of a transparent tile is its
+    // own pixels: they are copied instead of drawn.
+    if (d == 0 && !mDrawn && !mBackground && CopyWholeTile(decoded, mImage, 0, 0))
+    {
+        mDrawn = true;
+        return;
+    }
     const NRectangle source = GetSourceRect(mLocation, stored.tile.z);
-    const CImage cropped = decoded.GetCropped(source);
+    const CImage cropped = d == 0 ? decoded : decoded.GetCropped(source);
     if (!cropped.IsValid())
         return;
     if (d > 1)
@@ -152,9 +177,13 @@ void CRasterTileRenderer::DrawChildren(const std::vector<RasterResult>& results)
                 LogUndecodable(result);
                 continue;
             }
-            const float left = (result.tile.x & 1) != 0 ? float(kTilePixels) : 0.0f;
-            const float top = (result.tile.y & 1) != 0 ? float(kTilePixels) : 0.0f;
-            canvas.DrawImage(image, NRectangle(left, top, float(kTilePixels), float(kTilePixels)));
+            const int32_t left = (result.tile.x & 1) != 0 ? kTilePixels : 0;
+            const int32_t top = (result.tile.y & 1) != 0 ? kTilePixels : 0;
+            // Each child has a quadrant of its own on the transparent work
+            // image: a whole tile is copied there, anything else drawn.
+            if (!CopyWholeTile(image, work, left, top))
+                canvas.DrawImage(image,
+                                 NRectangle(float(left), float(top), float(kTilePixels), float(kTilePixels)));
         }
     }
     if (!mDrawn)
