@@ -142,7 +142,7 @@ NStatus DownloadOnce(const NString& url, const OnlineDownloadLimits& limits, NDa
 } // namespace
 
 COnlineTileRenderer::COnlineTileRenderer(CMapRegion* region, CTile* tile, bool background)
-    : CTileRenderer(region, tile, background, 0.0f)
+    : CTileRenderer(region, tile, background, 0.0f), mProxy(GetProxyAddress())
 {
     mAttributes |= kTileNeverStore;
 }
@@ -217,10 +217,10 @@ std::vector<NString> COnlineTileRenderer::GetImageURLs()
     return metadata.imageURLs;
 }
 
-bool COnlineTileRenderer::IsProxyURL(const NString& url)
+bool COnlineTileRenderer::IsProxyURL(const NString& url, const NString& proxyAddress)
 {
     const NURL address(url);
-    const NURL proxy(GetProxyAddress());
+    const NURL proxy(proxyAddress);
     const NString scheme = address.GetScheme();
     if (scheme != NString("http") && scheme != NString("https"))
         return false;
@@ -290,7 +290,7 @@ NString COnlineTileRenderer::GetTileURL(LayerKind kind)
     default:
         return NString();
     }
-    return GetProxyAddress() + NStringFormatter::Format(path, mZoom, mLocation.x, mLocation.y);
+    return mProxy + NStringFormatter::Format(path, mZoom, mLocation.x, mLocation.y);
 }
 
 NString COnlineTileRenderer::PickImageUrl()
@@ -300,7 +300,7 @@ NString COnlineTileRenderer::PickImageUrl()
     if (templates.empty())
         return NString();
     if (mZoom == 0)
-        return GetProxyAddress() + kAerialZoomZeroPath;
+        return mProxy + kAerialZoomZeroPath;
     NString url = templates[NextRandom() % templates.size()];
     url.Replace("{quadkey}", GetQuadkey(mLocation.x, mLocation.y, mZoom));
     return url;
@@ -318,7 +318,7 @@ void COnlineTileRenderer::LoadMetadata()
         const OnlineDownloadLimits limits = GetLimits();
         NData data;
         std::unique_ptr<NXMLNode> tree;
-        if (Download(GetProxyAddress() + kMetadataPath, data) == kNoErr)
+        if (Download(mProxy + kMetadataPath, data) == kNoErr)
             tree.reset(NXMLEncoder().Decode(data));
         if (tree == nullptr || ChildText(tree.get(), "Response/StatusCode") != NString("200"))
         {
@@ -334,7 +334,7 @@ void COnlineTileRenderer::LoadMetadata()
         const NString logoURL = ChildText(tree.get(), "Response/BrandLogoUri");
         if (!logoURL.IsEmpty())
         {
-            if (IsProxyURL(logoURL))
+            if (IsProxyURL(logoURL, mProxy))
                 logo = DownloadImage(logoURL);
             else
                 LogFormatted("Online imagery logo '%@' is not on the tile proxy; ignored", logoURL);
@@ -357,7 +357,7 @@ void COnlineTileRenderer::LoadMetadata()
                     continue;
                 NString url = imageURL;
                 url.Replace("{subdomain}", child->GetContents());
-                if (IsProxyURL(url))
+                if (IsProxyURL(url, mProxy))
                     templates.push_back(url);
                 else
                     LogFormatted("Online imagery address '%@' is not on the tile proxy; ignored", url);

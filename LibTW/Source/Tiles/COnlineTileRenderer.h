@@ -49,7 +49,8 @@ public:
     static NString GetQuadkey(int32_t x, int32_t y, int32_t zoom);
 
     // The proxy's base address: the override when set, else the preference,
-    // else the default; without a trailing "/".
+    // else the default; without a trailing "/". Read on the main thread (a
+    // renderer keeps the address it was made with).
     static NString GetProxyAddress();
     // An in-process override of the preference (empty: none).
     static void SetProxyAddress(const NString& address);
@@ -77,8 +78,9 @@ public:
     // The aerial templates known now.
     static std::vector<NString> GetImageURLs();
 
-    // True when the URL is http or https on the proxy's host and port.
-    static bool IsProxyURL(const NString& url);
+    // True when the URL is http or https with the scheme, host and port of
+    // the proxy address.
+    static bool IsProxyURL(const NString& url, const NString& proxy);
 
 protected:
     void Query() override;
@@ -92,4 +94,6 @@ private:
     void LoadMetadata();
 
     bool mNothingDrawn = true;
+    // The proxy address, read on the main thread when the renderer is made.
+    NString mProxy;
 };

@@ -176,7 +176,8 @@ TEST(COnlineTileRenderer, ProxyAddressAndAllowedAddresses)
           Case{"http://127.0.0.1:8124/x", false}, Case{"http://127.0.0.2:8123/x", false},
           Case{"file:///etc/passwd", false}, Case{"ftp://127.0.0.1:8123/x", false},
           Case{"127.0.0.1:8123/x", false}, Case{"", false}})
-        EXPECT_EQ(COnlineTileRenderer::IsProxyURL(c.url), c.allowed) << c.url;
+        EXPECT_EQ(COnlineTileRenderer::IsProxyURL(c.url, COnlineTileRenderer::GetProxyAddress()), c.allowed)
+            << c.url;
     COnlineTileRenderer::SetProxyAddress(NString());
 }
 
