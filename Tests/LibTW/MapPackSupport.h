@@ -102,9 +102,10 @@ public:
 private:
     MapPackFixture()
     {
+        // Tiles Z/X/Y: zoom 4 (2, 5), zoom 5 (5, 10) and (6, 10), zoom 6 (20, 21).
         mFolder.Write("tiles/4/2/5.png", "tile 2 5 4");
-        mFolder.Write("tiles/5/10/10.png", "tile 10 10 5");
-        mFolder.Write("tiles/5/11/10.png", "tile 11 10 5");
+        mFolder.Write("tiles/5/5/10.png", "tile 5 10 5");
+        mFolder.Write("tiles/5/6/10.png", "tile 6 10 5");
         mFolder.Write("tiles/6/20/21.png", "tile 20 21 6");
         auto layer = [](const char* identifier, const char* category, const char* file, const char* source,
                         bool packed = false)

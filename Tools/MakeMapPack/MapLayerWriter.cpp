@@ -118,9 +118,17 @@ std::string SearchContent(const GeoJSONFeature& feature, const CAddressParser& p
     if (const GeoJSONValue* content = FindProperty(feature, "CONTENT"))
         return TextOf(content);
     std::vector<std::string> pieces;
+    // Names also in the parser's normal form ("Horseferry Road" is looked
+    // for as "HorseFry Rd").
     for (const char* name :
          {"NAME", "REF:STD", "WITHIN", "LEFT:NAME", "LEFT:WITHIN", "RIGHT:NAME", "RIGHT:WITHIN"})
-        pieces.push_back(TextOf(FindProperty(feature, name)));
+    {
+        const std::string text = TextOf(FindProperty(feature, name));
+        pieces.push_back(text);
+        const std::string normal = parser.NormaliseWords(NString(text.c_str())).GetUTF8();
+        if (normal != text)
+            pieces.push_back(normal);
+    }
     for (const char* name : {"LEFT:POSTAL", "RIGHT:POSTAL"})
     {
         const std::string postal = TextOf(FindProperty(feature, name));

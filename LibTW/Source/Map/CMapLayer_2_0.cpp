@@ -112,7 +112,18 @@ bool CMapLayer_2_0::Open(const NFile& folder, const NString& fileName)
 
     if (sqlite3_vfs_find(kCSQLiteBlockFSName) == nullptr)
         CSQLiteBlockFS::Get().Register();
-    mPool.SetConfigure([](NDBHandle& handle) { RegisterWordTokenizer(handle); });
+    // Every page a miss brings in comes through the block file, a block at a
+    // time, so the connections keep a page cache of their own, and keep it
+    // between statements: the file never changes, so the exclusive (for a
+    // reader: lasting shared) mode spares the header check of each statement.
+    mPool.SetConfigure(
+        [](NDBHandle& handle)
+        {
+            RegisterWordTokenizer(handle);
+            const NString pragmas = NStringFormatter::Format(
+                "PRAGMA cache_size=-%ld; PRAGMA locking_mode=EXCLUSIVE;", kMapLayerPageCacheKiB);
+            sqlite3_exec(handle.GetHandle(), pragmas.GetUTF8(), nullptr, nullptr, nullptr);
+        });
     if (mPool.Open(file, kNDBReadOnly, kCSQLiteBlockFSName) != kNoErr)
         return false;
     // A file that is not a database (or is cut short) fails its first read.

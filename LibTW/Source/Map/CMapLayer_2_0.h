@@ -25,6 +25,8 @@ inline constexpr const char* kMapLayerFormat = "2.0";
 inline constexpr const char* kMapLayerExtension = "twdb";
 // Spans of house numbers longer than this are not expanded.
 inline constexpr int32_t kMapHouseNumberSpanMax = 100000;
+// The page cache of each connection to a layer file.
+inline constexpr int32_t kMapLayerPageCacheKiB = 16384;
 
 class CMapLayer_2_0 : public CMapLayer
 {

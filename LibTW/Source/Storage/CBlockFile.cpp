@@ -285,6 +285,13 @@ bool CBlockFile::Read(uint64_t offset, uint32_t length, void* buffer)
     if (count == 0)
         return true;
 
+    // A mapped plain file is read in place, not a whole block at a time.
+    if (mHeader.magic == 0 && mWhole != nullptr)
+    {
+        memcpy(out, mWhole + offset, count);
+        return true;
+    }
+
     uint32_t first = uint32_t(offset / blockSize);
     uint32_t last = uint32_t((offset + count - 1) / blockSize);
     if (!info->valid || info->first != first || info->last != last)
