@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace MapPackTest;
 
 namespace
@@ -357,5 +360,37 @@ TEST(CMapServer, ServesPacksMadeByTheBuilder)
     EXPECT_EQ(recorder.Messages(), std::vector<NBroadcastMsg>{kMsgMapPackUnloaded});
     EXPECT_TRUE(server.GetMapPacks().empty());
     EXPECT_EQ(server.GetGeometryCache()->GetSize(), 0);
+    server.Stop();
+}
+
+// Workers search while the main thread switches a pack off and on: the flag
+// word is read without a lock.
+TEST(CMapServer, FindersOnWorkersWhileFlagsChange)
+{
+    MapWorld world;
+    world.Pack(world.Documents(), "X", PackKeys("map.road.x"), {Region("x1")});
+    CMapServer server;
+    server.Start("Tarnwick");
+    const std::vector<CMapPack*> packs = server.GetMapPacks();
+    ASSERT_EQ(packs.size(), 1u);
+    const CCoordinateRect area = Rect(51.58, -0.18, 51.52, -0.12);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> found{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 3; ++t)
+        workers.emplace_back(
+            [&]
+            {
+                while (!done.load())
+                    found += int(server.FindLayers(packs, area).size());
+            });
+    for (int i = 0; i < 2000; ++i)
+        packs[0]->SetFlags(i % 2 == 0 ? kMapPackFlagHidden : 0, i % 2 == 0 ? 0 : kMapPackFlagHidden);
+    done = true;
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_TRUE(packs[0]->IsDrawable());
+    EXPECT_EQ(server.FindLayers(packs, area).size(), 1u);
     server.Stop();
 }
