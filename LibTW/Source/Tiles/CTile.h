@@ -35,7 +35,9 @@ inline constexpr NBroadcastMsg kMsgTileComplete = 'tcom';
 using CTileLoader = std::function<void(CTile* tile)>;
 using CTileLabelList = std::vector<CTileLabel*>;
 
-class CTile : public NAttributes, public NBroadcaster, public NRefCounted
+// The reference count comes first, so that the tile starts where its
+// NRefCounted part does (release builds inline the deleting Release).
+class CTile : public NRefCounted, public NAttributes, public NBroadcaster
 {
 public:
     // Reference count 1, word 1026, not complete, background (1, 1, 1, 0),

@@ -137,6 +137,9 @@ NStatus CTileCacheDisk::Open(const NFile& file, bool readOnly)
         return kNErrVersionUnknown;
     }
 
+    // In WAL mode a commit need not wait for the disk: a crash may lose the
+    // last tiles written, never the file.
+    mPool.SetHandleFunction([](NDBHandle& handle) { handle.Execute("PRAGMA synchronous=NORMAL;"); });
     NStatus status = mPool.Open(file, readOnly ? kNDBReadOnly : 0, vfs);
     if (status != kNoErr)
     {

@@ -2,9 +2,13 @@
 #include "CLocationServer.h"
 #include "CRouteServer.h"
 #include "CSearchServer.h"
+#include "CTileCache.h"
+#include "CTileServer.h"
+#include "Tiles/TileTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,17 +83,20 @@ TEST(CGeoServer, MemoryTrimThreshold)
     }
 }
 
-TEST(CGeoServer, StandInServersStartAndStop)
+using CGeoServerTest = TileTest::Environment;
+
+TEST_F(CGeoServerTest, RunsTheRealServices)
 {
-    // The search, route and location servers are reached through their
-    // getters; their start and stop do nothing yet.
-    EXPECT_EQ(GetSearchServer(), GetSearchServer());
-    GetSearchServer()->Start();
-    GetRouteServer()->Start();
-    GetLocationServer()->Start();
-    GetLocationServer()->Stop();
-    GetRouteServer()->Stop();
-    GetSearchServer()->Stop();
-    EXPECT_NE(GetGeoServer(), nullptr);
-    EXPECT_FALSE(GetGeoServer()->IsRunning());
+    CGeoServer* hub = GetGeoServer();
+    EXPECT_EQ(hub, GetGeoServer());
+    EXPECT_FALSE(hub->IsRunning());
+    hub->Start("Tarnwick");
+    EXPECT_TRUE(hub->IsRunning());
+    // The tile server found its disk cache by the product name.
+    EXPECT_TRUE(std::filesystem::exists(folder / "cache/Tarnwick/Tiles.sq3"));
+    EXPECT_TRUE(GetTileServer()->GetCache()->GetDisk().IsWritable());
+    hub->TrimDatabaseMemory();
+    hub->Stop();
+    EXPECT_FALSE(hub->IsRunning());
+    EXPECT_FALSE(GetTileServer()->GetCache()->GetDisk().IsOpen());
 }

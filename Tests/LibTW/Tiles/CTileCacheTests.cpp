@@ -347,7 +347,16 @@ TEST_F(CTileCacheDiskTest, ReadOnlyCachesAreNeverWritten)
     EXPECT_EQ(FileBytes(Path()), before);
     EXPECT_EQ(disk.QueueWrite(CTileCacheKey(*tile), tile), kNErrNotSupported);
     tile->Release();
+}
 
+TEST_F(CTileCacheDiskTest, FileWithoutWritePermissionOpensReadOnly)
+{
+    {
+        CTileCacheDisk disk;
+        ASSERT_EQ(disk.Open(NFile(Path().c_str()), false), kNoErr);
+        disk.WriteRow(CTileCacheKey(CTileLocation(1, 1, 1), 1), 1, NData(4), NData());
+    }
+    const std::string before = FileBytes(Path());
     if (geteuid() == 0)
         GTEST_SKIP() << "the permission check needs a user that file modes bind";
     std::filesystem::permissions(Path(), std::filesystem::perms::owner_read);
