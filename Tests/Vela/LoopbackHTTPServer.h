@@ -10,6 +10,7 @@
 //   /redirect  302 to /small
 //   /redirect-file  302 to a file: URL
 //   other      404
+// A route set by the test answers first (see SetRoute).
 #pragma once
 
 #include <arpa/inet.h>
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -66,6 +68,28 @@ public:
 
     LoopbackHTTPServer(const LoopbackHTTPServer&) = delete;
     LoopbackHTTPServer& operator=(const LoopbackHTTPServer&) = delete;
+
+    // An answer of a test's route: the status text, the body and extra head
+    // lines ("Name: value\r\n"). An announced size above the body's makes a
+    // truncated answer: the connection closes after the body.
+    struct Reply
+    {
+        std::string status = "200 OK";
+        std::string body;
+        std::string headers;
+        size_t announced = 0;
+        // After the body the answer stalls until the client goes away.
+        bool stall = false;
+    };
+    // Called with each request's path (without the query) on the connection's
+    // thread; true when it filled the reply, false to fall back to the paths
+    // above.
+    using Route = std::function<bool(const std::string& path, Reply& reply)>;
+    void SetRoute(const Route& route)
+    {
+        std::lock_guard<std::mutex> guard(mLock);
+        mRoute = route;
+    }
 
     uint16_t GetPort() const { return mPort; }
     std::string GetURL(const std::string& path) const
@@ -214,6 +238,34 @@ private:
 
     bool Respond(int fd, bool headOnly, const std::string& path)
     {
+        Route route;
+        {
+            std::lock_guard<std::mutex> guard(mLock);
+            route = mRoute;
+        }
+        Reply reply;
+        if (route && route(path, reply))
+        {
+            const size_t announced = std::max(reply.announced, reply.body.size());
+            if (!SendHead(fd, reply.status.c_str(), announced, reply.headers))
+                return false;
+            if (headOnly)
+                return true;
+            for (size_t done = 0; done < reply.body.size(); done += 65536)
+                if (!Send(fd, reply.body.data() + done, std::min<size_t>(65536, reply.body.size() - done)))
+                    return false;
+            if (reply.stall)
+            {
+                while (WaitReadable(fd))
+                {
+                    char chunk[256];
+                    if (recv(fd, chunk, sizeof(chunk), 0) <= 0)
+                        break;
+                }
+                return false;
+            }
+            return announced == reply.body.size();
+        }
         if (path == "/big")
         {
             std::string body(kBigSize, 0);
@@ -267,6 +319,7 @@ private:
     std::vector<int> mConnections;
     std::vector<std::thread> mThreads;
     std::string mLastRequest;
+    Route mRoute;
     std::atomic<int> mRequestCount{0};
     std::atomic<int> mConnectionCount{0};
 };

@@ -114,11 +114,12 @@ TEST(CFeaturePolygon, CopyKeepsLoops)
     CFeaturePolygon polygon;
     polygon.SetPoints({{0.0, 0.5}, {1.0, 0.5}, {1.0, 1.5}}, {0});
     polygon.SetArea(42.0);
-    const std::unique_ptr<CLibraryObject> copy(polygon.Clone());
+    CLibraryObject* copy = polygon.Clone();
     std::vector<CCoordinate> points;
     std::vector<int32_t> loops;
-    static_cast<CFeaturePolygon*>(copy.get())->GetPoints(points, loops);
+    static_cast<CFeaturePolygon*>(copy)->GetPoints(points, loops);
     EXPECT_EQ(points.size(), 3u);
     EXPECT_EQ(loops, std::vector<int32_t>{0});
-    EXPECT_EQ(static_cast<CFeaturePolygon*>(copy.get())->GetArea(), 42.0);
+    EXPECT_EQ(static_cast<CFeaturePolygon*>(copy)->GetArea(), 42.0);
+    delete copy;
 }

@@ -1,0 +1,7 @@
+#include "CLocationServer.h"
+
+CLocationServer* GetLocationServer()
+{
+    static CLocationServer server;
+    return &server;
+}

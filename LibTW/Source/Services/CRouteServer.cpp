@@ -1,0 +1,7 @@
+#include "CRouteServer.h"
+
+CRouteServer* GetRouteServer()
+{
+    static CRouteServer server;
+    return &server;
+}

@@ -1,0 +1,7 @@
+#include "CSearchServer.h"
+
+CSearchServer* GetSearchServer()
+{
+    static CSearchServer server;
+    return &server;
+}

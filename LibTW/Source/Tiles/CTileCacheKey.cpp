@@ -1,0 +1,5 @@
+#include "CTileCacheKey.h"
+
+#include "CTile.h"
+
+CTileCacheKey::CTileCacheKey(const CTile& tile) : CTileCacheKey(tile.GetLocation(), tile.GetTileset()) {}
