@@ -136,9 +136,16 @@ void ReportRoads(benchmark::State& state, int64_t roads, int64_t points)
 // projected on a miss) with the geometry the query read. One layer serves
 // every run, as in a running map; its page cache is warmed once over all the
 // boxes, so runs measure the queries, not the first reads of the file.
-CMapLayer_2_0* GetLayer(CCache& cache)
+CCache& GetBenchCache()
 {
-    static CMapLayer_2_0* layer = [&]
+    static CCache cache;
+    return cache;
+}
+
+CMapLayer_2_0* GetLayer()
+{
+    CCache& cache = GetBenchCache();
+    static CMapLayer_2_0* layer = [&cache]
     {
         CMapLayer::ConfigureFeatureCache(cache);
         CMapLayer::SetSharedFeatureCache(&cache);
@@ -166,8 +173,8 @@ void MapLayerArea(benchmark::State& state, bool cold)
         return;
     }
     const int32_t zoom = int32_t(state.range(0));
-    static CCache cache;
-    CMapLayer_2_0& layer = *GetLayer(cache);
+    CCache& cache = GetBenchCache();
+    CMapLayer_2_0& layer = *GetLayer();
     const std::vector<CCoordinateRect> boxes = TileBoxes(zoom);
     const std::vector<int32_t> classes = ClassIndexes(zoom);
     const CProjection projection = TileProjection(zoom);
@@ -201,10 +208,29 @@ void MapLayerArea(benchmark::State& state, bool cold)
 }
 
 void BM_MapLayerAreaCold(benchmark::State& state) { MapLayerArea(state, true); }
+
+// The find alone: the statements and the result records, no geometry.
+void BM_MapLayerFindOnly(benchmark::State& state)
+{
+    CMapLayer_2_0& layer = *GetLayer();
+    const int32_t zoom = int32_t(state.range(0));
+    const std::vector<CCoordinateRect> boxes = TileBoxes(zoom);
+    const std::vector<int32_t> classes = ClassIndexes(zoom);
+    size_t next = 0;
+    int64_t roads = 0;
+    for (auto _ : state)
+        layer.FindTransport(boxes[next++ % boxes.size()], classes,
+                            [&](const std::vector<TransportResult>& found)
+                            { roads += int64_t(found.size()); });
+    state.counters["roads/tile"] = benchmark::Counter(double(roads), benchmark::Counter::kAvgIterations);
+}
 void BM_MapLayerAreaWarm(benchmark::State& state) { MapLayerArea(state, false); }
 
 // The lower bound: the R*Tree join reading each blob, statements prepared once.
-void BM_SQLiteRTreeArea(benchmark::State& state)
+// With layerShape set the statement has the layer's form (the index joined
+// on ID and searched in a sub-select, name and reference read too), which
+// parts the cost of that form from the layer's own.
+void SQLiteRTreeArea(benchmark::State& state, bool layerShape)
 {
     const BenchData& data = GetData();
     sqlite3* db = nullptr;
@@ -278,6 +304,9 @@ void BM_SQLiteRTreeArea(benchmark::State& state)
     state.counters["roads/tile"] = benchmark::Counter(double(roads), benchmark::Counter::kAvgIterations);
 }
 
+void BM_SQLiteRTreeArea(benchmark::State& state) { SQLiteRTreeArea(state, false); }
+void BM_SQLiteLayerShapeArea(benchmark::State& state) { SQLiteRTreeArea(state, true); }
+
 // The peer: GDAL's GeoPackage driver, spatial (and class) filter, every
 // geometry's points read and projected.
 void BM_GDALGeoPackageArea(benchmark::State& state)
@@ -336,6 +365,8 @@ void BM_GDALGeoPackageArea(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_MapLayerAreaCold)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapLayerFindOnly)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapLayerAreaWarm)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLiteRTreeArea)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLiteLayerShapeArea)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GDALGeoPackageArea)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             NDictionary description = files.GetDictionary(i);
             description.SetValues(group);
-            std::unique_ptr<CMapLayer> layer = CMapLayer::CreateLayer(nullptr, bundle, NString("2.0"), description);
+            std::unique_ptr<CMapLayer> layer =
+                CMapLayer::CreateLayer(nullptr, bundle, NString("2.0"), description);
             if (layer == nullptr)
                 continue;
             layer->GetKind();

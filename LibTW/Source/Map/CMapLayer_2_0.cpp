@@ -133,6 +133,15 @@ bool CMapLayer_2_0::Open(const NFile& folder, const NString& fileName)
         return false;
     }
 
+    // The per-class index tables that hold boxes; the others are not asked.
+    for (int32_t code = 0; code < kMapClassCodeCount; code++)
+    {
+        if (!HasLandClassTable(code) && !HasTransportClassTable(code))
+            continue;
+        const NString sql = NStringFormatter::Format("SELECT 1 FROM %@ LIMIT 1;", GetClassTableName(code));
+        mClassTableUsed[size_t(code)] = mPool.ExecuteScalar(sql) == 1;
+    }
+
     if (mPool.ExecuteScalar("SELECT CLASS FROM contents;") == 1)
     {
         mPool.Execute(
@@ -155,15 +164,55 @@ CCoordinateRect CMapLayer_2_0::ComputeBounds()
 
 void CMapLayer_2_0::RunQuery(const NString& sql, const NDBResultFunctor& row)
 {
-    if (!mPool.IsOpen())
+    // The opened flag is published after the pool opened: a layer not yet
+    // opened (the network queries do not open it) runs nothing.
+    if (!IsOpened() || !mPool.IsOpen())
         return;
     mStatementCount++;
     if (mStatementObserver)
         mStatementObserver(sql);
-    mPool.Execute(NDBQuery(sql), row, kNDBWaitForever);
+    ExecuteOne(NDBQuery(sql), row);
+}
+
+// One statement on a pooled connection. The pool's own Execute takes texts of
+// several statements and prepares each anew to find where it ends; these are
+// single statements, so the connection's statement cache serves them.
+void CMapLayer_2_0::ExecuteOne(const NDBQuery& query, const NDBResultFunctor& row)
+{
+    NDBHandle* handle = nullptr;
+    if (!mPool.AcquireHandle(handle))
+        return;
+    handle->Execute(query, row, kNDBWaitForever);
+    mPool.ReleaseHandle(handle);
 }
 
 // SQL building blocks ---------------------------------------------------------
+
+NString CMapLayer_2_0::BuildBoundAreaClause(const NString& table)
+{
+    NString clause(
+        "features.ID = features_geom.ID AND features.ID IN (SELECT ID FROM features_geom WHERE features_geom.MAXLAT >= :latS AND features_geom.MINLAT <= :latN AND features_geom.MAXLON >= :lonW AND features_geom.MINLON <= :lonE ) ");
+    if (!table.IsEmpty())
+        clause.ReplaceAll("features_geom", table);
+    return clause;
+}
+
+void CMapLayer_2_0::RunAreaQuery(const NString& sql, const CCoordinateRect& area, const NDBResultFunctor& row)
+{
+    // The opened flag is published after the pool opened: a layer not yet
+    // opened (the network queries do not open it) runs nothing.
+    if (!IsOpened() || !mPool.IsOpen())
+        return;
+    mStatementCount++;
+    if (mStatementObserver)
+        mStatementObserver(sql);
+    NDBQuery query(sql);
+    query.SetFloat64("latS", area.GetBottomRight().GetLatitude());
+    query.SetFloat64("latN", area.GetTopLeft().GetLatitude());
+    query.SetFloat64("lonW", area.GetTopLeft().GetLongitude());
+    query.SetFloat64("lonE", area.GetBottomRight().GetLongitude());
+    ExecuteOne(query, row);
+}
 
 NString CMapLayer_2_0::BuildAreaClause(const CCoordinateRect& area, const NString& table)
 {
@@ -346,14 +395,14 @@ void CMapLayer_2_0::FindSimple(const CCoordinateRect& area, const std::vector<in
         return;
     std::vector<Record> results;
     const NString sql =
-        NextSQL(kIDClassSelect, BuildClassList(CodesOf(classes, codeOf)), BuildAreaClause(area));
-    RunQuery(sql,
-             [&](const NDBResult& row)
-             {
-                 const int32_t index = IndexOf(codeOf, count, row.GetInt32(1));
-                 if (index >= 0)
-                     results.push_back(Record{this, row.GetInt64(0), index});
-             });
+        NextSQL(kIDClassSelect, BuildClassList(CodesOf(classes, codeOf)), BuildBoundAreaClause());
+    RunAreaQuery(sql, area,
+                 [&](const NDBResult& row)
+                 {
+                     const int32_t index = IndexOf(codeOf, count, row.GetInt32(1));
+                     if (index >= 0)
+                         results.push_back(Record{this, row.GetInt64(0), index});
+                 });
     Deliver(results, callback);
 }
 
@@ -389,15 +438,16 @@ void CMapLayer_2_0::FindNamed(const CCoordinateRect& area, const std::vector<int
     if (classes.empty())
         return;
     std::vector<POIResult> results;
-    const NString sql = NextSQL(kNameSelect, BuildClassList(CodesOf(classes, codeOf)), BuildAreaClause(area));
-    RunQuery(sql,
-             [&](const NDBResult& row)
-             {
-                 const int32_t index = IndexOf(codeOf, count, row.GetInt32(3));
-                 if (index >= 0)
-                     results.push_back(POIResult{this, row.GetString(0), index,
-                                                 CCoordinate(row.GetFloat64(1), row.GetFloat64(2), 0.0)});
-             });
+    const NString sql =
+        NextSQL(kNameSelect, BuildClassList(CodesOf(classes, codeOf)), BuildBoundAreaClause());
+    RunAreaQuery(sql, area,
+                 [&](const NDBResult& row)
+                 {
+                     const int32_t index = IndexOf(codeOf, count, row.GetInt32(3));
+                     if (index >= 0)
+                         results.push_back(POIResult{this, row.GetString(0), index,
+                                                     CCoordinate(row.GetFloat64(1), row.GetFloat64(2), 0.0)});
+                 });
     Deliver(results, callback);
 }
 
@@ -423,14 +473,16 @@ void CMapLayer_2_0::FindByClassTables(const CCoordinateRect& area, const std::ve
     {
         if (hasTable(code))
         {
+            if (!IsClassTableUsed(code))
+                continue;
             const NString table = GetClassTableName(code);
-            RunQuery(NextSQL(tableSelect, table, BuildAreaClause(area, table)), row);
+            RunAreaQuery(NextSQL(tableSelect, table, BuildBoundAreaClause(table)), area, row);
         }
         else
             rest.push_back(code);
     }
     if (!rest.empty())
-        RunQuery(NextSQL(combinedSelect, BuildClassList(rest), BuildAreaClause(area)), row);
+        RunAreaQuery(NextSQL(combinedSelect, BuildClassList(rest), BuildBoundAreaClause()), area, row);
 }
 
 void CMapLayer_2_0::FindLand(const CCoordinateRect& area, const std::vector<int32_t>& classes,
@@ -628,7 +680,7 @@ void CMapLayer_2_0::RunSearch(const NString& sql, const NString& words, const Ma
                               const std::function<void(const NDBResult&)>& row)
 {
     const NString match = BuildMatchText(words);
-    if (match.IsEmpty() || !mPool.IsOpen())
+    if (match.IsEmpty() || !IsOpened() || !mPool.IsOpen())
         return;
     NDBHandle* handle = nullptr;
     if (!mPool.AcquireHandle(handle))
@@ -841,9 +893,12 @@ void CMapLayer_2_0::FindFeatureIDs(const CCoordinateRect& area,
     std::vector<TransportIDResult> results;
     for (int32_t code = 5; code <= 50; code += 5)
     {
+        if (!IsClassTableUsed(code))
+            continue;
         const NString table = GetClassTableName(code);
-        RunQuery(
-            NextSQL("SELECT features.ID   FROM features, %@  WHERE %@;", table, BuildAreaClause(area, table)),
+        RunAreaQuery(
+            NextSQL("SELECT features.ID   FROM features, %@  WHERE %@;", table, BuildBoundAreaClause(table)),
+            area,
             [&](const NDBResult& row) {
                 results.push_back(TransportIDResult{this, row.GetInt64(0)});
             });

@@ -21,10 +21,14 @@
 #include "CMapLayer.h"
 #include "NDBHandlePool.h"
 
+#include <array>
+
 inline constexpr const char* kMapLayerFormat = "2.0";
 inline constexpr const char* kMapLayerExtension = "twdb";
 // Spans of house numbers longer than this are not expanded.
 inline constexpr int32_t kMapHouseNumberSpanMax = 100000;
+// Class codes are below this.
+inline constexpr int32_t kMapClassCodeCount = 256;
 // The page cache of each connection to a layer file.
 inline constexpr int32_t kMapLayerPageCacheKiB = 16384;
 
@@ -81,6 +85,10 @@ public:
     // overlap the area (edges included), on features_geom or on the named
     // per-class table; numbers are written in the C locale.
     static NString BuildAreaClause(const CCoordinateRect& area, const NString& table = NString());
+    // The same condition with the corners as the parameters :latS, :latN,
+    // :lonW and :lonE, so one prepared statement serves every area; the
+    // queries run this form.
+    static NString BuildBoundAreaClause(const NString& table = NString());
     // The condition of a full-text search; the words are bound to the
     // parameter ":words" as FTS phrases (BuildMatchText).
     static NString BuildTextClause(bool joinGeometry);
@@ -130,6 +138,12 @@ public:
     static int32_t GetTransportCode(int32_t index);
     static bool HasLandClassTable(int32_t code);
     static bool HasTransportClassTable(int32_t code);
+    // Whether the file's index table of the class holds boxes (known once
+    // open); empty and missing tables are not asked.
+    bool IsClassTableUsed(int32_t code) const
+    {
+        return code >= 0 && code < kMapClassCodeCount && mClassTableUsed[size_t(code)];
+    }
 
     // Statements run since the layer was made, and an observer of each
     // statement's text (set before querying; for tests and diagnostics).
@@ -145,6 +159,8 @@ public:
 
 private:
     void RunQuery(const NString& sql, const NDBResultFunctor& row);
+    void ExecuteOne(const NDBQuery& query, const NDBResultFunctor& row);
+    void RunAreaQuery(const NString& sql, const CCoordinateRect& area, const NDBResultFunctor& row);
     template <typename Record>
     void FindSimple(const CCoordinateRect& area, const std::vector<int32_t>& classes,
                     int32_t (*codeOf)(int32_t), int32_t count, const MapResultCallback<Record>& callback);
@@ -164,5 +180,6 @@ private:
     CGeometryEncoder mCodec;
     CAddressParser mParser;
     std::atomic<int32_t> mStatementCount{0};
+    std::array<bool, kMapClassCodeCount> mClassTableUsed{};
     std::function<void(const NString&)> mStatementObserver;
 };
