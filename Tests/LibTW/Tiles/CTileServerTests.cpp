@@ -77,29 +77,37 @@ TEST(CTileServer, TileGeometry)
 
 TEST(CTileServer, NewestTaskRunsFirst)
 {
-    NThreadPoolLIFO* pool = GetTileServer()->GetRenderPool();
-    pool->SetThreadLimit(1);
+    // The server's pool is a newest-first pool; a pool of that kind with one
+    // worker shows the order (the server's own may have started more workers
+    // in this process already).
+    EXPECT_NE(dynamic_cast<NThreadPoolLIFO*>(GetTileServer()->GetRenderPool()), nullptr);
+    NThreadPoolLIFO pool;
+    pool.SetThreadLimit(1);
     RunOrder order;
-    pool->Suspend();
+    pool.Suspend();
     for (int number = 1; number <= 3; number++)
-        GetTileServer()->QueueRender(order.Task(number));
-    pool->Resume();
-    pool->WaitForTasks(-1.0);
+        pool.PushTask(order.Task(number));
+    pool.Resume();
+    pool.WaitForTasks(-1.0);
     EXPECT_EQ(order.Get(), (std::vector<int>{3, 2, 1}));
 
     // The map asks for the visible tiles from the outside in, so the centre
     // tile is queued last and rendered first; tiles asked for later overtake
     // those still waiting.
     RunOrder tiles;
-    pool->Suspend();
+    pool.Suspend();
     const int ring[] = {8, 7, 6, 5, 4, 3, 2, 1, 0}; // 0 is the centre
     for (int tile : ring)
-        GetTileServer()->QueueRender(tiles.Task(tile));
-    pool->Resume();
-    pool->WaitForTasks(-1.0);
-    ASSERT_EQ(tiles.Get().size(), 9u);
-    EXPECT_EQ(tiles.Get().front(), 0);
-    EXPECT_EQ(tiles.Get().back(), 8);
+        pool.PushTask(tiles.Task(tile));
+    pool.Resume();
+    pool.WaitForTasks(-1.0);
+    EXPECT_EQ(tiles.Get(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+
+    // QueueRender hands the task to the server's pool, which runs it.
+    RunOrder server;
+    GetTileServer()->QueueRender(server.Task(1));
+    GetTileServer()->GetRenderPool()->WaitForTasks(-1.0);
+    EXPECT_EQ(server.Get(), std::vector<int>{1});
 }
 
 TEST_F(CTileServerTest, DiskCachePreferences)
@@ -126,6 +134,8 @@ TEST_F(CTileServerTest, StopDropsQueuedTasksAndFinishesRunningOnes)
 {
     CTileServer* server = GetTileServer();
     ASSERT_EQ(server->Start("Tarnwick"), kNoErr);
+    // One worker: the pool starts its workers lazily, and this test runs in
+    // a process of its own (as ctest runs every test).
     NThreadPoolLIFO* pool = server->GetRenderPool();
     pool->SetThreadLimit(1);
 
