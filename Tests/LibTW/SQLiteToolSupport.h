@@ -8,5 +8,5 @@
 // The tool's output for one command on a file.
 inline std::string RunSQLite(const std::string& path, const std::string& command)
 {
-    return RunProgram({"sqlite3", path, command}, 300.0).output;
+    return RunProgram({"sqlite3", path, command}).output;
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -142,11 +145,11 @@ TEST_F(CReliefTileRendererTest, ShadedTileMatchesAnIndependentReference)
     memcpy(input.data(), size, 8);
     input.append(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
     sFolder->Write("samples.bin", input);
-    std::string reference;
-    ASSERT_EQ(
-        RunProgram({"python3", TW_FIXTURES "/../LibTW/Tiles/ReliefReference.py", *sFolder / "samples.bin"},
-                   &reference),
-        0);
+    const ProgramRun run = RunProgram({"python3", TW_SOURCE_ROOT "/Tests/LibTW/Tiles/ReliefReference.py",
+                                       *sFolder / "samples.bin", *sFolder / "reference.bin"});
+    ASSERT_TRUE(run.Succeeded()) << run.error;
+    std::ifstream file(*sFolder / "reference.bin", std::ios::binary);
+    const std::string reference((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_EQ(reference.size(), size_t(256 * 256 * 4));
 
     CTile* tile = Render(sPack->GetRegion(), CTileLocation(2, 1, 2));

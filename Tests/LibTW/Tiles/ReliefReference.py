@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reference relief colouring: reads a grid of signed 16-bit samples
 (width, height as little-endian int32, then the samples, little-endian) and
-writes the RGBA bytes of the shaded tile, row by row."""
+writes the RGBA bytes of the shaded tile, row by row, to the file named
+second."""
 import math
 import struct
 import sys
@@ -59,7 +60,8 @@ def main():
                 shade = max(shade, 0.0)
                 colour = [component * 0.7 + shade * 0.3 for component in colour]
             out += bytes([int(component * 255) & 0xFF for component in colour] + [255])
-    sys.stdout.buffer.write(out)
+    with open(sys.argv[2], "wb") as output:
+        output.write(out)
 
 
 if __name__ == "__main__":

@@ -144,10 +144,10 @@ public:
             arguments.push_back(layer.identifier + "," + layer.category + "," + layer.identifier + "," +
                                 source);
         }
-        std::string output;
-        if (RunProgram(arguments, &output) != 0)
+        const ProgramRun run = RunProgram(arguments);
+        if (!run.Succeeded())
         {
-            ADD_FAILURE() << "MakeMapPack failed: " << output;
+            ADD_FAILURE() << "MakeMapPack failed: " << run.output << run.error;
             return false;
         }
         // Tile layers are described without bounds; these cover the world.
