@@ -15,7 +15,6 @@
 
 #include <cstring>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace
 {
@@ -47,8 +46,8 @@ bool HasSQLiteHeader(const NFile& file)
 
 bool CanWriteFile(const NFile& file)
 {
-    return access(file.GetPath().GetUTF8(), W_OK) == 0 &&
-           access(file.GetParent().GetPath().GetUTF8(), W_OK) == 0;
+    // By the mode bits, so the answer is the same for every user.
+    return file.IsWritable() && file.GetParent().IsWritable();
 }
 
 void DeleteDatabase(const NFile& file)

@@ -357,8 +357,6 @@ TEST_F(CTileCacheDiskTest, FileWithoutWritePermissionOpensReadOnly)
         disk.WriteRow(CTileCacheKey(CTileLocation(1, 1, 1), 1), 1, NData(4), NData());
     }
     const std::string before = FileBytes(Path());
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the permission check needs a user that file modes bind";
     std::filesystem::permissions(Path(), std::filesystem::perms::owner_read);
     LogCapture log;
     CTileCacheDisk locked;
