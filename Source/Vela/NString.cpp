@@ -143,6 +143,37 @@ bool ScanASCII(const uint8_t* p, size_t size, size_t& zeroAt)
     return ScanASCIISSE2(p, size, zeroAt);
 }
 
+// Characters of well-formed UTF-8 before its first zero byte: the bytes that
+// do not continue a sequence (continuation bytes are 0x80 to 0xBF, -128 to
+// -65 as signed bytes).
+size_t CountUTF8Characters(const uint8_t* p, size_t size)
+{
+    const void* terminator = memchr(p, 0, size);
+    if (terminator != nullptr)
+        size = size_t(static_cast<const uint8_t*>(terminator) - p);
+    size_t count = 0;
+    size_t n = 0;
+    const __m128i lastContinuation = _mm_set1_epi8(-65);
+    const __m128i zero = _mm_setzero_si128();
+    while (n + 16 <= size)
+    {
+        // Per-byte tallies (each compare gives -1) for up to 255 blocks,
+        // then summed across the bytes.
+        size_t blocks = std::min<size_t>((size - n) / 16, 255);
+        __m128i tally = zero;
+        for (; blocks != 0; blocks--, n += 16)
+        {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+            tally = _mm_sub_epi8(tally, _mm_cmpgt_epi8(a, lastContinuation));
+        }
+        __m128i sums = _mm_sad_epu8(tally, zero);
+        count += size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_extract_epi16(sums, 4));
+    }
+    for (; n < size; n++)
+        count += int8_t(p[n]) > -65 ? 1 : 0;
+    return count;
+}
+
 bool IsASCII(const uint8_t* p, size_t size)
 {
     size_t zeroAt;
@@ -389,7 +420,16 @@ NStatus NString::SetData(const NData& data, NStringEncoding encoding)
     NStringValue& body = GetMutable();
     body.encoding = storage;
     body.data = stored;
-    ValueChanged(true);
+    if (encoding == kNStringEncodingUTF8)
+    {
+        // The conversion succeeded, so the source is well formed and each of
+        // its sequences gave one character: count them in the source rather
+        // than walk the converted units.
+        body.size = NIndex(CountUTF8Characters(bytes, size_t(size)));
+        ValueChanged(false);
+    }
+    else
+        ValueChanged(true);
     return kNoErr;
 }
 
