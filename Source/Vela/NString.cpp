@@ -13,8 +13,12 @@
 // NStringValue ---------------------------------------------------------------
 
 NStringValue::NStringValue(const NStringValue& other)
-    : size(other.size), encoding(other.encoding), data(other.data), converted(nullptr)
+    : size(other.size), encoding(other.encoding), data(), converted(nullptr)
 {
+    if (other.IsInline())
+        SetInline(other.inlineBytes, size_t(other.data.GetSize()));
+    else
+        data = other.data;
 }
 
 NStringValue& NStringValue::operator=(const NStringValue& other)
@@ -23,10 +27,24 @@ NStringValue& NStringValue::operator=(const NStringValue& other)
     {
         size = other.size;
         encoding = other.encoding;
-        data = other.data;
+        if (other.IsInline())
+            SetInline(other.inlineBytes, size_t(other.data.GetSize()));
+        else
+            data = other.data;
         ClearConverted();
     }
     return *this;
+}
+
+void NStringValue::SetInline(const void* bytes, size_t count)
+{
+    memmove(inlineBytes, bytes, count);
+    data.SetData(NIndex(count), inlineBytes, false);
+}
+
+NData NStringValue::GetSharableData() const
+{
+    return IsInline() ? NData(data.GetSize(), inlineBytes, true) : data;
 }
 
 NStringValue::~NStringValue() { ClearConverted(); }
@@ -377,7 +395,24 @@ NStatus NString::SetData(const NData& data, NStringEncoding encoding)
         if (ascii)
         {
             size_t copySize = total > 0 && bytes[total - 1] == 0 ? total - 1 : total;
-            for (size_t done = 0; done < total; done += kSlice)
+            if (copySize < NStringValue::kInlineBytes)
+            {
+                // Short text: scanned once and kept in the body itself.
+                if (ScanASCII(bytes, total, zeroAt))
+                {
+                    NStringValue& body = GetMutable();
+                    body.encoding = kNStringEncodingUTF8;
+                    if (copySize != 0)
+                        memmove(body.inlineBytes, bytes, copySize);
+                    body.inlineBytes[copySize] = 0;
+                    body.SetInline(body.inlineBytes, copySize + 1);
+                    body.size = NIndex(std::min(zeroAt, copySize));
+                    ValueChanged(false);
+                    return kNoErr;
+                }
+                ascii = false;
+            }
+            for (size_t done = 0; ascii && done < total; done += kSlice)
             {
                 size_t slice = std::min(kSlice, total - done);
                 size_t sliceZero;
@@ -510,7 +545,7 @@ NData NString::GetData(NStringEncoding encoding, NStringRendering flags) const
     if (sameForm)
     {
         if (addTerminator && !addMark)
-            return body.data;
+            return body.GetSharableData();
         NIndex unit = body.encoding == kNStringEncodingUTF8 ? 1 : 2;
         result.SetData(body.data.GetSize() - unit, body.data.GetBytes(0), true);
     }
@@ -531,7 +566,7 @@ NData NString::GetData(NStringEncoding encoding, NStringRendering flags) const
 NUnicodeParser NString::GetParser() const
 {
     NUnicodeParser parser;
-    parser.SetData(Get().data, Get().encoding);
+    parser.SetData(Get().GetSharableData(), Get().encoding);
     return parser;
 }
 
