@@ -3,7 +3,7 @@
 median real time of every benchmark per executable and the ratios between
 named pairs.
 
-  compare-runs.py --rounds 5 --filter 'BM_A|BM_B' --pair BM_A:BM_B \
+  compare-runs.py --rounds 5 --filter 'BM_A|BM_B' --pair BM_A//BM_B \
       before=/old/VelaBench after=/new/VelaBench
 
 Each round runs every executable once (their order rotates from round to
@@ -36,7 +36,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--rounds', type=int, default=5)
     parser.add_argument('--filter', default='')
-    parser.add_argument('--pair', action='append', default=[], help='NUMERATOR:DENOMINATOR')
+    parser.add_argument('--pair', action='append', default=[], help='NUMERATOR//DENOMINATOR')
     parser.add_argument('executables', nargs='+', help='LABEL=PATH')
     args = parser.parse_args()
     sides = [e.split('=', 1) for e in args.executables]
@@ -52,7 +52,7 @@ def main():
         for name, median in sorted(medians.items()):
             print(f'  {name:50s} {median * 1e6:14.3f} us  (n={len(samples[label][name])})')
         for pair in args.pair:
-            a, b = pair.split(':')
+            a, b = pair.split('//')
             if a in medians and b in medians:
                 print(f'  ratio {a} / {b} = {medians[a] / medians[b]:.3f}')
     return 0

@@ -13,6 +13,18 @@ public:
         Assign(other);
         return *this;
     }
+    // A move takes the other's share, leaving it the empty value.
+    NSharedValue(NSharedValue&& other) noexcept : mShared(other.mShared) { other.mShared = nullptr; }
+    NSharedValue& operator=(NSharedValue&& other) noexcept
+    {
+        if (this != &other)
+        {
+            ReleaseBody();
+            mShared = other.mShared;
+            other.mShared = nullptr;
+        }
+        return *this;
+    }
     virtual ~NSharedValue() { ReleaseBody(); }
 
     // Read access: the body, or the type's empty value. Never copies.

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class NFormatArgument;
@@ -106,6 +107,24 @@ public:
     NString() = default;
     NString(const NString& other) = default;
     NString& operator=(const NString& other) = default;
+    // A move leaves the other empty.
+    NString(NString&& other) noexcept
+        : NContainer(other),
+          NHashable(other), NComparable<NString>(other), NSharedValue<NStringValue>(std::move(other)),
+          NEncodable(other)
+    {
+        other.ClearHash();
+    }
+    NString& operator=(NString&& other) noexcept
+    {
+        if (this != &other)
+        {
+            NHashable::operator=(other);
+            NSharedValue<NStringValue>::operator=(std::move(other));
+            other.ClearHash();
+        }
+        return *this;
+    }
     ~NString() override = default;
 
     // A character literal: the interned string for it.
