@@ -348,9 +348,9 @@ void FormatConversion(NStringFormatter::State& state, const Conversion& c, std::
     {
         int n = snprintf(conversionFormat, 64, "%%%.*s", c.flagCount, c.flags);
         if (c.hasWidth)
-            n += snprintf(conversionFormat + n, size_t(64 - n), "%lld", (long long)width);
+            n += snprintf(conversionFormat + n, size_t(64 - n), "%lld", static_cast<long long>(width));
         if (hasPrecision)
-            n += snprintf(conversionFormat + n, size_t(64 - n), ".%lld", (long long)precision);
+            n += snprintf(conversionFormat + n, size_t(64 - n), ".%lld", static_cast<long long>(precision));
         snprintf(conversionFormat + n, size_t(64 - n), "%s%c", length, conversion);
     };
     char conversionFormat[64];
@@ -412,9 +412,9 @@ void FormatConversion(NStringFormatter::State& state, const Conversion& c, std::
         {
             makeConversion(conversionFormat, "ll", c.conversion);
             if (isSigned)
-                AppendPrintf(result, conversionFormat, (long long)v);
+                AppendPrintf(result, conversionFormat, static_cast<long long>(v));
             else
-                AppendPrintf(result, conversionFormat, (unsigned long long)v);
+                AppendPrintf(result, conversionFormat, static_cast<unsigned long long>(v));
             return;
         }
         makeConversion(conversionFormat, "", c.conversion);
