@@ -35,18 +35,17 @@ struct NBroadcaster::Broadcast
 
     explicit Broadcast(const NBroadcasterPointerSet<NListener>& source)
     {
-        const size_t size = source.GetSize();
-        if (size <= kInline)
+        NListener* const* ordered = source.GetOrdered(count);
+        if (count <= kInline)
         {
             listeners = inlineListeners;
         }
         else
         {
-            heapListeners.reset(new NListener*[size]);
+            heapListeners.reset(new NListener*[count]);
             listeners = heapListeners.get();
         }
-        source.ForEach([this](NListener* listener) { listeners[count++] = listener; });
-        std::sort(listeners, listeners + count, LessAddress);
+        std::copy(ordered, ordered + count, listeners);
     }
 
     void Strike(NListener* listener)

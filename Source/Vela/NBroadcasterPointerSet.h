@@ -2,12 +2,15 @@
 // its broadcasters. It takes one word: empty, the one member itself, or (from
 // two members on) a hash table with open addressing and linear probing.
 // Insert, erase and lookup take constant expected time, so an object that
-// listens to a million others joins and leaves each in constant time.
+// listens to a million others joins and leaves each in constant time. The
+// members in address order are kept once asked for, until the set changes.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -101,13 +104,15 @@ public:
         }
         cells[hole] = nullptr;
         table->size--;
+        delete[] table->ordered;
+        table->ordered = nullptr;
 
         if (table->size == 1)
         {
             T* last = nullptr;
             for (size_t i = 0; last == nullptr; i++)
                 last = cells[i];
-            ::operator delete(table);
+            DeleteTable(table);
             mWord = reinterpret_cast<uintptr_t>(last);
         }
         else if (table->capacity > kMinimumCapacity && table->size * 8 < table->capacity)
@@ -120,7 +125,7 @@ public:
     void Clear()
     {
         if (IsTable())
-            ::operator delete(GetTable());
+            DeleteTable(GetTable());
         mWord = 0;
     }
 
@@ -141,6 +146,28 @@ public:
                 visit(cells[i]);
     }
 
+    // The members in ascending address order and their count; valid until
+    // the set changes.
+    T* const* GetOrdered(size_t& count) const
+    {
+        if (!IsTable())
+        {
+            count = mWord != 0 ? 1 : 0;
+            return reinterpret_cast<T* const*>(&mWord);
+        }
+        Table* table = GetTable();
+        if (table->ordered == nullptr)
+        {
+            T** ordered = new T*[table->size];
+            size_t n = 0;
+            ForEach([&](T* item) { ordered[n++] = item; });
+            std::sort(ordered, ordered + n, std::less<T*>());
+            table->ordered = ordered;
+        }
+        count = table->size;
+        return table->ordered;
+    }
+
     std::vector<T*> GetMembers() const
     {
         std::vector<T*> members;
@@ -154,6 +181,7 @@ private:
     {
         size_t size;
         size_t capacity; // a power of two
+        T** ordered;     // the members sorted by address, or null
     };
 
     static constexpr uintptr_t kTableBit = 1; // members are at least 2-aligned
@@ -174,15 +202,23 @@ private:
     static Table* NewTable(size_t capacity)
     {
         void* memory = ::operator new(sizeof(Table) + capacity * sizeof(T*));
-        Table* table = new (memory) Table{0, capacity};
+        Table* table = new (memory) Table{0, capacity, nullptr};
         T** cells = Cells(table);
         for (size_t i = 0; i < capacity; i++)
             cells[i] = nullptr;
         return table;
     }
 
+    static void DeleteTable(Table* table)
+    {
+        delete[] table->ordered;
+        ::operator delete(table);
+    }
+
     static void Place(Table* table, T* item)
     {
+        delete[] table->ordered;
+        table->ordered = nullptr;
         T** cells = Cells(table);
         size_t i = Home(table, item);
         while (cells[i] != nullptr)
@@ -199,7 +235,7 @@ private:
         for (size_t i = 0; i < old->capacity; i++)
             if (cells[i] != nullptr)
                 Place(table, cells[i]);
-        ::operator delete(old);
+        DeleteTable(old);
         mWord = reinterpret_cast<uintptr_t>(table) | kTableBit;
         return table;
     }

@@ -41,6 +41,10 @@ TEST(NBroadcasterPointerSet, FollowsAModelThroughGrowthAndShrinking)
         std::sort(members.begin(), members.end());
         ASSERT_EQ(members, std::vector<Item*>(model.begin(), model.end()));
         ASSERT_EQ(set.GetSingle(), model.size() == 1 ? *model.begin() : nullptr);
+        size_t count = 0;
+        Item* const* ordered = set.GetOrdered(count);
+        ASSERT_EQ(std::vector<Item*>(ordered, ordered + count),
+                  std::vector<Item*>(model.begin(), model.end()));
     };
     for (int phase = 0; phase < 2; phase++)
         for (int step = 0; step < 40000; step++)
