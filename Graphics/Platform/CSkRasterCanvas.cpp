@@ -1,4 +1,5 @@
 #include "CSkRasterCanvas.h"
+#include "CSkSpanBlender.h"
 
 #include "CSkPathCutter.h"
 #include "CSkTypeface.h"
@@ -562,7 +563,13 @@ private:
         {
             if (source == nullptr)
             {
-                pixfmt.blend_solid_hspan(x, y, length, solid, covers);
+                if constexpr (std::is_same_v<PixFmt, PixRGBA>)
+                {
+                    const uint8_t rgba[4] = {solid.r, solid.g, solid.b, solid.a};
+                    CSkSpanBlender::BlendSolidSpan(pixfmt.pix_ptr(x, y), length, rgba, covers);
+                }
+                else
+                    pixfmt.blend_solid_hspan(x, y, length, solid, covers);
                 return;
             }
             mColors.resize(length);

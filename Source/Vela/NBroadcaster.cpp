@@ -18,13 +18,14 @@ const pthread_t gMainThread = pthread_self();
 bool LessAddress(const NListener* a, const NListener* b) { return std::less<const NListener*>()(a, b); }
 } // namespace
 
-// One running BroadcastMessage: lives in the call's stack frame. The
-// snapshot holds the listeners still to be served, in address order; a
-// listener removed meanwhile is struck out (set to null).
+// One running BroadcastMessage to several listeners: lives in the call's
+// stack frame. The snapshot holds the listeners still to be served, in
+// address order; a listener removed meanwhile is struck out (set to null).
 struct NBroadcaster::Broadcast
 {
     static constexpr size_t kInline = 32;
 
+    Broadcast* outer = nullptr;
     bool broadcasterGone = false;
     NListener** listeners = nullptr;
     size_t count = 0;
@@ -32,9 +33,9 @@ struct NBroadcaster::Broadcast
     NListener* inlineListeners[kInline];
     std::unique_ptr<NListener*[]> heapListeners;
 
-    explicit Broadcast(const std::vector<NListener*>& source)
+    explicit Broadcast(const NBroadcasterPointerSet<NListener>& source)
     {
-        count = source.size();
+        NListener* const* ordered = source.GetOrdered(count);
         if (count <= kInline)
         {
             listeners = inlineListeners;
@@ -44,7 +45,7 @@ struct NBroadcaster::Broadcast
             heapListeners.reset(new NListener*[count]);
             listeners = heapListeners.get();
         }
-        std::copy(source.begin(), source.end(), listeners);
+        std::copy(ordered, ordered + count, listeners);
     }
 
     void Strike(NListener* listener)
@@ -59,7 +60,7 @@ struct NBroadcaster::Broadcast
 
 NBroadcaster::NBroadcaster(const NBroadcaster& other) : mIsBroadcasting(other.mIsBroadcasting)
 {
-    for (NListener* listener : std::vector<NListener*>(other.mListeners))
+    for (NListener* listener : other.mListeners.GetMembers())
         AddListener(listener);
 }
 
@@ -68,7 +69,7 @@ NBroadcaster& NBroadcaster::operator=(const NBroadcaster& other)
     if (this != &other)
     {
         mIsBroadcasting = other.mIsBroadcasting;
-        for (NListener* listener : std::vector<NListener*>(other.mListeners))
+        for (NListener* listener : other.mListeners.GetMembers())
             AddListener(listener);
     }
     return *this;
@@ -81,7 +82,7 @@ NBroadcaster::~NBroadcaster()
 
     // The destructor may run inside one of this broadcaster's own
     // broadcasts: tell them to stop without touching it again.
-    for (Broadcast* broadcast : mBroadcasts)
+    for (Broadcast* broadcast = mBroadcasts; broadcast != nullptr; broadcast = broadcast->outer)
         broadcast->broadcasterGone = true;
 }
 
@@ -89,9 +90,7 @@ void NBroadcaster::AddListener(NListener* listener)
 {
     if (listener == nullptr)
         return;
-    auto found = std::lower_bound(mListeners.begin(), mListeners.end(), listener, LessAddress);
-    if (found == mListeners.end() || *found != listener)
-        mListeners.insert(found, listener);
+    mListeners.Insert(listener);
     listener->AddBroadcaster(this);
 }
 
@@ -99,31 +98,44 @@ void NBroadcaster::RemoveListener(NListener* listener)
 {
     if (listener == nullptr)
         return;
-    auto found = std::lower_bound(mListeners.begin(), mListeners.end(), listener, LessAddress);
-    if (found != mListeners.end() && *found == listener)
-        mListeners.erase(found);
+    mListeners.Erase(listener);
     listener->RemoveBroadcaster(this);
-    for (Broadcast* broadcast : mBroadcasts)
+    for (Broadcast* broadcast = mBroadcasts; broadcast != nullptr; broadcast = broadcast->outer)
         broadcast->Strike(listener);
 }
 
 void NBroadcaster::RemoveAllListeners()
 {
-    while (!mListeners.empty())
-        RemoveListener(mListeners.front());
+    if (NListener* single = mListeners.GetSingle())
+    {
+        RemoveListener(single);
+        return;
+    }
+    for (NListener* listener : mListeners.GetMembers())
+        RemoveListener(listener);
 }
 
 void NBroadcaster::BroadcastMessage(NBroadcastMsg message, void* param)
 {
-    if (!mIsBroadcasting || mListeners.empty())
+    if (!mIsBroadcasting || mListeners.IsEmpty())
         return;
 
     // Listeners are main-thread objects; a broadcast from elsewhere races
     // their registrations.
     assert(IsMainThread() && "broadcast off the main thread");
 
+    // One listener: nothing can be struck before its turn and nothing is
+    // left to do after it, so no snapshot is needed.
+    if (NListener* single = mListeners.GetSingle())
+    {
+        if (single->IsListening())
+            single->DoMessage(message, param);
+        return;
+    }
+
     Broadcast broadcast(mListeners);
-    mBroadcasts.push_back(&broadcast);
+    broadcast.outer = mBroadcasts;
+    mBroadcasts = &broadcast;
 
     while (broadcast.next < broadcast.count)
     {
@@ -135,5 +147,9 @@ void NBroadcaster::BroadcastMessage(NBroadcastMsg message, void* param)
             return;
     }
 
-    mBroadcasts.erase(std::remove(mBroadcasts.begin(), mBroadcasts.end(), &broadcast), mBroadcasts.end());
+    // Broadcasts end innermost first; unlink from wherever it stands.
+    Broadcast** link = &mBroadcasts;
+    while (*link != &broadcast)
+        link = &(*link)->outer;
+    *link = broadcast.outer;
 }

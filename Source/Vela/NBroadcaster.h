@@ -6,8 +6,9 @@
 // belong to the main thread.
 #pragma once
 
+#include "NBroadcasterPointerSet.h"
+
 #include <cstdint>
-#include <vector>
 
 class NListener;
 
@@ -40,7 +41,7 @@ public:
     void RemoveListener(NListener* listener);
     void RemoveAllListeners();
 
-    bool HasListeners() const { return !mListeners.empty(); }
+    bool HasListeners() const { return !mListeners.IsEmpty(); }
 
     // While off, messages are dropped, not queued.
     bool IsBroadcasting() const { return mIsBroadcasting; }
@@ -53,9 +54,12 @@ public:
 private:
     struct Broadcast;
 
-    bool mIsBroadcasting = true;
-    std::vector<Broadcast*> mBroadcasts;
+    // The broadcasts of several listeners running now, innermost first; a
+    // broadcast to one listener needs no record.
+    Broadcast* mBroadcasts = nullptr;
 
-    // Sorted by address; each listener once.
-    std::vector<NListener*> mListeners;
+    // Each listener once; no heap memory for up to one listener.
+    NBroadcasterPointerSet<NListener> mListeners;
+
+    bool mIsBroadcasting = true;
 };

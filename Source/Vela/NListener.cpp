@@ -1,19 +1,8 @@
 #include "NListener.h"
 
-#include <algorithm>
-#include <functional>
-
-namespace
-{
-bool LessAddress(const NBroadcaster* a, const NBroadcaster* b)
-{
-    return std::less<const NBroadcaster*>()(a, b);
-}
-} // namespace
-
 NListener::NListener(const NListener& other) : mIsListening(other.mIsListening)
 {
-    for (NBroadcaster* broadcaster : std::vector<NBroadcaster*>(other.mBroadcasters))
+    for (NBroadcaster* broadcaster : other.mBroadcasters.GetMembers())
         broadcaster->AddListener(this);
 }
 
@@ -22,7 +11,7 @@ NListener& NListener::operator=(const NListener& other)
     if (this != &other)
     {
         mIsListening = other.mIsListening;
-        for (NBroadcaster* broadcaster : std::vector<NBroadcaster*>(other.mBroadcasters))
+        for (NBroadcaster* broadcaster : other.mBroadcasters.GetMembers())
             broadcaster->AddListener(this);
     }
     return *this;
@@ -32,32 +21,27 @@ NListener::~NListener() { RemoveAllBroadcasters(); }
 
 void NListener::RemoveAllBroadcasters()
 {
-    while (!mBroadcasters.empty())
+    if (NBroadcaster* single = mBroadcasters.GetSingle())
     {
-        NBroadcaster* broadcaster = mBroadcasters.front();
-        broadcaster->RemoveListener(this);
-        // RemoveListener calls RemoveBroadcaster; make sure of progress.
-        RemoveBroadcaster(broadcaster);
+        single->RemoveListener(this);
     }
+    else
+    {
+        // RemoveListener calls RemoveBroadcaster and sends nothing, so the
+        // members taken here stay valid.
+        for (NBroadcaster* broadcaster : mBroadcasters.GetMembers())
+            broadcaster->RemoveListener(this);
+    }
+    mBroadcasters.Clear();
 }
 
 bool NListener::IsListeningTo(const NBroadcaster* broadcaster) const
 {
     if (broadcaster == nullptr)
-        return !mBroadcasters.empty();
-    return std::binary_search(mBroadcasters.begin(), mBroadcasters.end(), broadcaster, LessAddress);
+        return !mBroadcasters.IsEmpty();
+    return mBroadcasters.Contains(broadcaster);
 }
 
-void NListener::AddBroadcaster(NBroadcaster* broadcaster)
-{
-    auto found = std::lower_bound(mBroadcasters.begin(), mBroadcasters.end(), broadcaster, LessAddress);
-    if (found == mBroadcasters.end() || *found != broadcaster)
-        mBroadcasters.insert(found, broadcaster);
-}
+void NListener::AddBroadcaster(NBroadcaster* broadcaster) { mBroadcasters.Insert(broadcaster); }
 
-void NListener::RemoveBroadcaster(NBroadcaster* broadcaster)
-{
-    auto found = std::lower_bound(mBroadcasters.begin(), mBroadcasters.end(), broadcaster, LessAddress);
-    if (found != mBroadcasters.end() && *found == broadcaster)
-        mBroadcasters.erase(found);
-}
+void NListener::RemoveBroadcaster(NBroadcaster* broadcaster) { mBroadcasters.Erase(broadcaster); }

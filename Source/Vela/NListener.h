@@ -5,8 +5,6 @@
 
 #include "NBroadcaster.h"
 
-#include <vector>
-
 class NListener
 {
 public:
@@ -37,8 +35,8 @@ public:
     void RemoveBroadcaster(NBroadcaster* broadcaster);
 
 private:
-    bool mIsListening = true;
+    // Each broadcaster once; no heap memory for up to one broadcaster.
+    NBroadcasterPointerSet<NBroadcaster> mBroadcasters;
 
-    // Sorted by address; each broadcaster once.
-    std::vector<NBroadcaster*> mBroadcasters;
+    bool mIsListening = true;
 };

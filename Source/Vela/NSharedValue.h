@@ -13,38 +13,39 @@ public:
         Assign(other);
         return *this;
     }
+    // A move takes the other's share, leaving it the empty value.
+    NSharedValue(NSharedValue&& other) noexcept : mShared(other.mShared) { other.mShared = nullptr; }
+    NSharedValue& operator=(NSharedValue&& other) noexcept
+    {
+        if (this != &other)
+        {
+            ReleaseBody();
+            mShared = other.mShared;
+            other.mShared = nullptr;
+        }
+        return *this;
+    }
     virtual ~NSharedValue() { ReleaseBody(); }
 
     // Read access: the body, or the type's empty value. Never copies.
-    const T& Get() const { return mBody != nullptr ? *mBody : GetNullValue(); }
+    const T& Get() const { return mShared != nullptr ? mShared->body : GetNullValue(); }
 
     // Number of handles sharing the body (0 when there is none).
-    int32_t GetShareCount() const { return mCount != nullptr ? mCount->GetValue() : 0; }
+    int32_t GetShareCount() const { return mShared != nullptr ? mShared->count.GetValue() : 0; }
 
 protected:
     // Write access: a body owned by this handle alone.
     virtual T& GetMutable()
     {
-        if (mBody != nullptr && mCount->GetValue() == 1)
-            return *mBody;
+        if (mShared != nullptr && mShared->count.GetValue() == 1)
+            return mShared->body;
 
         // The copy is complete before the old body is released, so a failed
         // allocation leaves the handle unchanged.
-        T* body = new T(Get());
-        NAtomicInt* count;
-        try
-        {
-            count = new NAtomicInt(1);
-        }
-        catch (...)
-        {
-            delete body;
-            throw;
-        }
+        Shared* shared = new Shared(Get());
         ReleaseBody();
-        mBody = body;
-        mCount = count;
-        return *mBody;
+        mShared = shared;
+        return mShared->body;
     }
 
     // Drops this handle's share; the handle then reads as the empty value.
@@ -52,31 +53,33 @@ protected:
 
     virtual const T& GetNullValue() const = 0;
 
-    bool HasBody() const { return mBody != nullptr; }
+    bool HasBody() const { return mShared != nullptr; }
 
 private:
+    // The body and its share count in one allocation.
+    struct Shared
+    {
+        explicit Shared(const T& value) : body(value) {}
+        NAtomicInt count{1};
+        T body;
+    };
+
     void Assign(const NSharedValue& other)
     {
-        if (this == &other || mBody == other.mBody)
+        if (this == &other || mShared == other.mShared)
             return;
-        if (other.mCount != nullptr)
-            other.mCount->Add(1);
+        if (other.mShared != nullptr)
+            other.mShared->count.Add(1);
         ReleaseBody();
-        mBody = other.mBody;
-        mCount = other.mCount;
+        mShared = other.mShared;
     }
 
     void ReleaseBody()
     {
-        if (mCount != nullptr && mCount->Add(-1) == 0)
-        {
-            delete mBody;
-            delete mCount;
-        }
-        mBody = nullptr;
-        mCount = nullptr;
+        if (mShared != nullptr && mShared->count.Add(-1) == 0)
+            delete mShared;
+        mShared = nullptr;
     }
 
-    T* mBody = nullptr;
-    NAtomicInt* mCount = nullptr;
+    Shared* mShared = nullptr;
 };

@@ -13,8 +13,12 @@
 // NStringValue ---------------------------------------------------------------
 
 NStringValue::NStringValue(const NStringValue& other)
-    : size(other.size), encoding(other.encoding), data(other.data), converted(nullptr)
+    : size(other.size), encoding(other.encoding), data(), converted(nullptr)
 {
+    if (other.IsInline())
+        SetInline(other.inlineBytes, size_t(other.data.GetSize()));
+    else
+        data = other.data;
 }
 
 NStringValue& NStringValue::operator=(const NStringValue& other)
@@ -23,10 +27,24 @@ NStringValue& NStringValue::operator=(const NStringValue& other)
     {
         size = other.size;
         encoding = other.encoding;
-        data = other.data;
+        if (other.IsInline())
+            SetInline(other.inlineBytes, size_t(other.data.GetSize()));
+        else
+            data = other.data;
         ClearConverted();
     }
     return *this;
+}
+
+void NStringValue::SetInline(const void* bytes, size_t count)
+{
+    memmove(inlineBytes, bytes, count);
+    data.SetData(NIndex(count), inlineBytes, false);
+}
+
+NData NStringValue::GetSharableData() const
+{
+    return IsInline() ? NData(data.GetSize(), inlineBytes, true) : data;
 }
 
 NStringValue::~NStringValue() { ClearConverted(); }
@@ -141,6 +159,37 @@ bool ScanASCII(const uint8_t* p, size_t size, size_t& zeroAt)
         return ScanASCIIAVX2(p, size, zeroAt);
 #endif
     return ScanASCIISSE2(p, size, zeroAt);
+}
+
+// Characters of well-formed UTF-8 before its first zero byte: the bytes that
+// do not continue a sequence (continuation bytes are 0x80 to 0xBF, -128 to
+// -65 as signed bytes).
+size_t CountUTF8Characters(const uint8_t* p, size_t size)
+{
+    const void* terminator = memchr(p, 0, size);
+    if (terminator != nullptr)
+        size = size_t(static_cast<const uint8_t*>(terminator) - p);
+    size_t count = 0;
+    size_t n = 0;
+    const __m128i lastContinuation = _mm_set1_epi8(-65);
+    const __m128i zero = _mm_setzero_si128();
+    while (n + 16 <= size)
+    {
+        // Per-byte tallies (each compare gives -1) for up to 255 blocks,
+        // then summed across the bytes.
+        size_t blocks = std::min<size_t>((size - n) / 16, 255);
+        __m128i tally = zero;
+        for (; blocks != 0; blocks--, n += 16)
+        {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+            tally = _mm_sub_epi8(tally, _mm_cmpgt_epi8(a, lastContinuation));
+        }
+        __m128i sums = _mm_sad_epu8(tally, zero);
+        count += size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_extract_epi16(sums, 4));
+    }
+    for (; n < size; n++)
+        count += int8_t(p[n]) > -65 ? 1 : 0;
+    return count;
 }
 
 bool IsASCII(const uint8_t* p, size_t size)
@@ -342,7 +391,24 @@ NStatus NString::SetData(const NData& data, NStringEncoding encoding)
         if (ascii)
         {
             size_t copySize = total > 0 && bytes[total - 1] == 0 ? total - 1 : total;
-            for (size_t done = 0; done < total; done += kSlice)
+            if (copySize < NStringValue::kInlineBytes)
+            {
+                // Short text: scanned once and kept in the body itself.
+                if (ScanASCII(bytes, total, zeroAt))
+                {
+                    NStringValue& body = GetMutable();
+                    body.encoding = kNStringEncodingUTF8;
+                    if (copySize != 0)
+                        memmove(body.inlineBytes, bytes, copySize);
+                    body.inlineBytes[copySize] = 0;
+                    body.SetInline(body.inlineBytes, copySize + 1);
+                    body.size = NIndex(std::min(zeroAt, copySize));
+                    ValueChanged(false);
+                    return kNoErr;
+                }
+                ascii = false;
+            }
+            for (size_t done = 0; ascii && done < total; done += kSlice)
             {
                 size_t slice = std::min(kSlice, total - done);
                 size_t sliceZero;
@@ -385,7 +451,16 @@ NStatus NString::SetData(const NData& data, NStringEncoding encoding)
     NStringValue& body = GetMutable();
     body.encoding = storage;
     body.data = stored;
-    ValueChanged(true);
+    if (encoding == kNStringEncodingUTF8)
+    {
+        // The conversion succeeded, so the source is well formed and each of
+        // its sequences gave one character: count them in the source rather
+        // than walk the converted units.
+        body.size = NIndex(CountUTF8Characters(bytes, size_t(size)));
+        ValueChanged(false);
+    }
+    else
+        ValueChanged(true);
     return kNoErr;
 }
 
@@ -466,7 +541,7 @@ NData NString::GetData(NStringEncoding encoding, NStringRendering flags) const
     if (sameForm)
     {
         if (addTerminator && !addMark)
-            return body.data;
+            return body.GetSharableData();
         NIndex unit = body.encoding == kNStringEncodingUTF8 ? 1 : 2;
         result.SetData(body.data.GetSize() - unit, body.data.GetBytes(0), true);
     }
@@ -487,7 +562,7 @@ NData NString::GetData(NStringEncoding encoding, NStringRendering flags) const
 NUnicodeParser NString::GetParser() const
 {
     NUnicodeParser parser;
-    parser.SetData(Get().data, Get().encoding);
+    parser.SetData(Get().GetSharableData(), Get().encoding);
     return parser;
 }
 

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class NFormatArgument;
@@ -67,7 +68,21 @@ public:
     NStringEncoding encoding = kNStringEncodingUTF8;
 
     // The code units and exactly one zero code unit; never a byte-order mark.
+    // Short ASCII text lives in inlineBytes, data then referring to them, so
+    // such a body takes one allocation. Such data never leaves the body: it
+    // is copied when handed out.
     NData data;
+
+    static constexpr size_t kInlineBytes = 56;
+    uint8_t inlineBytes[kInlineBytes];
+
+    bool IsInline() const { return data.IsReferring() && data.GetBytes(0) == inlineBytes; }
+
+    // Makes data the bytes, in inlineBytes (size at most kInlineBytes).
+    void SetInline(const void* bytes, size_t size);
+
+    // The data, as a copy of its own when it refers to inlineBytes.
+    NData GetSharableData() const;
 
     // The text converted to the other stored encoding, built on first request
     // and published once, so constants can be read from several threads. It
@@ -92,6 +107,24 @@ public:
     NString() = default;
     NString(const NString& other) = default;
     NString& operator=(const NString& other) = default;
+    // A move leaves the other empty.
+    NString(NString&& other) noexcept
+        : NContainer(other),
+          NHashable(other), NComparable<NString>(other), NSharedValue<NStringValue>(std::move(other)),
+          NEncodable(other)
+    {
+        other.ClearHash();
+    }
+    NString& operator=(NString&& other) noexcept
+    {
+        if (this != &other)
+        {
+            NHashable::operator=(other);
+            NSharedValue<NStringValue>::operator=(std::move(other));
+            other.ClearHash();
+        }
+        return *this;
+    }
     ~NString() override = default;
 
     // A character literal: the interned string for it.

@@ -1,5 +1,6 @@
 #include "NStringFormatter.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <clocale>
@@ -31,6 +32,19 @@ struct Conversion
 };
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// One of "diouxXcCfFeEgGaAsSpn@", by table.
+bool IsConversionCharacter(char c)
+{
+    static constexpr auto kTable = []
+    {
+        std::array<bool, 256> table{};
+        for (const char* p = "diouxXcCfFeEgGaAsSpn@"; *p != 0; p++)
+            table[uint8_t(*p)] = true;
+        return table;
+    }();
+    return kTable[uint8_t(c)];
+}
 
 // Reads decimal digits; false when there are none or the value is too large.
 bool ReadNumber(const char*& p, const char* end, int64_t& value)
@@ -157,7 +171,7 @@ bool ParseConversion(const char* start, const char* end, Conversion& c)
         }
     }
 
-    if (p >= end || *p == 0 || strchr("diouxXcCfFeEgGaAsSpn@", *p) == nullptr)
+    if (p >= end || !IsConversionCharacter(*p))
         return false;
     c.conversion = *p++;
     c.length = size_t(p - start);

@@ -280,3 +280,36 @@ TEST(NString, ByteOrderMarksMeanNothingInSingleByteSets)
     const Bytes utf32 = {0, 0, 0xFE, 0xFF, 0, 0, 0, 'a'};
     EXPECT_EQ(Make(utf32, kNStringEncodingUTF32BE), NString("a"));
 }
+
+TEST(NString, ShortTextKeptInTheBodyNeverOutlivesIt)
+{
+    // Lengths on both sides of the body's own storage.
+    for (size_t length : {size_t(1), NStringValue::kInlineBytes - 2, NStringValue::kInlineBytes - 1,
+                          NStringValue::kInlineBytes, NStringValue::kInlineBytes + 1})
+    {
+        const std::string text(length, 'q');
+        NData data;
+        NUnicodeParser parser;
+        {
+            NString s(text.c_str());
+            EXPECT_EQ(s.GetSize(), NIndex(length));
+            NString shared = s;          // shares the body
+            shared.Append(NString("!")); // copies it, then grows
+            EXPECT_EQ(std::string(s.GetUTF8()), text);
+            EXPECT_EQ(std::string(shared.GetUTF8()), text + "!");
+            s.Append(s); // appends to itself
+            EXPECT_EQ(std::string(s.GetUTF8()), text + text);
+            NString again(text.c_str());
+            data = again.GetData(kNStringEncodingUTF8, kNStringIncludeTerminator);
+            parser = again.GetParser();
+            // Bytes of the string itself given back to it.
+            again.SetData(NData(again.GetStoredSize(), again.GetStoredBytes(), false), kNStringEncodingUTF8);
+            EXPECT_EQ(std::string(again.GetUTF8()), text);
+        }
+        // The data and the parser hold the text after every string is gone.
+        ASSERT_EQ(data.GetSize(), NIndex(length + 1));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.GetBytes(0))), text);
+        ASSERT_EQ(parser.GetSize(), NIndex(length));
+        EXPECT_EQ(parser.GetCharacter(NIndex(length) - 1), UTF32Char('q'));
+    }
+}

@@ -1,7 +1,12 @@
 // One recorded position of a track: coordinate, velocity, accuracy and time.
 // 'tmov' follows a coordinate change, 'tmod' any other change (argument the
-// sample).
+// sample). Tracks hold millions of samples, so samples come from blocks of
+// many (operator new and delete of the class) rather than one heap
+// allocation each, and a sample's broadcaster holds no heap memory until a
+// second listener joins.
 #pragma once
+
+#include <cstddef>
 
 #include "CCoordinate.h"
 #include "CVelocity.h"
@@ -24,6 +29,9 @@ public:
     }
     CTrackSample& operator=(const CTrackSample&) = delete;
     ~CTrackSample() override = default;
+
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, size_t size) noexcept;
 
     CCoordinate GetCoordinate() const { return mCoordinate; }
     CVelocity GetVelocity() const { return mVelocity; }

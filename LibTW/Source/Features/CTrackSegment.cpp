@@ -3,13 +3,59 @@
 #include "CTrackSample.h"
 #include "Geodesy.h"
 
-#include <algorithm>
-#include <functional>
+#include <cmath>
 
 namespace
 {
 constexpr float kMaximumFilledSpeed = 500.0f; // metres per second
+
+// GetVelocityBetween for the common case of samples less than a kilometre
+// apart each way: the same local flat approximation at the later sample, but
+// its two distances share one sine, cosine and square root, and w^1.5 is
+// w * sqrt(w) rather than pow. Other cases go to GetVelocityBetween.
+CVelocity GetFilledVelocity(const CCoordinate& c1, double t1, const CCoordinate& c2, double t2)
+{
+    const double dt = t2 - t1;
+    if (!(dt > 0.0))
+        return CVelocity();
+    const double lat1 = c1.GetLatitude(), lon1 = c1.GetLongitude();
+    const double lat2 = c2.GetLatitude(), lon2 = c2.GetLongitude();
+    if (!(std::fabs(lon1) < 180.0 && std::fabs(lon2) < 180.0))
+        return GetVelocityBetween(c1, t1, c2, t2);
+
+    constexpr double kDegreesToRadians = 0.017453292519943295;
+    double north = 0.0, east = 0.0;
+    const bool movedNorth = !(std::fabs(lat1 - lat2) < 1.0e-9);
+    const bool movedEast = !(std::fabs(lon1 - lon2) < 1.0e-9);
+    if (movedNorth || movedEast)
+    {
+        const double phi = lat2 * kDegreesToRadians;
+        const double sinPhi = std::sin(phi);
+        const double w = 1.0 - 0.006694380060409966 * sinPhi * sinPhi;
+        const double rootW = std::sqrt(w);
+        if (movedNorth)
+        {
+            const double d = (0.99330561993959 / (w * rootW)) * 6378137.0 * (lat1 * kDegreesToRadians - phi);
+            north = std::sqrt(d * d);
+        }
+        if (movedEast)
+        {
+            const double d = std::cos(phi) * (6378137.0 / rootW) * ((lon1 - lon2) * kDegreesToRadians);
+            east = std::sqrt(d * d);
+        }
+        if (!(north < 1000.0 && east < 1000.0))
+            return GetVelocityBetween(c1, t1, c2, t2);
+    }
+    north /= dt;
+    east /= dt;
+    if (lat2 < lat1)
+        north = -north;
+    if (lon2 < lon1)
+        east = -east;
+    const double up = (c2.GetAltitude() - c1.GetAltitude()) / dt;
+    return CVelocity(float(north), float(east), float(up));
 }
+} // namespace
 
 CTrackSegment::~CTrackSegment() { DestroySamples(); }
 
@@ -22,7 +68,7 @@ void CTrackSegment::SetSamples(const std::vector<CTrackSample*>& samples)
     mSamples = samples;
     for (size_t i = 1; i < mSamples.size(); ++i)
         FillVelocity(i);
-    ListenInAddressOrder();
+    ListenToSamples();
     BroadcastMessage(kMsgSegmentMoved, static_cast<CAbstractSegment*>(this));
 }
 
@@ -88,7 +134,7 @@ CTrackSegment* CTrackSegment::Clone() const
     CTrackSegment* copy = new CTrackSegment();
     for (const CTrackSample* sample : mSamples)
         copy->mSamples.push_back(new CTrackSample(*sample));
-    copy->ListenInAddressOrder();
+    copy->ListenToSamples();
     copy->mDistance = mDistance;
     copy->mDuration = mDuration;
     copy->mBounds = mBounds;
@@ -119,19 +165,15 @@ void CTrackSegment::FillVelocity(size_t index)
         return;
     const CTrackSample* previous = mSamples[index - 1];
     const CVelocity velocity =
-        GetVelocityBetween(previous->GetCoordinate(), previous->GetTime().GetTimeInterval(),
-                           sample->GetCoordinate(), sample->GetTime().GetTimeInterval());
+        GetFilledVelocity(previous->GetCoordinate(), previous->GetTime().GetTimeInterval(),
+                          sample->GetCoordinate(), sample->GetTime().GetTimeInterval());
     if (velocity.GetSpeed() < kMaximumFilledSpeed)
         sample->SetVelocity(velocity);
 }
 
-void CTrackSegment::ListenInAddressOrder()
+void CTrackSegment::ListenToSamples()
 {
-    // This listener keeps its broadcasters sorted by address: registering
-    // them in that order appends each one instead of shifting the list.
-    std::vector<CTrackSample*> sorted(mSamples);
-    std::sort(sorted.begin(), sorted.end(), std::less<CTrackSample*>());
-    for (CTrackSample* sample : sorted)
+    for (CTrackSample* sample : mSamples)
         sample->AddListener(this);
 }
 
@@ -139,9 +181,6 @@ void CTrackSegment::DestroySamples()
 {
     std::vector<CTrackSample*> doomed;
     doomed.swap(mSamples);
-    // Highest address first: each sample then leaves the end of this
-    // listener's address-sorted list, so freeing n samples stays near O(n).
-    std::sort(doomed.begin(), doomed.end(), std::greater<CTrackSample*>());
     for (CTrackSample* sample : doomed)
         delete sample;
 }

@@ -39,7 +39,7 @@ public:
 private:
     // The velocity from the previous sample, when the one at index has none.
     void FillVelocity(size_t index);
-    void ListenInAddressOrder();
+    void ListenToSamples();
     void DestroySamples();
 
     std::vector<CTrackSample*> mSamples;
