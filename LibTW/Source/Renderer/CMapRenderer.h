@@ -17,6 +17,7 @@
 #include <functional>
 
 class CFeature;
+class CMapRenderer;
 class CMapRendererView;
 class CMapView;
 class CScene;
