@@ -2,8 +2,11 @@
 
 #include "../../Graphics/FakeScene.h"
 #include "CRContentView.h"
+#include "CRLabelsLayer.h"
+#include "CRLayerContent.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -70,4 +73,96 @@ TEST(CRContentLayer, ViewsFadeInWhenAddedAndAreDeletedWhenTheirFadeOutEnds)
     EXPECT_TRUE(layer->GetSubviews().empty());
 
     scene.GetRootView()->RemoveSubview(layer, true);
+}
+
+namespace
+{
+// Logs every layer call as "type:call".
+class RecordingLayer : public CRContentLayer
+{
+public:
+    RecordingLayer(CScene* scene, int32_t type, std::vector<std::string>* log)
+        : CRContentLayer(scene, type), mLog(log)
+    {
+    }
+    void BeginUpdate() override { Log("begin"); }
+    void EndUpdate() override { Log("end"); }
+    bool RemoveContent(CRContent content) override
+    {
+        Log("remove");
+        return CRContentLayer::RemoveContent(content);
+    }
+    // Only the waypoint layer (7) takes contents.
+    CRContentView* CreateView(CRContent) override
+    {
+        Log("create");
+        return GetType() == 7 ? new CRContentView(GetScene()) : nullptr;
+    }
+
+private:
+    void Log(const char* what) { mLog->push_back(std::to_string(GetType()) + ":" + what); }
+    std::vector<std::string>* mLog;
+};
+} // namespace
+
+TEST(CRLayerContent, SyncOffersAddedAndRemovedContentsToAllTenLayersInBrackets)
+{
+    FakeScene scene;
+    std::vector<std::string> log;
+    auto* host =
+        new CRLayerContent(&scene, [&](int32_t type) { return new RecordingLayer(&scene, type, &log); });
+    scene.GetRootView()->AddSubview(host);
+    ASSERT_EQ(host->GetSubviews().size(), 10u);
+    EXPECT_EQ(host->GetSubviews().front(), host->GetLayer(0));
+    EXPECT_EQ(host->GetSubviews().back(), host->GetLayer(9));
+    EXPECT_EQ(host->GetLayer(10), nullptr);
+    EXPECT_EQ(host->GetLabelsLayer(), nullptr);
+
+    int a = 0, b = 0, c = 0;
+    host->SyncFeatures({&a, &b, &a});
+    ASSERT_EQ(log.size(), 40u); // 10 begins, 2 x 10 creates, 10 ends
+    EXPECT_EQ(log.front(), "0:begin");
+    EXPECT_EQ(log[10], "0:create");
+    EXPECT_EQ(log.back(), "9:end");
+    EXPECT_NE(host->GetLayer(7)->GetContentView(&a), nullptr);
+
+    // An unchanged list calls nothing.
+    log.clear();
+    host->SyncFeatures({&b, &a});
+    EXPECT_TRUE(log.empty());
+
+    // A removal that no layer shows still goes through every layer once.
+    log.clear();
+    host->SyncBeacons({&c});
+    log.clear();
+    host->SyncBeacons({});
+    ASSERT_EQ(log.size(), 30u);
+    EXPECT_EQ(log[10], "0:remove");
+    EXPECT_EQ(log[19], "9:remove");
+
+    // Extra features are shown beside the group's and leave again.
+    log.clear();
+    host->AddExtraFeatures({&c});
+    EXPECT_NE(host->GetLayer(7)->GetContentView(&c), nullptr);
+    host->RemoveExtraFeatures({&c});
+    EXPECT_EQ(host->GetLayer(7)->GetContentView(&c), nullptr);
+    EXPECT_NE(host->GetLayer(7)->GetContentView(&a), nullptr);
+
+    scene.GetRootView()->RemoveSubview(host, true);
+}
+
+TEST(CRLayerContent, TheFactoryMakesTheLabelsLayerAndNothingAboveNine)
+{
+    FakeScene scene;
+    CRTileVisitor visitor;
+    auto zoom = [] { return 3; };
+    EXPECT_EQ(CreateContentLayer(&scene, 10, visitor, zoom), nullptr);
+    EXPECT_EQ(CreateContentLayer(&scene, -1, visitor, zoom), nullptr);
+    auto* host = new CRLayerContent(&scene, [&](int32_t type)
+                                    { return CreateContentLayer(&scene, type, visitor, zoom); });
+    scene.GetRootView()->AddSubview(host);
+    ASSERT_NE(host->GetLabelsLayer(), nullptr);
+    EXPECT_EQ(host->GetLabelsLayer()->GetType(), 6);
+    EXPECT_EQ(host->GetLayer(2)->GetType(), 2);
+    scene.GetRootView()->RemoveSubview(host, true);
 }
