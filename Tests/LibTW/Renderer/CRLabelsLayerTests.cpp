@@ -1,6 +1,8 @@
 #include "CRLabelsLayer.h"
 
 #include "../../Graphics/FakeScene.h"
+#include "CMapPack.h"
+#include "CRLayerTiles.h"
 #include "CTile.h"
 #include "CTileLabel.h"
 #include "NMainLoop.h"
@@ -169,4 +171,48 @@ TEST_F(CRLabelsLayerTest, ALabelThatNoLongerFitsFadesAndOneThatIsGoneLosesItsVie
     ASSERT_NE(fresh, nullptr);
     FinishAnimations();
     EXPECT_EQ(fresh->GetOpacity(), 1.0f);
+}
+
+TEST(CRLabelsLayer, ATileFinishingWithLabelsPlacesThemThroughTheTilesLayer)
+{
+    NMainLoop::SetManualClock(700.0);
+    {
+        FakeScene scene;
+        CMapPack pack;
+        CTile* tile = new CTile(CTileLocation(0, 0, 0), 3);
+        CRLabelsLayer* labels = nullptr;
+        CRTilesHost host;
+        host.viewport = [] {
+            return CRTilesViewport{0, NRectangle(10, 10, 256, 256), NRectangle(0, 0, 300, 300)};
+        };
+        host.maps = [&] { return std::vector<CMapPack*>{&pack}; };
+        host.labelsChanged = [&] { labels->VisibleAreaChanged(); };
+        host.source = [&](const CTileLocation&)
+        {
+            tile->Retain();
+            return std::vector<TileGroup>{{&pack, {tile}}};
+        };
+        auto* tiles = new CRLayerTiles(&scene, host);
+        labels = new CRLabelsLayer(
+            &scene, [&](const std::function<void(CTile*)>& function) { tiles->ForEachVisibleTile(function); },
+            [] { return 0; });
+        scene.GetRootView()->AddSubview(tiles);
+        scene.GetRootView()->AddSubview(labels);
+        tiles->MapsChanged();
+        tiles->ZoomChanged();
+        labels->ZoomChanged();
+
+        CTileLabel* label = MakeLabel(NRectangle(20, 20, 30, 10), 1.0f);
+        tile->SetLabels({label});
+        tile->SetImage(CImage(256, 256, 1024, kCImageFormatRGBA32, NData(256 * 256 * 4, nullptr)));
+        tile->SetComplete();
+        CRLabelKey key{3, tile->GetLocation(), label->GetSerial()};
+        EXPECT_EQ(labels->GetZoomView(0)->GetLabelView(key), nullptr);
+        NMainLoop::RunFor(kCRLabelsRefreshDelay + 0.01);
+        EXPECT_NE(labels->GetZoomView(0)->GetLabelView(key), nullptr);
+
+        scene.GetRootView()->RemoveAllSubviews();
+        tile->Release();
+    }
+    NMainLoop::ClearManualClock();
 }
