@@ -1,0 +1,130 @@
+#include "CMapRenderer.h"
+
+#include "CFeature.h"
+#include "CMapRendererView.h"
+#include "CMapView.h"
+#include "CScene.h"
+#include "CSceneView.h"
+#include "CTileServer.h"
+
+#include <cmath>
+
+CMapRendererView* CreateMapLayer(CMapRenderer* renderer, int32_t kind)
+{
+    // The layers that are not built yet stand in as plain renderer views, so
+    // the stack keeps its shape; each layer's maker takes its place here.
+    (void)kind;
+    return new CMapRendererView(renderer);
+}
+
+CMapRenderer::CMapRenderer(CMapView* mapView)
+    : mTileServer(mapView->GetTileServer()), mMapView(mapView), mScene(mapView->GetScene())
+{
+    mMapLayerView = new CSceneView(mScene);
+    mMapLayerView->SetAttributes(0, kCSViewHasContent);
+    for (int32_t kind = 0; kind < kMapLayerCount; kind++)
+        mLayers[size_t(kind)] = CreateMapLayer(this, kind);
+
+    mMapLayerView->AddSubview(mLayers[kMapLayerTiles]);
+    mMapLayerView->AddSubview(mLayers[kMapLayerContent]);
+    CSceneView* root = mScene->GetRootView();
+    root->AddSubview(mMapLayerView);
+    for (int32_t kind : {kMapLayerCredits, kMapLayerScale, kMapLayerZoom, kMapLayerDebugBounds})
+        root->AddSubview(mLayers[size_t(kind)]);
+    mMapView->AddListener(this);
+}
+
+CMapRenderer::~CMapRenderer()
+{
+    BroadcastMessage(kMsgRendererRemoved, this);
+    if (CSceneView* root = mScene->GetRootView())
+        root->RemoveAllSubviews();
+    RemoveAllBroadcasters();
+}
+
+CMapRendererView* CMapRenderer::GetLayer(int32_t kind) const
+{
+    return kind >= 0 && kind < kMapLayerCount ? mLayers[size_t(kind)] : nullptr;
+}
+
+bool CMapRenderer::IsToolEnabled(int32_t toolType) const { return mToolQuery ? mToolQuery(toolType) : false; }
+
+NRectangle CMapRenderer::GetFeatureFrame(CFeature* feature, int32_t level) const
+{
+    if (mFeatureFrameQuery)
+        return mFeatureFrameQuery(feature, level);
+    const CCoordinateRect bounds = feature->GetBounds();
+    if (!bounds.IsSet())
+        return NRectangle();
+    if (!bounds.IsEmpty())
+        return CoordinateRectToViewRect(bounds, nullptr, level);
+    const NPoint point = CoordinateToPoint(bounds.GetTopLeft(), nullptr, level);
+    const float half = kMapFeatureFallbackSize * 0.5f;
+    return NRectangle(point.x - half, point.y - half, kMapFeatureFallbackSize, kMapFeatureFallbackSize);
+}
+
+void CMapRenderer::OnMapViewChanged(NBroadcastMsg message, void* param)
+{
+    (void)param;
+    if (message == kMsgMapViewAnnotations || message == kMsgMapViewBeacons || message == kMsgMapViewFeatures)
+        mScene->Update();
+}
+
+int32_t CMapRenderer::ResolveZoom(int32_t level) const
+{
+    return level == kMapZoomCurrent ? mMapView->GetZoom() : level;
+}
+
+void CMapRenderer::UpdateLayout()
+{
+    const int32_t level = mMapView->GetZoom();
+    const NRectangle view = mMapView->GetViewBounds();
+    NRectangle frame;
+    if (!view.size.IsZero())
+    {
+        const NPoint centre = mTileServer->CoordinateToPoint(mMapView->GetCentre(), level);
+        const NSize world = mTileServer->GetWorldSize(level);
+        const float x = view.size.width > world.width ? 0.5f * view.size.width - 0.5f * world.width
+                                                      : 0.5f * view.size.width - centre.x;
+        const float y = view.size.height > world.height ? 0.5f * view.size.height - 0.5f * world.height
+                                                        : 0.5f * view.size.height - centre.y;
+        frame = NRectangle(std::floor(x), std::floor(y), world.width, world.height);
+    }
+    mMapLayerView->SetFrame(frame);
+    mScene->Update();
+}
+
+NPoint CMapRenderer::CoordinateToPoint(const CCoordinate& coordinate, const CSceneView* view,
+                                       int32_t level) const
+{
+    NPoint point = mTileServer->CoordinateToPoint(coordinate, ResolveZoom(level));
+    if (view != nullptr)
+        point = CSceneView::ConvertPoint(point, mMapLayerView, view);
+    return point;
+}
+
+NRectangle CMapRenderer::CoordinateRectToViewRect(const CCoordinateRect& rect, const CSceneView* view,
+                                                  int32_t level) const
+{
+    NRectangle result = mTileServer->GetTileRect(rect, ResolveZoom(level));
+    if (view != nullptr)
+        result.origin = CSceneView::ConvertPoint(result.origin, mMapLayerView, view);
+    return result;
+}
+
+CCoordinate CMapRenderer::PointToCoordinate(const NPoint& point, const CSceneView* view, int32_t level) const
+{
+    NPoint local = point;
+    if (view != nullptr)
+        local = CSceneView::ConvertPoint(point, view, mMapLayerView);
+    return mTileServer->PointToCoordinate(local, ResolveZoom(level));
+}
+
+CCoordinateRect CMapRenderer::ViewRectToCoordinateRect(const NRectangle& rect, const CSceneView* view,
+                                                       int32_t level) const
+{
+    NRectangle local = rect;
+    if (view != nullptr)
+        local.origin = CSceneView::ConvertPoint(rect.origin, view, mMapLayerView);
+    return mTileServer->PixelRectToCoordinateRect(local, ResolveZoom(level));
+}
