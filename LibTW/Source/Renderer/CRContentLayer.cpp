@@ -1,0 +1,59 @@
+#include "CRContentLayer.h"
+
+#include "CRContentView.h"
+
+CRContentLayer::CRContentLayer(CScene* scene, int32_t type) : CSceneView(scene), mType(type)
+{
+    SetLayout(kCSLayoutFill);
+    SetAttributes(0, kCSViewHasContent);
+}
+
+bool CRContentLayer::RemoveContent(CRContent content)
+{
+    auto found = mViews.find(content);
+    if (found == mViews.end())
+        return false;
+    CRContentView* view = found->second;
+    mViews.erase(found);
+    view->Detach();
+    return true;
+}
+
+void CRContentLayer::SelectionChanged()
+{
+    for (auto& [content, view] : mViews)
+        view->SelectionChanged();
+}
+
+void CRContentLayer::ZoomChanged()
+{
+    for (auto& [content, view] : mViews)
+        view->ZoomChanged();
+}
+
+void CRContentLayer::AddContent(CRContent content)
+{
+    if (mViews.count(content) != 0)
+        return;
+    CRContentView* view = CreateView(content);
+    if (view == nullptr)
+        return;
+    mViews[content] = view;
+    view->Attach(this);
+}
+
+CRContentView* CRContentLayer::GetContentView(CRContent content) const
+{
+    auto found = mViews.find(content);
+    return found == mViews.end() ? nullptr : found->second;
+}
+
+void CRContentLayer::DoMessage(NBroadcastMsg message, void*)
+{
+    if (message == kMsgMapSelection)
+        SelectionChanged();
+    else if (message == kMsgMapVisibleArea)
+        VisibleAreaChanged();
+    else if (message == kMsgMapZoom)
+        ZoomChanged();
+}

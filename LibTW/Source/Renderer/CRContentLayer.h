@@ -1,0 +1,51 @@
+// The base of the content layers: one view per content object it accepted,
+// and the map view's selection, zoom and visible-area changes passed on.
+#pragma once
+
+#include "CSceneView.h"
+#include "NListener.h"
+
+#include <cstdint>
+#include <map>
+
+class CRContentView;
+
+// The object a content holds (feature, beacon or annotation), ordered by
+// address whatever its kind.
+using CRContent = const void*;
+
+inline constexpr NBroadcastMsg kMsgMapSelection = 'Mcsl';
+inline constexpr NBroadcastMsg kMsgMapVisibleArea = 'Mcvi';
+inline constexpr NBroadcastMsg kMsgMapZoom = 'Mczo';
+
+class CRContentLayer : public CSceneView, public NListener
+{
+public:
+    // Fills its parent and draws no content.
+    CRContentLayer(CScene* scene, int32_t type);
+    ~CRContentLayer() override = default;
+
+    int32_t GetType() const { return mType; }
+
+    virtual void BeginUpdate() {}
+    virtual void EndUpdate() {}
+    // Detaches the content's view; false when the layer has none.
+    virtual bool RemoveContent(CRContent content);
+    virtual void SelectionChanged();
+    virtual void ZoomChanged();
+    virtual void VisibleAreaChanged() {}
+    // The base accepts no content.
+    virtual CRContentView* CreateView(CRContent) { return nullptr; }
+
+    // Stores and attaches the view CreateView makes, if any.
+    void AddContent(CRContent content);
+    CRContentView* GetContentView(CRContent content) const;
+    size_t GetContentViewCount() const { return mViews.size(); }
+
+    // 'Mcsl', 'Mcvi' and 'Mczo' of the map view.
+    void DoMessage(NBroadcastMsg message, void* param) override;
+
+private:
+    int32_t mType;
+    std::map<CRContent, CRContentView*> mViews;
+};

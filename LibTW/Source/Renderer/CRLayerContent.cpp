@@ -1,0 +1,103 @@
+#include "CRLayerContent.h"
+
+#include "CRLabelsLayer.h"
+
+#include <algorithm>
+
+CRContentLayer* CreateContentLayer(CScene* scene, int32_t type, const CRTileVisitor& visitor,
+                                   const std::function<int32_t()>& zoomSource)
+{
+    if (type < 0 || type >= kCRContentLayerCount)
+        return nullptr;
+    if (type == kCRLabelsLayerType)
+        return new CRLabelsLayer(scene, visitor, zoomSource);
+    return new CRContentLayer(scene, type);
+}
+
+CRLayerContent::CRLayerContent(CScene* scene, const CRContentLayerFactory& factory) : CSceneView(scene)
+{
+    for (int32_t type = 0; type < kCRContentLayerCount; type++)
+    {
+        CRContentLayer* layer = factory ? factory(type) : nullptr;
+        if (layer == nullptr)
+            layer = new CRContentLayer(scene, type);
+        mLayers.push_back(layer);
+        AddSubview(layer);
+    }
+    SetLayout(kCSLayoutFill);
+    SetAttributes(kCSViewContextMenu, kCSViewHasContent);
+}
+
+CRContentLayer* CRLayerContent::GetLayer(int32_t type) const
+{
+    if (type < 0 || type >= int32_t(mLayers.size()))
+        return nullptr;
+    return mLayers[size_t(type)];
+}
+
+CRLabelsLayer* CRLayerContent::GetLabelsLayer() const
+{
+    return dynamic_cast<CRLabelsLayer*>(GetLayer(kCRLabelsLayerType));
+}
+
+void CRLayerContent::SyncFeatures(const std::vector<CRContent>& features)
+{
+    mGroupFeatures = features;
+    std::vector<CRContent> list = features;
+    list.insert(list.end(), mExtraFeatures.begin(), mExtraFeatures.end());
+    Sync(mFeatures, list);
+}
+
+void CRLayerContent::SyncBeacons(const std::vector<CRContent>& beacons) { Sync(mBeacons, beacons); }
+
+void CRLayerContent::SyncAnnotations(const std::vector<CRContent>& annotations)
+{
+    Sync(mAnnotations, annotations);
+}
+
+void CRLayerContent::AddExtraFeatures(const std::vector<CRContent>& features)
+{
+    mExtraFeatures.insert(mExtraFeatures.end(), features.begin(), features.end());
+    SyncFeatures(mGroupFeatures);
+}
+
+void CRLayerContent::RemoveExtraFeatures(const std::vector<CRContent>& features)
+{
+    for (CRContent feature : features)
+        mExtraFeatures.erase(std::remove(mExtraFeatures.begin(), mExtraFeatures.end(), feature),
+                             mExtraFeatures.end());
+    SyncFeatures(mGroupFeatures);
+}
+
+void CRLayerContent::Sync(std::set<CRContent>& shown, const std::vector<CRContent>& list)
+{
+    std::set<CRContent> next(list.begin(), list.end());
+    std::vector<CRContent> removed, added;
+    for (CRContent content : shown)
+        if (next.count(content) == 0)
+            removed.push_back(content);
+    for (CRContent content : next)
+        if (shown.count(content) == 0)
+            added.push_back(content);
+    shown.swap(next);
+
+    auto bracket = [this](const std::vector<CRContent>& contents, bool add)
+    {
+        if (contents.empty())
+            return;
+        for (CRContentLayer* layer : mLayers)
+            layer->BeginUpdate();
+        for (CRContent content : contents)
+            for (CRContentLayer* layer : mLayers)
+            {
+                if (add)
+                    layer->AddContent(content);
+                else
+                    layer->RemoveContent(content);
+            }
+        for (CRContentLayer* layer : mLayers)
+            layer->EndUpdate();
+    };
+    bracket(removed, false);
+    bracket(added, true);
+}

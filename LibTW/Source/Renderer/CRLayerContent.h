@@ -1,0 +1,57 @@
+// The host of everything drawn over the tiles: ten content layers, lowest
+// first (polygons, beacon accuracy, tracks, routes, lines, beacon markers,
+// labels, waypoints, tools, annotations), and the objects the map shows,
+// offered to every layer as they come and go.
+#pragma once
+
+#include "CRContentLayer.h"
+#include "CRLabelledZoom.h"
+
+#include <functional>
+#include <set>
+#include <vector>
+
+class CRLabelsLayer;
+
+inline constexpr int32_t kCRContentLayerCount = 10;
+
+using CRContentLayerFactory = std::function<CRContentLayer*(int32_t type)>;
+
+// The layer of a factory type, or null for a type outside 0 to 9. The
+// labels layer (6) places the labels of the visited tiles; the other
+// types are plain layers until their kinds of view exist.
+CRContentLayer* CreateContentLayer(CScene* scene, int32_t type, const CRTileVisitor& visitor,
+                                   const std::function<int32_t()>& zoomSource);
+
+class CRLayerContent : public CSceneView
+{
+public:
+    // Makes the ten layers in type order, each the next sub-view; fills its
+    // parent, takes context-menu events and draws no content.
+    CRLayerContent(CScene* scene, const CRContentLayerFactory& factory);
+    ~CRLayerContent() override = default;
+
+    CRContentLayer* GetLayer(int32_t type) const;
+    CRLabelsLayer* GetLabelsLayer() const;
+
+    // The shown group's visible features, then the extra ones.
+    void SyncFeatures(const std::vector<CRContent>& features);
+    void SyncBeacons(const std::vector<CRContent>& beacons);
+    void SyncAnnotations(const std::vector<CRContent>& annotations);
+
+    void AddExtraFeatures(const std::vector<CRContent>& features);
+    void RemoveExtraFeatures(const std::vector<CRContent>& features);
+
+private:
+    // Old against new: the removed (in old order) go from every layer, then
+    // the added (in new order) are offered to every layer, each inside one
+    // Begin/EndUpdate bracket over all ten layers.
+    void Sync(std::set<CRContent>& shown, const std::vector<CRContent>& list);
+
+    std::vector<CRContentLayer*> mLayers;
+    std::vector<CRContent> mExtraFeatures;
+    std::vector<CRContent> mGroupFeatures;
+    std::set<CRContent> mFeatures;
+    std::set<CRContent> mBeacons;
+    std::set<CRContent> mAnnotations;
+};
