@@ -93,8 +93,20 @@ NDate CTrackSegment::GetEndTime() const { return mSamples.empty() ? NDate(0.0) :
 
 double CTrackSegment::GetDistance()
 {
+    // Measured over the samples in place, as GetPathDistance over GetPath
+    // would, without a copy of the whole path.
     if (mDistance == 0.0)
-        mDistance = GetPathDistance(GetPath());
+    {
+        const CTrackSegment* next = static_cast<const CTrackSegment*>(GetPosition().next);
+        const CTrackSample* last =
+            next != nullptr && !next->mSamples.empty() ? next->mSamples.front() : nullptr;
+        double total = 0.0;
+        for (size_t i = 1; i < mSamples.size(); i++)
+            total += GetCoordinateDistance(mSamples[i - 1]->GetCoordinate(), mSamples[i]->GetCoordinate());
+        if (last != nullptr && !mSamples.empty())
+            total += GetCoordinateDistance(mSamples.back()->GetCoordinate(), last->GetCoordinate());
+        mDistance = total;
+    }
     return mDistance;
 }
 
@@ -113,7 +125,15 @@ double CTrackSegment::GetDuration()
 CCoordinateRect CTrackSegment::GetBounds()
 {
     if (mBounds.IsEmpty())
-        mBounds = GetPathBounds(GetPath());
+    {
+        CCoordinateRect bounds;
+        for (const CTrackSample* sample : mSamples)
+            bounds.Include(sample->GetCoordinate());
+        const CTrackSegment* next = static_cast<const CTrackSegment*>(GetPosition().next);
+        if (next != nullptr && !next->mSamples.empty())
+            bounds.Include(next->mSamples.front()->GetCoordinate());
+        mBounds = bounds;
+    }
     return mBounds;
 }
 

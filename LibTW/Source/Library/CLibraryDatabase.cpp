@@ -13,6 +13,10 @@ CLibraryDatabase::~CLibraryDatabase() { ReleaseLoadedObjects(); }
 
 CFeature* CLibraryDatabase::GetLoadedFeature(int64_t id) const
 {
+    // Objects are mostly registered in rising id order, so an id past the
+    // last one held is answered without a search.
+    if (mFeatures.empty() || id > mFeatures.rbegin()->first)
+        return nullptr;
     auto found = mFeatures.find(id);
     return found != mFeatures.end() ? found->second : nullptr;
 }
@@ -64,9 +68,18 @@ void CLibraryDatabase::AddObject(CLibraryObject* object, int64_t id)
     object->SetDatabase(mOwner);
     object->SetId(id);
     if (feature != nullptr)
-        mFeatures[id] = feature;
+        InsertObject(mFeatures, id, feature);
     else if (query != nullptr)
-        mQueries[id] = query;
+        InsertObject(mQueries, id, query);
+}
+
+template <class T> void CLibraryDatabase::InsertObject(std::map<int64_t, T*>& objects, int64_t id, T* object)
+{
+    // An id past the last one held goes at the end without a search.
+    if (objects.empty() || id > objects.rbegin()->first)
+        objects.emplace_hint(objects.end(), id, object);
+    else
+        objects[id] = object;
 }
 
 void CLibraryDatabase::RemoveObject(CLibraryObject* object)
@@ -97,7 +110,9 @@ void CLibraryDatabase::ReleaseLoadedObjects()
         const int64_t id = mFeatures.begin()->first;
         CFeature* feature = mFeatures.begin()->second;
         BroadcastToOwner(kMsgLibraryObjectReleasing, feature);
-        auto found = mFeatures.find(id);
+        // Mostly the first entry still is this one.
+        auto found =
+            !mFeatures.empty() && mFeatures.begin()->first == id ? mFeatures.begin() : mFeatures.find(id);
         if (found == mFeatures.end() || found->second != feature)
             continue; // unregistered by a listener: no longer the store's
         mFeatures.erase(found);
@@ -109,7 +124,8 @@ void CLibraryDatabase::ReleaseLoadedObjects()
         const int64_t id = mQueries.begin()->first;
         CQuery* query = mQueries.begin()->second;
         BroadcastToOwner(kMsgLibraryObjectReleasing, static_cast<CLibraryObject*>(query));
-        auto found = mQueries.find(id);
+        auto found =
+            !mQueries.empty() && mQueries.begin()->first == id ? mQueries.begin() : mQueries.find(id);
         if (found == mQueries.end() || found->second != query)
             continue;
         mQueries.erase(found);

@@ -99,6 +99,8 @@ protected:
     void BroadcastToOwner(NBroadcastMsg message, CLibraryObject* object) const;
 
 private:
+    template <class T> static void InsertObject(std::map<int64_t, T*>& objects, int64_t id, T* object);
+
     CFeatureLibrary* mOwner;
     std::map<int64_t, CFeature*> mFeatures;
     std::map<int64_t, CQuery*> mQueries;

@@ -591,57 +591,75 @@ std::vector<CFeature*> CLibraryDatabase3::GetFeatures(const std::vector<int64_t>
         // the library shows at once, rather than asking for it per object,
         // and a waypoint's row too: it is small, and a statement per
         // waypoint, each taking the file's lock on its own, costs more than
-        // the whole pass.
+        // the whole pass. A waypoint asks nothing more of the file while it
+        // is made, so it is made from the row in place; other features may
+        // load parts as they join the library and are made after the pass.
+        // Those in memory before the pass come first, then the new ones in
+        // the pass's order.
         struct Row
         {
+            size_t slot;
             int64_t id;
             int32_t stored;
             bool locked;
             NString name, description, url;
             double created, modified;
-            bool waypoint;
-            int32_t type, style;
-            double distance;
-            CCoordinate coordinate;
         };
-        std::vector<Row> rows;
+        std::vector<Row> deferred;
+        std::vector<CFeature*> made;
         NDBQuery& query = GetQuery(kSelectAllFeatureRows);
         query.SetInt64("first", kLibraryFirstFeatureClass);
         query.SetInt64("last", kLibraryLastFeatureClass);
         Run(query,
             [&](const NDBResult& row)
             {
-                rows.push_back({row.GetInt64(0), row.GetInt32(1), row.GetInt64(14) != 0, row.GetString(2),
-                                row.GetString(3), row.GetString(4), row.GetFloat64(5), row.GetFloat64(6),
-                                !row.IsNull(7), row.GetInt32(8), row.GetInt32(9), row.GetFloat64(10),
-                                ReadCoordinate(row, 11)});
+                const int64_t id = row.GetInt64(0);
+                if (CFeature* feature = GetLoadedFeature(id))
+                {
+                    result.push_back(feature);
+                    return;
+                }
+                // A class code the store does not know reads as a waypoint.
+                const int32_t known =
+                    CLibrarySchema::EncodeClass(CLibrarySchema::DecodeClass(row.GetInt32(1)));
+                if (known != kLibraryStoredWaypoint)
+                {
+                    deferred.push_back({made.size(), id, known, row.GetInt64(14) != 0, row.GetString(2),
+                                        row.GetString(3), row.GetString(4), row.GetFloat64(5),
+                                        row.GetFloat64(6)});
+                    made.push_back(nullptr);
+                    return;
+                }
+                CLibraryObject* object = Instantiate(id, known, row.GetInt64(14) != 0);
+                if (object == nullptr)
+                    return;
+                {
+                    StLibraryObjectAttribute loading(object, kLibraryObjectLoading);
+                    SetObjectRow(object, row.GetString(2), row.GetString(3), row.GetString(4),
+                                 row.GetFloat64(5), row.GetFloat64(6));
+                    if (!row.IsNull(7))
+                        SetWaypointRow(static_cast<CFeatureWaypoint*>(object), row.GetInt32(8),
+                                       row.GetInt32(9), row.GetFloat64(10), ReadCoordinate(row, 11));
+                }
+                made.push_back(static_cast<CFeature*>(object));
             });
-        result.reserve(rows.size());
-        for (const Row& row : rows)
-            if (GetLoadedFeature(row.id) != nullptr)
-                result.push_back(GetLoadedFeature(row.id));
-        for (const Row& row : rows)
+        for (const Row& row : deferred)
         {
             if (GetLoadedFeature(row.id) != nullptr)
                 continue;
-            // A class code the store does not know reads as a waypoint.
-            const int32_t known = CLibrarySchema::EncodeClass(CLibrarySchema::DecodeClass(row.stored));
-            CLibraryObject* object = Instantiate(row.id, known, row.locked);
+            CLibraryObject* object = Instantiate(row.id, row.stored, row.locked);
             if (object == nullptr)
                 continue;
             {
                 StLibraryObjectAttribute loading(object, kLibraryObjectLoading);
-                object->SetName(row.name);
-                object->SetDescription(row.description);
-                object->SetUrl(row.url);
-                object->SetDateCreated(NDate(row.created));
-                object->SetDateModified(NDate(row.modified));
-                if (row.waypoint && object->IsClass(kLibraryClassWaypoint))
-                    SetWaypointRow(static_cast<CFeatureWaypoint*>(object), row.type, row.style, row.distance,
-                                   row.coordinate);
+                SetObjectRow(object, row.name, row.description, row.url, row.created, row.modified);
             }
-            result.push_back(static_cast<CFeature*>(object));
+            made[row.slot] = static_cast<CFeature*>(object);
         }
+        result.reserve(result.size() + made.size());
+        for (CFeature* feature : made)
+            if (feature != nullptr)
+                result.push_back(feature);
         return result;
     }
 
@@ -1096,6 +1114,16 @@ void CLibraryDatabase3::LoadWaypoint(CFeatureWaypoint* waypoint, int64_t id)
               SetWaypointRow(waypoint, row.GetInt32(0), row.GetInt32(1), row.GetFloat64(2),
                              ReadCoordinate(row, 3));
           });
+}
+
+void CLibraryDatabase3::SetObjectRow(CLibraryObject* object, const NString& name, const NString& description,
+                                     const NString& url, double created, double modified)
+{
+    object->SetName(name);
+    object->SetDescription(description);
+    object->SetUrl(url);
+    object->SetDateCreated(NDate(created));
+    object->SetDateModified(NDate(modified));
 }
 
 void CLibraryDatabase3::SetWaypointRow(CFeatureWaypoint* waypoint, int32_t type, int32_t style,

@@ -121,6 +121,9 @@ private:
     void LoadRoute(CFeatureRoute* route, uint32_t mask, int64_t id);
     void LoadTrack(CFeatureTrack* track, uint32_t mask, int64_t id);
     void LoadWaypoint(CFeatureWaypoint* waypoint, int64_t id);
+    // Sets an object's own row: name, description, url and both dates.
+    static void SetObjectRow(CLibraryObject* object, const NString& name, const NString& description,
+                             const NString& url, double created, double modified);
     // Fills the parts of a waypoint's row that are not in memory yet.
     void SetWaypointRow(CFeatureWaypoint* waypoint, int32_t type, int32_t style, double distance,
                         const CCoordinate& coordinate);
