@@ -398,6 +398,25 @@ using NearestImage =
     agg::span_image_filter_rgba_nn<agg::image_accessor_clone<PixRGBA>, agg::span_interpolator_linear<>>;
 using BilinearImage =
     agg::span_image_filter_rgba_bilinear<agg::image_accessor_clone<PixRGBA>, agg::span_interpolator_linear<>>;
+// A path can be placed only when every point and the matrix are numbers: the
+// rasteriser would walk cells without end for a point that is NaN or infinite,
+// so such a path draws (or clips) nothing.
+bool IsFinite(const CSkPath& path, const agg::trans_affine& matrix)
+{
+    if (!std::isfinite(matrix.sx) || !std::isfinite(matrix.shy) || !std::isfinite(matrix.shx) ||
+        !std::isfinite(matrix.sy) || !std::isfinite(matrix.tx) || !std::isfinite(matrix.ty))
+        return false;
+    const agg::path_storage& storage = path.GetStorage();
+    const unsigned count = storage.total_vertices();
+    for (unsigned i = 0; i < count; i++)
+    {
+        double x = 0.0, y = 0.0;
+        if (agg::is_vertex(storage.vertex(i, &x, &y)) && (!std::isfinite(x) || !std::isfinite(y)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool CSkBitmap::IsDrawable() const
@@ -703,6 +722,12 @@ void CSkRasterCanvas::ClipPath(const CSkPath& path, bool evenOdd, CSkClipOp op, 
     ras.clip_box(0, 0, mDevice.width, mDevice.height);
     ras.filling_rule(evenOdd ? agg::fill_even_odd : agg::fill_non_zero);
     SetGamma(ras, antiAlias);
+    // A path that cannot be placed covers nothing.
+    if (!IsFinite(path, mStates.back().matrix))
+    {
+        ApplyMask(std::move(coverage), op);
+        return;
+    }
     CSkPaint fill;
     EmitGeometry(ras, path, fill, mStates.back().matrix);
 
@@ -763,7 +788,7 @@ void CSkRasterCanvas::ApplyMask(std::vector<uint8_t>&& coverage, CSkClipOp op)
 
 void CSkRasterCanvas::DrawPath(const CSkPath& path, const CSkPaint& paint, bool evenOdd)
 {
-    if (!HasDevice() || path.IsEmpty())
+    if (!HasDevice() || path.IsEmpty() || !IsFinite(path, GetMatrix()))
         return;
 
     // A path beyond the rasteriser's range is cut to the device first; a

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <thread>
 
 namespace
@@ -603,4 +604,41 @@ TEST(CCanvasSk, NoTargetIsHarmless)
     canvas.FillRect(NRectangle(0, 0, 4, 4));
     EXPECT_EQ(gray.GetData().GetBytes()[0], 0);
     EXPECT_GT(canvas.MeasureText(NString("x"), {}).width, 0.0f);
+}
+
+// A point that is not a number cannot be placed: fills, strokes, text and
+// clips through it draw nothing and return at once, under any matrix.
+TEST(CCanvasSk, PathsThroughPointsThatAreNotNumbersDrawNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float bad : {nan, inf})
+    {
+        Target t;
+        t.canvas.SetFillColor(NColor(1, 0, 0, 1));
+        t.canvas.SetStrokeColor(NColor(1, 0, 0, 1));
+        t.canvas.MoveTo(2, 2);
+        t.canvas.LineTo(bad, 20);
+        t.canvas.LineTo(20, 2);
+        t.canvas.FillPath();
+        t.canvas.MoveTo(2, 2);
+        t.canvas.LineTo(20, bad);
+        t.canvas.StrokePath();
+        t.canvas.SaveState();
+        t.canvas.Translate(bad, 0);
+        t.canvas.FillRect(NRectangle(0, 0, 32, 32));
+        t.canvas.DrawText(NString("Label"), NRectangle(0, 0, 32, 32), CCanvasTextStyle());
+        t.canvas.RestoreState();
+        for (int y = 0; y < 32; y += 3)
+            for (int x = 0; x < 32; x += 3)
+                ASSERT_TRUE(Near(t.At(x, y), kNone)) << bad << " at " << x << "," << y;
+
+        // A clip through such a point covers nothing.
+        t.canvas.MoveTo(0, 0);
+        t.canvas.LineTo(bad, 32);
+        t.canvas.LineTo(32, 0);
+        t.canvas.ClipToPath(false, kCCanvasClipIntersect);
+        t.canvas.FillRect(NRectangle(0, 0, 32, 32));
+        EXPECT_TRUE(Near(t.At(16, 4), kNone)) << bad;
+    }
 }
