@@ -521,6 +521,9 @@ public:
     bool IsRead() const { return mRead; }
     CMapRegion* GetRegion() { return mPack.GetRegion(); }
 
+    // A name in scripts the pinned fonts lack (Tibetan, Ethiopic, Cherokee).
+    static constexpr const char* kUnlikelyScripts = "\u0F40\u0F41 \u1200\u1201 \u13A0\u13A1";
+
     // Zoom 16 tile (32744, 21796) spans about -0.1318 to -0.1263 east and
     // 51.4916 to 51.4951 north; the roads run through it.
     static constexpr double kLatitude = 51.4930;
@@ -549,7 +552,8 @@ private:
                                   Line(5, 40, "After Street", "", kLatitude - 0.0008) + "," +
                                   Line(6, 10, "Trunk Road", "A1", kLatitude + 0.0012) + "," +
                                   Line(7, 40, std::string(10000, 'W'), "", kLatitude - 0.0012) + "," +
-                                  Line(8, 40, "Minor Way", "B2", kLatitude + 0.0016) + "]}";
+                                  Line(8, 40, "Minor Way", "B2", kLatitude + 0.0016) + "," +
+                                  Line(9, 40, kUnlikelyScripts, "", kLatitude + 0.0002) + "]}";
         mFolder.Write("roads.geojson", roads);
         // A ring of a million points, 0.01 degrees round the tile's middle,
         // with a fine zigzag; and a feature with no coordinates.
@@ -613,6 +617,14 @@ TEST(CVectorTileRendererAwkward, BadRoadsAreSkippedAndEachTextIsLabelledOnce)
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "After Street"), 1);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Trunk Road"), 1);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(10000, 'W')), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), AwkwardPack::kUnlikelyScripts), 1);
+    for (const CVectorTileLabel* label : out.Labels())
+    {
+        // Every label has an image of its frame's size, however long or
+        // strange its text; none grows without bound.
+        EXPECT_GT(label->GetImage().GetWidth(), 0) << label->GetText().GetUTF8();
+        EXPECT_LT(label->GetFrame().size.width, 1024.0f) << label->GetText().GetUTF8();
+    }
     bool brokenSkipped = false;
     for (const VectorDrawStep& step : out.steps)
         if (step.id == 3 && step.pass == kVectorPassRoadLabel)
