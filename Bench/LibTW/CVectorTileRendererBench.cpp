@@ -3,8 +3,8 @@
 // blocks and places: well over 100,000 features), drawn through the whole
 // renderer pipeline (layer search, queries, geometry decode and projection
 // through the shared feature cache, drawing, labels, pixel analysis and the
-// hand-over) on the calling thread; the feature cache is warm after the
-// first run, as in a running map.
+// hand-over) on the calling thread, the feature cache warmed by one pass
+// first, as in a running map. Bench/vector-tiles.py runs it beside Mapnik.
 //
 // The pack is built once into the bench data folder.
 #include "CMapPack.h"
@@ -106,18 +106,26 @@ void BM_VectorTile(benchmark::State& state)
     const int32_t zoom = int32_t(state.range(0));
     const std::vector<CTileLocation> tiles = CityTiles(zoom, fixture.size);
     CMapRegion* region = fixture.pack.GetRegions().front();
+    auto render = [region](const CTileLocation& location, std::vector<VectorDrawStep>& trace)
+    {
+        CTile* tile = new CTile(location, 0, nullptr);
+        auto* renderer = new CVectorTileRenderer(region, tile, true);
+        renderer->SetTrace(&trace);
+        renderer->Run();
+        delete renderer;
+        tile->Release();
+    };
+    // One pass first warms the feature cache, as a running map has it.
+    std::vector<VectorDrawStep> warm;
+    for (const CTileLocation& location : tiles)
+        render(location, warm);
     int64_t rendered = 0;
     int64_t steps = 0;
     for (auto _ : state)
         for (const CTileLocation& location : tiles)
         {
-            CTile* tile = new CTile(location, 0, nullptr);
-            auto* renderer = new CVectorTileRenderer(region, tile, true);
             std::vector<VectorDrawStep> trace;
-            renderer->SetTrace(&trace);
-            renderer->Run();
-            delete renderer;
-            tile->Release();
+            render(location, trace);
             rendered++;
             steps += int64_t(trace.size());
         }
