@@ -30,6 +30,18 @@ NString ShownText(CCanvas& canvas, const NString& text, const CCanvasTextStyle& 
     const std::string shown = std::string(start.GetUTF8()) + kCCanvasEllipsis;
     return NString(shown.data(), NIndex(shown.size()), kNStringEncodingUTF8);
 }
+// The text's rectangle at the anchor rounded outward to whole pixels. The
+// size is rounded at the anchor's fraction of a pixel, since far from the
+// origin (world pixels at zoom 18 pass 2^24) a float anchor has no fraction
+// left and the sum of anchor and width loses pixels.
+NRectangle RoundedTextFrame(const NPoint& anchor, const NSize& measured)
+{
+    const NPoint whole(std::floor(anchor.x), std::floor(anchor.y));
+    NRectangle rounded = RectToWholePixels(
+        NRectangle(anchor.x - whole.x, anchor.y - whole.y, measured.width, measured.height));
+    rounded.origin = whole;
+    return rounded;
+}
 } // namespace
 
 CCanvasTextStyle CVectorTileLabel::GetTextStyle(int32_t size)
@@ -59,13 +71,21 @@ float CVectorTileLabel::GetDotRadius(int32_t size)
 
 void CVectorTileLabel::Render()
 {
+    // A label that has no place draws nothing.
+    if (!std::isfinite(mAnchor.x) || !std::isfinite(mAnchor.y))
+    {
+        SetFrame(NRectangle(0.0f, 0.0f, 0.0f, 0.0f));
+        SetImage(CImage());
+        return;
+    }
     const CCanvasTextStyle style = GetTextStyle(mSize);
     const float radius = GetDotRadius(mSize);
+    const double rotation = std::isfinite(mRotation) ? mRotation : 0.0;
 
     CCanvasSk measurer;
     const NString text = ShownText(measurer, mText, style);
     const NSize measured = measurer.MeasureText(text, style);
-    NRectangle frame = RectToWholePixels(NRectangle(mAnchor.x, mAnchor.y, measured.width, measured.height));
+    NRectangle frame = RoundedTextFrame(mAnchor, measured);
     float w = frame.size.width;
     float h = frame.size.height;
 
@@ -79,11 +99,11 @@ void CVectorTileLabel::Render()
     {
         w += 6.0f;
         h += 6.0f;
-        if (std::fabs(mRotation) >= kLeastRotation)
+        if (std::fabs(rotation) >= kLeastRotation)
         {
             // The bounding box of the rectangle turned about its centre.
-            const double c = std::fabs(std::cos(mRotation));
-            const double s = std::fabs(std::sin(mRotation));
+            const double c = std::fabs(std::cos(rotation));
+            const double s = std::fabs(std::sin(rotation));
             const double turnedW = double(w) * c + double(h) * s;
             const double turnedH = double(w) * s + double(h) * c;
             w = float(std::ceil(turnedW));
@@ -104,18 +124,20 @@ void CVectorTileLabel::Render()
     }
 
     CImage image(int32_t(frame.size.width), int32_t(frame.size.height), 0, kCImageFormatRGBA32);
+    // Drawn in the image's own pixels: world pixels far from the origin have
+    // no fraction left in a float, so the text would shift in the image.
     CCanvasSk canvas(&image);
-    canvas.Translate(-frame.origin.x, -frame.origin.y);
+    const NRectangle local(0.0f, 0.0f, frame.size.width, frame.size.height);
     switch (mMode)
     {
     case kVectorLabelBoxed:
-        DrawBoxed(canvas, frame, text);
+        DrawBoxed(canvas, local, text);
         break;
     case kVectorLabelHaloed:
-        DrawHaloed(canvas, frame, text);
+        DrawHaloed(canvas, local, text);
         break;
     case kVectorLabelDot:
-        DrawDot(canvas, frame, text);
+        DrawDot(canvas, local, text);
         break;
     default:
         break;
@@ -149,7 +171,7 @@ void CVectorTileLabel::DrawHaloed(CCanvas& canvas, const NRectangle& frame, cons
     const float w = frame.size.width;
     const float h = frame.size.height;
     canvas.Translate(frame.origin.x, frame.origin.y);
-    if (std::fabs(mRotation) >= kLeastRotation)
+    if (std::isfinite(mRotation) && std::fabs(mRotation) >= kLeastRotation)
     {
         canvas.Translate(w / 2.0f, h / 2.0f);
         canvas.Rotate(mRotation * 180.0 / std::numbers::pi);

@@ -168,6 +168,25 @@ TEST(CVectorTileLabel, FrameByModeAndSize)
         // An unknown look draws nothing.
         EXPECT_EQ(CountPixels(label.GetImage()).painted > 0, c.mode >= 0 && c.mode <= 2);
     }
+    // Far from the origin, where floats hold no fraction of a pixel, the
+    // frame keeps the size it has near the origin; a non-finite anchor gives
+    // no frame and no image, a non-finite turn no turn.
+    for (int32_t mode : {0, 1, 2, 4})
+    {
+        SCOPED_TRACE(mode);
+        CVectorTileLabel near, far, lost;
+        MakeLabel(near, text, mode, 1, {0.0f, 0.0f});
+        MakeLabel(far, text, mode, 1, {67108000.0f, 67000000.0f});
+        MakeLabel(lost, text, mode, 1, {std::nanf(""), 5.0f});
+        EXPECT_EQ(far.GetFrame().size, near.GetFrame().size);
+        EXPECT_EQ(far.GetImage().GetData(), near.GetImage().GetData());
+        EXPECT_FLOAT_EQ(far.GetFrame().GetMidX(), 67108000.0f + near.GetFrame().GetMidX());
+        EXPECT_EQ(lost.GetFrame().size, NSize(0.0f, 0.0f));
+        EXPECT_FALSE(lost.GetImage().IsValid());
+        CVectorTileLabel spun;
+        MakeLabel(spun, text, mode, 1, {0.0f, 0.0f}, double(INFINITY));
+        EXPECT_EQ(spun.GetFrame(), near.GetFrame());
+    }
     // A size outside 0 to 2 measures with the small style.
     CVectorTileLabel small, other;
     MakeLabel(small, text, 1, 0, {0, 0});
@@ -323,6 +342,7 @@ TEST(CVectorTileLabel, HugeAndUnrenderableTextsStaySmallAndQuick)
     {
         SCOPED_TRACE(c.name);
         CVectorTileLabel label;
+        // Set TW_LABEL_DUMP to a folder to look at these labels.
         const auto start = std::chrono::steady_clock::now();
         MakeLabel(label, NString(c.text.data(), NIndex(c.text.size()), kNStringEncodingUTF8), c.mode,
                   kVectorLabelNormal, {1000.0f, 1000.0f}, c.rotation);
@@ -336,6 +356,7 @@ TEST(CVectorTileLabel, HugeAndUnrenderableTextsStaySmallAndQuick)
         EXPECT_LE(label.GetFrame().size.height, c.rotation != 0.0 ? reach : 40.0f);
         EXPECT_TRUE(label.GetImage().IsValid());
         EXPECT_GT(CountPixels(label.GetImage()).painted, 0);
+        Dump(label, c.name);
     }
 }
 
