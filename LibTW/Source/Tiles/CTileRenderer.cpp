@@ -10,6 +10,7 @@
 #include "CTile.h"
 #include "CTileLabel.h"
 #include "CTileServer.h"
+#include "CVectorTileRenderer.h"
 #include "NThread.h"
 
 #include <cstring>
@@ -180,6 +181,8 @@ CTileRenderer* MakeTileRenderer(int32_t kind, CMapRegion* region, CTile* tile, b
 {
     switch (kind)
     {
+    case kTileRendererVector:
+        return new CVectorTileRenderer(region, tile, background);
     case kTileRendererRaster:
         return new CRasterTileRenderer(region, tile, background);
     case kTileRendererRelief:
