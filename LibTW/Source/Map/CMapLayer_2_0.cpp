@@ -130,8 +130,15 @@ bool CMapLayer_2_0::Open(const NFile& folder, const NString& fileName)
     {
         if (!HasLandClassTable(code) && !HasTransportClassTable(code))
             continue;
-        const NString sql = NStringFormatter::Format("SELECT 1 FROM %@ LIMIT 1;", GetClassTableName(code));
+        const NString table = GetClassTableName(code);
+        const NString sql = NStringFormatter::Format("SELECT 1 FROM %@ LIMIT 1;", table);
         mClassTableUsed[size_t(code)] = mPool.ExecuteScalar(sql) == 1;
+        // The statements of the used tables are written once.
+        if (mClassTableUsed[size_t(code)] && HasLandClassTable(code))
+            mLandTableSQL[size_t(code)] = NextSQL(kLandTableSelect, table, BuildBoundAreaClause(table));
+        if (mClassTableUsed[size_t(code)] && HasTransportClassTable(code))
+            mTransportTableSQL[size_t(code)] =
+                NextSQL(kTransportTableSelect, table, BuildBoundAreaClause(table));
     }
 
     if (mPool.ExecuteScalar("SELECT CLASS FROM contents;") == 1)
@@ -560,7 +567,7 @@ void CMapLayer_2_0::FindPlaces(const CCoordinateRect& area, const std::vector<in
 template <typename Record>
 void CMapLayer_2_0::FindByClassTables(const CCoordinateRect& area, const std::vector<int32_t>& classes,
                                       int32_t (*codeOf)(int32_t), bool (*hasTable)(int32_t),
-                                      const char* tableSelect, const char* combinedSelect,
+                                      const ClassStatements& tableSQL, const char* combinedSelect,
                                       std::vector<Record>& results,
                                       const std::function<void(const NDBResult&, std::vector<Record>&)>& row)
 {
@@ -578,8 +585,7 @@ void CMapLayer_2_0::FindByClassTables(const CCoordinateRect& area, const std::ve
         {
             if (!IsClassTableUsed(code))
                 continue;
-            const NString table = GetClassTableName(code);
-            run(NextSQL(tableSelect, table, BuildBoundAreaClause(table)));
+            run(tableSQL[size_t(code)]);
         }
         else
             rest.push_back(code);
@@ -595,7 +601,7 @@ void CMapLayer_2_0::FindLand(const CCoordinateRect& area, const std::vector<int3
     static const CodeIndexes indexOf(GetLandCode, kLandCount);
     std::vector<LandResult> results;
     FindByClassTables<LandResult>(
-        area, classes, GetLandCode, HasLandClassTable, kLandTableSelect, kLandSelect, results,
+        area, classes, GetLandCode, HasLandClassTable, mLandTableSQL, kLandSelect, results,
         [this](const NDBResult& row, std::vector<LandResult>& found)
         {
             const int32_t index = indexOf[row.GetInt32(1)];
@@ -615,7 +621,7 @@ void CMapLayer_2_0::FindTransport(const CCoordinateRect& area, const std::vector
     // Room for as many roads as the last find brought.
     results.reserve(mTransportHint.load(std::memory_order_relaxed));
     FindByClassTables<TransportResult>(
-        area, classes, GetTransportCode, HasTransportClassTable, kTransportTableSelect, kTransportSelect,
+        area, classes, GetTransportCode, HasTransportClassTable, mTransportTableSQL, kTransportSelect,
         results,
         [&](const NDBResult& row, std::vector<TransportResult>& found)
         {

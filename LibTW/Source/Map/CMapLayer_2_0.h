@@ -161,6 +161,9 @@ public:
                                       bool single);
 
 private:
+    // A statement per class code (empty for codes without a used table).
+    using ClassStatements = std::array<NString, kMapClassCodeCount>;
+
     void RunQuery(const NString& sql, const NDBResultFunctor& row);
     void ExecuteOne(const NDBQuery& query, const NDBResultFunctor& row);
     void RunAreaQuery(const NString& sql, const CCoordinateRect& area, const NDBResultFunctor& row);
@@ -173,8 +176,9 @@ private:
     // the other codes; each statement's records are put in ID order.
     template <typename Record>
     void FindByClassTables(const CCoordinateRect& area, const std::vector<int32_t>& classes,
-                           int32_t (*codeOf)(int32_t), bool (*hasTable)(int32_t), const char* tableSelect,
-                           const char* combinedSelect, std::vector<Record>& results,
+                           int32_t (*codeOf)(int32_t), bool (*hasTable)(int32_t),
+                           const ClassStatements& tableSQL, const char* combinedSelect,
+                           std::vector<Record>& results,
                            const std::function<void(const NDBResult&, std::vector<Record>&)>& row);
     bool ReadPlaceRow(const NDBResult& row, const CPostalAddress& address,
                       std::vector<AddressResult>& results);
@@ -189,5 +193,6 @@ private:
     std::atomic<int32_t> mStatementCount{0};
     std::atomic<size_t> mTransportHint{0};
     std::array<bool, kMapClassCodeCount> mClassTableUsed{};
+    ClassStatements mLandTableSQL, mTransportTableSQL;
     std::function<void(const NString&)> mStatementObserver;
 };
