@@ -227,9 +227,10 @@ void BM_MapLayerFindOnly(benchmark::State& state)
 void BM_MapLayerAreaWarm(benchmark::State& state) { MapLayerArea(state, false); }
 
 // The lower bound: the R*Tree join reading each blob, statements prepared once.
-// With layerShape set the statement has the layer's form (the index joined
-// on ID and searched in a sub-select, name and reference read too), which
-// parts the cost of that form from the layer's own.
+// With layerShape set the statement has the written form of the area
+// condition (the index searched in a sub-select for an ID list, then joined
+// on ID once more; name and reference read too), which shows what that form
+// costs beside the direct join the layer runs.
 void SQLiteRTreeArea(benchmark::State& state, bool layerShape)
 {
     const BenchData& data = GetData();
@@ -248,10 +249,16 @@ void SQLiteRTreeArea(benchmark::State& state, bool layerShape)
                    : std::vector<std::string>{"features_geom"};
     for (const std::string& table : tables)
     {
-        const std::string sql = "SELECT features.ID, features.GEOM FROM features, " + table +
-                                " WHERE features.ID = " + table + ".ID AND " + table + ".MAXLAT >= ?1 AND " +
-                                table + ".MINLAT <= ?2 AND " + table + ".MAXLON >= ?3 AND " + table +
-                                ".MINLON <= ?4;";
+        const std::string box = table + ".MAXLAT >= ?1 AND " + table + ".MINLAT <= ?2 AND " + table +
+                                ".MAXLON >= ?3 AND " + table + ".MINLON <= ?4";
+        const std::string sql =
+            layerShape
+                ? "SELECT features.ID, features.NAME, features.\"REF:STD\", features.CLASS, features.GEOM "
+                  "FROM features, " +
+                      table + " WHERE features.ID = " + table + ".ID AND features.ID IN (SELECT ID FROM " +
+                      table + " WHERE " + box + ");"
+                : "SELECT features.ID, features.GEOM FROM features, " + table +
+                      " WHERE features.ID = " + table + ".ID AND " + box + ";";
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
         statements.push_back(statement);
@@ -291,8 +298,9 @@ void SQLiteRTreeArea(benchmark::State& state, bool layerShape)
             while (sqlite3_step(statement) == SQLITE_ROW)
             {
                 benchmark::DoNotOptimize(sqlite3_column_int64(statement, 0));
-                benchmark::DoNotOptimize(sqlite3_column_blob(statement, 1));
-                bytes += sqlite3_column_bytes(statement, 1);
+                const int blob = layerShape ? 4 : 1;
+                benchmark::DoNotOptimize(sqlite3_column_blob(statement, blob));
+                bytes += sqlite3_column_bytes(statement, blob);
                 roads++;
             }
             sqlite3_reset(statement);

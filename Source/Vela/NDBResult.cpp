@@ -32,6 +32,15 @@ NString NDBResult::GetString(int32_t column) const
     return NString(text, size, kNStringEncodingUTF8);
 }
 
+std::string_view NDBResult::GetTextView(int32_t column) const
+{
+    const unsigned char* text = sqlite3_column_text(mStatement, column);
+    const int size = sqlite3_column_bytes(mStatement, column);
+    if (text == nullptr || size <= 0)
+        return std::string_view();
+    return std::string_view(reinterpret_cast<const char*>(text), size_t(size));
+}
+
 NData NDBResult::GetData(int32_t column) const
 {
     const void* blob = sqlite3_column_blob(mStatement, column);

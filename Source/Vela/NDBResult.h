@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -26,6 +27,8 @@ public:
     float GetFloat32(int32_t column) const;
     double GetFloat64(int32_t column) const;
     NString GetString(int32_t column) const;
+    // The column's text in place (no copy): valid until the statement steps.
+    std::string_view GetTextView(int32_t column) const;
     NData GetData(int32_t column) const;
 
 private:

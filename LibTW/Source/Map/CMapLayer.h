@@ -22,6 +22,7 @@
 #pragma once
 
 #include "CCoordinateRect.h"
+#include "CCache.h"
 #include "CDataLog.h"
 #include "CMapCredit.h"
 #include "CPostalAddress.h"
@@ -39,7 +40,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 class CCache;
@@ -394,5 +395,5 @@ private:
     uint64_t mSerial = 0;
     std::function<CMapLayer*(const NString&)> mSiblingFinder;
     NMutexLock mKeyLock;
-    std::set<NCacheKey> mCachedKeys;
+    std::unordered_set<NCacheKey, CCacheKeyHash> mCachedKeys;
 };

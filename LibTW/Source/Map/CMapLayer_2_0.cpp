@@ -5,6 +5,9 @@
 #include "SQLiteWordTokenizer.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <sqlite3.h>
 
 namespace
@@ -23,17 +26,6 @@ template <size_t N> int32_t CodeOf(const int32_t (&table)[N], int32_t index)
     return index >= 0 && index < int32_t(N) ? table[index] : 0;
 }
 
-// The index whose code is given, or -1.
-int32_t IndexOf(int32_t (*codeOf)(int32_t), int32_t count, int32_t code)
-{
-    for (int32_t i = 0; i < count; i++)
-    {
-        if (codeOf(i) == code)
-            return i;
-    }
-    return -1;
-}
-
 NString NextSQL(const char* format, const NFormatArgument& a = kNFormatArgumentNone,
                 const NFormatArgument& b = kNFormatArgumentNone)
 {
@@ -43,7 +35,7 @@ NString NextSQL(const char* format, const NFormatArgument& a = kNFormatArgumentN
 const char* const kIDClassSelect =
     "SELECT features.ID, features.CLASS   FROM features, features_geom  WHERE features.CLASS IN (%@)    AND %@;";
 const char* const kNameSelect =
-    "SELECT features.NAME, features_geom.MINLAT, features_geom.MINLON, features.CLASS   FROM features, features_geom  WHERE features.CLASS IN (%@)    AND %@;";
+    "SELECT features.NAME, features_geom.MINLAT, features_geom.MINLON, features.CLASS, features.ID   FROM features, features_geom  WHERE features.CLASS IN (%@)    AND %@;";
 const char* const kLandTableSelect =
     "SELECT features.ID, features.CLASS, features.GEOM   FROM features, %@  WHERE %@;";
 const char* const kLandSelect =
@@ -138,8 +130,15 @@ bool CMapLayer_2_0::Open(const NFile& folder, const NString& fileName)
     {
         if (!HasLandClassTable(code) && !HasTransportClassTable(code))
             continue;
-        const NString sql = NStringFormatter::Format("SELECT 1 FROM %@ LIMIT 1;", GetClassTableName(code));
+        const NString table = GetClassTableName(code);
+        const NString sql = NStringFormatter::Format("SELECT 1 FROM %@ LIMIT 1;", table);
         mClassTableUsed[size_t(code)] = mPool.ExecuteScalar(sql) == 1;
+        // The statements of the used tables are written once.
+        if (mClassTableUsed[size_t(code)] && HasLandClassTable(code))
+            mLandTableSQL[size_t(code)] = NextSQL(kLandTableSelect, table, BuildBoundAreaClause(table));
+        if (mClassTableUsed[size_t(code)] && HasTransportClassTable(code))
+            mTransportTableSQL[size_t(code)] =
+                NextSQL(kTransportTableSelect, table, BuildBoundAreaClause(table));
     }
 
     if (mPool.ExecuteScalar("SELECT CLASS FROM contents;") == 1)
@@ -190,8 +189,11 @@ void CMapLayer_2_0::ExecuteOne(const NDBQuery& query, const NDBResultFunctor& ro
 
 NString CMapLayer_2_0::BuildBoundAreaClause(const NString& table)
 {
+    // The index is searched for the boxes and joined on ID: the rows of the
+    // written form (which looks each ID up in the index a second time), in
+    // the index's order; the finds put each statement's rows in ID order.
     NString clause(
-        "features.ID = features_geom.ID AND features.ID IN (SELECT ID FROM features_geom WHERE features_geom.MAXLAT >= :latS AND features_geom.MINLAT <= :latN AND features_geom.MAXLON >= :lonW AND features_geom.MINLON <= :lonE ) ");
+        "features.ID = features_geom.ID AND features_geom.MAXLAT >= :latS AND features_geom.MINLAT <= :latN AND features_geom.MAXLON >= :lonW AND features_geom.MINLON <= :lonE ");
     if (!table.IsEmpty())
         clause.ReplaceAll("features_geom", table);
     return clause;
@@ -383,6 +385,88 @@ std::vector<int32_t> CodesOf(const std::vector<int32_t>& classes, int32_t (*code
     }
     return codes;
 }
+
+// Moves one statement's records onto the end of the list in ID order, the
+// order in which the area condition's written form (an ID list) delivers
+// them. The records are ordered through their IDs, each copied once.
+template <typename Record> void AppendByID(std::vector<Record>& rows, std::vector<Record>& list)
+{
+    auto less = [](const Record& a, const Record& b) { return a.id < b.id; };
+    if (std::is_sorted(rows.begin(), rows.end(), less))
+    {
+        if (list.empty())
+            list.swap(rows);
+        else
+            list.insert(list.end(), rows.begin(), rows.end());
+    }
+    else
+    {
+        std::vector<std::pair<int64_t, size_t>> order;
+        order.reserve(rows.size());
+        for (size_t i = 0; i < rows.size(); i++)
+            order.emplace_back(rows[i].id, i);
+        std::sort(order.begin(), order.end());
+        list.reserve(list.size() + rows.size());
+        for (const auto& [id, i] : order)
+            list.push_back(rows[i]);
+    }
+    rows.clear();
+}
+
+// The texts of one query's rows: rows with equal text (the segments of one
+// street, one reference) share one string instead of each making its own.
+class SharedTexts
+{
+public:
+    NString Get(const NDBResult& row, int32_t column)
+    {
+        const std::string_view text = row.GetTextView(column);
+        if (text.empty())
+            return NString();
+        if (text == mLastText)
+            return mLast;
+        auto found = mTexts.find(text);
+        if (found == mTexts.end())
+            found = mTexts
+                        .emplace(std::string(text),
+                                 NString(text.data(), NIndex(text.size()), kNStringEncodingUTF8))
+                        .first;
+        mLastText = found->first;
+        mLast = found->second;
+        return mLast;
+    }
+
+private:
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, NString, Hash, std::equal_to<>> mTexts;
+    std::string_view mLastText;
+    NString mLast;
+};
+
+// A class code -> index table of one find (-1: not asked for by that find).
+struct CodeIndexes
+{
+    CodeIndexes(int32_t (*codeOf)(int32_t), int32_t count)
+    {
+        indexes.fill(-1);
+        // The first index of a code wins, as in a search of the table.
+        for (int32_t i = count - 1; i >= 0; i--)
+        {
+            const int32_t code = codeOf(i);
+            if (code >= 0 && code < kMapClassCodeCount)
+                indexes[size_t(code)] = int16_t(i);
+        }
+    }
+    int32_t operator[](int32_t code) const
+    {
+        return code >= 0 && code < kMapClassCodeCount ? indexes[size_t(code)] : -1;
+    }
+    std::array<int16_t, kMapClassCodeCount> indexes{};
+};
 } // namespace
 
 template <typename Record>
@@ -393,16 +477,18 @@ void CMapLayer_2_0::FindSimple(const CCoordinateRect& area, const std::vector<in
     EnsureOpen();
     if (classes.empty())
         return;
-    std::vector<Record> results;
+    const CodeIndexes indexOf(codeOf, count);
+    std::vector<Record> rows, results;
     const NString sql =
         NextSQL(kIDClassSelect, BuildClassList(CodesOf(classes, codeOf)), BuildBoundAreaClause());
     RunAreaQuery(sql, area,
                  [&](const NDBResult& row)
                  {
-                     const int32_t index = IndexOf(codeOf, count, row.GetInt32(1));
+                     const int32_t index = indexOf[row.GetInt32(1)];
                      if (index >= 0)
-                         results.push_back(Record{this, row.GetInt64(0), index});
+                         rows.push_back(Record{this, row.GetInt64(0), index});
                  });
+    AppendByID(rows, results);
     Deliver(results, callback);
 }
 
@@ -437,17 +523,32 @@ void CMapLayer_2_0::FindNamed(const CCoordinateRect& area, const std::vector<int
     EnsureOpen();
     if (classes.empty())
         return;
-    std::vector<POIResult> results;
+    const CodeIndexes indexOf(codeOf, count);
+    SharedTexts names;
+    // The records with their IDs, which order them.
+    struct Found
+    {
+        int64_t id;
+        POIResult record;
+    };
+    std::vector<Found> rows, found;
     const NString sql =
         NextSQL(kNameSelect, BuildClassList(CodesOf(classes, codeOf)), BuildBoundAreaClause());
     RunAreaQuery(sql, area,
                  [&](const NDBResult& row)
                  {
-                     const int32_t index = IndexOf(codeOf, count, row.GetInt32(3));
+                     const int32_t index = indexOf[row.GetInt32(3)];
                      if (index >= 0)
-                         results.push_back(POIResult{this, row.GetString(0), index,
-                                                     CCoordinate(row.GetFloat64(1), row.GetFloat64(2), 0.0)});
+                         rows.push_back(
+                             Found{row.GetInt64(4),
+                                   POIResult{this, names.Get(row, 0), index,
+                                             CCoordinate(row.GetFloat64(1), row.GetFloat64(2), 0.0)}});
                  });
+    AppendByID(rows, found);
+    std::vector<POIResult> results;
+    results.reserve(found.size());
+    for (Found& item : found)
+        results.push_back(std::move(item.record));
     Deliver(results, callback);
 }
 
@@ -463,11 +564,20 @@ void CMapLayer_2_0::FindPlaces(const CCoordinateRect& area, const std::vector<in
     FindNamed(area, classes, GetPlacesCode, kPlacesCount, callback);
 }
 
+template <typename Record>
 void CMapLayer_2_0::FindByClassTables(const CCoordinateRect& area, const std::vector<int32_t>& classes,
                                       int32_t (*codeOf)(int32_t), bool (*hasTable)(int32_t),
-                                      const char* tableSelect, const char* combinedSelect,
-                                      const NDBResultFunctor& row)
+                                      const ClassStatements& tableSQL, const char* combinedSelect,
+                                      std::vector<Record>& results,
+                                      const std::function<void(const NDBResult&, std::vector<Record>&)>& row)
 {
+    std::vector<Record> rows;
+    rows.reserve(results.capacity());
+    const auto run = [&](const NString& sql)
+    {
+        RunAreaQuery(sql, area, [&](const NDBResult& found) { row(found, rows); });
+        AppendByID(rows, results);
+    };
     std::vector<int32_t> rest;
     for (int32_t code : CodesOf(classes, codeOf))
     {
@@ -475,28 +585,29 @@ void CMapLayer_2_0::FindByClassTables(const CCoordinateRect& area, const std::ve
         {
             if (!IsClassTableUsed(code))
                 continue;
-            const NString table = GetClassTableName(code);
-            RunAreaQuery(NextSQL(tableSelect, table, BuildBoundAreaClause(table)), area, row);
+            run(tableSQL[size_t(code)]);
         }
         else
             rest.push_back(code);
     }
     if (!rest.empty())
-        RunAreaQuery(NextSQL(combinedSelect, BuildClassList(rest), BuildBoundAreaClause()), area, row);
+        run(NextSQL(combinedSelect, BuildClassList(rest), BuildBoundAreaClause()));
 }
 
 void CMapLayer_2_0::FindLand(const CCoordinateRect& area, const std::vector<int32_t>& classes,
                              const MapResultCallback<LandResult>& callback)
 {
     EnsureOpen();
+    static const CodeIndexes indexOf(GetLandCode, kLandCount);
     std::vector<LandResult> results;
-    FindByClassTables(area, classes, GetLandCode, HasLandClassTable, kLandTableSelect, kLandSelect,
-                      [&](const NDBResult& row)
-                      {
-                          const int32_t index = IndexOf(GetLandCode, kLandCount, row.GetInt32(1));
-                          if (index >= 0)
-                              results.push_back(LandResult{this, row.GetInt64(0), index, row.GetData(2)});
-                      });
+    FindByClassTables<LandResult>(
+        area, classes, GetLandCode, HasLandClassTable, mLandTableSQL, kLandSelect, results,
+        [this](const NDBResult& row, std::vector<LandResult>& found)
+        {
+            const int32_t index = indexOf[row.GetInt32(1)];
+            if (index >= 0)
+                found.push_back(LandResult{this, row.GetInt64(0), index, row.GetData(2)});
+        });
     Deliver(results, callback);
 }
 
@@ -504,16 +615,22 @@ void CMapLayer_2_0::FindTransport(const CCoordinateRect& area, const std::vector
                                   const MapResultCallback<TransportResult>& callback)
 {
     EnsureOpen();
+    static const CodeIndexes indexOf(GetTransportCode, kTransportCount);
+    SharedTexts names, references;
     std::vector<TransportResult> results;
-    FindByClassTables(area, classes, GetTransportCode, HasTransportClassTable, kTransportTableSelect,
-                      kTransportSelect,
-                      [&](const NDBResult& row)
-                      {
-                          const int32_t index = IndexOf(GetTransportCode, kTransportCount, row.GetInt32(3));
-                          if (index >= 0)
-                              results.push_back(TransportResult{this, row.GetInt64(0), row.GetString(1),
-                                                                row.GetString(2), index, row.GetData(4)});
-                      });
+    // Room for as many roads as the last find brought.
+    results.reserve(mTransportHint.load(std::memory_order_relaxed));
+    FindByClassTables<TransportResult>(
+        area, classes, GetTransportCode, HasTransportClassTable, mTransportTableSQL, kTransportSelect,
+        results,
+        [&](const NDBResult& row, std::vector<TransportResult>& found)
+        {
+            const int32_t index = indexOf[row.GetInt32(3)];
+            if (index >= 0)
+                found.push_back(TransportResult{this, row.GetInt64(0), names.Get(row, 1),
+                                                references.Get(row, 2), index, row.GetData(4)});
+        });
+    mTransportHint.store(results.size(), std::memory_order_relaxed);
     Deliver(results, callback);
 }
 
@@ -896,12 +1013,14 @@ void CMapLayer_2_0::FindFeatureIDs(const CCoordinateRect& area,
         if (!IsClassTableUsed(code))
             continue;
         const NString table = GetClassTableName(code);
+        std::vector<TransportIDResult> rows;
         RunAreaQuery(
             NextSQL("SELECT features.ID   FROM features, %@  WHERE %@;", table, BuildBoundAreaClause(table)),
             area,
             [&](const NDBResult& row) {
-                results.push_back(TransportIDResult{this, row.GetInt64(0)});
+                rows.push_back(TransportIDResult{this, row.GetInt64(0)});
             });
+        AppendByID(rows, results);
     }
     Deliver(results, callback);
 }

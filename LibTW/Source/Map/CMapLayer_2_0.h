@@ -85,9 +85,12 @@ public:
     // overlap the area (edges included), on features_geom or on the named
     // per-class table; numbers are written in the C locale.
     static NString BuildAreaClause(const CCoordinateRect& area, const NString& table = NString());
-    // The same condition with the corners as the parameters :latS, :latN,
-    // :lonW and :lonE, so one prepared statement serves every area; the
-    // queries run this form.
+    // The rows of that condition with the corners as the parameters :latS,
+    // :latN, :lonW and :lonE, so one prepared statement serves every area:
+    // the index searched for the boxes and joined on ID (each ID is once in
+    // an index, so the rows are the same, without the second index look-up
+    // per row); the queries run this form and order each statement's rows
+    // by ID, as the written form delivers them.
     static NString BuildBoundAreaClause(const NString& table = NString());
     // The condition of a full-text search; the words are bound to the
     // parameter ":words" as FTS phrases (BuildMatchText).
@@ -158,6 +161,9 @@ public:
                                       bool single);
 
 private:
+    // A statement per class code (empty for codes without a used table).
+    using ClassStatements = std::array<NString, kMapClassCodeCount>;
+
     void RunQuery(const NString& sql, const NDBResultFunctor& row);
     void ExecuteOne(const NDBQuery& query, const NDBResultFunctor& row);
     void RunAreaQuery(const NString& sql, const CCoordinateRect& area, const NDBResultFunctor& row);
@@ -166,9 +172,14 @@ private:
                     int32_t (*codeOf)(int32_t), int32_t count, const MapResultCallback<Record>& callback);
     void FindNamed(const CCoordinateRect& area, const std::vector<int32_t>& classes,
                    int32_t (*codeOf)(int32_t), int32_t count, const MapResultCallback<POIResult>& callback);
+    // One statement per used class table of the asked codes, then one for
+    // the other codes; each statement's records are put in ID order.
+    template <typename Record>
     void FindByClassTables(const CCoordinateRect& area, const std::vector<int32_t>& classes,
-                           int32_t (*codeOf)(int32_t), bool (*hasTable)(int32_t), const char* tableSelect,
-                           const char* combinedSelect, const NDBResultFunctor& row);
+                           int32_t (*codeOf)(int32_t), bool (*hasTable)(int32_t),
+                           const ClassStatements& tableSQL, const char* combinedSelect,
+                           std::vector<Record>& results,
+                           const std::function<void(const NDBResult&, std::vector<Record>&)>& row);
     bool ReadPlaceRow(const NDBResult& row, const CPostalAddress& address,
                       std::vector<AddressResult>& results);
     bool ReadAddressRow(const NDBResult& row, const CPostalAddress& address,
@@ -180,6 +191,8 @@ private:
     CGeometryEncoder mCodec;
     CAddressParser mParser;
     std::atomic<int32_t> mStatementCount{0};
+    std::atomic<size_t> mTransportHint{0};
     std::array<bool, kMapClassCodeCount> mClassTableUsed{};
+    ClassStatements mLandTableSQL, mTransportTableSQL;
     std::function<void(const NString&)> mStatementObserver;
 };

@@ -5,6 +5,18 @@
 
 #include <algorithm>
 
+size_t CCacheKeyHash::operator()(const NCacheKey& key) const
+{
+    uint64_t hash = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 8; i++)
+    {
+        hash ^= uint32_t(key.GetWord(i));
+        hash *= 0xBF58476D1CE4E5B9ull;
+        hash ^= hash >> 31;
+    }
+    return size_t(hash);
+}
+
 CCache::CCache() : mClock(NTimeUtilities::GetTime)
 {
     mName.Format("CCache_%p", static_cast<const void*>(this));
@@ -138,7 +150,13 @@ void CCache::Remove(const NCacheKey& key)
         mWantTimer = false;
 }
 
-bool CCache::CompareByLastAccess(const SortItem& a, const SortItem& b) { return a.lastAccess < b.lastAccess; }
+// Oldest first; equal times in key order.
+bool CCache::CompareByLastAccess(const SortItem& a, const SortItem& b)
+{
+    if (a.lastAccess != b.lastAccess)
+        return a.lastAccess < b.lastAccess;
+    return a.key < b.key;
+}
 
 void CCache::Purge()
 {
@@ -153,7 +171,7 @@ void CCache::Purge()
     items.reserve(mEntries.size());
     for (auto& [key, entry] : mEntries)
         items.push_back({key, &entry, entry.lastAccess.load()});
-    std::stable_sort(items.begin(), items.end(), CompareByLastAccess);
+    std::sort(items.begin(), items.end(), CompareByLastAccess);
 
     for (const SortItem& item : items)
     {
@@ -191,8 +209,16 @@ void CCache::RemoveAll()
 {
     Lock();
     if (mEvictCallback != nullptr)
+    {
+        std::vector<std::pair<NCacheKey, CacheEntry*>> entries;
+        entries.reserve(mEntries.size());
         for (auto& [key, entry] : mEntries)
-            mEvictCallback(kCCacheEvicted, mEvictContext, &entry);
+            entries.emplace_back(key, &entry);
+        std::sort(entries.begin(), entries.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [key, entry] : entries)
+            mEvictCallback(kCCacheEvicted, mEvictContext, entry);
+    }
     mEntries.clear();
     mTotalCost = 0;
     ClearLookupCache();

@@ -12,7 +12,8 @@
 #include "NTimer.h"
 
 #include <atomic>
-#include <map>
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 struct CacheEntry
@@ -21,6 +22,12 @@ struct CacheEntry
     std::atomic<double> lastAccess{0.0};
     void* object = nullptr;
     int32_t cost = 0;
+};
+
+// A hash of all eight words of a key, for the hashed entry index.
+struct CCacheKeyHash
+{
+    size_t operator()(const NCacheKey& key) const;
 };
 
 // Eviction callback operations.
@@ -100,7 +107,10 @@ private:
     std::atomic<bool> mWantTimer{false};
     std::atomic<bool> mRearm{false};
     NString mName;
-    std::map<NCacheKey, CacheEntry> mEntries;
+    // The entries, hashed: a look-up costs no key comparisons down a tree of
+    // a million entries. Where the order shows (purge ties, the report of
+    // RemoveAll) it is the key order.
+    std::unordered_map<NCacheKey, CacheEntry, CCacheKeyHash> mEntries;
     int32_t mTotalCost = 0;
     int32_t mMaxCost = kCCacheDefaultMaxCost;
     double mPurgeInterval = kCCacheDefaultPurgeInterval;

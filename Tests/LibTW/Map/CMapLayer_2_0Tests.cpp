@@ -4,6 +4,11 @@
 #include "MapPackSupport.h"
 #include "SQLiteToolSupport.h"
 
+#include "NDictionary.h"
+#include "TempFolder.h"
+
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -367,6 +372,71 @@ TEST_F(CMapLayer_2_0Test, AreaConditionMatchesTheSQLiteTool)
     const std::string sql = std::string(
         "SELECT count(*) FROM features_geom WHERE MINLAT <= 51.4905 AND MAXLAT >= 51.4905 AND MINLON <= -0.1295 AND MAXLON >= -0.1295;");
     EXPECT_EQ(std::to_string(atPoint.size()) + "\n", RunSQLite(file, sql));
+}
+
+// A synthetic city of 1,500 roads, large enough that the spatial
+// index order differs from the ID order: the finds deliver the rows, in the
+// order, that the written area condition gives in the sqlite3 tool.
+TEST(CMapLayer_2_0AreaTest, RowsAndOrderOfTheWrittenCondition)
+{
+    const TempFolder folder;
+    const std::string region = folder / "City.twregion";
+    const std::string file = region + "/Contents/Resources/Layers/Roads.twdb";
+    std::filesystem::create_directories(region + "/Contents/Resources/Layers");
+    ASSERT_TRUE(RunProgram({TW_MAKEMAPPACK, "synthetic", folder.Path(), "1500"}).Succeeded());
+    ASSERT_TRUE(
+        RunProgram({TW_MAKEMAPPACK, "layer", "Transport", folder / "roads.geojson", file}).Succeeded());
+    NDictionary description;
+    description.SetValue(kMapLayerIdentifierKey, NString("synthetic.tnet.1"));
+    description.SetValue(kMapLayerCategoryKey, NString("Transport"));
+    description.SetValue(kMapLayerFolderKey, NString("Layers"));
+    description.SetValue(kMapLayerFileKey, NString("Roads"));
+    CMapLayer_2_0 layer(nullptr, NBundle(NFile(region.c_str())), description);
+
+    const CCoordinateRect box(CCoordinate(51.03, -0.99, 0.0), CCoordinate(51.01, -0.97, 0.0));
+    const char* const columns =
+        "SELECT features.ID || '|' || features.CLASS || '|' || features.NAME || '|' || "
+        "features.\"REF:STD\" || '|' || hex(features.GEOM)";
+    std::string expected;
+    for (int32_t code : {5, 10, 15, 20, 25, 30, 35, 40, 45, 50})
+    {
+        const std::string table = CMapLayer_2_0::GetClassTableName(code).GetUTF8();
+        expected +=
+            RunSQLite(file, std::string(columns) + " FROM features, " + table + " WHERE " +
+                                CMapLayer_2_0::BuildAreaClause(box, NString(table.c_str())).GetUTF8() + ";");
+    }
+    expected +=
+        RunSQLite(file, std::string(columns) +
+                            " FROM features, features_geom WHERE features.CLASS IN (100, 101, 102, 103) "
+                            "AND " +
+                            CMapLayer_2_0::BuildAreaClause(box).GetUTF8() + ";");
+
+    std::string found;
+    int calls = 0;
+    layer.FindTransport(box, Range(16),
+                        [&](const std::vector<TransportResult>& roads)
+                        {
+                            calls++;
+                            for (const TransportResult& road : roads)
+                            {
+                                std::string hex;
+                                const NData& geometry = road.geometry;
+                                for (NIndex i = 0; i < geometry.GetSize(); i++)
+                                {
+                                    char digits[3];
+                                    snprintf(digits, sizeof(digits), "%02X", *geometry.GetBytes(i));
+                                    hex += digits;
+                                }
+                                found += std::to_string(road.id) + "|" +
+                                         std::to_string(CMapLayer_2_0::GetTransportCode(road.classIndex)) +
+                                         "|" + road.name.GetUTF8() + "|" + road.reference.GetUTF8() + "|" +
+                                         hex + "\n";
+                                EXPECT_EQ(road.layer, &layer);
+                            }
+                        });
+    EXPECT_EQ(calls, 1);
+    EXPECT_GT(std::count(found.begin(), found.end(), '\n'), 150);
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(CMapLayer_2_0Test, Tiles)
