@@ -1,5 +1,5 @@
 #include "../Tiles/TileRendererTestSupport.h"
-#include "../Tiles/TileTestSupport.h"
+#include "PackRenderingEnvironment.h"
 #include "CMapRendererView.h"
 #include "CRLayerTiles.h"
 #include "CTileServer.h"
@@ -150,7 +150,7 @@ TEST(CMapRenderer, RedrawsOnContentMessagesOnly)
 
 namespace
 {
-class CMapRendererPackTest : public TileTest::Environment
+class CMapRendererPackTest : public PackRenderingEnvironment
 {
 };
 
@@ -203,6 +203,9 @@ TEST_F(CMapRendererPackTest, AMapViewRequestsTheTilesOfItsVisibleRangeFromItsPac
                        zoom->GetTiledMap(&pack.GetPack())->GetTileViewCount() == 4;
             },
             10.0));
+        for (CSceneView* tileset : zoom->GetTiledMap(&pack.GetPack())->GetSubviews())
+            for (CSceneView* tile : tileset->GetSubviews())
+                EXPECT_TRUE(tile->IsVisible());
         EXPECT_EQ(tiles->GetZoomView(3)->GetTileViewCount(), 0u);
     }
 }
