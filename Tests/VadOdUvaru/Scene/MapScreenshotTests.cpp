@@ -43,7 +43,7 @@ class MapScreenshot : public PackRenderingEnvironment
 {
 protected:
     // Serves the render pool's hand-overs, the layers' timers and Qt's
-    // painting until the window's pixels near the corners and at the middle
+    // painting until the window's pixels at the corners and at the middle
     // of each shown tile have its tile's colour (at most 10 s): the tiles
     // fade and grow in.
     static void Settle(QGraphicsView& window, const std::function<uint32_t(int32_t, int32_t)>& colour)
@@ -59,7 +59,7 @@ protected:
             bool done = true;
             for (int32_t x = 0; x < 2; x++)
                 for (int32_t y = 0; y < 2; y++)
-                    for (int32_t d : {10, 128, 245})
+                    for (int32_t d : {0, 128, 255})
                         done = done && Near(shot.pixel(x * 256 + d, y * 256 + d), colour(x, y));
             if (done)
                 return;
@@ -116,7 +116,7 @@ TEST_F(MapScreenshot, APackAtTwoZoomsInARealWindow)
     ASSERT_EQ(shot.size(), QSize(512, 512));
     for (int32_t x = 0; x < 2; x++)
         for (int32_t y = 0; y < 2; y++)
-            for (auto [dx, dy] : {std::pair{10, 10}, std::pair{128, 128}, std::pair{245, 245}})
+            for (auto [dx, dy] : {std::pair{0, 0}, std::pair{128, 128}, std::pair{255, 255}})
                 EXPECT_TRUE(Near(shot.pixel(x * 256 + dx, y * 256 + dy), Zoom1Colour(x, y)))
                     << "zoom 1 tile " << x << "," << y << " at +" << dx << "," << dy << ": " << std::hex
                     << shot.pixel(x * 256 + dx, y * 256 + dy);
@@ -127,7 +127,7 @@ TEST_F(MapScreenshot, APackAtTwoZoomsInARealWindow)
     shot = Grab(window, "MapScreenshot-zoom2.png");
     for (int32_t x = 1; x < 3; x++)
         for (int32_t y = 1; y < 3; y++)
-            for (auto [dx, dy] : {std::pair{10, 10}, std::pair{128, 128}, std::pair{245, 245}})
+            for (auto [dx, dy] : {std::pair{0, 0}, std::pair{128, 128}, std::pair{255, 255}})
                 EXPECT_TRUE(Near(shot.pixel((x - 1) * 256 + dx, (y - 1) * 256 + dy), Zoom2Colour(x, y)))
                     << "zoom 2 tile " << x << "," << y << " at +" << dx << "," << dy << ": " << std::hex
                     << shot.pixel((x - 1) * 256 + dx, (y - 1) * 256 + dy);
