@@ -3,17 +3,104 @@
 #include "CFeature.h"
 #include "CMapRendererView.h"
 #include "CMapView.h"
+#include "CRLabelsLayer.h"
+#include "CRLayerContent.h"
+#include "CRLayerTiles.h"
 #include "CScene.h"
 #include "CSceneView.h"
 #include "CTileServer.h"
 
 #include <cmath>
 
+namespace
+{
+// The layer a renderer view holds as its only sub-view, of the given class.
+template <typename Layer> Layer* HeldLayer(const CMapRendererView* holder)
+{
+    if (holder == nullptr)
+        return nullptr;
+    const std::vector<CSceneView*> subviews = holder->GetSubviews();
+    return subviews.empty() ? nullptr : dynamic_cast<Layer*>(subviews.front());
+}
+
+CRLayerTiles* TilesLayerOf(const CMapRenderer* renderer)
+{
+    return HeldLayer<CRLayerTiles>(renderer->GetTilesLayer());
+}
+
+// The zoom, the map layer view's frame and the scene's area in the map
+// layer view's coordinates.
+CRTilesViewport GetViewport(const CMapRenderer* renderer)
+{
+    CRTilesViewport viewport;
+    viewport.zoom = renderer->GetMapView()->GetZoom();
+    CSceneView* mapLayer = renderer->GetMapLayerView();
+    viewport.mapLayerFrame = mapLayer->GetFrame();
+    const NRectangle bounds = renderer->GetMapView()->GetViewBounds();
+    viewport.visible = NRectangle(CSceneView::ConvertPoint(bounds.origin, nullptr, mapLayer), bounds.size);
+    return viewport;
+}
+
+// A renderer view filling the map layer view that holds the layer.
+CMapRendererView* HoldLayer(CMapRenderer* renderer, CSceneView* layer)
+{
+    auto* holder = new CMapRendererView(renderer);
+    holder->SetLayout(kCSLayoutFill);
+    holder->SetAttributes(0, kCSViewHasContent);
+    holder->AddSubview(layer);
+    return holder;
+}
+
+CMapRendererView* MakeTilesLayer(CMapRenderer* renderer)
+{
+    CRTilesHost host;
+    host.viewport = [renderer] { return GetViewport(renderer); };
+    host.maps = [renderer] { return renderer->GetMapView()->GetMaps(); };
+    host.labelsChanged = [renderer]
+    {
+        if (CRLayerContent* content = HeldLayer<CRLayerContent>(renderer->GetContentLayer()))
+            if (CRLabelsLayer* labels = content->GetLabelsLayer())
+                labels->VisibleAreaChanged();
+    };
+    auto* tiles = new CRLayerTiles(renderer->GetScene(), host);
+    CMapRendererView* holder = HoldLayer(renderer, tiles);
+    renderer->GetMapView()->AddListener(tiles);
+    tiles->MapsChanged();
+    tiles->ZoomChanged();
+    return holder;
+}
+
+CMapRendererView* MakeContentHost(CMapRenderer* renderer)
+{
+    CScene* scene = renderer->GetScene();
+    CRTileVisitor visitor = [renderer](const std::function<void(CTile*)>& function)
+    {
+        if (CRLayerTiles* tiles = TilesLayerOf(renderer))
+            tiles->ForEachVisibleTile(function);
+    };
+    std::function<int32_t()> zoom = [renderer] { return renderer->GetMapView()->GetZoom(); };
+    auto* content = new CRLayerContent(scene, [&](int32_t type)
+                                       { return CreateContentLayer(scene, type, visitor, zoom); });
+    CMapRendererView* holder = HoldLayer(renderer, content);
+    for (int32_t type = 0; type < kCRContentLayerCount; type++)
+        if (CRContentLayer* layer = content->GetLayer(type))
+        {
+            renderer->GetMapView()->AddListener(layer);
+            layer->ZoomChanged();
+        }
+    return holder;
+}
+} // namespace
+
 CMapRendererView* CreateMapLayer(CMapRenderer* renderer, int32_t kind)
 {
-    // The layers that are not built yet stand in as plain renderer views, so
-    // the stack keeps its shape; each layer's maker takes its place here.
-    (void)kind;
+    // The tiles layer and the content host sit in renderer views that fill
+    // the map layer view; the layers not built yet stand in as plain
+    // renderer views, so the stack keeps its shape.
+    if (kind == kMapLayerTiles)
+        return MakeTilesLayer(renderer);
+    if (kind == kMapLayerContent)
+        return MakeContentHost(renderer);
     return new CMapRendererView(renderer);
 }
 

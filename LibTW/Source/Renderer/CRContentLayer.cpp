@@ -1,5 +1,6 @@
 #include "CRContentLayer.h"
 
+#include "CMapView.h"
 #include "CRContentView.h"
 
 CRContentLayer::CRContentLayer(CScene* scene, int32_t type) : CSceneView(scene), mType(type)
@@ -50,10 +51,10 @@ CRContentView* CRContentLayer::GetContentView(CRContent content) const
 
 void CRContentLayer::DoMessage(NBroadcastMsg message, void*)
 {
-    if (message == kMsgMapSelection)
+    if (message == kMsgMapViewSelection)
         SelectionChanged();
-    else if (message == kMsgMapVisibleArea)
+    else if (message == kMsgMapViewVisible)
         VisibleAreaChanged();
-    else if (message == kMsgMapZoom)
+    else if (message == kMsgMapViewZoom)
         ZoomChanged();
 }

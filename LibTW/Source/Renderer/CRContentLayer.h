@@ -14,10 +14,6 @@ class CRContentView;
 // address whatever its kind.
 using CRContent = const void*;
 
-inline constexpr NBroadcastMsg kMsgMapSelection = 'Mcsl';
-inline constexpr NBroadcastMsg kMsgMapVisibleArea = 'Mcvi';
-inline constexpr NBroadcastMsg kMsgMapZoom = 'Mczo';
-
 class CRContentLayer : public CSceneView, public NListener
 {
 public:

@@ -1,5 +1,6 @@
 #include "CRLayerTiles.h"
 
+#include "CMapView.h"
 #include "CTile.h"
 #include "CTileServer.h"
 #include "CTileStack.h"
@@ -120,11 +121,11 @@ CTileRange CRLayerTiles::GetVisibleRange() const
 
 void CRLayerTiles::DoMessage(NBroadcastMsg message, void*)
 {
-    if (message == kMsgMapMapsChanged || message == kMsgMapPackModified)
+    if (message == kMsgMapViewMaps || message == kMsgMapPackModified)
         MapsChanged();
-    else if (message == 'Mcvi')
+    else if (message == kMsgMapViewVisible)
         Refresh();
-    else if (message == 'Mczo')
+    else if (message == kMsgMapViewZoom)
         ZoomChanged();
 }
 

@@ -22,8 +22,6 @@ inline constexpr int32_t kCRTilesKeepMargin = 1;
 // How long the views of a zoom that is no longer shown are kept.
 inline constexpr double kCRTilesOtherZoomDelay = 2.0;
 
-inline constexpr NBroadcastMsg kMsgMapMapsChanged = 'Mcmp';
-
 // The locations of the range in rings about its centre (high row, high
 // column, low row, low column), each once, then reversed: the outermost
 // come first and the centre tile last, so that a pool that takes the newest

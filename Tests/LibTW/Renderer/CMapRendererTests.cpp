@@ -1,6 +1,10 @@
+#include "../Tiles/TileRendererTestSupport.h"
+#include "PackRenderingEnvironment.h"
 #include "CMapRendererView.h"
+#include "CRLayerTiles.h"
 #include "CTileServer.h"
 #include "MapViewTestSupport.h"
+#include "NMainLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -141,5 +145,67 @@ TEST(CMapRenderer, RedrawsOnContentMessagesOnly)
         const int before = map.RootUpdates();
         map.view->BroadcastMessage(c.message, map.view.get());
         EXPECT_EQ(map.RootUpdates() - before, c.updates);
+    }
+}
+
+namespace
+{
+class CMapRendererPackTest : public PackRenderingEnvironment
+{
+};
+
+CRLayerTiles* TilesOf(CMapRenderer* renderer)
+{
+    const std::vector<CSceneView*> held = renderer->GetTilesLayer()->GetSubviews();
+    return held.empty() ? nullptr : dynamic_cast<CRLayerTiles*>(held.front());
+}
+} // namespace
+
+TEST_F(CMapRendererPackTest, AMapViewRequestsTheTilesOfItsVisibleRangeFromItsPacks)
+{
+    using namespace TileRendererTest;
+    // Zoom 2 (1024 px world) in a 300 px view about (0, 0): pixels 362 to
+    // 662, the tiles 1 and 2 of each axis.
+    LayerSpec layer{"base", "Raster", {}};
+    for (int32_t x = 0; x < 4; x++)
+        for (int32_t y = 0; y < 4; y++)
+            layer.tiles.push_back({CTileLocation(x, y, 2), SolidPNG(0x20A040FF)});
+    TilePack pack;
+    ASSERT_TRUE(pack.Build(folder, {layer}));
+
+    FakeScene scene;
+    {
+        CMapView view;
+        view.SetScene(&scene);
+        view.SetMaps({&pack.GetPack()});
+        view.SetViewSize(NRectangle(0, 0, 300, 300));
+        view.SetZoom(2);
+        CRLayerTiles* tiles = TilesOf(view.GetRenderer());
+        ASSERT_NE(tiles, nullptr);
+        EXPECT_EQ(tiles->GetZoom(), 2);
+        const CTileRange range = tiles->GetVisibleRange();
+        EXPECT_EQ((std::vector<int32_t>{range.minX, range.minY, range.maxX, range.maxY}),
+                  (std::vector<int32_t>{1, 1, 2, 2}));
+
+        // Every visible tile is asked for at once (a placeholder stands in)
+        // and, once rendered, shows the pack's tile; nothing else is asked.
+        CRTiledZoom* zoom = tiles->GetZoomView(2);
+        for (int32_t x = 0; x < 4; x++)
+            for (int32_t y = 0; y < 4; y++)
+                EXPECT_EQ(zoom->GetPlaceholderLayer()->HasTileView(CTileLocation(x, y, 2)),
+                          x >= 1 && x <= 2 && y >= 1 && y <= 2)
+                    << x << "," << y;
+        ASSERT_TRUE(NMainLoop::RunUntil(
+            [&]
+            {
+                TileTest::WaitForPool();
+                return zoom->GetTiledMap(&pack.GetPack()) != nullptr &&
+                       zoom->GetTiledMap(&pack.GetPack())->GetTileViewCount() == 4;
+            },
+            10.0));
+        for (CSceneView* tileset : zoom->GetTiledMap(&pack.GetPack())->GetSubviews())
+            for (CSceneView* tile : tileset->GetSubviews())
+                EXPECT_TRUE(tile->IsVisible());
+        EXPECT_EQ(tiles->GetZoomView(3)->GetTileViewCount(), 0u);
     }
 }

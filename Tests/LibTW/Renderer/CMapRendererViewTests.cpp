@@ -115,25 +115,27 @@ TEST(CMapRendererView, AddsNothingToAPlainView)
 TEST(CMapRendererView, ChildViewsAndViewImages)
 {
     ViewOnMapLayer map;
+    // The tiles layer's loading placeholders hold images of their own.
+    const int before = map.scene.imagesAlive;
     CSceneImage* first = map.scene.CreateImage(CImage(4, 3, 0, kCImageFormatRGBA32, NData()));
     CSceneView* child = map.probe->AddChildView(first, kCSCacheItem);
     EXPECT_EQ(map.probe->GetSubviews().back(), child);
     EXPECT_EQ(child->GetImage(), first);
     EXPECT_EQ(child->GetCacheMode(), kCSCacheItem);
     first->Release();
-    EXPECT_EQ(map.scene.imagesAlive, 1);
+    EXPECT_EQ(map.scene.imagesAlive, before + 1);
 
     // The holder takes over the caller's reference and lets go of the old image.
     CSceneImage* holder = nullptr;
     CSceneImage* second = map.scene.CreateImage(CImage(8, 5, 0, kCImageFormatRGBA32, NData()));
     EXPECT_EQ(SetViewImage(child, holder, second), NRectangle(0, 0, 8, 5));
     EXPECT_EQ(holder, second);
-    EXPECT_EQ(map.scene.imagesAlive, 1); // the first went with the view's reference
+    EXPECT_EQ(map.scene.imagesAlive, before + 1); // the first went with the view's reference
     CSceneImage* third = map.scene.CreateImage(CImage(2, 2, 0, kCImageFormatRGBA32, NData()));
     EXPECT_EQ(SetViewImage(child, holder, third), NRectangle(0, 0, 2, 2));
-    EXPECT_EQ(map.scene.imagesAlive, 1);
+    EXPECT_EQ(map.scene.imagesAlive, before + 1);
     EXPECT_EQ(SetViewImage(child, holder, nullptr), NRectangle());
     EXPECT_EQ(holder, nullptr);
-    EXPECT_EQ(map.scene.imagesAlive, 0);
+    EXPECT_EQ(map.scene.imagesAlive, before);
     EXPECT_FALSE(child->HasImage());
 }

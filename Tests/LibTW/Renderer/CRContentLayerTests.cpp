@@ -1,6 +1,7 @@
 #include "CRContentLayer.h"
 
 #include "../../Graphics/FakeScene.h"
+#include "CMapView.h"
 #include "CRContentView.h"
 #include "CRLabelsLayer.h"
 #include "CRLayerContent.h"
@@ -59,7 +60,7 @@ TEST(CRContentLayer, ViewsFadeInWhenAddedAndAreDeletedWhenTheirFadeOutEnds)
     EXPECT_EQ(view->GetOpacity(), 1.0f);
 
     // Zoom and change messages update; unrelated ones do nothing.
-    layer->DoMessage(kMsgMapZoom, nullptr);
+    layer->DoMessage(kMsgMapViewZoom, nullptr);
     view->DoMessage('mamo', nullptr);
     view->DoMessage('xxxx', nullptr);
     EXPECT_EQ(view->updates, 3);

@@ -2,6 +2,7 @@
 
 #include "../../Graphics/FakeScene.h"
 #include "CMapPack.h"
+#include "CMapView.h"
 #include "CRLayerTiles.h"
 #include "CTile.h"
 #include "CTileLabel.h"
@@ -110,14 +111,14 @@ TEST_F(CRLabelsLayerTest, AZoomPlacesAtOnceAndPansPlaceOnce1_5SecondsAfterTheLas
 {
     CTile* tile = AddTile(0, {MakeLabel(NRectangle(10, 10, 20, 10), 1.0f)});
     (void)tile;
-    layer->DoMessage(kMsgMapZoom, nullptr);
+    layer->DoMessage(kMsgMapViewZoom, nullptr);
     EXPECT_EQ(visits, 1);
     EXPECT_EQ(layer->GetZoomView(3)->GetOpacity(), 1.0f);
     EXPECT_FALSE(FakeScene::LayerOf(layer->GetZoomView(3))->IsAnimating());
 
     for (int pan = 0; pan < 10; pan++)
     {
-        layer->DoMessage(kMsgMapVisibleArea, nullptr);
+        layer->DoMessage(kMsgMapViewVisible, nullptr);
         NMainLoop::RunFor(0.1);
     }
     EXPECT_EQ(visits, 1);

@@ -1,0 +1,135 @@
+// A map view over a raster map pack built by MakeMapPack, shown through the
+// Qt scene in a real window under an X server and grabbed from the screen at
+// two zoom levels. Runs only when started by the Xvfb test.
+#include "../../LibTW/Tiles/TileRendererTestSupport.h"
+#include "../../LibTW/Renderer/PackRenderingEnvironment.h"
+#include "CMapView.h"
+#include "CSceneQt.h"
+#include "NMainLoop.h"
+#include "QtTestApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QGraphicsView>
+#include <QScreen>
+#include <QTest>
+
+#include <cstdlib>
+#include <functional>
+
+namespace
+{
+// Zoom 1: four tiles of their own colours; zoom 2: sixteen tiles whose red
+// grows with the column and green with the row.
+uint32_t Zoom1Colour(int32_t x, int32_t y)
+{
+    const uint32_t colours[2][2] = {{0xD04040FF, 0x4040D0FF}, {0x40C040FF, 0xD0C040FF}};
+    return colours[x][y];
+}
+uint32_t Zoom2Colour(int32_t x, int32_t y)
+{
+    return (uint32_t(40 + 60 * x) << 24) | (uint32_t(40 + 60 * y) << 16) | 0xA0FF;
+}
+
+bool Near(QRgb pixel, uint32_t rgba)
+{
+    return std::abs(qRed(pixel) - int(rgba >> 24)) <= 8 &&
+           std::abs(qGreen(pixel) - int((rgba >> 16) & 0xFF)) <= 8 &&
+           std::abs(qBlue(pixel) - int((rgba >> 8) & 0xFF)) <= 8;
+}
+
+class MapScreenshot : public PackRenderingEnvironment
+{
+protected:
+    // Serves the render pool's hand-overs, the layers' timers and Qt's
+    // painting until the window's pixels at the corners and at the middle
+    // of each shown tile have its tile's colour (at most 10 s): the tiles
+    // fade and grow in.
+    static void Settle(QGraphicsView& window, const std::function<uint32_t(int32_t, int32_t)>& colour)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000)
+        {
+            TileTest::WaitForPool();
+            NMainLoop::RunFor(0.02);
+            QTest::qWait(20);
+            QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+            bool done = true;
+            for (int32_t x = 0; x < 2; x++)
+                for (int32_t y = 0; y < 2; y++)
+                    for (int32_t d : {0, 128, 255})
+                        done = done && Near(shot.pixel(x * 256 + d, y * 256 + d), colour(x, y));
+            if (done)
+                return;
+        }
+    }
+
+    static QImage Grab(QGraphicsView& window, const char* name)
+    {
+        QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+        if (const char* folder = getenv("TW_SCREENSHOT_DIR"))
+            shot.save(QString::fromUtf8(folder) + "/" + name);
+        return shot;
+    }
+};
+} // namespace
+
+TEST_F(MapScreenshot, APackAtTwoZoomsInARealWindow)
+{
+    if (getenv("TW_XVFB") == nullptr)
+        GTEST_SKIP() << "run by the Xvfb test only";
+    GetTestApplication();
+
+    using namespace TileRendererTest;
+    LayerSpec layer{"base", "Raster", {}};
+    for (int32_t x = 0; x < 2; x++)
+        for (int32_t y = 0; y < 2; y++)
+            layer.tiles.push_back({CTileLocation(x, y, 1), SolidPNG(Zoom1Colour(x, y))});
+    for (int32_t x = 0; x < 4; x++)
+        for (int32_t y = 0; y < 4; y++)
+            layer.tiles.push_back({CTileLocation(x, y, 2), SolidPNG(Zoom2Colour(x, y))});
+    TilePack pack;
+    ASSERT_TRUE(pack.Build(folder, {layer}));
+
+    CSceneQt scene;
+    scene.SetBackgroundColor(NColor(1, 1, 1, 1));
+    CMapView map;
+    map.SetScene(&scene);
+    map.SetMaps({&pack.GetPack()});
+    map.SetViewSize(NRectangle(0, 0, 512, 512));
+    map.SetZoom(1);
+
+    QGraphicsView window(&scene);
+    window.setFrameShape(QFrame::NoFrame);
+    window.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    window.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    window.setFixedSize(512, 512);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // Zoom 1: the 512 px world fills the window, one tile per quadrant.
+    Settle(window, Zoom1Colour);
+    QImage shot = Grab(window, "MapScreenshot-zoom1.png");
+    ASSERT_EQ(shot.size(), QSize(512, 512));
+    for (int32_t x = 0; x < 2; x++)
+        for (int32_t y = 0; y < 2; y++)
+            for (auto [dx, dy] : {std::pair{0, 0}, std::pair{128, 128}, std::pair{255, 255}})
+                EXPECT_TRUE(Near(shot.pixel(x * 256 + dx, y * 256 + dy), Zoom1Colour(x, y)))
+                    << "zoom 1 tile " << x << "," << y << " at +" << dx << "," << dy << ": " << std::hex
+                    << shot.pixel(x * 256 + dx, y * 256 + dy);
+
+    // Zoom 2 about (0, 0): the four middle tiles of the 1024 px world.
+    map.SetZoom(2);
+    Settle(window, [](int32_t x, int32_t y) { return Zoom2Colour(x + 1, y + 1); });
+    shot = Grab(window, "MapScreenshot-zoom2.png");
+    for (int32_t x = 1; x < 3; x++)
+        for (int32_t y = 1; y < 3; y++)
+            for (auto [dx, dy] : {std::pair{0, 0}, std::pair{128, 128}, std::pair{255, 255}})
+                EXPECT_TRUE(Near(shot.pixel((x - 1) * 256 + dx, (y - 1) * 256 + dy), Zoom2Colour(x, y)))
+                    << "zoom 2 tile " << x << "," << y << " at +" << dx << "," << dy << ": " << std::hex
+                    << shot.pixel((x - 1) * 256 + dx, (y - 1) * 256 + dy);
+    map.SetScene(nullptr);
+}
