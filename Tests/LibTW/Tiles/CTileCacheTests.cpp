@@ -2,6 +2,7 @@
 #include "CTileCacheDisk.h"
 #include "CTileCacheMemory.h"
 #include "LogCapture.h"
+#include "NMainLoop.h"
 #include "SQLiteToolSupport.h"
 #include "TileTestSupport.h"
 
@@ -296,6 +297,13 @@ TEST_F(CTileCacheDiskTest, TrimKeepsTheFileUnderItsLimit)
 {
     CTileCacheDisk disk;
     ASSERT_EQ(disk.Open(NFile(Path().c_str()), false), kNoErr);
+    // The trim timer's first run comes at once (the next after 300 s): it is
+    // let through and finished before the rows are laid, so no trim in the
+    // background races the ones under test (the sqlite3 tool's runs pump the
+    // main loop, where the timer fires).
+    // (A trim that ends before it is seen ends the first wait by its time-out.)
+    NMainLoop::RunUntil([&] { return disk.GetPendingTasks() > 0; }, 2.0);
+    ASSERT_TRUE(NMainLoop::RunUntil([&] { return disk.GetPendingTasks() == 0; }, 30.0));
     // 150 rows: 149 of 1 byte and one that makes the sum 104,857,599.
     const auto fill = [this](int64_t last)
     {
