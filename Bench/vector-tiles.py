@@ -1,12 +1,15 @@
 #!/usr/bin/python3
-"""Vector tiles per second on one core beside Mapnik, in one run.
+"""Vector tiles per second per core beside Mapnik, in one run.
 
 Renders the tiles of the synthetic city that BM_VectorTile (LibTWBench) draws,
 at zooms 10, 13 and 16, with Mapnik (Debian python3-mapnik) from the same
 GeoJSON files (roads, land use, places) to 256-pixel images with a comparable
 style: water background, land-use fills, roads with casings by class, road
 names along the lines and place names. Rounds alternate Tarnwick and Mapnik;
-prints the medians and the ratios (Tarnwick / Mapnik).
+prints the medians of Tarnwick's tiles per second per core on 1 and 4 worker
+threads, its time per tile split into query, decode and project, draw, labels
+and the rest (BM_VectorTilePhases, one worker), Mapnik's tiles per second on
+one core, and the ratios (Tarnwick per core / Mapnik).
 
   Bench/vector-tiles.py --bench build/release/LibTWBench [--runs N]
 
@@ -104,10 +107,20 @@ def mapnik_rate(m, tiles, seconds=1.0):
             return count / elapsed
 
 
+PHASES = ("query", "decode", "draw", "labels", "other")
+
+
 def tarnwick_rate(bench, zoom):
-    out = subprocess.run([bench, "--benchmark_filter=BM_VectorTile/%d/" % zoom, "--benchmark_min_time=1",
-                          "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
-    return json.loads(out)["benchmarks"][0]["tiles/s"]
+    """Tiles/s per core on 1 and 4 workers, and the phase split in ms per tile on one."""
+    out = subprocess.run([bench, "--benchmark_filter=^BM_VectorTile(Phases)?/zoom:%d/" % zoom,
+                          "--benchmark_min_time=0.5", "--benchmark_format=json"],
+                         check=True, capture_output=True, text=True).stdout
+    rows = {r["name"]: r for r in json.loads(out)["benchmarks"]}
+    def row(name, threads):
+        return rows["%s/zoom:%d/threads:%d/manual_time" % (name, zoom, threads)]
+    phases = row("BM_VectorTilePhases", 1)
+    return (row("BM_VectorTile", 1)["tiles/s/core"], row("BM_VectorTile", 4)["tiles/s/core"],
+            tuple(phases[p + "_ms"] for p in PHASES))
 
 
 def main():
@@ -136,11 +149,17 @@ def main():
             else:
                 theirs.append(mapnik_rate(m, tiles))
                 ours.append(tarnwick_rate(args.bench, zoom))
-        results[zoom] = (statistics.median(ours), statistics.median(theirs))
-    print("zoom  tiles  Tarnwick tiles/s  Mapnik tiles/s  ratio")
+        results[zoom] = (statistics.median(o[0] for o in ours), statistics.median(o[1] for o in ours),
+                         tuple(statistics.median(o[2][i] for o in ours) for i in range(len(PHASES))),
+                         statistics.median(theirs))
+    print("Tarnwick: tiles/s per core on 1 and 4 worker threads; ms per tile on one worker by phase.")
+    print("Mapnik: tiles/s on one core. Ratios: Tarnwick per core (1 / 4 threads) / Mapnik.")
+    print("zoom tiles   tw/s 1T   tw/s 4T  query decode   draw labels  other  mapnik/s  ratio 1T  ratio 4T")
     for zoom in ZOOMS:
-        ours, theirs = results[zoom]
-        print("%4d  %5d  %16.1f  %14.1f  %5.2f" % (zoom, len(city_tiles(zoom)), ours, theirs, ours / theirs))
+        one, four, split, theirs = results[zoom]
+        print("%4d %5d %9.1f %9.1f " % (zoom, len(city_tiles(zoom)), one, four)
+              + " ".join("%6.2f" % v for v in split)
+              + " %9.1f %9.2f %9.2f" % (theirs, one / theirs, four / theirs))
     return 0
 
 

@@ -4,6 +4,7 @@
 #include "CVectorTileLabel.h"
 #include "Geodesy.h"
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
@@ -236,8 +237,44 @@ void CVectorTileRenderer::ChooseLabelPoints(const std::vector<NPoint>& points, c
         std::swap(first, second);
 }
 
+namespace
+{
+int64_t PhaseNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+CVectorTileRenderer::PhaseMark CVectorTileRenderer::MarkPhase() const
+{
+    if (mTimes == nullptr)
+        return {};
+    return {PhaseNow(), mTimes->decode, mTimes->labels};
+}
+
+void CVectorTileRenderer::EndPhase(int64_t VectorPhaseTimes::*slot, const PhaseMark& mark)
+{
+    if (mTimes != nullptr)
+        mTimes->*slot +=
+            PhaseNow() - mark.clock - (mTimes->decode - mark.decode) - (mTimes->labels - mark.labels);
+}
+
+const ProjectedFeatureRecord* CVectorTileRenderer::AcquireFeature(CMapLayer* layer, int64_t id,
+                                                                  const NData* geometry)
+{
+    if (mTimes == nullptr)
+        return layer->AcquireProjectedFeature(id, mProjection, geometry);
+    const int64_t start = PhaseNow();
+    const ProjectedFeatureRecord* record = layer->AcquireProjectedFeature(id, mProjection, geometry);
+    mTimes->decode += PhaseNow() - start;
+    return record;
+}
+
 void CVectorTileRenderer::Query()
 {
+    const PhaseMark mark = MarkPhase();
     if (mRegion != nullptr)
         mLayers = mMapServer->FindRegionLayers(mRegion, mQueryArea, IsLayerDrawn, &mZoom);
     for (CMapLayer* layer : mLayers)
@@ -282,6 +319,7 @@ void CVectorTileRenderer::Query()
     SortByDrawRank(kLayerKindTransport, mTransport);
     SortByDrawRank(kLayerKindPlaces, mPlaces);
     ThinPlaces(mPlaces);
+    EndPhase(&VectorPhaseTimes::query, mark);
 }
 
 void CVectorTileRenderer::Clear()
@@ -300,10 +338,12 @@ void CVectorTileRenderer::DrawBackground()
 {
     if (!mBackground)
         return;
+    const PhaseMark mark = MarkPhase();
     ApplyStyle(mStyleSheet.GetKindStyle(kLayerKindWater));
     mCanvas->SetAntiAlias(false);
     mCanvas->FillRect(mPixelRect);
     mCanvas->SetAntiAlias(true);
+    EndPhase(&VectorPhaseTimes::draw, mark);
 }
 
 void CVectorTileRenderer::ApplyStyle(const VectorStyle& style)
@@ -325,7 +365,7 @@ void CVectorTileRenderer::Note(int32_t pass, int32_t featureClass, int64_t id, i
 
 int32_t CVectorTileRenderer::DrawFeature(CMapLayer* layer, int64_t id, int32_t mode, const NData* geometry)
 {
-    const ProjectedFeatureRecord* record = layer->AcquireProjectedFeature(id, mProjection, geometry);
+    const ProjectedFeatureRecord* record = AcquireFeature(layer, id, geometry);
     if (record == nullptr)
         return kVectorDrawnNothing;
     const std::vector<NPoint>& points = record->points;
@@ -497,6 +537,7 @@ void CVectorTileRenderer::DrawTransport()
 
 void CVectorTileRenderer::DrawRoadLabels(const std::vector<const TransportResult*>& roads)
 {
+    const PhaseMark mark = MarkPhase();
     std::set<NString> used;
     int32_t previous = kNoClass;
     const VectorStyle* style = nullptr;
@@ -523,8 +564,7 @@ void CVectorTileRenderer::DrawRoadLabels(const std::vector<const TransportResult
             continue;
         // A road without usable geometry is skipped; its text stays free
         // for the roads after it.
-        const ProjectedFeatureRecord* record =
-            road->layer->AcquireProjectedFeature(road->id, mProjection, &road->geometry);
+        const ProjectedFeatureRecord* record = AcquireFeature(road->layer, road->id, &road->geometry);
         if (record == nullptr || record->points.size() < 2)
         {
             road->layer->ReleaseFeature(record);
@@ -570,6 +610,7 @@ void CVectorTileRenderer::DrawRoadLabels(const std::vector<const TransportResult
         used.insert(text);
         Note(kVectorPassRoadLabel, road->classIndex, road->id, kVectorDrawnPath);
     }
+    EndPhase(&VectorPhaseTimes::labels, mark);
 }
 
 void CVectorTileRenderer::DrawBorders()
@@ -620,6 +661,7 @@ void CVectorTileRenderer::DrawBorders()
 
 void CVectorTileRenderer::DrawPlaceLabels()
 {
+    const PhaseMark mark = MarkPhase();
     const VectorStyle& style = mStyleSheet.GetKindStyle(kLayerKindPlaces);
     for (const PlaceResult& place : mPlaces)
     {
@@ -634,6 +676,7 @@ void CVectorTileRenderer::DrawPlaceLabels()
         label->Render();
         Note(kVectorPassPlaceLabel, c, 0, kVectorDrawnPath);
     }
+    EndPhase(&VectorPhaseTimes::labels, mark);
 }
 
 CVectorTileLabel* CVectorTileRenderer::AddLabel(int32_t size, float priority, const VectorStyle& style)
@@ -649,6 +692,7 @@ CVectorTileLabel* CVectorTileRenderer::AddLabel(int32_t size, float priority, co
 
 void CVectorTileRenderer::DrawContent()
 {
+    const PhaseMark mark = MarkPhase();
     DrawAreas(kVectorPassLandmass, mLandmass, &CVectorTileStyleSheet::GetLandmassStyle);
     DrawAreas(kVectorPassShoreline, mShoreline, &CVectorTileStyleSheet::GetShorelineStyle);
     DrawLand();
@@ -656,4 +700,5 @@ void CVectorTileRenderer::DrawContent()
     DrawTransport();
     DrawBorders();
     DrawPlaceLabels();
+    EndPhase(&VectorPhaseTimes::draw, mark);
 }

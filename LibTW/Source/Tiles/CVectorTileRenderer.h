@@ -48,6 +48,17 @@ struct VectorDrawStep
     int32_t drawn = kVectorDrawnPath;
 };
 
+// Wall time spent in each phase of drawing, in nanoseconds, added up over
+// the tiles drawn while set (benchmarks). Decoding and projecting is the time
+// in the feature cache; drawing and labels exclude it.
+struct VectorPhaseTimes
+{
+    int64_t query = 0;
+    int64_t decode = 0;
+    int64_t draw = 0;
+    int64_t labels = 0;
+};
+
 class CVectorTileRenderer : public CTileRenderer
 {
 public:
@@ -79,6 +90,8 @@ public:
 
     // Records every drawing step into the list while set (null stops).
     void SetTrace(std::vector<VectorDrawStep>* trace) { mTrace = trace; }
+    // Adds the time of each phase into the times while set (null stops).
+    void SetPhaseTimes(VectorPhaseTimes* times) { mTimes = times; }
 
 protected:
     void Query() override;
@@ -88,6 +101,18 @@ protected:
 
 private:
     void ApplyStyle(const VectorStyle& style);
+    // The clock and the decode and label times when a phase starts, while
+    // phase times are kept.
+    struct PhaseMark
+    {
+        int64_t clock = 0;
+        int64_t decode = 0;
+        int64_t labels = 0;
+    };
+    PhaseMark MarkPhase() const;
+    // Adds the time since the mark, less the decoding and labels within it.
+    void EndPhase(int64_t VectorPhaseTimes::*slot, const PhaseMark& mark);
+    const ProjectedFeatureRecord* AcquireFeature(CMapLayer* layer, int64_t id, const NData* geometry);
     int32_t DrawFeature(CMapLayer* layer, int64_t id, int32_t mode, const NData* geometry);
     void Note(int32_t pass, int32_t featureClass, int64_t id, int32_t drawn);
     void DrawAreas(int32_t pass, const std::vector<LandmassResult>& results,
@@ -112,4 +137,5 @@ private:
     std::vector<PlaceResult> mPlaces;
     std::vector<NPoint> mThinned;
     std::vector<VectorDrawStep>* mTrace = nullptr;
+    VectorPhaseTimes* mTimes = nullptr;
 };
