@@ -53,10 +53,19 @@ const std::string& GetMapsFolder()
             {
                 std::string layers;
                 for (int l = 0; l < 3; l++)
-                    layers += "<dict>" + Key("TWLayerIdentifier", id + ".layer" + std::to_string(r * 3 + l)) +
-                              Key("TWLayerCategory", "Transport") + Key("TWLayerFolder", "Layers") +
-                              Key("TWLayerFile", "L" + std::to_string(l)) +
-                              Key("TWLayerBounds", "{{51.6, -0.2, 0}, {51.4, 0.0, 0}}") + "</dict>";
+                {
+                    // Appended piece by piece: g++ 12 sees a false overlap in
+                    // one long chain of temporaries.
+                    layers += "<dict>";
+                    layers += Key("TWLayerIdentifier", id + ".layer" + std::to_string(r * 3 + l));
+                    layers += Key("TWLayerCategory", "Transport");
+                    layers += Key("TWLayerFolder", "Layers");
+                    std::string file = "L";
+                    file += std::to_string(l);
+                    layers += Key("TWLayerFile", file);
+                    layers += Key("TWLayerBounds", "{{51.6, -0.2, 0}, {51.4, 0.0, 0}}");
+                    layers += "</dict>";
+                }
                 const std::string region = id + ".r" + std::to_string(r);
                 Write(pack + "/Contents/Resources/" + region + ".twregion/Contents/Info.plist",
                       Plist(Key("TWRegionIdentifier", region) +
