@@ -3,8 +3,13 @@
 // two zoom levels. Runs only when started by the Xvfb test.
 #include "../../LibTW/Tiles/TileRendererTestSupport.h"
 #include "../../LibTW/Renderer/PackRenderingEnvironment.h"
+#include "CMapPack.h"
 #include "CMapView.h"
+#include "CProjection.h"
 #include "CSceneQt.h"
+#include "CTile.h"
+#include "CVectorTileStyleSheet.h"
+#include "MapPackSupport.h"
 #include "NMainLoop.h"
 #include "QtTestApplication.h"
 
@@ -15,6 +20,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -63,6 +70,26 @@ protected:
                         done = done && Near(shot.pixel(x * 256 + d, y * 256 + d), colour(x, y));
             if (done)
                 return;
+        }
+    }
+
+    // Serves the pipeline as Settle does until the probes hold and two grabs
+    // 100 ms apart are the same (at most 15 s): the tiles are drawn and
+    // their fades are over.
+    static void SettleUntilStill(QGraphicsView& window, const std::function<bool(const QImage&)>& complete)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QImage previous;
+        while (clock.elapsed() < 15000)
+        {
+            TileTest::WaitForPool();
+            NMainLoop::RunFor(0.05);
+            QTest::qWait(50);
+            QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+            if (shot == previous && complete(shot))
+                return;
+            previous = shot;
         }
     }
 
@@ -131,5 +158,103 @@ TEST_F(MapScreenshot, APackAtTwoZoomsInARealWindow)
                 EXPECT_TRUE(Near(shot.pixel((x - 1) * 256 + dx, (y - 1) * 256 + dy), Zoom2Colour(x, y)))
                     << "zoom 2 tile " << x << "," << y << " at +" << dx << "," << dy << ": " << std::hex
                     << shot.pixel((x - 1) * 256 + dx, (y - 1) * 256 + dy);
+    map.SetScene(nullptr);
+}
+
+namespace
+{
+uint32_t ToRGBA(const NColor& c)
+{
+    auto byte = [](float v) { return uint32_t(std::lround(v * 255.0f)); };
+    return (byte(c.GetRed()) << 24) | (byte(c.GetGreen()) << 16) | (byte(c.GetBlue()) << 8) | 0xFF;
+}
+
+// The window pixel of a coordinate, the view's centre at the window's middle.
+QPoint WindowPixel(const CCoordinate& centre, int32_t zoom, double latitude, double longitude, int32_t size)
+{
+    const float world = 256.0f * std::ldexp(1.0f, zoom);
+    const CProjection projection(kProjectionMercator, NSize(world, world));
+    const NPoint middle = projection.Project(centre);
+    const NPoint p = projection.Project(CCoordinate(latitude, longitude, 0.0));
+    return QPoint(int(std::floor(p.x - middle.x)) + size / 2, int(std::floor(p.y - middle.y)) + size / 2);
+}
+
+// Whether a pixel within two of a point has the colour.
+bool NearAround(const QImage& shot, QPoint at, uint32_t rgba)
+{
+    for (int dx = -2; dx <= 2; dx++)
+        for (int dy = -2; dy <= 2; dy++)
+            if (shot.rect().contains(at + QPoint(dx, dy)) && Near(shot.pixel(at + QPoint(dx, dy)), rgba))
+                return true;
+    return false;
+}
+} // namespace
+
+TEST_F(MapScreenshot, TheVectorFixturePackAtTwoZoomsInARealWindow)
+{
+    if (getenv("TW_XVFB") == nullptr)
+        GTEST_SKIP() << "run by the Xvfb test only";
+    GetTestApplication();
+
+    ASSERT_TRUE(MapPackFixture::Get().IsBuilt());
+    CMapPack pack;
+    ASSERT_EQ(pack.Read(NFile(MapPackFixture::Get().PackPath().c_str())), kNoErr);
+
+    // A lake of the water layer to the north and Horseferry Road (a
+    // motorway) to the south; the view's centre lies between them.
+    const double lakeLatitude = 51.5004, lakeLongitude = -0.1260;
+    const double roadLatitude = 51.4923, roadLongitude = -0.1291;
+    const CCoordinate centre((lakeLatitude + roadLatitude) / 2, (lakeLongitude + roadLongitude) / 2, 0.0);
+    const CVectorTileStyleSheet styles;
+    const uint32_t water = ToRGBA(styles.GetColour(kVectorColourWater));
+    const uint32_t motorway = ToRGBA(styles.GetTransportStyle(0).GetFillColour());
+    const int32_t size = 768;
+
+    CSceneQt scene;
+    scene.SetBackgroundColor(NColor(1, 1, 1, 1));
+    CMapView map;
+    map.SetScene(&scene);
+    map.SetMaps({&pack});
+    map.SetViewSize(NRectangle(0, 0, float(size), float(size)));
+    map.SetZoom(15);
+    map.SetCentre(centre);
+
+    QGraphicsView window(&scene);
+    window.setFrameShape(QFrame::NoFrame);
+    window.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    window.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    window.setFixedSize(size, size);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    for (int32_t zoom : {15, 16})
+    {
+        map.SetZoom(zoom);
+        map.SetCentre(centre);
+        ASSERT_EQ(map.GetZoom(), zoom);
+        const QPoint lake = WindowPixel(centre, zoom, lakeLatitude, lakeLongitude, size);
+        const QPoint road = WindowPixel(centre, zoom, roadLatitude, roadLongitude, size);
+        ASSERT_TRUE(QRect(0, 0, size, size).contains(lake) && QRect(0, 0, size, size).contains(road));
+        SettleUntilStill(window, [&](const QImage& shot)
+                         { return NearAround(shot, lake, water) && NearAround(shot, road, motorway); });
+        const std::string name = "MapScreenshot-vector-zoom" + std::to_string(zoom) + ".png";
+        QImage shot = Grab(window, name.c_str());
+        ASSERT_EQ(shot.size(), QSize(size, size));
+        EXPECT_TRUE(NearAround(shot, lake, water))
+            << "zoom " << zoom << " lake: " << std::hex << shot.pixel(lake);
+        EXPECT_TRUE(NearAround(shot, road, motorway))
+            << "zoom " << zoom << " road: " << std::hex << shot.pixel(road);
+        // At the probes the tiles are drawn, not the loading placeholder's
+        // grey. Away from the features the window still shows the
+        // placeholder's grid: the region's raster layer has no tile at
+        // these zooms, and the placeholder is not replaced.
+        const CImage& loading = CTile::GetLoadingImage();
+        ASSERT_GE(loading.GetWidth(), 256);
+        ASSERT_GE(loading.GetHeight(), 256);
+        for (const QPoint& at : {lake, road})
+            EXPECT_FALSE(Near(shot.pixel(at), TileRendererTest::PixelAt(loading, at.x() % 256, at.y() % 256)))
+                << "zoom " << zoom;
+    }
     map.SetScene(nullptr);
 }
