@@ -825,19 +825,17 @@ void CMapLayer_2_0::RunSearch(const NString& sql, const NString& words, const Ma
 void CMapLayer_2_0::SearchPlaces(const NString& query, const MapCancelTest& cancel,
                                  const MapResultCallback<AddressResult>& callback)
 {
-    EnsureOpen();
-    CPostalAddress address;
-    NString words;
-    if (!BuildSearchText(query, address, words))
-        return;
-    std::vector<AddressResult> results;
-    RunSearch(NextSQL(kPlaceSearch, BuildTextClause(true)), words, cancel,
-              [&](const NDBResult& row) { ReadPlaceRow(row, address, results); });
-    Deliver(results, callback);
+    SearchText(query, true, cancel, callback);
 }
 
 void CMapLayer_2_0::SearchAddresses(const NString& query, const MapCancelTest& cancel,
                                     const MapResultCallback<AddressResult>& callback)
+{
+    SearchText(query, false, cancel, callback);
+}
+
+void CMapLayer_2_0::SearchText(const NString& query, bool places, const MapCancelTest& cancel,
+                               const MapResultCallback<AddressResult>& callback)
 {
     EnsureOpen();
     CPostalAddress address;
@@ -845,8 +843,14 @@ void CMapLayer_2_0::SearchAddresses(const NString& query, const MapCancelTest& c
     if (!BuildSearchText(query, address, words))
         return;
     std::vector<AddressResult> results;
-    RunSearch(NextSQL(kAddressSearch, BuildTextClause(false)), words, cancel,
-              [&](const NDBResult& row) { ReadAddressRow(row, address, results); });
+    RunSearch(NextSQL(places ? kPlaceSearch : kAddressSearch, BuildTextClause(places)), words, cancel,
+              [&](const NDBResult& row)
+              {
+                  if (places)
+                      ReadPlaceRow(row, address, results);
+                  else
+                      ReadAddressRow(row, address, results);
+              });
     Deliver(results, callback);
 }
 

@@ -186,6 +186,10 @@ private:
                         std::vector<AddressResult>& results);
     void RunSearch(const NString& sql, const NString& words, const MapCancelTest& cancel,
                    const std::function<void(const NDBResult&)>& row);
+    // Places (the place rows) or addresses (the address rows) matching the
+    // typed text, delivered in one call.
+    void SearchText(const NString& query, bool places, const MapCancelTest& cancel,
+                    const MapResultCallback<AddressResult>& callback);
 
     NDBHandlePool mPool;
     CGeometryEncoder mCodec;

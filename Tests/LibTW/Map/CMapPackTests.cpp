@@ -35,7 +35,7 @@ TEST(CMapPack, ReadStatuses)
     {
         const char* name;
         std::string keys;
-        std::vector<RegionSpec> regions;
+        std::vector<RegionFields> regions;
         NStatus status;
     };
     const std::vector<Case> cases = {

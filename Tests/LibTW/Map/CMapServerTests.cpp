@@ -36,7 +36,7 @@ public:
 
     // A pack bundle at a path below the root.
     std::string Pack(const std::string& folder, const std::string& name, const std::string& keys,
-                     const std::vector<RegionSpec>& regions = {}) const
+                     const std::vector<RegionFields>& regions = {}) const
     {
         const std::string relative = folder.substr(mRoot.Path().size() + 1) + "/" + name + ".twmap";
         return WritePack(mRoot, relative, keys, regions);
@@ -203,15 +203,15 @@ TEST(CMapServer, LoadsAndAnnouncesPacks)
 TEST(CMapServer, ResolvesRegions)
 {
     MapWorld world;
-    RegionSpec old = Region("old");
+    RegionFields old = Region("old");
     old.replacedBy = {"absent", "new"};
-    RegionSpec keep = Region("keep");
+    RegionFields keep = Region("keep");
     keep.replacedBy = {"absent"};
-    RegionSpec replacing = Region("e");
+    RegionFields replacing = Region("e");
     replacing.replaces = {"f", "absent"};
-    RegionSpec chain = Region("g");
+    RegionFields chain = Region("g");
     chain.replaces = {"h"};
-    RegionSpec h = Region("h");
+    RegionFields h = Region("h");
     h.replaces = {"keep"};
     world.Pack(world.Documents(), "P1", PackKeys("map.road.p1"),
                {Region("shared"), old, Region("f"), keep, chain});
@@ -234,7 +234,7 @@ TEST(CMapServer, FindsLayersOfDrawablePacks)
     MapWorld world;
     const std::string inside = "{{51.6, -0.2, 0}, {51.5, -0.1, 0}}";
     const std::string east = "{{51.6, 1.0, 0}, {51.5, 1.1, 0}}";
-    RegionSpec water = Region("x2", east);
+    RegionFields water = Region("x2", east);
     water.layerCategory = "Water";
     world.Pack(world.Documents(), "X", PackKeys("map.road.x"), {Region("x1", inside), water});
     world.Pack(world.Documents(), "Y", PackKeys("map.road.y"), {Region("y1", inside)});

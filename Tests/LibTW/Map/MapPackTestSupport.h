@@ -52,7 +52,7 @@ inline std::string PackKeys(const std::string& identifier, const std::string& fo
            Key("TWMapInfoURL", "https://example.invalid/" + identifier);
 }
 
-struct RegionSpec
+struct RegionFields
 {
     std::string identifier;
     std::string bounds = "{{51.6, -0.2, 0}, {51.4, 0.0, 0}}";
@@ -61,32 +61,33 @@ struct RegionSpec
     std::string layerCategory = "Transport";
 };
 
-inline RegionSpec Region(const std::string& identifier,
-                         const std::string& bounds = "{{51.6, -0.2, 0}, {51.4, 0.0, 0}}")
+inline RegionFields Region(const std::string& identifier,
+                           const std::string& bounds = "{{51.6, -0.2, 0}, {51.4, 0.0, 0}}")
 {
-    RegionSpec spec;
-    spec.identifier = identifier;
-    spec.bounds = bounds;
-    return spec;
+    RegionFields made;
+    made.identifier = identifier;
+    made.bounds = bounds;
+    return made;
 }
 
 // A region description with one layer covering the bounds.
-inline std::string RegionKeys(const RegionSpec& spec)
+inline std::string RegionKeys(const RegionFields& region)
 {
-    return Key("TWRegionIdentifier", spec.identifier) + StringArray("TWRegionReplaces", spec.replaces) +
-           StringArray("TWRegionReplacedBy", spec.replacedBy) +
+    return Key("TWRegionIdentifier", region.identifier) + StringArray("TWRegionReplaces", region.replaces) +
+           StringArray("TWRegionReplacedBy", region.replacedBy) +
            "<key>TWRegionLayers</key><array><dict><key>TWLayerFiles</key><array><dict>\n" +
-           Key("TWLayerIdentifier", spec.identifier + ".layer") + Key("TWLayerCategory", spec.layerCategory) +
-           Key("TWLayerFolder", "Layers") + Key("TWLayerFile", "Missing") +
-           Key("TWLayerBounds", spec.bounds) + "</dict></array></dict></array>\n";
+           Key("TWLayerIdentifier", region.identifier + ".layer") +
+           Key("TWLayerCategory", region.layerCategory) + Key("TWLayerFolder", "Layers") +
+           Key("TWLayerFile", "Missing") + Key("TWLayerBounds", region.bounds) +
+           "</dict></array></dict></array>\n";
 }
 
-// Writes "<path>/Contents/Info.plist" and one region bundle per spec.
+// Writes "<path>/Contents/Info.plist" and one region bundle per region given.
 inline std::string WritePack(const TempFolder& folder, const std::string& path, const std::string& packKeys,
-                             const std::vector<RegionSpec>& regions = {})
+                             const std::vector<RegionFields>& regions = {})
 {
     folder.Write(path + "/Contents/Info.plist", Plist(packKeys));
-    for (const RegionSpec& region : regions)
+    for (const RegionFields& region : regions)
         folder.Write(path + "/Contents/Resources/" + region.identifier + ".twregion/Contents/Info.plist",
                      Plist(RegionKeys(region)));
     return folder / path;

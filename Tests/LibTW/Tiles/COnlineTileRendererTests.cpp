@@ -110,7 +110,7 @@ protected:
         for (const char* category :
              {"OpenStreetMap", "BingAerial", "CloudMade", "OpenCycleMap", "OpenPisteMap"})
         {
-            MapPackTest::RegionSpec region = MapPackTest::Region(std::string("region.") + category, world);
+            MapPackTest::RegionFields region = MapPackTest::Region(std::string("region.") + category, world);
             region.layerCategory = category;
             const std::string path =
                 MapPackTest::WritePack(mFolder, std::string(category) + ".twmap",
