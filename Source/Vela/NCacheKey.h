@@ -2,6 +2,8 @@
 // a word that carries nothing.
 #pragma once
 
+#include <cstring>
+
 #include "NData.h"
 #include "NHashable.h"
 
@@ -42,8 +44,12 @@ public:
     // Word by word as signed values; the first difference decides.
     NComparison Compare(const NCacheKey& other) const;
 
-    bool operator==(const NCacheKey& other) const { return Compare(other) == 0; }
-    bool operator!=(const NCacheKey& other) const { return Compare(other) != 0; }
+    // Equal words, compared at once: the hashed caches compare on every look-up.
+    bool operator==(const NCacheKey& other) const
+    {
+        return std::memcmp(mWords, other.mWords, sizeof(mWords)) == 0;
+    }
+    bool operator!=(const NCacheKey& other) const { return !(*this == other); }
     bool operator<(const NCacheKey& other) const { return Compare(other) < 0; }
 
 private:

@@ -69,6 +69,8 @@ NStatus NDBHandle::Open(const NFile& file, uint32_t flags, const NString& vfs)
     std::string vfsName = UTF8(vfs);
     int openFlags =
         (flags & kNDBReadOnly) != 0 ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if ((flags & kNDBOneThreadAtATime) != 0)
+        openFlags |= SQLITE_OPEN_NOMUTEX;
 
     sqlite3* connection = nullptr;
     int result =

@@ -20,9 +20,12 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// Open flags: bit 0 opens read-only; bit 1 is the pool's shared mode.
+// Open flags: bit 0 opens read-only; bit 1 is the pool's shared mode; bit 2
+// says one thread at a time uses the connection (a pool's handles), so SQLite
+// need not lock it on every call.
 inline constexpr uint32_t kNDBReadOnly = 1 << 0;
 inline constexpr uint32_t kNDBPoolShared = 1 << 1;
+inline constexpr uint32_t kNDBOneThreadAtATime = 1 << 2;
 
 // A time-out that waits for ever.
 inline constexpr double kNDBWaitForever = -1.0;

@@ -16,7 +16,9 @@ NStatus NDBHandlePool::OpenHandle(NDBHandle*& handle)
     if (handle == nullptr)
         return kNErrMemory;
 
-    NStatus status = handle->Open(mFile, mFlags, mVFS);
+    // A pooled handle serves one holder at a time (the shared mode holds the
+    // pool's lock while it is out), so its connection goes unlocked.
+    NStatus status = handle->Open(mFile, mFlags | kNDBOneThreadAtATime, mVFS);
     if (status != kNoErr)
     {
         delete handle;

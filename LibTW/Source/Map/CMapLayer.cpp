@@ -344,10 +344,10 @@ const FeatureRecord* CMapLayer::AcquireFeature(int64_t featureID, const NData* g
         if (LoadFeatureGeometry(featureID, geometry, *made))
         {
             const int32_t cost = int32_t(128 + 4 * made->parts.size() + 16 * made->points.size());
-            CachedFeature* stored = made.release();
+            FeatureRecord* stored = made.release();
             mFeatureCache->Insert(key, stored, cost);
-            record =
-                static_cast<const FeatureRecord*>(static_cast<CachedFeature*>(mFeatureCache->Acquire(key)));
+            stored->entry = mFeatureCache->AcquireEntry(key);
+            record = stored;
             RememberKey(key);
         }
     }
@@ -394,10 +394,10 @@ CMapLayer::AcquireProjectedFeature(int64_t featureID, const CProjection& project
         if (made->points.size() == source->points.size())
         {
             const int32_t cost = int32_t(108 + 4 * made->parts.size() + 8 * made->points.size());
-            CachedFeature* stored = made.release();
+            ProjectedFeatureRecord* stored = made.release();
             mFeatureCache->Insert(key, stored, cost);
-            record = static_cast<const ProjectedFeatureRecord*>(
-                static_cast<CachedFeature*>(mFeatureCache->Acquire(key)));
+            stored->entry = mFeatureCache->AcquireEntry(key);
+            record = stored;
             RememberKey(key);
         }
     }
@@ -410,6 +410,11 @@ void CMapLayer::ReleaseFeature(const CachedFeature* record)
 {
     if (record == nullptr || mFeatureCache == nullptr)
         return;
+    if (record->entry != nullptr)
+    {
+        mFeatureCache->ReleaseEntry(record->entry);
+        return;
+    }
     mFeatureCache->LockRead();
     mFeatureCache->Release(record->key);
     mFeatureCache->UnlockRead();

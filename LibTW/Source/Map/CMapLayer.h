@@ -229,6 +229,9 @@ struct CachedFeature
 
     uint8_t geographic = 1;
     NCacheKey key;
+    // The cache's entry of the record, set when it is stored: giving the
+    // record back needs no look-up.
+    CacheEntry* entry = nullptr;
     int32_t geometryType = kMapGeometryNone;
     std::vector<int32_t> parts;
 };

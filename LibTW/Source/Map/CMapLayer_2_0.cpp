@@ -568,7 +568,7 @@ template <typename Record>
 void CMapLayer_2_0::FindByClassTables(const CCoordinateRect& area, const std::vector<int32_t>& classes,
                                       int32_t (*codeOf)(int32_t), bool (*hasTable)(int32_t),
                                       const ClassStatements& tableSQL, const char* combinedSelect,
-                                      std::vector<Record>& results,
+                                      int32_t classColumn, std::vector<Record>& results,
                                       const std::function<void(const NDBResult&, std::vector<Record>&)>& row)
 {
     std::vector<Record> rows;
@@ -578,20 +578,57 @@ void CMapLayer_2_0::FindByClassTables(const CCoordinateRect& area, const std::ve
         RunAreaQuery(sql, area, [&](const NDBResult& found) { row(found, rows); });
         AppendByID(rows, results);
     };
-    std::vector<int32_t> rest;
+    std::vector<int32_t> tables, rest;
     for (int32_t code : CodesOf(classes, codeOf))
     {
-        if (hasTable(code))
-        {
-            if (!IsClassTableUsed(code))
-                continue;
-            run(tableSQL[size_t(code)]);
-        }
-        else
+        if (!hasTable(code))
             rest.push_back(code);
+        else if (IsClassTableUsed(code))
+            tables.push_back(code);
     }
-    if (!rest.empty())
-        run(NextSQL(combinedSelect, BuildClassList(rest), BuildBoundAreaClause()));
+    if (tables.size() < kMapClassTableMergeCount)
+    {
+        for (int32_t code : tables)
+            run(tableSQL[size_t(code)]);
+        if (!rest.empty())
+            run(NextSQL(combinedSelect, BuildClassList(rest), BuildBoundAreaClause()));
+        return;
+    }
+
+    // Each row's group is the statement that would have found it: the
+    // tables in the asked order, then the rest; inside a group, ID order.
+    std::array<int16_t, kMapClassCodeCount> groupOf;
+    groupOf.fill(-1);
+    int16_t group = 0;
+    for (int32_t code : tables)
+        if (groupOf[size_t(code)] < 0)
+            groupOf[size_t(code)] = group++;
+    for (int32_t code : rest)
+        if (groupOf[size_t(code)] < 0)
+            groupOf[size_t(code)] = group;
+    std::vector<int32_t> codes = tables;
+    codes.insert(codes.end(), rest.begin(), rest.end());
+    std::vector<std::pair<int16_t, int64_t>> order;
+    order.reserve(results.capacity());
+    RunAreaQuery(NextSQL(combinedSelect, BuildClassList(codes), BuildBoundAreaClause()), area,
+                 [&](const NDBResult& found)
+                 {
+                     const size_t before = rows.size();
+                     row(found, rows);
+                     if (rows.size() == before)
+                         return;
+                     const int32_t code = found.GetInt32(classColumn);
+                     order.emplace_back(code >= 0 && code < kMapClassCodeCount ? groupOf[size_t(code)]
+                                                                               : int16_t(-1),
+                                        rows.back().id);
+                 });
+    std::vector<size_t> index(rows.size());
+    for (size_t i = 0; i < index.size(); i++)
+        index[i] = i;
+    std::sort(index.begin(), index.end(), [&](size_t a, size_t b) { return order[a] < order[b]; });
+    results.reserve(results.size() + rows.size());
+    for (size_t i : index)
+        results.push_back(std::move(rows[i]));
 }
 
 void CMapLayer_2_0::FindLand(const CCoordinateRect& area, const std::vector<int32_t>& classes,
@@ -601,7 +638,7 @@ void CMapLayer_2_0::FindLand(const CCoordinateRect& area, const std::vector<int3
     static const CodeIndexes indexOf(GetLandCode, kLandCount);
     std::vector<LandResult> results;
     FindByClassTables<LandResult>(
-        area, classes, GetLandCode, HasLandClassTable, mLandTableSQL, kLandSelect, results,
+        area, classes, GetLandCode, HasLandClassTable, mLandTableSQL, kLandSelect, 1, results,
         [this](const NDBResult& row, std::vector<LandResult>& found)
         {
             const int32_t index = indexOf[row.GetInt32(1)];
@@ -621,7 +658,7 @@ void CMapLayer_2_0::FindTransport(const CCoordinateRect& area, const std::vector
     // Room for as many roads as the last find brought.
     results.reserve(mTransportHint.load(std::memory_order_relaxed));
     FindByClassTables<TransportResult>(
-        area, classes, GetTransportCode, HasTransportClassTable, mTransportTableSQL, kTransportSelect,
+        area, classes, GetTransportCode, HasTransportClassTable, mTransportTableSQL, kTransportSelect, 3,
         results,
         [&](const NDBResult& row, std::vector<TransportResult>& found)
         {

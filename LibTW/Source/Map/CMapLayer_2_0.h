@@ -29,6 +29,9 @@ inline constexpr const char* kMapLayerExtension = "twdb";
 inline constexpr int32_t kMapHouseNumberSpanMax = 100000;
 // Class codes are below this.
 inline constexpr int32_t kMapClassCodeCount = 256;
+// From this many asked class tables on, one statement over the shared index
+// serves them all.
+inline constexpr size_t kMapClassTableMergeCount = 3;
 // The page cache of each connection to a layer file.
 inline constexpr int32_t kMapLayerPageCacheKiB = 16384;
 
@@ -173,11 +176,14 @@ private:
     void FindNamed(const CCoordinateRect& area, const std::vector<int32_t>& classes,
                    int32_t (*codeOf)(int32_t), int32_t count, const MapResultCallback<POIResult>& callback);
     // One statement per used class table of the asked codes, then one for
-    // the other codes; each statement's records are put in ID order.
+    // the other codes; each statement's records are put in ID order. When
+    // many class tables are asked, one statement over the shared index finds
+    // the same rows (an R*Tree search per table costs more than the rows of
+    // a small area), and they are put in the order those statements give.
     template <typename Record>
     void FindByClassTables(const CCoordinateRect& area, const std::vector<int32_t>& classes,
                            int32_t (*codeOf)(int32_t), bool (*hasTable)(int32_t),
-                           const ClassStatements& tableSQL, const char* combinedSelect,
+                           const ClassStatements& tableSQL, const char* combinedSelect, int32_t classColumn,
                            std::vector<Record>& results,
                            const std::function<void(const NDBResult&, std::vector<Record>&)>& row);
     bool ReadPlaceRow(const NDBResult& row, const CPostalAddress& address,

@@ -138,6 +138,20 @@ void CCache::Release(const NCacheKey& key)
     entry->lastAccess.store(Now());
 }
 
+CacheEntry* CCache::AcquireEntry(const NCacheKey& key)
+{
+    CacheEntry* entry = FindEntry(key);
+    if (entry != nullptr)
+        entry->useCount.fetch_add(1);
+    return entry;
+}
+
+void CCache::ReleaseEntry(CacheEntry* entry)
+{
+    entry->lastAccess.store(Now());
+    entry->useCount.fetch_sub(1);
+}
+
 void CCache::Remove(const NCacheKey& key)
 {
     auto found = mEntries.find(key);

@@ -64,6 +64,13 @@ public:
     // one Release of the same key.
     void* Acquire(const NCacheKey& key);
     void Release(const NCacheKey& key);
+    // As Acquire (reader lock held), handing out the entry itself; null when
+    // the key is not held.
+    CacheEntry* AcquireEntry(const NCacheKey& key);
+    // Gives back an entry of AcquireEntry without a look-up or a lock: the
+    // entry is stamped, then let go, so a purge that sees it unused never
+    // races the stamp.
+    void ReleaseEntry(CacheEntry* entry);
 
     // Takes the writer lock itself.
     void RemoveAll();

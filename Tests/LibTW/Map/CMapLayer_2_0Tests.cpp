@@ -286,6 +286,50 @@ TEST_F(CMapLayer_2_0Test, FindsByClassIndex)
     EXPECT_EQ(transport.size(), 2u);
 }
 
+// Many class tables at once are read through the shared index in one
+// statement; the records and their order are those of one statement per table.
+TEST_F(CMapLayer_2_0Test, ManyClassTablesReadAsOneStatementInTheSameOrder)
+{
+    CMapLayer* roads = Layer("city.tnet.1");
+    const std::vector<int32_t> asked = {9, 3, 0, 1, 12, 14, 2};
+    std::vector<int64_t> expected;
+    std::vector<int32_t> rest;
+    for (int32_t index : asked)
+    {
+        if (!CMapLayer_2_0::HasTransportClassTable(CMapLayer_2_0::GetTransportCode(index)))
+        {
+            rest.push_back(index);
+            continue;
+        }
+        roads->FindTransport(kEverything, {index},
+                             [&](const std::vector<TransportResult>& found)
+                             {
+                                 for (const TransportResult& road : found)
+                                     expected.push_back(road.id);
+                             });
+    }
+    roads->FindTransport(kEverything, rest,
+                         [&](const std::vector<TransportResult>& found)
+                         {
+                             for (const TransportResult& road : found)
+                                 expected.push_back(road.id);
+                         });
+    ASSERT_GT(expected.size(), 3u);
+
+    Statements roadSQL(roads);
+    std::vector<int64_t> merged;
+    roads->FindTransport(kEverything, asked,
+                         [&](const std::vector<TransportResult>& found)
+                         {
+                             for (const TransportResult& road : found)
+                                 merged.push_back(road.id);
+                         });
+    ASSERT_EQ(roadSQL.texts.size(), 1u);
+    EXPECT_NE(roadSQL.texts[0].find("FROM features, features_geom  WHERE features.CLASS IN ("),
+              std::string::npos);
+    EXPECT_EQ(merged, expected);
+}
+
 TEST_F(CMapLayer_2_0Test, CountsPerBoxMatchOgrinfo)
 {
     struct Source
