@@ -76,15 +76,15 @@ CacheEntry* CCache::FindEntry(const NCacheKey& key)
             return mMemoEntries[0];
         }
     }
-    auto found = mEntries.find(key);
-    if (found == mEntries.end())
+    CacheEntry* found = mEntries.Find(key);
+    if (found == nullptr)
         return nullptr;
     mMemoKeys[2] = mMemoKeys[1];
     mMemoEntries[2] = mMemoEntries[1];
     mMemoKeys[1] = mMemoKeys[0];
     mMemoEntries[1] = mMemoEntries[0];
     mMemoKeys[0] = key;
-    mMemoEntries[0] = &found->second;
+    mMemoEntries[0] = found;
     return mMemoEntries[0];
 }
 
@@ -103,8 +103,8 @@ void CCache::Insert(const NCacheKey& key, void* object, int32_t cost)
     if (mTotalCost >= mMaxCost)
         Purge();
 
-    auto [position, added] = mEntries.try_emplace(key);
-    CacheEntry& entry = position->second;
+    auto [position, added] = mEntries.TryEmplace(key);
+    CacheEntry& entry = *position;
     if (!added)
     {
         // A replaced object leaves the cache: its cost goes and its owner is told.
@@ -154,13 +154,13 @@ void CCache::ReleaseEntry(CacheEntry* entry)
 
 void CCache::Remove(const NCacheKey& key)
 {
-    auto found = mEntries.find(key);
-    if (found == mEntries.end())
+    CacheEntry* found = mEntries.Find(key);
+    if (found == nullptr)
         return;
-    mTotalCost -= found->second.cost;
-    mEntries.erase(found);
+    mTotalCost -= found->cost;
+    mEntries.Erase(key);
     ClearLookupCache();
-    if (mEntries.empty())
+    if (mEntries.Empty())
         mWantTimer = false;
 }
 
@@ -182,9 +182,11 @@ void CCache::Purge()
     int32_t target = int32_t(mMaxCost * 0.5);
 
     std::vector<SortItem> items;
-    items.reserve(mEntries.size());
-    for (auto& [key, entry] : mEntries)
-        items.push_back({key, &entry, entry.lastAccess.load()});
+    items.reserve(mEntries.Size());
+    mEntries.ForEach(
+        [&](const NCacheKey& key, CacheEntry& entry) {
+            items.push_back({key, &entry, entry.lastAccess.load()});
+        });
     std::sort(items.begin(), items.end(), CompareByLastAccess);
 
     for (const SortItem& item : items)
@@ -225,15 +227,14 @@ void CCache::RemoveAll()
     if (mEvictCallback != nullptr)
     {
         std::vector<std::pair<NCacheKey, CacheEntry*>> entries;
-        entries.reserve(mEntries.size());
-        for (auto& [key, entry] : mEntries)
-            entries.emplace_back(key, &entry);
+        entries.reserve(mEntries.Size());
+        mEntries.ForEach([&](const NCacheKey& key, CacheEntry& entry) { entries.emplace_back(key, &entry); });
         std::sort(entries.begin(), entries.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [key, entry] : entries)
             mEvictCallback(kCCacheEvicted, mEvictContext, entry);
     }
-    mEntries.clear();
+    mEntries.Clear();
     mTotalCost = 0;
     ClearLookupCache();
     mWantTimer = false;

@@ -4,6 +4,7 @@
 // (LockRead/UnlockRead); a main-thread timer purges in the background.
 #pragma once
 
+#include "CCacheIndex.h"
 #include "NCacheKey.h"
 #include "NMutexLock.h"
 #include "NReadWriteLock.h"
@@ -13,7 +14,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <unordered_map>
 #include <vector>
 
 struct CacheEntry
@@ -86,7 +86,7 @@ public:
     void SetEvictCallback(CCacheEvictCallback callback, void* context);
     NString GetName() const { return mName; }
     void SetName(const NString& name) { mName = name; }
-    NIndex GetSize() const { return NIndex(mEntries.size()); }
+    NIndex GetSize() const { return NIndex(mEntries.Size()); }
     bool IsPurgeTimerActive() const { return mPurgeTimer.IsActive(); }
     NTimerID GetPurgeTimerID() const { return mPurgeTimerID; }
 
@@ -117,7 +117,7 @@ private:
     // The entries, hashed: a look-up costs no key comparisons down a tree of
     // a million entries. Where the order shows (purge ties, the report of
     // RemoveAll) it is the key order.
-    std::unordered_map<NCacheKey, CacheEntry, CCacheKeyHash> mEntries;
+    CCacheIndex mEntries;
     int32_t mTotalCost = 0;
     int32_t mMaxCost = kCCacheDefaultMaxCost;
     double mPurgeInterval = kCCacheDefaultPurgeInterval;

@@ -241,3 +241,32 @@ TEST_F(CCacheTest, ConcurrentLookups)
     Purge(cache);
     EXPECT_EQ(cache.GetSize(), 0);
 }
+
+// An entry handed out by AcquireEntry stays through purges until it comes
+// back by ReleaseEntry, which stamps it: it then ages from that moment.
+TEST_F(CCacheTest, HandedOutEntriesStayAndAgeFromTheirRelease)
+{
+    Recorder recorder;
+    CCache cache;
+    Prepare(cache, recorder, 10);
+    Insert(cache, 1, 20);
+    cache.LockRead();
+    CacheEntry* entry = cache.AcquireEntry(Key(1));
+    EXPECT_EQ(cache.AcquireEntry(Key(9)), nullptr);
+    cache.UnlockRead();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->object, Object(1));
+
+    NMainLoop::AdvanceClock(100.0);
+    Purge(cache);
+    EXPECT_TRUE(recorder.Evicted().empty());
+
+    cache.ReleaseEntry(entry);
+    EXPECT_EQ(entry->useCount.load(), 0);
+    NMainLoop::AdvanceClock(6.0);
+    Purge(cache); // released 6 s ago: not old enough for a 10 s interval
+    EXPECT_TRUE(recorder.Evicted().empty());
+    NMainLoop::AdvanceClock(6.0);
+    Purge(cache);
+    EXPECT_EQ(recorder.Evicted(), (std::vector<intptr_t>{1}));
+}
