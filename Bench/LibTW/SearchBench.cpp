@@ -6,8 +6,8 @@
 //   SearchLayerPlace   the layer's place search (parse, FTS query, rows)
 //   SearchServerPlace  a whole search: CSearchServer::Search until the result
 //                      is finished, on the pumped main loop
-//   SearchFTSAnchor    the bare FTS MATCH of the same phrases on the same
-//                      connection pool: the floor the layer stands on
+//   SearchFTSAnchor    the layer's own statement and phrases run bare on its
+//                      connection pool (no row decoding): the SQLite floor
 //
 // Each reports the median and 95th percentile of its iterations (ms).
 #include "CMapLayer_2_0.h"
@@ -178,17 +178,30 @@ void BM_SearchServerPlace(benchmark::State& state)
 
 void BM_SearchFTSAnchor(benchmark::State& state)
 {
+    // The statement the layer's place search runs, taken from the layer.
+    static const NString sql = []
+    {
+        NString text;
+        CMapLayer_2_0* layer = GetLayer();
+        if (layer == nullptr)
+            return text;
+        layer->SetStatementObserver([&text](const NString& statement) { text = statement; });
+        layer->SearchPlaces(NString(PlaceName(0).c_str()), nullptr, [](const std::vector<AddressResult>&) {});
+        layer->SetStatementObserver(nullptr);
+        return text;
+    }();
     Measure(state,
             [](CMapLayer_2_0* layer, const std::string& name)
             {
                 int64_t hits = 0;
+                CPostalAddress address;
+                NString words;
                 NDBHandle* handle = nullptr;
-                if (!layer->GetPool().AcquireHandle(handle))
+                if (!layer->BuildSearchText(NString(name.c_str()), address, words) ||
+                    !layer->GetPool().AcquireHandle(handle))
                     return hits;
-                NDBQuery query(
-                    NString("SELECT features.ID, features.NAME FROM features WHERE features.ID IN "
-                            "(SELECT ROWID FROM features_text WHERE features_text.CONTENT MATCH :words)"));
-                query.SetString("words", CMapLayer_2_0::BuildMatchText(NString(name.c_str())));
+                NDBQuery query(sql);
+                query.SetString("words", CMapLayer_2_0::BuildMatchText(words));
                 handle->Execute(
                     query, [&hits](const NDBResult&) { hits++; }, kNDBWaitForever);
                 layer->GetPool().ReleaseHandle(handle);
