@@ -200,8 +200,6 @@ void CThreadSearch::SearchPOI(CMapLayer* layer)
                            waypoint->SetName(row.name);
                            waypoint->SetType(type);
                            waypoint->SetCoordinate(row.position);
-                           if (const CSymbol* symbol = GetSymbolServer()->GetSymbol(type))
-                               waypoint->SetDescription(symbol->GetName());
                            mPending.push_back(std::move(waypoint));
                        }
                    });
@@ -250,6 +248,12 @@ void CThreadSearch::PostResults(bool final)
                 mPending.clear();
                 return;
             }
+            // The symbol catalogue lives on the main thread: points of
+            // interest are described by their type's symbol here.
+            if (!mQuery.IsCategory(kSearchCategoryAddress))
+                for (const auto& waypoint : mPending)
+                    if (const CSymbol* symbol = GetSymbolServer()->GetSymbol(waypoint->GetType()))
+                        waypoint->SetDescription(symbol->GetName());
             result->AddResults(std::move(mPending), final);
         });
     mPending.clear();
