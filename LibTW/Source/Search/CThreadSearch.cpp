@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 
 namespace
 {
@@ -55,7 +56,9 @@ constexpr std::pair<int32_t, int32_t> kWaypointTypes[] = {
     {138, 139}, {139, 140}, {140, 141}, {141, 142}, {142, 144}, {143, 147}, {144, 149}, {145, 150},
     {146, 152}, {147, 153}, {148, 154}, {150, 155}};
 
-std::atomic<int32_t> gRunningSearches{0};
+// Every search thread made and not yet deleted.
+std::mutex gLiveLock;
+std::set<CThreadSearch*> gLive;
 
 template <size_t N> void Append(std::vector<int32_t>& list, const int32_t (&classes)[N])
 {
@@ -81,10 +84,15 @@ CThreadSearch::CThreadSearch(const CSearchQuery& query, const std::shared_ptr<Se
     : mQuery(query), mLink(link)
 {
     mQuery.RemoveAllListeners();
-    gRunningSearches++;
+    std::lock_guard<std::mutex> guard(gLiveLock);
+    gLive.insert(this);
 }
 
-CThreadSearch::~CThreadSearch() { gRunningSearches--; }
+CThreadSearch::~CThreadSearch()
+{
+    std::lock_guard<std::mutex> guard(gLiveLock);
+    gLive.erase(this);
+}
 
 std::vector<int32_t> CThreadSearch::GetCategoryClasses(SearchCategory category)
 {
@@ -143,7 +151,20 @@ std::vector<CMapLayer*> CThreadSearch::FindPOILayers(const CCoordinateRect& area
     return FindLayers(area, AcceptsPOILayer);
 }
 
-int32_t CThreadSearch::GetRunningCount() { return gRunningSearches.load(); }
+int32_t CThreadSearch::GetRunningCount()
+{
+    std::lock_guard<std::mutex> guard(gLiveLock);
+    return int32_t(gLive.size());
+}
+
+void CThreadSearch::CancelAll()
+{
+    // A thread is deleted only after it left the set, so each one asked here
+    // is alive.
+    std::lock_guard<std::mutex> guard(gLiveLock);
+    for (CThreadSearch* thread : gLive)
+        thread->Cancel(false);
+}
 
 void CThreadSearch::Run()
 {
