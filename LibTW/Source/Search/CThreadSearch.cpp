@@ -56,9 +56,19 @@ constexpr std::pair<int32_t, int32_t> kWaypointTypes[] = {
     {138, 139}, {139, 140}, {140, 141}, {141, 142}, {142, 144}, {143, 147}, {144, 149}, {145, 150},
     {146, 152}, {147, 153}, {148, 154}, {150, 155}};
 
-// Every search thread made and not yet deleted.
-std::mutex gLiveLock;
-std::set<CThreadSearch*> gLive;
+// Every search thread made and not yet deleted. Never destroyed, since a
+// thread may end while the process exits.
+struct LiveSearches
+{
+    std::mutex lock;
+    std::set<CThreadSearch*> threads;
+};
+
+LiveSearches& GetLiveSearches()
+{
+    static LiveSearches* live = new LiveSearches;
+    return *live;
+}
 
 template <size_t N> void Append(std::vector<int32_t>& list, const int32_t (&classes)[N])
 {
@@ -84,14 +94,16 @@ CThreadSearch::CThreadSearch(const CSearchQuery& query, const std::shared_ptr<Se
     : mQuery(query), mLink(link)
 {
     mQuery.RemoveAllListeners();
-    std::lock_guard<std::mutex> guard(gLiveLock);
-    gLive.insert(this);
+    LiveSearches& live = GetLiveSearches();
+    std::lock_guard<std::mutex> guard(live.lock);
+    live.threads.insert(this);
 }
 
 CThreadSearch::~CThreadSearch()
 {
-    std::lock_guard<std::mutex> guard(gLiveLock);
-    gLive.erase(this);
+    LiveSearches& live = GetLiveSearches();
+    std::lock_guard<std::mutex> guard(live.lock);
+    live.threads.erase(this);
 }
 
 std::vector<int32_t> CThreadSearch::GetCategoryClasses(SearchCategory category)
@@ -153,16 +165,18 @@ std::vector<CMapLayer*> CThreadSearch::FindPOILayers(const CCoordinateRect& area
 
 int32_t CThreadSearch::GetRunningCount()
 {
-    std::lock_guard<std::mutex> guard(gLiveLock);
-    return int32_t(gLive.size());
+    LiveSearches& live = GetLiveSearches();
+    std::lock_guard<std::mutex> guard(live.lock);
+    return int32_t(live.threads.size());
 }
 
 void CThreadSearch::CancelAll()
 {
     // A thread is deleted only after it left the set, so each one asked here
     // is alive.
-    std::lock_guard<std::mutex> guard(gLiveLock);
-    for (CThreadSearch* thread : gLive)
+    LiveSearches& live = GetLiveSearches();
+    std::lock_guard<std::mutex> guard(live.lock);
+    for (CThreadSearch* thread : live.threads)
         thread->Cancel(false);
 }
 
