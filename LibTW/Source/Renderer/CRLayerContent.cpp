@@ -1,5 +1,6 @@
 #include "CRLayerContent.h"
 
+#include "CRAnnotationLayer.h"
 #include "CRFeatureLayer.h"
 #include "CRFeatureLayerWaypoints.h"
 #include "CRFeatureView.h"
@@ -24,6 +25,8 @@ CRContentLayer* CreateContentLayer(CScene* scene, int32_t type, const CRTileVisi
             return new CRFeatureLayer(renderer, type);
         case kCRLayerWaypoints:
             return new CRFeatureLayerWaypoints(renderer);
+        case kCRAnnotationLayerType:
+            return new CRAnnotationLayer(renderer);
         default:
             break;
         }
