@@ -3,6 +3,7 @@
 #include "CFeature.h"
 #include "CMapRendererView.h"
 #include "CMapView.h"
+#include "CRFeatureView.h"
 #include "CRLabelsLayer.h"
 #include "CRLayerContent.h"
 #include "CRLayerTiles.h"
@@ -80,8 +81,16 @@ CMapRendererView* MakeContentHost(CMapRenderer* renderer)
     };
     std::function<int32_t()> zoom = [renderer] { return renderer->GetMapView()->GetZoom(); };
     auto* content = new CRLayerContent(scene, [&](int32_t type)
-                                       { return CreateContentLayer(scene, type, visitor, zoom); });
+                                       { return CreateContentLayer(scene, type, visitor, zoom, renderer); });
     CMapRendererView* holder = HoldLayer(renderer, content);
+    // The feature layers fill the map layer view, so their frames are in
+    // its pixels.
+    renderer->SetFeatureFrameQuery(
+        [content](CFeature* feature, int32_t level)
+        {
+            const std::vector<CRFeatureView*> views = content->GetFeatureViews({feature});
+            return views.empty() ? NRectangle() : views.front()->GetFrameAtZoom(level);
+        });
     for (int32_t type = 0; type < kCRContentLayerCount; type++)
         if (CRContentLayer* layer = content->GetLayer(type))
         {
@@ -119,6 +128,8 @@ CMapRenderer::CMapRenderer(CMapView* mapView)
     for (int32_t kind : {kMapLayerCredits, kMapLayerScale, kMapLayerZoom, kMapLayerDebugBounds})
         root->AddSubview(mLayers[size_t(kind)]);
     mMapView->AddListener(this);
+    SyncFeatures();
+    SyncAnnotations();
 }
 
 CMapRenderer::~CMapRenderer()
@@ -138,8 +149,14 @@ bool CMapRenderer::IsToolEnabled(int32_t toolType) const { return mToolQuery ? m
 
 NRectangle CMapRenderer::GetFeatureFrame(CFeature* feature, int32_t level) const
 {
+    // A feature without a view of its own (not shown) is measured by its
+    // bounds.
     if (mFeatureFrameQuery)
-        return mFeatureFrameQuery(feature, level);
+    {
+        const NRectangle frame = mFeatureFrameQuery(feature, level);
+        if (!frame.size.IsZero())
+            return frame;
+    }
     const CCoordinateRect bounds = feature->GetBounds();
     if (!bounds.IsSet())
         return NRectangle();
@@ -153,8 +170,33 @@ NRectangle CMapRenderer::GetFeatureFrame(CFeature* feature, int32_t level) const
 void CMapRenderer::OnMapViewChanged(NBroadcastMsg message, void* param)
 {
     (void)param;
+    if (message == kMsgMapViewFeatures)
+        SyncFeatures();
+    if (message == kMsgMapViewAnnotations)
+        SyncAnnotations();
     if (message == kMsgMapViewAnnotations || message == kMsgMapViewBeacons || message == kMsgMapViewFeatures)
         mScene->Update();
+}
+
+void CMapRenderer::SyncFeatures()
+{
+    CRLayerContent* content = HeldLayer<CRLayerContent>(GetContentLayer());
+    CFeatureGroup* group = mMapView->GetFeatureGroup();
+    if (content == nullptr || group == nullptr)
+        return;
+    std::vector<CRContent> features;
+    for (CFeature* feature : group->GetFeatures(true))
+        features.push_back(static_cast<CRContent>(feature));
+    content->SyncFeatures(features);
+}
+
+void CMapRenderer::SyncAnnotations()
+{
+    CRLayerContent* content = HeldLayer<CRLayerContent>(GetContentLayer());
+    if (content == nullptr)
+        return;
+    const std::vector<CMapAnnotation*> annotations = mMapView->GetAnnotations();
+    content->SyncAnnotations(std::vector<CRContent>(annotations.begin(), annotations.end()));
 }
 
 int32_t CMapRenderer::ResolveZoom(int32_t level) const

@@ -1,16 +1,35 @@
 #include "CRLayerContent.h"
 
+#include "CRAnnotationLayer.h"
+#include "CRFeatureLayer.h"
+#include "CRFeatureLayerWaypoints.h"
+#include "CRFeatureView.h"
 #include "CRLabelsLayer.h"
 
 #include <algorithm>
 
 CRContentLayer* CreateContentLayer(CScene* scene, int32_t type, const CRTileVisitor& visitor,
-                                   const std::function<int32_t()>& zoomSource)
+                                   const std::function<int32_t()>& zoomSource, CMapRenderer* renderer)
 {
     if (type < 0 || type >= kCRContentLayerCount)
         return nullptr;
     if (type == kCRLabelsLayerType)
         return new CRLabelsLayer(scene, visitor, zoomSource);
+    if (renderer != nullptr)
+        switch (type)
+        {
+        case kCRLayerPolygons:
+        case kCRLayerTracks:
+        case kCRLayerRoutes:
+        case kCRLayerLines:
+            return new CRFeatureLayer(renderer, type);
+        case kCRLayerWaypoints:
+            return new CRFeatureLayerWaypoints(renderer);
+        case kCRAnnotationLayerType:
+            return new CRAnnotationLayer(renderer);
+        default:
+            break;
+        }
     return new CRContentLayer(scene, type);
 }
 
@@ -38,6 +57,32 @@ CRContentLayer* CRLayerContent::GetLayer(int32_t type) const
 CRLabelsLayer* CRLayerContent::GetLabelsLayer() const
 {
     return dynamic_cast<CRLabelsLayer*>(GetLayer(kCRLabelsLayerType));
+}
+
+std::vector<CRFeatureView*> CRLayerContent::GetFeatureViews(const std::vector<CRContent>& features) const
+{
+    std::vector<CRFeatureView*> views;
+    for (CRContentLayer* layer : mLayers)
+    {
+        auto* featureLayer = dynamic_cast<CRFeatureLayer*>(layer);
+        if (featureLayer == nullptr)
+            continue;
+        if (features.empty())
+        {
+            std::vector<CRFeatureView*> all = featureLayer->GetFeatureViews();
+            views.insert(views.end(), all.begin(), all.end());
+            continue;
+        }
+        for (CRContent feature : features)
+            if (auto* view = dynamic_cast<CRFeatureView*>(featureLayer->GetContentView(feature)))
+                views.push_back(view);
+    }
+    return views;
+}
+
+CRFeatureView* CRLayerContent::GetFeatureViewAt(const NPoint& point)
+{
+    return dynamic_cast<CRFeatureView*>(FindViewAt(point));
 }
 
 void CRLayerContent::SyncFeatures(const std::vector<CRContent>& features)
