@@ -4,6 +4,10 @@
 #include "CMapRendererView.h"
 #include "CMapView.h"
 #include "CRLabelsLayer.h"
+#include "CRLayerCredits.h"
+#include "CRLayerDebugBounds.h"
+#include "CRLayerScale.h"
+#include "CRLayerZoom.h"
 #include "CRLayerContent.h"
 #include "CRLayerTiles.h"
 #include "CScene.h"
@@ -80,7 +84,7 @@ CMapRendererView* MakeContentHost(CMapRenderer* renderer)
     };
     std::function<int32_t()> zoom = [renderer] { return renderer->GetMapView()->GetZoom(); };
     auto* content = new CRLayerContent(scene, [&](int32_t type)
-                                       { return CreateContentLayer(scene, type, visitor, zoom); });
+                                       { return CreateContentLayer(scene, type, visitor, zoom, renderer); });
     CMapRendererView* holder = HoldLayer(renderer, content);
     for (int32_t type = 0; type < kCRContentLayerCount; type++)
         if (CRContentLayer* layer = content->GetLayer(type))
@@ -101,6 +105,14 @@ CMapRendererView* CreateMapLayer(CMapRenderer* renderer, int32_t kind)
         return MakeTilesLayer(renderer);
     if (kind == kMapLayerContent)
         return MakeContentHost(renderer);
+    if (kind == kMapLayerCredits)
+        return new CRLayerCredits(renderer);
+    if (kind == kMapLayerScale)
+        return new CRLayerScale(renderer);
+    if (kind == kMapLayerZoom)
+        return new CRLayerZoom(renderer);
+    if (kind == kMapLayerDebugBounds)
+        return new CRLayerDebugBounds(renderer);
     return new CMapRendererView(renderer);
 }
 
@@ -119,6 +131,7 @@ CMapRenderer::CMapRenderer(CMapView* mapView)
     for (int32_t kind : {kMapLayerCredits, kMapLayerScale, kMapLayerZoom, kMapLayerDebugBounds})
         root->AddSubview(mLayers[size_t(kind)]);
     mMapView->AddListener(this);
+    SyncBeacons();
 }
 
 CMapRenderer::~CMapRenderer()
@@ -153,8 +166,19 @@ NRectangle CMapRenderer::GetFeatureFrame(CFeature* feature, int32_t level) const
 void CMapRenderer::OnMapViewChanged(NBroadcastMsg message, void* param)
 {
     (void)param;
+    if (message == kMsgMapViewBeacons)
+        SyncBeacons();
     if (message == kMsgMapViewAnnotations || message == kMsgMapViewBeacons || message == kMsgMapViewFeatures)
         mScene->Update();
+}
+
+void CMapRenderer::SyncBeacons()
+{
+    if (CRLayerContent* content = HeldLayer<CRLayerContent>(GetContentLayer()))
+    {
+        const std::vector<CLocationBeacon*> beacons = mMapView->GetBeacons();
+        content->SyncBeacons(std::vector<CRContent>(beacons.begin(), beacons.end()));
+    }
 }
 
 int32_t CMapRenderer::ResolveZoom(int32_t level) const

@@ -77,6 +77,8 @@ public:
     // 'Mcan', 'Mcbc' or 'Mcft' of the map view update the scene.
     void OnMapViewChanged(NBroadcastMsg message, void* param);
     void DoMessage(NBroadcastMsg message, void* param) override { OnMapViewChanged(message, param); }
+    // Offers the map view's beacons to the content layers ('Mcbc').
+    void SyncBeacons();
 
     // -2 is the map view's zoom; other values are used as given.
     int32_t ResolveZoom(int32_t level) const;

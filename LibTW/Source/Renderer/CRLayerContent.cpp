@@ -1,16 +1,19 @@
 #include "CRLayerContent.h"
 
+#include "CRBeaconLayer.h"
 #include "CRLabelsLayer.h"
 
 #include <algorithm>
 
 CRContentLayer* CreateContentLayer(CScene* scene, int32_t type, const CRTileVisitor& visitor,
-                                   const std::function<int32_t()>& zoomSource)
+                                   const std::function<int32_t()>& zoomSource, CMapRenderer* renderer)
 {
     if (type < 0 || type >= kCRContentLayerCount)
         return nullptr;
     if (type == kCRLabelsLayerType)
         return new CRLabelsLayer(scene, visitor, zoomSource);
+    if ((type == kCRBeaconAccuracyLayerType || type == kCRBeaconLocationLayerType) && renderer != nullptr)
+        return new CRBeaconLayer(renderer, type);
     return new CRContentLayer(scene, type);
 }
 
