@@ -50,7 +50,8 @@ float CRBeaconAccuracy::GetNotchRadius(float radius) const
 {
     NRectangle marker(mMarkerSize);
     marker.AlignInside(GetBounds(), kNRectangleCenter);
-    return std::max(radius / 4.0f, std::max(marker.size.width, marker.size.height));
+    // At most half the disc: a larger notch would cross the disc's own rim.
+    return std::min(std::max(radius / 4.0f, std::max(marker.size.width, marker.size.height)), radius / 2.0f);
 }
 
 void CRBeaconAccuracy::Draw(CCanvas& canvas)

@@ -30,7 +30,8 @@ public:
     void Draw(CCanvas& canvas) override;
 
     bool HasCourse() const { return mHasCourse; }
-    // The larger of a quarter of the radius and the marker image's larger side.
+    // The larger of a quarter of the radius and the marker image's larger
+    // side, but at most half the radius.
     float GetNotchRadius(float radius) const;
 
 private:

@@ -263,6 +263,9 @@ TEST(CRBeaconLayer, CourseTurnsTheDiscAndCutsANotch)
     EXPECT_NEAR(disc->GetScale(), 120.0f, 2.0f);
     // The notch's half disc: the marker's larger side, more than a quarter of 60.
     EXPECT_EQ(disc->GetNotchRadius(60.0f), 20.0f);
+    EXPECT_EQ(disc->GetNotchRadius(100.0f), 25.0f);
+    // A small disc keeps its notch inside its rim.
+    EXPECT_EQ(disc->GetNotchRadius(16.0f), 8.0f);
 
     // Drawn before the view's turn, the notch opens upwards (north).
     CImage drawn = DrawDisc(disc);
