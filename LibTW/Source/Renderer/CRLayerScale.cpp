@@ -8,9 +8,11 @@
 #include "CSceneImage.h"
 #include "CUnitConverter.h"
 #include "Geodesy.h"
+#include "NBundle.h"
 #include "RendererGeometry.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -144,6 +146,21 @@ void CRLayerScale::ChooseBar(double metres, double pixels, bool metric, double& 
     }
 }
 
+NString CRLayerScale::GetLabelText(double metres, bool metric)
+{
+    const CUnitConverter* converter = CUnitConverter::GetShared();
+    const double miles = metres * kCRScaleMilesPerMetre;
+    // Half, a quarter and an eighth of a mile would be rounded to one
+    // decimal (an eighth reads 0.1); they are written as fractions.
+    if (metric || !(miles > 0.1 && miles < 1.0 - 1e-9))
+        return converter->FormatDistance(metres, metric ? kUnitsMetric : kUnitsImperial);
+    char fraction[16];
+    std::snprintf(fraction, sizeof(fraction), "1/%ld", long(std::lround(1.0 / miles)));
+    NString text;
+    text.Format(GetMainBundleString("ScaleMileFraction", "%@ mile", "MapView"), NString(fraction));
+    return text;
+}
+
 void CRLayerScale::Update()
 {
     CMapView* mapView = GetMapView();
@@ -161,7 +178,7 @@ void CRLayerScale::Update()
     ChooseBar(metres, pixels, converter->IsMetric(), value, length);
     const float whole = std::floor(float(length));
     const bool shown = mapView->IsSet(kMapViewShowScale);
-    const NString text = converter->FormatDistance(value);
+    const NString text = GetLabelText(value, converter->IsMetric());
     // A bar longer than the view (less its margins) would be cut off.
     const bool fits = whole + 2.0f * 8.0f <= mapView->GetViewBounds().size.width;
     if (shown != mShown || std::fabs(double(whole) - double(mLength)) > 1e-9 || text != mText ||

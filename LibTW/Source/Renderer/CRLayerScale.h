@@ -41,6 +41,9 @@ public:
     // Left end, right end, middle piece, label.
     CSceneView* GetPartView(size_t index) const { return mViews[index]; }
 
+    // The converter's distance; in imperial units half, a quarter and an
+    // eighth of a mile as fractions ("1/8 mile").
+    static NString GetLabelText(double metres, bool metric);
     // The 1-2-5 steps from 1 to 50,000,000.
     static std::array<double, 24> GetSteps();
     // The bar for a ground distance across a pixel width: its value in

@@ -71,6 +71,19 @@ TEST(CRLayerScale, ChoosesTheFirstStepOfAtLeastEightyPixels)
     }
 }
 
+TEST(CRLayerScale, LabelsInTheConvertersUnitsAndMileFractions)
+{
+    const CUnitConverter* converter = CUnitConverter::GetShared();
+    EXPECT_EQ(CRLayerScale::GetLabelText(1000.0, true), converter->FormatDistance(1000.0, kUnitsMetric));
+    EXPECT_EQ(CRLayerScale::GetLabelText(1609.344, false),
+              converter->FormatDistance(1609.344, kUnitsImperial));
+    EXPECT_EQ(CRLayerScale::GetLabelText(1609.344 / 2.0, false), NString("1/2 mile"));
+    EXPECT_EQ(CRLayerScale::GetLabelText(1609.344 / 8.0, false), NString("1/8 mile"));
+    // A sixteenth is written in feet.
+    EXPECT_EQ(CRLayerScale::GetLabelText(1609.344 / 16.0, false),
+              converter->FormatDistance(1609.344 / 16.0, kUnitsImperial));
+}
+
 TEST(CRLayerScale, BarOfTheMapViewInMetricAndImperialUnits)
 {
     for (NOSType units : {kUnitsMetric, kUnitsImperial})
@@ -87,7 +100,7 @@ TEST(CRLayerScale, BarOfTheMapViewInMetricAndImperialUnits)
         CRLayerScale::ChooseBar(metres, 800.0, units == kUnitsMetric, value, length);
         EXPECT_EQ(scale->GetLength(), std::floor(float(length)));
         EXPECT_GE(scale->GetLength(), 80.0f);
-        EXPECT_EQ(scale->GetText(), CUnitConverter::GetShared()->FormatDistance(value, units));
+        EXPECT_EQ(scale->GetText(), CRLayerScale::GetLabelText(value, units == kUnitsMetric));
 
         // Ends 8 wide, the middle piece between them, the label centred under it.
         const NRectangle left = scale->GetPartView(0)->GetFrame();
