@@ -248,7 +248,8 @@ void CRLayerZoom::ClearPress()
 
 NStatus CRLayerZoom::OnMouseDown(const NPoint& point)
 {
-    CSceneView* part = FindViewAt(point);
+    // A control faded out (zooming switched off) takes no presses.
+    CSceneView* part = mShown ? FindViewAt(point) : nullptr;
     if (part == mThumb || part == mTrack)
     {
         mTargetLevel = GetLevelAt(point);

@@ -139,6 +139,10 @@ TEST(CRLayerZoom, CompactWhenTheViewIsShortAndTheThumbFollowsTheZoom)
     EXPECT_TRUE(FakeScene::LayerOf(zoom)->IsAnimating());
     Finish(zoom);
     EXPECT_EQ(zoom->GetOpacity(), 0.0f);
+    // Hidden, it takes no presses.
+    EXPECT_EQ(zoom->OnMouseDown(NPoint(15.0f, 10.0f)), kNErrNotHandled);
+    EXPECT_EQ(zoom->OnMouseUp(NPoint(15.0f, 10.0f)), kNErrNotHandled);
+    EXPECT_EQ(map.view->GetZoom(), 12);
 }
 
 TEST(CRLayerZoom, PressAndDragOnTheTrack)
