@@ -4,12 +4,12 @@
 #include "CMapRendererView.h"
 #include "CMapView.h"
 #include "CRLabelsLayer.h"
+#include "CRLayerContent.h"
 #include "CRLayerCredits.h"
 #include "CRLayerDebugBounds.h"
 #include "CRLayerScale.h"
-#include "CRLayerZoom.h"
-#include "CRLayerContent.h"
 #include "CRLayerTiles.h"
+#include "CRLayerZoom.h"
 #include "CScene.h"
 #include "CSceneView.h"
 #include "CTileServer.h"
@@ -99,8 +99,7 @@ CMapRendererView* MakeContentHost(CMapRenderer* renderer)
 CMapRendererView* CreateMapLayer(CMapRenderer* renderer, int32_t kind)
 {
     // The tiles layer and the content host sit in renderer views that fill
-    // the map layer view; the layers not built yet stand in as plain
-    // renderer views, so the stack keeps its shape.
+    // the map layer view; the overlays are sub-views of the root view.
     if (kind == kMapLayerTiles)
         return MakeTilesLayer(renderer);
     if (kind == kMapLayerContent)
