@@ -6,7 +6,11 @@
 #include "CRFeatureView.h"
 #include "CRLabelsLayer.h"
 #include "CRLayerContent.h"
+#include "CRLayerCredits.h"
+#include "CRLayerDebugBounds.h"
+#include "CRLayerScale.h"
 #include "CRLayerTiles.h"
+#include "CRLayerZoom.h"
 #include "CScene.h"
 #include "CSceneView.h"
 #include "CTileServer.h"
@@ -104,12 +108,19 @@ CMapRendererView* MakeContentHost(CMapRenderer* renderer)
 CMapRendererView* CreateMapLayer(CMapRenderer* renderer, int32_t kind)
 {
     // The tiles layer and the content host sit in renderer views that fill
-    // the map layer view; the layers not built yet stand in as plain
-    // renderer views, so the stack keeps its shape.
+    // the map layer view; the overlays are sub-views of the root view.
     if (kind == kMapLayerTiles)
         return MakeTilesLayer(renderer);
     if (kind == kMapLayerContent)
         return MakeContentHost(renderer);
+    if (kind == kMapLayerCredits)
+        return new CRLayerCredits(renderer);
+    if (kind == kMapLayerScale)
+        return new CRLayerScale(renderer);
+    if (kind == kMapLayerZoom)
+        return new CRLayerZoom(renderer);
+    if (kind == kMapLayerDebugBounds)
+        return new CRLayerDebugBounds(renderer);
     return new CMapRendererView(renderer);
 }
 
@@ -130,6 +141,7 @@ CMapRenderer::CMapRenderer(CMapView* mapView)
     mMapView->AddListener(this);
     SyncFeatures();
     SyncAnnotations();
+    SyncBeacons();
 }
 
 CMapRenderer::~CMapRenderer()
@@ -174,6 +186,8 @@ void CMapRenderer::OnMapViewChanged(NBroadcastMsg message, void* param)
         SyncFeatures();
     if (message == kMsgMapViewAnnotations)
         SyncAnnotations();
+    if (message == kMsgMapViewBeacons)
+        SyncBeacons();
     if (message == kMsgMapViewAnnotations || message == kMsgMapViewBeacons || message == kMsgMapViewFeatures)
         mScene->Update();
 }
@@ -197,63 +211,71 @@ void CMapRenderer::SyncAnnotations()
         return;
     const std::vector<CMapAnnotation*> annotations = mMapView->GetAnnotations();
     content->SyncAnnotations(std::vector<CRContent>(annotations.begin(), annotations.end()));
-}
-
-int32_t CMapRenderer::ResolveZoom(int32_t level) const
-{
-    return level == kMapZoomCurrent ? mMapView->GetZoom() : level;
-}
-
-void CMapRenderer::UpdateLayout()
-{
-    const int32_t level = mMapView->GetZoom();
-    const NRectangle view = mMapView->GetViewBounds();
-    NRectangle frame;
-    if (!view.size.IsZero())
+    void CMapRenderer::SyncBeacons()
     {
-        const NPoint centre = mTileServer->CoordinateToPoint(mMapView->GetCentre(), level);
-        const NSize world = mTileServer->GetWorldSize(level);
-        const float x = view.size.width > world.width ? 0.5f * view.size.width - 0.5f * world.width
-                                                      : 0.5f * view.size.width - centre.x;
-        const float y = view.size.height > world.height ? 0.5f * view.size.height - 0.5f * world.height
-                                                        : 0.5f * view.size.height - centre.y;
-        frame = NRectangle(std::floor(x), std::floor(y), world.width, world.height);
+        if (CRLayerContent* content = HeldLayer<CRLayerContent>(GetContentLayer()))
+        {
+            const std::vector<CLocationBeacon*> beacons = mMapView->GetBeacons();
+            content->SyncBeacons(std::vector<CRContent>(beacons.begin(), beacons.end()));
+        }
     }
-    mMapLayerView->SetFrame(frame);
-    mScene->Update();
-}
 
-NPoint CMapRenderer::CoordinateToPoint(const CCoordinate& coordinate, const CSceneView* view,
-                                       int32_t level) const
-{
-    NPoint point = mTileServer->CoordinateToPoint(coordinate, ResolveZoom(level));
-    if (view != nullptr)
-        point = CSceneView::ConvertPoint(point, mMapLayerView, view);
-    return point;
-}
+    int32_t CMapRenderer::ResolveZoom(int32_t level) const
+    {
+        return level == kMapZoomCurrent ? mMapView->GetZoom() : level;
+    }
 
-NRectangle CMapRenderer::CoordinateRectToViewRect(const CCoordinateRect& rect, const CSceneView* view,
-                                                  int32_t level) const
-{
-    NRectangle result = mTileServer->GetTileRect(rect, ResolveZoom(level));
-    if (view != nullptr)
-        result.origin = CSceneView::ConvertPoint(result.origin, mMapLayerView, view);
-    return result;
-}
+    void CMapRenderer::UpdateLayout()
+    {
+        const int32_t level = mMapView->GetZoom();
+        const NRectangle view = mMapView->GetViewBounds();
+        NRectangle frame;
+        if (!view.size.IsZero())
+        {
+            const NPoint centre = mTileServer->CoordinateToPoint(mMapView->GetCentre(), level);
+            const NSize world = mTileServer->GetWorldSize(level);
+            const float x = view.size.width > world.width ? 0.5f * view.size.width - 0.5f * world.width
+                                                          : 0.5f * view.size.width - centre.x;
+            const float y = view.size.height > world.height ? 0.5f * view.size.height - 0.5f * world.height
+                                                            : 0.5f * view.size.height - centre.y;
+            frame = NRectangle(std::floor(x), std::floor(y), world.width, world.height);
+        }
+        mMapLayerView->SetFrame(frame);
+        mScene->Update();
+    }
 
-CCoordinate CMapRenderer::PointToCoordinate(const NPoint& point, const CSceneView* view, int32_t level) const
-{
-    NPoint local = point;
-    if (view != nullptr)
-        local = CSceneView::ConvertPoint(point, view, mMapLayerView);
-    return mTileServer->PointToCoordinate(local, ResolveZoom(level));
-}
+    NPoint CMapRenderer::CoordinateToPoint(const CCoordinate& coordinate, const CSceneView* view,
+                                           int32_t level) const
+    {
+        NPoint point = mTileServer->CoordinateToPoint(coordinate, ResolveZoom(level));
+        if (view != nullptr)
+            point = CSceneView::ConvertPoint(point, mMapLayerView, view);
+        return point;
+    }
 
-CCoordinateRect CMapRenderer::ViewRectToCoordinateRect(const NRectangle& rect, const CSceneView* view,
-                                                       int32_t level) const
-{
-    NRectangle local = rect;
-    if (view != nullptr)
-        local.origin = CSceneView::ConvertPoint(rect.origin, view, mMapLayerView);
-    return mTileServer->PixelRectToCoordinateRect(local, ResolveZoom(level));
-}
+    NRectangle CMapRenderer::CoordinateRectToViewRect(const CCoordinateRect& rect, const CSceneView* view,
+                                                      int32_t level) const
+    {
+        NRectangle result = mTileServer->GetTileRect(rect, ResolveZoom(level));
+        if (view != nullptr)
+            result.origin = CSceneView::ConvertPoint(result.origin, mMapLayerView, view);
+        return result;
+    }
+
+    CCoordinate CMapRenderer::PointToCoordinate(const NPoint& point, const CSceneView* view, int32_t level)
+        const
+    {
+        NPoint local = point;
+        if (view != nullptr)
+            local = CSceneView::ConvertPoint(point, view, mMapLayerView);
+        return mTileServer->PointToCoordinate(local, ResolveZoom(level));
+    }
+
+    CCoordinateRect CMapRenderer::ViewRectToCoordinateRect(const NRectangle& rect, const CSceneView* view,
+                                                           int32_t level) const
+    {
+        NRectangle local = rect;
+        if (view != nullptr)
+            local.origin = CSceneView::ConvertPoint(rect.origin, view, mMapLayerView);
+        return mTileServer->PixelRectToCoordinateRect(local, ResolveZoom(level));
+    }

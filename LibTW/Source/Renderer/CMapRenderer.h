@@ -35,8 +35,8 @@ inline constexpr int32_t kMapLayerZoom = 4;
 inline constexpr int32_t kMapLayerDebugBounds = 5;
 inline constexpr int32_t kMapLayerCount = 6;
 
-// Makes one layer of the stack for a renderer (CreateMapLayer holds the kinds
-// that exist; a plain renderer view stands in for the others).
+// Makes one layer of the stack for a renderer; a plain renderer view for a
+// kind outside the six.
 CMapRendererView* CreateMapLayer(CMapRenderer* renderer, int32_t kind);
 
 class CMapRenderer : public NBroadcaster, public NListener
@@ -81,6 +81,8 @@ public:
     // Offers the map view's annotations to the content host.
     void SyncAnnotations();
     void DoMessage(NBroadcastMsg message, void* param) override { OnMapViewChanged(message, param); }
+    // Offers the map view's beacons to the content layers ('Mcbc').
+    void SyncBeacons();
 
     // -2 is the map view's zoom; other values are used as given.
     int32_t ResolveZoom(int32_t level) const;

@@ -4,6 +4,7 @@
 #include "CRFeatureLayer.h"
 #include "CRFeatureLayerWaypoints.h"
 #include "CRFeatureView.h"
+#include "CRBeaconLayer.h"
 #include "CRLabelsLayer.h"
 
 #include <algorithm>
@@ -25,6 +26,9 @@ CRContentLayer* CreateContentLayer(CScene* scene, int32_t type, const CRTileVisi
             return new CRFeatureLayer(renderer, type);
         case kCRLayerWaypoints:
             return new CRFeatureLayerWaypoints(renderer);
+        case kCRBeaconAccuracyLayerType:
+        case kCRBeaconLocationLayerType:
+            return new CRBeaconLayer(renderer, type);
         case kCRAnnotationLayerType:
             return new CRAnnotationLayer(renderer);
         default:
