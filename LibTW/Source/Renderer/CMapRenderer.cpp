@@ -211,71 +211,72 @@ void CMapRenderer::SyncAnnotations()
         return;
     const std::vector<CMapAnnotation*> annotations = mMapView->GetAnnotations();
     content->SyncAnnotations(std::vector<CRContent>(annotations.begin(), annotations.end()));
-    void CMapRenderer::SyncBeacons()
-    {
-        if (CRLayerContent* content = HeldLayer<CRLayerContent>(GetContentLayer()))
-        {
-            const std::vector<CLocationBeacon*> beacons = mMapView->GetBeacons();
-            content->SyncBeacons(std::vector<CRContent>(beacons.begin(), beacons.end()));
-        }
-    }
+}
 
-    int32_t CMapRenderer::ResolveZoom(int32_t level) const
+void CMapRenderer::SyncBeacons()
+{
+    if (CRLayerContent* content = HeldLayer<CRLayerContent>(GetContentLayer()))
     {
-        return level == kMapZoomCurrent ? mMapView->GetZoom() : level;
+        const std::vector<CLocationBeacon*> beacons = mMapView->GetBeacons();
+        content->SyncBeacons(std::vector<CRContent>(beacons.begin(), beacons.end()));
     }
+}
 
-    void CMapRenderer::UpdateLayout()
-    {
-        const int32_t level = mMapView->GetZoom();
-        const NRectangle view = mMapView->GetViewBounds();
-        NRectangle frame;
-        if (!view.size.IsZero())
-        {
-            const NPoint centre = mTileServer->CoordinateToPoint(mMapView->GetCentre(), level);
-            const NSize world = mTileServer->GetWorldSize(level);
-            const float x = view.size.width > world.width ? 0.5f * view.size.width - 0.5f * world.width
-                                                          : 0.5f * view.size.width - centre.x;
-            const float y = view.size.height > world.height ? 0.5f * view.size.height - 0.5f * world.height
-                                                            : 0.5f * view.size.height - centre.y;
-            frame = NRectangle(std::floor(x), std::floor(y), world.width, world.height);
-        }
-        mMapLayerView->SetFrame(frame);
-        mScene->Update();
-    }
+int32_t CMapRenderer::ResolveZoom(int32_t level) const
+{
+    return level == kMapZoomCurrent ? mMapView->GetZoom() : level;
+}
 
-    NPoint CMapRenderer::CoordinateToPoint(const CCoordinate& coordinate, const CSceneView* view,
-                                           int32_t level) const
+void CMapRenderer::UpdateLayout()
+{
+    const int32_t level = mMapView->GetZoom();
+    const NRectangle view = mMapView->GetViewBounds();
+    NRectangle frame;
+    if (!view.size.IsZero())
     {
-        NPoint point = mTileServer->CoordinateToPoint(coordinate, ResolveZoom(level));
-        if (view != nullptr)
-            point = CSceneView::ConvertPoint(point, mMapLayerView, view);
-        return point;
+        const NPoint centre = mTileServer->CoordinateToPoint(mMapView->GetCentre(), level);
+        const NSize world = mTileServer->GetWorldSize(level);
+        const float x = view.size.width > world.width ? 0.5f * view.size.width - 0.5f * world.width
+                                                      : 0.5f * view.size.width - centre.x;
+        const float y = view.size.height > world.height ? 0.5f * view.size.height - 0.5f * world.height
+                                                        : 0.5f * view.size.height - centre.y;
+        frame = NRectangle(std::floor(x), std::floor(y), world.width, world.height);
     }
+    mMapLayerView->SetFrame(frame);
+    mScene->Update();
+}
 
-    NRectangle CMapRenderer::CoordinateRectToViewRect(const CCoordinateRect& rect, const CSceneView* view,
-                                                      int32_t level) const
-    {
-        NRectangle result = mTileServer->GetTileRect(rect, ResolveZoom(level));
-        if (view != nullptr)
-            result.origin = CSceneView::ConvertPoint(result.origin, mMapLayerView, view);
-        return result;
-    }
+NPoint CMapRenderer::CoordinateToPoint(const CCoordinate& coordinate, const CSceneView* view,
+                                       int32_t level) const
+{
+    NPoint point = mTileServer->CoordinateToPoint(coordinate, ResolveZoom(level));
+    if (view != nullptr)
+        point = CSceneView::ConvertPoint(point, mMapLayerView, view);
+    return point;
+}
 
-    CCoordinate CMapRenderer::PointToCoordinate(const NPoint& point, const CSceneView* view, int32_t level)
-        const
-    {
-        NPoint local = point;
-        if (view != nullptr)
-            local = CSceneView::ConvertPoint(point, view, mMapLayerView);
-        return mTileServer->PointToCoordinate(local, ResolveZoom(level));
-    }
+NRectangle CMapRenderer::CoordinateRectToViewRect(const CCoordinateRect& rect, const CSceneView* view,
+                                                  int32_t level) const
+{
+    NRectangle result = mTileServer->GetTileRect(rect, ResolveZoom(level));
+    if (view != nullptr)
+        result.origin = CSceneView::ConvertPoint(result.origin, mMapLayerView, view);
+    return result;
+}
 
-    CCoordinateRect CMapRenderer::ViewRectToCoordinateRect(const NRectangle& rect, const CSceneView* view,
-                                                           int32_t level) const
-    {
-        NRectangle local = rect;
-        if (view != nullptr)
-            local.origin = CSceneView::ConvertPoint(rect.origin, view, mMapLayerView);
-        return mTileServer->PixelRectToCoordinateRect(local, ResolveZoom(level));
-    }
+CCoordinate CMapRenderer::PointToCoordinate(const NPoint& point, const CSceneView* view, int32_t level) const
+{
+    NPoint local = point;
+    if (view != nullptr)
+        local = CSceneView::ConvertPoint(point, view, mMapLayerView);
+    return mTileServer->PointToCoordinate(local, ResolveZoom(level));
+}
+
+CCoordinateRect CMapRenderer::ViewRectToCoordinateRect(const NRectangle& rect, const CSceneView* view,
+                                                       int32_t level) const
+{
+    NRectangle local = rect;
+    if (view != nullptr)
+        local.origin = CSceneView::ConvertPoint(rect.origin, view, mMapLayerView);
+    return mTileServer->PixelRectToCoordinateRect(local, ResolveZoom(level));
+}
