@@ -4,6 +4,18 @@
 #include "../../LibTW/Tiles/TileRendererTestSupport.h"
 #include "../../LibTW/Renderer/PackRenderingEnvironment.h"
 #include "CMapPack.h"
+#include "CTrackSample.h"
+#include "CSymbolServer.h"
+#include "CRoutePoint.h"
+#include "CRouteSegment.h"
+#include "CMapTheme.h"
+#include "CMapRenderer.h"
+#include "CMapRendererView.h"
+#include "CFeatureWaypoint.h"
+#include "CFeatureTrack.h"
+#include "CFeatureRoute.h"
+#include "CFeaturePolygon.h"
+#include "CFeatureGroup.h"
 #include "CMapView.h"
 #include "CProjection.h"
 #include "CSceneQt.h"
@@ -256,5 +268,120 @@ TEST_F(MapScreenshot, TheVectorFixturePackAtTwoZoomsInARealWindow)
             EXPECT_FALSE(Near(shot.pixel(at), TileRendererTest::PixelAt(loading, at.x() % 256, at.y() % 256)))
                 << "zoom " << zoom;
     }
+    map.SetScene(nullptr);
+}
+
+// A library drawn over the vector fixture pack in a real window: a filled
+// polygon, a track, a routed route of four points and named waypoints, with
+// the scale bar, credits and zoom control over them.
+TEST_F(MapScreenshot, TheFixturePackWithALibraryInARealWindow)
+{
+    if (getenv("TW_XVFB") == nullptr)
+        GTEST_SKIP() << "run by the Xvfb test only";
+    GetTestApplication();
+    if (GetSymbolServer()->GetSymbol(102) == nullptr)
+        GetSymbolServer()->RegisterSymbols();
+    // The tests' preferences hold no theme: what a new user sees.
+    GetMapTheme()->SetRouteDash('sold');
+    GetMapTheme()->SetRouteWidth('mean');
+    GetMapTheme()->SetRouteColor(NColor(0.55f, 0.2f, 0.75f, 1.0f));
+    GetMapTheme()->SetTrackWidth('mean');
+
+    ASSERT_TRUE(MapPackFixture::Get().IsBuilt());
+    CMapPack pack;
+    ASSERT_EQ(pack.Read(NFile(MapPackFixture::Get().PackPath().c_str())), kNoErr);
+    const int32_t size = 768;
+    CSceneQt scene;
+    scene.SetBackgroundColor(NColor(1, 1, 1, 1));
+    CMapView map;
+    map.SetScene(&scene);
+    map.SetMaps({&pack});
+    map.SetViewSize(NRectangle(0, 0, float(size), float(size)));
+    map.SetZoom(15);
+    map.SetCentre(CCoordinate(51.4964, -0.1276, 0.0));
+    CMapRenderer* renderer = map.GetRenderer();
+    auto at = [&](float x, float y)
+    { return renderer->PointToCoordinate(NPoint(x, y), scene.GetRootView(), kMapZoomCurrent); };
+
+    CFeaturePolygon park;
+    park.SetPoints({at(90, 90), at(300, 110), at(280, 250), at(110, 230)}, {0});
+    CFeatureStyle fill;
+    const NColor parkColour(0.85f, 0.55f, 0.1f, 1.0f);
+    fill.SetFillColour(parkColour);
+    fill.SetStrokeColour(NColor(0.5f, 0.3f, 0.05f, 1.0f));
+    fill.SetStrokeWidth(2.0f);
+    fill.SetPathMode(2);
+    park.SetStyle(fill);
+    park.SetName("Allotments");
+
+    CFeatureTrack track;
+    for (int i = 0; i <= 24; i++)
+    {
+        auto* sample = new CTrackSample();
+        sample->SetCoordinate(at(80.0f + 26.0f * float(i), 640.0f + ((i % 2) != 0 ? 14.0f : -14.0f)));
+        track.AddSample(sample);
+    }
+    track.SetName("Morning run");
+
+    CFeatureRoute route;
+    std::vector<CRouteSegment*> segments;
+    const NPoint stops[] = {NPoint(120, 470), NPoint(330, 400), NPoint(520, 500), NPoint(690, 330)};
+    const char* stopNames[] = {"Station", "", "", "Museum"};
+    const int32_t stopTypes[] = {102, 45, 45, 104};
+    for (int i = 0; i < 4; i++)
+    {
+        auto* segment = new CRouteSegment(at(stops[i].x, stops[i].y));
+        segment->SetState(kRouteSegmentRouted);
+        segment->GetRoutePoint()->SetType(stopTypes[i]);
+        segment->GetRoutePoint()->SetStyle(2);
+        segment->GetRoutePoint()->SetName(stopNames[i]);
+        segments.push_back(segment);
+    }
+    route.SetSegments(segments);
+    route.SetName("To the museum");
+
+    CFeatureWaypoint cafe, bridge, corner, edge;
+    cafe.SetCoordinate(at(450, 170));
+    cafe.SetName("Corner Cafe");
+    cafe.SetType(102);
+    bridge.SetCoordinate(at(600, 230));
+    bridge.SetName("Footbridge over the old canal basin by the warehouses");
+    bridge.SetType(45);
+    corner.SetCoordinate(at(200, 330));
+    corner.SetName("Meeting point");
+    corner.SetType(104);
+    edge.SetCoordinate(at(750, 40));
+    edge.SetName("Edge of the view");
+    edge.SetType(102);
+
+    CFeatureGroup group;
+    group.SetFeatures({&park, &track, &route, &cafe, &bridge, &corner, &edge});
+    map.SetFeatureGroup(&group);
+
+    QGraphicsView window(&scene);
+    window.setFrameShape(QFrame::NoFrame);
+    window.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    window.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    window.setFixedSize(size, size);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const uint32_t park32 = ToRGBA(parkColour);
+    const uint32_t track32 = ToRGBA(GetMapTheme()->GetColor(kMapThemeTrackColor));
+    const uint32_t route32 = ToRGBA(GetMapTheme()->GetColor(kMapThemeRouteColor));
+    // The first leg's middle, off its arrows; a track sample.
+    const QPoint onRoute(225, 435), onTrack(80 + 26 * 4, 626), inPark(190, 170);
+    SettleUntilStill(window,
+                     [&](const QImage& shot)
+                     {
+                         return NearAround(shot, inPark, park32) && NearAround(shot, onTrack, track32) &&
+                                NearAround(shot, onRoute, route32);
+                     });
+    QImage shot = Grab(window, "MapScreenshot-library.png");
+    ASSERT_EQ(shot.size(), QSize(size, size));
+    EXPECT_TRUE(NearAround(shot, inPark, park32)) << std::hex << shot.pixel(inPark);
+    EXPECT_TRUE(NearAround(shot, onTrack, track32)) << std::hex << shot.pixel(onTrack);
+    EXPECT_TRUE(NearAround(shot, onRoute, route32)) << std::hex << shot.pixel(onRoute);
     map.SetScene(nullptr);
 }
