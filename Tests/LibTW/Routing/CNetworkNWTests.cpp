@@ -1,6 +1,7 @@
 // The road network over real transport layers built by the map-pack tool:
 // snapping, the choice of the end nodes, routes across layers and the links
 // of the finished route.
+#include "CMapServer.h"
 #include "CNetworkNW.h"
 #include "CRouteFinder.h"
 #include "CRouteLink.h"
@@ -327,4 +328,32 @@ TEST(CNetworkNW, HazardsAndTargetChooseTheWay)
         EXPECT_EQ(routed.nodes[1], c.via) << c.target << " " << c.hazards;
         EXPECT_DOUBLE_EQ(routed.cost, c.cost) << c.target << " " << c.hazards;
     }
+}
+
+// Without a layer finder the network asks the map server for the transport
+// layers of the installed packs: a pack built by the tool and loaded into
+// the server routes, its land layer is left out.
+TEST(CNetworkNW, RoutesOverTheMapServersPacks)
+{
+    TempFolder folder;
+    folder.Write("roads.geojson", TestRoadLayers::ToGeoJSON(Street()));
+    folder.Write("land.geojson",
+                 "{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\",\"id\":1,"
+                 "\"properties\":{\"CLASS\":20},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":"
+                 "[[[-0.101,51.499],[-0.097,51.499],[-0.097,51.501],[-0.101,51.499]]]}}]}");
+    const std::string pack = folder / "Route.twmap";
+    ASSERT_TRUE(
+        RunProgram({TW_MAKEMAPPACK, "pack", pack, "--identifier", "map.route.test", "--name", "Route",
+                    "--copyright", "Test", "--info-url", "https://example.invalid/route", "--region",
+                    "Town,town.region", "--layer", "town.land.1,Land,Land," + (folder / "land.geojson"),
+                    "--layer", "town.tnet.1,Transport,Roads," + (folder / "roads.geojson")})
+            .Succeeded());
+    CMapServer* server = GetMapServer();
+    ASSERT_EQ(server->LoadMapPack(NFile(pack.c_str())), kNoErr);
+    CNetworkNW network;
+    const Routed routed = Route(network, CCoordinate(51.5001, -0.0998), CCoordinate(51.5001, -0.0982));
+    server->Stop();
+    EXPECT_TRUE(routed.found);
+    EXPECT_EQ(routed.nodes, std::vector<int64_t>({1, 2, 3}));
+    EXPECT_EQ(routed.links.size(), 2u);
 }

@@ -39,8 +39,8 @@ struct TestRoad
 class TestRoadLayers
 {
 public:
-    // Builds one transport layer of the roads; false when the tool failed.
-    bool AddLayer(const std::string& identifier, const std::vector<TestRoad>& roads)
+    // The roads as a GeoJSON feature collection.
+    static std::string ToGeoJSON(const std::vector<TestRoad>& roads)
     {
         std::string text = "{\"type\":\"FeatureCollection\",\"features\":[";
         for (size_t i = 0; i < roads.size(); i++)
@@ -72,8 +72,14 @@ public:
             }
         }
         text += "]}";
+        return text;
+    }
+
+    // Builds one transport layer of the roads; false when the tool failed.
+    bool AddLayer(const std::string& identifier, const std::vector<TestRoad>& roads)
+    {
         const std::string source = identifier + ".geojson";
-        mFolder.Write(source, text);
+        mFolder.Write(source, ToGeoJSON(roads));
         const std::string file = "Layer" + std::to_string(mLayers.size());
         mFolder.Write("Contents/Resources/Layers/.keep", "");
         const ProgramRun run = RunProgram({TW_MAKEMAPPACK, "layer", "Transport", mFolder / source,
