@@ -52,6 +52,13 @@ void CTile::StartLoading()
         loader(this);
 }
 
+void CTile::ReplaceLoader(const CTileLoader& loader)
+{
+    StLock lock(mLock);
+    if (mLoader)
+        mLoader = loader;
+}
+
 bool CTile::HasLoader() const
 {
     StLock lock(mLock);

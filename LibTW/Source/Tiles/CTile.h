@@ -56,6 +56,10 @@ public:
     // Calls the loader once with the tile, then empties it.
     void StartLoading();
     bool HasLoader() const;
+    // A tile not loaded yet takes the loader in place of its own (whose
+    // region may be gone: another pack of the same identity now asks for
+    // it); a tile whose loading has started keeps none.
+    void ReplaceLoader(const CTileLoader& loader);
 
     // StartLoading, then a copy of the image / of the label pointer list (the
     // labels stay owned by the tile).

@@ -123,7 +123,13 @@ std::vector<TileGroup> CTileStack::GetTiles(const CTileLocation& location)
             continue;
         CTile* tile = mServer->GetCache()->GetTile(location, int32_t(slice.tileset));
         if (tile != nullptr)
+        {
             tile->Retain();
+            // Made for a region of the same identity that may since have
+            // been unloaded: a tile still to load loads from this slice.
+            if (tile->HasLoader())
+                tile->ReplaceLoader(mFactory ? mFactory(slice) : CTileLoader());
+        }
         else
             tile = CreateTile(location, slice);
         if (tile == nullptr)

@@ -189,6 +189,52 @@ TEST_F(CTileStackTest, TilesOfCoveringSlicesInGroups)
     EXPECT_EQ(kept->GetRetainCount(), 1);
 }
 
+// A tile made for a pack that went away before the tile loaded is found
+// again by a new pack of the same identity (an updated pack): it loads from
+// the new pack's region, never the old one.
+TEST_F(CTileStackTest, ATileNotYetLoadedLoadsFromTheRegionAskingNow)
+{
+    const CTileLocation location(2046, 1361, 12);
+    std::vector<CMapRegion*> loadedFrom;
+    auto factory = [&loadedFrom](const StackSlice& slice)
+    {
+        CMapRegion* region = slice.region;
+        return [&loadedFrom, region](CTile*) { loadedFrom.push_back(region); };
+    };
+    CMapPack* old = MakePack("map.same", {{"a", {"Transport"}}});
+    CTile* tile = nullptr;
+    {
+        CTileStack stack(GetTileServer());
+        stack.SetLoaderFactory(factory);
+        stack.SetMaps({old});
+        std::vector<TileGroup> groups = stack.GetTiles(location);
+        ASSERT_EQ(groups.size(), 1u);
+        tile = groups[0].tiles[0];
+        CTileStack::ReleaseTiles(groups);
+    }
+    CMapRegion* oldRegion = old->GetRegions()[0];
+
+    packs.push_back(std::make_unique<CMapPack>());
+    ASSERT_EQ(packs.back()->Read(NFile((folder / "Packs/map.same.twmap").c_str())), kNoErr);
+    CMapPack* updated = packs.back().get();
+    CTileStack stack(GetTileServer());
+    stack.SetLoaderFactory(factory);
+    stack.SetMaps({updated});
+    std::vector<TileGroup> groups = stack.GetTiles(location);
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(groups[0].tiles[0], tile);
+    tile->GetImage();
+    ASSERT_EQ(loadedFrom.size(), 1u);
+    EXPECT_EQ(loadedFrom[0], updated->GetRegions()[0]);
+    EXPECT_NE(loadedFrom[0], oldRegion);
+    // Loaded once: asking again brings no second load.
+    CTileStack::ReleaseTiles(groups);
+    groups = stack.GetTiles(location);
+    tile->GetImage();
+    EXPECT_EQ(loadedFrom.size(), 1u);
+    CTileStack::ReleaseTiles(groups);
+}
+
 TEST_F(CTileStackTest, BoundsReachTenPixelsBeyondTheTile)
 {
     CTileServer* server = GetTileServer();

@@ -120,6 +120,8 @@ TEST_F(MapOverlayScreenshot, CreditsScaleBarZoomControlAndBeaconOverTheMap)
     EXPECT_LT(Red(marker), 80);
 
     map.SetScene(nullptr);
+    // The pack goes with the test: no render may still read it.
+    TileTest::WaitForPool();
 }
 
 // Clicks reach the zoom control through Qt's item events, above the map.

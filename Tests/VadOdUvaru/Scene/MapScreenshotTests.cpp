@@ -171,6 +171,8 @@ TEST_F(MapScreenshot, APackAtTwoZoomsInARealWindow)
                     << "zoom 2 tile " << x << "," << y << " at +" << dx << "," << dy << ": " << std::hex
                     << shot.pixel((x - 1) * 256 + dx, (y - 1) * 256 + dy);
     map.SetScene(nullptr);
+    // The pack goes with the test: no render may still read it.
+    TileTest::WaitForPool();
 }
 
 namespace
@@ -269,6 +271,8 @@ TEST_F(MapScreenshot, TheVectorFixturePackAtTwoZoomsInARealWindow)
                 << "zoom " << zoom;
     }
     map.SetScene(nullptr);
+    // The pack goes with the test: no render may still read it.
+    TileTest::WaitForPool();
 }
 
 // A library drawn over the vector fixture pack in a real window: a filled
@@ -384,4 +388,6 @@ TEST_F(MapScreenshot, TheFixturePackWithALibraryInARealWindow)
     EXPECT_TRUE(NearAround(shot, onTrack, track32)) << std::hex << shot.pixel(onTrack);
     EXPECT_TRUE(NearAround(shot, onRoute, route32)) << std::hex << shot.pixel(onRoute);
     map.SetScene(nullptr);
+    // The pack goes with the test: no render may still read it.
+    TileTest::WaitForPool();
 }
