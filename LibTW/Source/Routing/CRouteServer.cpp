@@ -155,6 +155,7 @@ void CRouteServer::OnTimer()
             continue;
         CTaskRoute* task = new CTaskRoute(this, type, route, std::move(requests));
         mTasks.push_back(task);
+        ++mStartedTasks;
         mPool.PushTask(task);
     }
 }

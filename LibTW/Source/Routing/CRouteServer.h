@@ -90,6 +90,7 @@ public:
     // Observation.
     const std::vector<CTaskRoute*>& GetTasks() const { return mTasks; }
     const std::vector<CFeatureRoute*>& GetQueue() const { return mQueue; }
+    int64_t GetStartedTaskCount() const { return mStartedTasks; }
     bool IsTimerActive() const { return mTimerID != 0 && mTimer.IsActive(mTimerID); }
     NThreadPoolFIFO& GetPool() { return mPool; }
 
@@ -110,6 +111,7 @@ private:
     std::vector<CFeatureRoute*> mQueue;
     std::vector<ListenedRoute> mRoutes;
     RouteNetworkFactory mNetworkFactory;
+    int64_t mStartedTasks = 0;
     // Last, so that it is destroyed first: its workers may still hand
     // updates to the members above.
     NThreadPoolFIFO mPool;

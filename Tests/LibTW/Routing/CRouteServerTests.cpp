@@ -1,0 +1,171 @@
+#include "CRouteServer.h"
+#include "CTaskRoute.h"
+#include "Geodesy.h"
+#include "LogCapture.h"
+#include "NPreferences.h"
+#include "RouteServerSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+const std::vector<CCoordinate> kThreePoints = {CCoordinate(51.4923, -0.1297, 0.0), CCoordinate(51.4923, -0.1277, 0.0),
+                                               CCoordinate(51.4953, -0.1237, 0.0)};
+
+bool IsRouted(const CFeatureRoute& route)
+{
+    return SegmentStates(route) == std::vector<int32_t>{kRouteSegmentRouted, kRouteSegmentRouted, 0};
+}
+
+// Waits, without serving the main loop, until a worker waits for it.
+bool WaitForMainThreadCall()
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (NMainLoop::GetQueueSize() == 0)
+    {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+class CRouteServerTest : public ::testing::Test
+{
+protected:
+    RoutingWorld world;
+    ScopedManualClock clock{100.0};
+};
+} // namespace
+
+TEST_F(CRouteServerTest, Preferences)
+{
+    NPreferences* preferences = NPreferences::Get();
+    EXPECT_EQ(CRouteServer::GetDefaultType(), kRouteTypeAuto);
+    EXPECT_EQ(CRouteServer::GetDefaultTarget(), uint32_t('time'));
+    EXPECT_EQ(CRouteServer::GetDefaultHazards(), 4u);
+
+    preferences->SetValue(kPrefRouteServerDefaultType, int32_t(kRouteTypeDirect));
+    preferences->SetValue(kPrefRouteServerDefaultTarget, int32_t('dist'));
+    preferences->SetValue(kPrefRouteServerDefaultHazards, int32_t(3));
+    EXPECT_EQ(GetRouteServer()->GetDefaultType(), kRouteTypeDirect);
+    EXPECT_EQ(GetRouteServer()->GetDefaultTarget(), uint32_t('dist'));
+    EXPECT_EQ(GetRouteServer()->GetDefaultHazards(), 3u);
+
+    // A target that prices nothing is not taken: routes are timed.
+    LogCapture log;
+    preferences->SetValue(kPrefRouteServerDefaultTarget, int32_t(0));
+    EXPECT_EQ(CRouteServer::GetDefaultTarget(), uint32_t('time'));
+    EXPECT_EQ(log.Find("Unknown route target 0x00000000, using 'time'").size(), 1u);
+}
+
+// Three changes within a second start one task, one second after the last;
+// a straight route gets one link per segment.
+TEST_F(CRouteServerTest, DebouncesChanges)
+{
+    auto route = MakeTestRoute(kRouteTypeDirect, kThreePoints);
+    RouteWatcher watcher(route.get());
+    CRouteServer server;
+    server.AddRoute(route.get());
+    NMainLoop::RunFor(0.5);
+    route->GetRoutePoint(1)->SetCoordinate(CCoordinate(51.4924, -0.1277, 0.0));
+    NMainLoop::RunFor(0.5);
+    route->GetRoutePoint(2)->SetCoordinate(CCoordinate(51.4954, -0.1237, 0.0));
+    EXPECT_EQ(server.GetQueue().size(), 3u);
+    NMainLoop::RunFor(0.99);
+    EXPECT_EQ(server.GetStartedTaskCount(), 0);
+    EXPECT_EQ(SegmentStates(*route), (std::vector<int32_t>{0, 0, 0}));
+
+    ASSERT_TRUE(NMainLoop::RunUntil([&] { return IsRouted(*route); }, 10.0));
+    EXPECT_EQ(server.GetStartedTaskCount(), 1);
+    EXPECT_TRUE(server.GetQueue().empty());
+    EXPECT_TRUE(server.GetTasks().empty());
+    ASSERT_FALSE(watcher.snapshots.empty());
+    EXPECT_DOUBLE_EQ(watcher.snapshots.back().time, 102.0);
+    // The server's own change is not heard as a new one.
+    EXPECT_FALSE(server.IsTimerActive());
+    for (NIndex i = 0; i < 2; ++i)
+    {
+        const std::vector<CRouteLink*>& links = route->GetSegment(i)->GetLinks();
+        ASSERT_EQ(links.size(), 1u);
+        const std::vector<CCoordinate> ends = {route->GetRoutePoint(i)->GetCoordinate(),
+                                               route->GetRoutePoint(i + 1)->GetCoordinate()};
+        EXPECT_EQ(links[0]->GetPoints(), ends);
+        EXPECT_DOUBLE_EQ(links[0]->GetDistance(), GetPathDistance(ends));
+    }
+
+    // Routed segments are not calculated again.
+    server.ScheduleRoute(route.get());
+    NMainLoop::RunFor(2.0);
+    EXPECT_EQ(server.GetStartedTaskCount(), 1);
+    server.Stop();
+}
+
+// Types no task calculates leave the segments straight; so does a route of
+// one point.
+TEST_F(CRouteServerTest, RoutesWithoutWork)
+{
+    auto other = MakeTestRoute(kRouteTypeAuto, kThreePoints);
+    auto single = MakeTestRoute(kRouteTypeDirect, {kThreePoints[0]});
+    CRouteServer server;
+    server.AddRoute(other.get());
+    server.AddRoute(single.get());
+    NMainLoop::RunFor(2.0);
+    EXPECT_EQ(server.GetStartedTaskCount(), 0);
+    EXPECT_EQ(SegmentStates(*other), (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(SegmentStates(*single), (std::vector<int32_t>{0}));
+}
+
+// Removing a route, or destroying it, stops listening and drops it from the
+// queue; later changes of a removed route are not heard.
+TEST_F(CRouteServerTest, RemovedRoutesLeaveTheQueue)
+{
+    auto kept = MakeTestRoute(kRouteTypeDirect, kThreePoints);
+    auto removed = MakeTestRoute(kRouteTypeDirect, kThreePoints);
+    auto destroyed = MakeTestRoute(kRouteTypeDirect, kThreePoints);
+    CRouteServer server;
+    server.AddRoute(kept.get());
+    server.AddRoute(removed.get());
+    server.AddRoute(destroyed.get());
+    server.ScheduleRoute(removed.get());
+    server.RemoveRoute(removed.get());
+    destroyed.reset();
+    EXPECT_EQ(server.GetQueue(), std::vector<CFeatureRoute*>{kept.get()});
+    EXPECT_FALSE(server.IsListeningTo(removed.get()));
+    removed->GetRoutePoint(0)->SetCoordinate(CCoordinate(51.4925, -0.1297, 0.0));
+    EXPECT_EQ(server.GetQueue(), std::vector<CFeatureRoute*>{kept.get()});
+
+    ASSERT_TRUE(NMainLoop::RunUntil([&] { return IsRouted(*kept); }, 10.0));
+    EXPECT_EQ(server.GetStartedTaskCount(), 1);
+    EXPECT_EQ(SegmentStates(*removed), (std::vector<int32_t>{0, 0, 0}));
+}
+
+// Stop cancels a task that waits for the main thread and waits for it
+// without a deadlock: the wait serves the task's call, whose update is
+// dropped. The segments it left waiting are routed by the next pass.
+TEST_F(CRouteServerTest, StopServesTasksWaitingForTheMainThread)
+{
+    auto route = MakeTestRoute(kRouteTypeDirect, kThreePoints);
+    CRouteServer server;
+    server.AddRoute(route.get());
+    server.OnTimer();
+    EXPECT_EQ(SegmentStates(*route), (std::vector<int32_t>{kRouteSegmentWaiting, kRouteSegmentWaiting, 0}));
+    ASSERT_TRUE(WaitForMainThreadCall());
+    ASSERT_EQ(server.GetTasks().size(), 1u);
+
+    server.Stop();
+    EXPECT_TRUE(server.GetTasks().empty());
+    EXPECT_EQ(server.GetPool().GetThreadCount(), 0);
+    EXPECT_EQ(NMainLoop::GetQueueSize(), 0);
+    EXPECT_FALSE(server.IsTimerActive());
+    EXPECT_EQ(SegmentStates(*route), (std::vector<int32_t>{kRouteSegmentWaiting, kRouteSegmentWaiting, 0}));
+    EXPECT_EQ(route->GetSegment(0)->GetLinks().size(), 1u);
+    EXPECT_TRUE(route->GetSegment(0)->GetLinks()[0]->IsSet(kRouteLinkStraight));
+
+    server.ScheduleRoute(route.get());
+    ASSERT_TRUE(NMainLoop::RunUntil([&] { return IsRouted(*route); }, 10.0));
+    EXPECT_EQ(server.GetStartedTaskCount(), 2);
+}
