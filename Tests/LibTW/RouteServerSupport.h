@@ -6,6 +6,7 @@
 
 #include "CFeatureRoute.h"
 #include "CMapServer.h"
+#include "CRouteNetwork.h"
 #include "CRoutePoint.h"
 #include "CRouteSegment.h"
 #include "MapPackSupport.h"
@@ -15,7 +16,12 @@
 #include "NMainLoop.h"
 #include "TempFolder.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -46,7 +52,8 @@ public:
             return false;
         const std::string maps = mRoot / "home/Documents/Tarnwick/Maps";
         std::filesystem::create_directories(maps);
-        std::filesystem::copy(fixture.PackPath(), maps + "/Test.twmap", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(fixture.PackPath(), maps + "/Test.twmap",
+                              std::filesystem::copy_options::recursive);
         GetMapServer()->Start("Tarnwick");
         mStarted = true;
         return GetMapServer()->GetMapPacks().size() == 1;
@@ -114,7 +121,8 @@ public:
         snapshot.time = NTimeUtilities::GetUpTime();
         snapshot.states = SegmentStates(*mRoute);
         for (CRouteSegment* segment : mRoute->GetSegments())
-            snapshot.links.push_back(segment->GetState() == kRouteSegmentStraight ? 0 : segment->GetLinks().size());
+            snapshot.links.push_back(
+                segment->GetState() == kRouteSegmentStraight ? 0 : segment->GetLinks().size());
         snapshots.push_back(snapshot);
     }
 
@@ -122,4 +130,106 @@ public:
 
 private:
     CFeatureRoute* mRoute;
+};
+
+// Spins until the condition holds or ten seconds of real time have passed,
+// without serving the main loop.
+inline bool SpinUntil(const std::function<bool()>& done)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// What the tests set and see of the chain networks a server makes.
+struct ChainControl
+{
+    // Nodes of the chain, start node 0, end node count - 1.
+    int64_t count = 10;
+    // Without nodes every request finds no start and end node.
+    bool noNodes = false;
+    // Seconds the manual clock moves on for every node expanded.
+    double stepTime = 0.0;
+    // The first expansion of this node (in any network) waits until the
+    // gate opens.
+    int64_t blockAt = -1;
+    std::atomic<bool> gateUsed{false};
+    std::atomic<bool> blocked{false};
+    std::atomic<int32_t> partialRoutes{0};
+    std::atomic<int32_t> finalRoutes{0};
+
+    void Open()
+    {
+        std::lock_guard<std::mutex> hold(mLock);
+        mOpen = true;
+        mOpened.notify_all();
+    }
+    void WaitForGate()
+    {
+        std::unique_lock<std::mutex> hold(mLock);
+        blocked = true;
+        mOpened.wait(hold, [this] { return mOpen; });
+    }
+
+private:
+    std::mutex mLock;
+    std::condition_variable mOpened;
+    bool mOpen = false;
+};
+
+// A straight chain of nodes 0.001 degree apart, each link costing 1.
+class ChainNetwork : public CRouteNetwork
+{
+public:
+    explicit ChainNetwork(std::shared_ptr<ChainControl> control) : mControl(std::move(control)) {}
+
+    void Begin(const CCoordinate& start, const CCoordinate& end, int64_t& startNode,
+               int64_t& endNode) override
+    {
+        CRouteNetwork::Begin(start, end, startNode, endNode);
+        if (!mControl->noNodes)
+        {
+            startNode = 0;
+            endNode = mControl->count - 1;
+        }
+    }
+    std::vector<int64_t> GetNeighbours(int64_t node) override
+    {
+        if (mControl->stepTime > 0.0)
+            NMainLoop::AdvanceClock(mControl->stepTime);
+        if (node == mControl->blockAt && !mControl->gateUsed.exchange(true))
+            mControl->WaitForGate();
+        if (node + 1 < mControl->count)
+            return {node + 1};
+        return {};
+    }
+    double GetLinkCost(int64_t fromNode, int64_t toNode) override
+    {
+        (void)fromNode;
+        (void)toNode;
+        return 1.0;
+    }
+    double EstimateCost(int64_t node) override { return double(mControl->count - 1 - node); }
+    RouteLinkList MakeRoute(const std::vector<int64_t>& path, int32_t kind) override
+    {
+        ++(kind == kRoutePathFinal ? mControl->finalRoutes : mControl->partialRoutes);
+        RouteLinkList links;
+        for (size_t i = 1; i < path.size(); ++i)
+        {
+            auto link = std::make_unique<CRouteLink>();
+            link->SetPoints({Position(path[i - 1]), Position(path[i])});
+            links.push_back(std::move(link));
+        }
+        return links;
+    }
+
+    static CCoordinate Position(int64_t node) { return CCoordinate(51.0, -1.0 + 0.001 * double(node), 0.0); }
+
+private:
+    std::shared_ptr<ChainControl> mControl;
 };

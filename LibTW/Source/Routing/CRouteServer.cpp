@@ -1,6 +1,7 @@
 #include "CRouteServer.h"
 
 #include "CFeatureRoute.h"
+#include "CNetworkNW.h"
 #include "CRoutePoint.h"
 #include "CRouteSegment.h"
 #include "CTaskRoute.h"
@@ -51,19 +52,17 @@ RouteType CRouteServer::GetDefaultType()
     return kRouteTypeAuto;
 }
 
-uint32_t CRouteServer::GetDefaultTarget()
-{
-    const uint32_t target = GetStoredCode(kPrefRouteServerDefaultTarget, kRouteServerDefaultTarget);
-    if (target == 'time' || target == 'dist')
-        return target;
-    NDebug::Get().LogFormat(__FILE__, __LINE__, "Unknown route target 0x%08X, using 'time'",
-                            unsigned(target));
-    return kRouteServerDefaultTarget;
-}
+RouteTarget CRouteServer::GetDefaultTarget() { return CRouteNetwork::ReadPreferredTarget(); }
 
-uint32_t CRouteServer::GetDefaultHazards()
+RouteHazards CRouteServer::GetDefaultHazards() { return CRouteNetwork::ReadPreferredHazards(); }
+
+void CRouteServer::SetNetworkFactory(const RouteNetworkFactory& factory) { mNetworkFactory = factory; }
+
+std::unique_ptr<CRouteNetwork> CRouteServer::CreateNetwork() const
 {
-    return GetStoredCode(kPrefRouteServerDefaultHazards, kRouteServerDefaultHazards);
+    if (mNetworkFactory)
+        return mNetworkFactory();
+    return std::make_unique<CNetworkNW>();
 }
 
 void CRouteServer::AddRoute(CFeatureRoute* route)

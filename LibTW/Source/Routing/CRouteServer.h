@@ -10,6 +10,7 @@
 // segment ends routed or straight.
 #pragma once
 
+#include "CRouteNetwork.h"
 #include "CRouteProfile.h"
 #include "NListener.h"
 #include "NThreadPoolFIFO.h"
@@ -23,15 +24,11 @@
 
 class CFeatureRoute;
 class CLibraryObject;
-class CRouteNetwork;
 class CTaskRoute;
 
 inline constexpr const char* kPrefRouteServerDefaultType = "RouteServerDefaultType";
 inline constexpr const char* kPrefRouteServerDefaultTarget = "RouteServerDefaultTarget";
 inline constexpr const char* kPrefRouteServerDefaultHazards = "RouteServerDefaultHazards";
-
-inline constexpr uint32_t kRouteServerDefaultTarget = 'time';
-inline constexpr uint32_t kRouteServerDefaultHazards = 4;
 
 // The delay between the last change of a route and its calculation, seconds.
 inline constexpr double kRouteServerDelay = 1.0;
@@ -59,8 +56,8 @@ public:
     // 'dirt' reads as 'auto', a stored target other than 'time' and 'dist'
     // as 'time'; both are logged.
     static RouteType GetDefaultType();
-    static uint32_t GetDefaultTarget();
-    static uint32_t GetDefaultHazards();
+    static RouteTarget GetDefaultTarget();
+    static RouteHazards GetDefaultHazards();
 
     // Listens to the route, then schedules it.
     void AddRoute(CFeatureRoute* route);

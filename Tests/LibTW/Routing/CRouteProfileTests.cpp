@@ -1,5 +1,6 @@
 #include "CRouteProfile.h"
 #include "CRouteServer.h"
+#include "CTileServer.h"
 #include "LogCapture.h"
 #include "MapPackSupport.h"
 #include "NPreferences.h"
@@ -32,8 +33,8 @@ std::string Code(RouteType type)
 TEST(CRouteProfile, RoutableClasses)
 {
     for (const auto& [transportClass, routable] :
-         {std::pair{-1, false}, std::pair{0, true}, std::pair{5, true}, std::pair{9, true}, std::pair{10, false},
-          std::pair{13, false}, std::pair{14, true}, std::pair{15, false}})
+         {std::pair{-1, false}, std::pair{0, true}, std::pair{5, true}, std::pair{9, true},
+          std::pair{10, false}, std::pair{13, false}, std::pair{14, true}, std::pair{15, false}})
         EXPECT_EQ(CRouteProfile::IsRoutableClass(transportClass), routable) << transportClass;
 }
 
@@ -55,7 +56,8 @@ TEST(CRouteProfile, DetectsRoadsAroundAPlace)
     for (const Case& c : {
              Case{"Horseferry Road, class 0", 51.4923, -0.1287, 18, kRouteTypeVehicle},
              Case{"Broadway, class 14 alone", 51.5043, -0.1177, 18, kRouteTypeVehicle},
-             Case{"Victoria Street at Artillery Row, classes 10 and 11", 51.4923, -0.1257, 18, kRouteTypeDirect},
+             Case{"Victoria Street at Artillery Row, classes 10 and 11", 51.4923, -0.1257, 18,
+                  kRouteTypeDirect},
              Case{"railway, class 15", 51.4940, -0.1117, 18, kRouteTypeDirect},
              Case{"between the roads", 51.4990, -0.1087, 18, kRouteTypeDirect},
              // 50 pixels at zoom 12 reach the roads from the same place.
@@ -63,7 +65,8 @@ TEST(CRouteProfile, DetectsRoadsAroundAPlace)
              Case{"open sea", 10.0, 0.5, 18, kRouteTypeDirect},
          })
     {
-        const CCoordinateRect area = CRouteProfile::GetSearchArea(CCoordinate(c.latitude, c.longitude, 0.0), c.zoom);
+        const CCoordinateRect area =
+            CRouteProfile::GetSearchArea(CCoordinate(c.latitude, c.longitude, 0.0), c.zoom);
         EXPECT_EQ(Code(CRouteProfile::DetectTypeInLayers(layers, area)), Code(c.expected)) << c.place;
     }
     // Only transport layers are asked; none at all answers 'dirt'.
@@ -77,20 +80,21 @@ TEST(CRouteProfile, DetectsRoadsAroundAPlace)
     EXPECT_EQ(CRouteProfile::DetectTypeInLayers({}, horseferry), kRouteTypeDirect);
 }
 
-// The square is 100 x 100 pixels at the zoom, centred on the place.
+// The square is 100 x 100 pixels at the zoom, centred on the place (world
+// pixels are single precision: 4 px apart at zoom 18 in these latitudes).
 TEST(CRouteProfile, SearchAreaIsOneHundredPixels)
 {
     const CCoordinate place(51.5, -0.12, 0.0);
-    for (int32_t zoom : {10, 18})
+    for (const auto& [zoom, tolerance] : {std::pair{10, 0.5f}, std::pair{18, 4.0f}})
     {
         const CCoordinateRect area = CRouteProfile::GetSearchArea(place, zoom);
         const NPoint topLeft = GetTileServer()->CoordinateToPoint(area.GetTopLeft(), zoom);
         const NPoint bottomRight = GetTileServer()->CoordinateToPoint(area.GetBottomRight(), zoom);
         const NPoint centre = GetTileServer()->CoordinateToPoint(place, zoom);
-        EXPECT_NEAR(bottomRight.x - topLeft.x, 100.0f, 0.5f) << zoom;
-        EXPECT_NEAR(bottomRight.y - topLeft.y, 100.0f, 0.5f) << zoom;
-        EXPECT_NEAR(topLeft.x, centre.x - 50.0f, 0.5f) << zoom;
-        EXPECT_NEAR(topLeft.y, centre.y - 50.0f, 0.5f) << zoom;
+        EXPECT_NEAR(bottomRight.x - topLeft.x, 100.0f, tolerance) << zoom;
+        EXPECT_NEAR(bottomRight.y - topLeft.y, 100.0f, tolerance) << zoom;
+        EXPECT_NEAR(topLeft.x, centre.x - 50.0f, tolerance) << zoom;
+        EXPECT_NEAR(topLeft.y, centre.y - 50.0f, tolerance) << zoom;
     }
 }
 

@@ -12,7 +12,8 @@
 
 namespace
 {
-const std::vector<CCoordinate> kThreePoints = {CCoordinate(51.4923, -0.1297, 0.0), CCoordinate(51.4923, -0.1277, 0.0),
+const std::vector<CCoordinate> kThreePoints = {CCoordinate(51.4923, -0.1297, 0.0),
+                                               CCoordinate(51.4923, -0.1277, 0.0),
                                                CCoordinate(51.4953, -0.1237, 0.0)};
 
 bool IsRouted(const CFeatureRoute& route)
@@ -46,7 +47,7 @@ TEST_F(CRouteServerTest, Preferences)
     NPreferences* preferences = NPreferences::Get();
     EXPECT_EQ(CRouteServer::GetDefaultType(), kRouteTypeAuto);
     EXPECT_EQ(CRouteServer::GetDefaultTarget(), uint32_t('time'));
-    EXPECT_EQ(CRouteServer::GetDefaultHazards(), 4u);
+    EXPECT_EQ(CRouteServer::GetDefaultHazards(), kRouteHazardsDefault);
 
     preferences->SetValue(kPrefRouteServerDefaultType, int32_t(kRouteTypeDirect));
     preferences->SetValue(kPrefRouteServerDefaultTarget, int32_t('dist'));
@@ -59,7 +60,7 @@ TEST_F(CRouteServerTest, Preferences)
     LogCapture log;
     preferences->SetValue(kPrefRouteServerDefaultTarget, int32_t(0));
     EXPECT_EQ(CRouteServer::GetDefaultTarget(), uint32_t('time'));
-    EXPECT_EQ(log.Find("Unknown route target 0x00000000, using 'time'").size(), 1u);
+    EXPECT_EQ(log.Find("unknown route target 0x00000000, routing by time").size(), 1u);
 }
 
 // Three changes within a second start one task, one second after the last;
@@ -74,7 +75,10 @@ TEST_F(CRouteServerTest, DebouncesChanges)
     route->GetRoutePoint(1)->SetCoordinate(CCoordinate(51.4924, -0.1277, 0.0));
     NMainLoop::RunFor(0.5);
     route->GetRoutePoint(2)->SetCoordinate(CCoordinate(51.4954, -0.1237, 0.0));
-    EXPECT_EQ(server.GetQueue().size(), 3u);
+    // Each move changes two segments: the queue repeats the route.
+    EXPECT_GE(server.GetQueue().size(), 3u);
+    for (CFeatureRoute* queued : server.GetQueue())
+        EXPECT_EQ(queued, route.get());
     NMainLoop::RunFor(0.99);
     EXPECT_EQ(server.GetStartedTaskCount(), 0);
     EXPECT_EQ(SegmentStates(*route), (std::vector<int32_t>{0, 0, 0}));
@@ -168,4 +172,36 @@ TEST_F(CRouteServerTest, StopServesTasksWaitingForTheMainThread)
     server.ScheduleRoute(route.get());
     ASSERT_TRUE(NMainLoop::RunUntil([&] { return IsRouted(*route); }, 10.0));
     EXPECT_EQ(server.GetStartedTaskCount(), 2);
+}
+
+// A change while a task runs cancels it. The segment it was still to route
+// stays waiting, and the next pass routes it with the changed one: every
+// segment ends routed.
+TEST_F(CRouteServerTest, WaitingSegmentsOfACancelledTaskAreRoutedAgain)
+{
+    auto control = std::make_shared<ChainControl>();
+    control->count = 12;
+    control->blockAt = 4;
+    std::vector<CCoordinate> points;
+    for (int64_t node : {0, 5, 11})
+        points.push_back(ChainNetwork::Position(node));
+    auto route = MakeTestRoute(kRouteTypeVehicle, points);
+    CRouteServer server;
+    server.SetNetworkFactory([control] { return std::make_unique<ChainNetwork>(control); });
+    server.AddRoute(route.get());
+    ASSERT_TRUE(NMainLoop::RunUntil([&] { return control->blocked.load(); }, 10.0));
+    EXPECT_EQ(SegmentStates(*route), (std::vector<int32_t>{kRouteSegmentWaiting, kRouteSegmentWaiting, 0}));
+    ASSERT_EQ(server.GetTasks().size(), 1u);
+
+    route->GetRoutePoint(0)->SetCoordinate(ChainNetwork::Position(1));
+    EXPECT_TRUE(server.GetTasks().empty());
+    EXPECT_EQ(SegmentStates(*route), (std::vector<int32_t>{0, kRouteSegmentWaiting, 0}));
+    NMainLoop::AdvanceClock(0.5);
+    control->Open();
+
+    ASSERT_TRUE(NMainLoop::RunUntil([&] { return IsRouted(*route); }, 10.0));
+    EXPECT_EQ(server.GetStartedTaskCount(), 2);
+    EXPECT_EQ(route->GetSegment(0)->GetLinks().size(), 11u);
+    EXPECT_EQ(route->GetSegment(1)->GetLinks().size(), 11u);
+    server.Stop();
 }
