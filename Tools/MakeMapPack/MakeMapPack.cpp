@@ -13,6 +13,7 @@
 // GeoJSON file (or the tile folder for Raster and Elevation) into
 // Layers/FILE.twdb; --credit TEXT gives the last layer a credit over its
 // bounds at zooms 0 to 18.
+#include "CMapLayer_2_0.h"
 #include "GeoJSONReader.h"
 #include "MapLayerWriter.h"
 #include "NArray.h"
@@ -192,6 +193,30 @@ int Pack(int argc, char** argv)
             return Usage();
     }
 
+    // A geocoding layer has no geometry of its own: it covers what the
+    // transport layer beside it covers, since its addresses lie on that
+    // layer's streets.
+    for (Region& region : regions)
+        for (NIndex i = 0; i < region.layers.GetSize(); i++)
+        {
+            NDictionary layer = region.layers.GetDictionary(i);
+            if (layer.HasKey(NString("TWLayerBounds")) ||
+                strcasecmp(layer.GetString(NString("TWLayerCategory")).GetUTF8(), "Geocoding") != 0)
+                continue;
+            const NString sibling =
+                CMapLayer_2_0::GetTransportSiblingIdentifier(layer.GetString(NString("TWLayerIdentifier")));
+            for (NIndex j = 0; j < region.layers.GetSize(); j++)
+            {
+                const NDictionary other = region.layers.GetDictionary(j);
+                if (other.GetString(NString("TWLayerIdentifier")) == sibling &&
+                    other.HasKey(NString("TWLayerBounds")))
+                {
+                    layer.SetValue("TWLayerBounds", other.GetString(NString("TWLayerBounds")));
+                    region.layers.SetValue(i, layer);
+                    break;
+                }
+            }
+        }
     if (err == kNoErr)
         err = MakeFolder(resources);
     if (err == kNoErr && !icon.empty())
