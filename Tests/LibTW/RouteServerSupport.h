@@ -132,6 +132,22 @@ private:
     CFeatureRoute* mRoute;
 };
 
+// Serves the main loop until the condition holds (at most ten seconds of
+// real time) without moving a manual clock on: timers that other parts of
+// the process left behind cannot make time jump.
+inline bool ServeUntil(const std::function<bool()>& done)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        if (!NMainLoop::PumpOnce(0.0))
+            std::this_thread::yield();
+    }
+    return true;
+}
+
 // Spins until the condition holds or ten seconds of real time have passed,
 // without serving the main loop.
 inline bool SpinUntil(const std::function<bool()>& done)
@@ -158,7 +174,11 @@ struct ChainControl
     // The first expansion of this node (in any network) waits until the
     // gate opens.
     int64_t blockAt = -1;
+    // The request of this number (0 first, counted over every network)
+    // waits at its start until the gate opens.
+    int32_t blockAtRequest = -1;
     std::atomic<bool> gateUsed{false};
+    std::atomic<int32_t> requests{0};
     std::atomic<bool> blocked{false};
     std::atomic<int32_t> partialRoutes{0};
     std::atomic<int32_t> finalRoutes{0};
@@ -192,6 +212,8 @@ public:
                int64_t& endNode) override
     {
         CRouteNetwork::Begin(start, end, startNode, endNode);
+        if (mControl->requests++ == mControl->blockAtRequest && !mControl->gateUsed.exchange(true))
+            mControl->WaitForGate();
         if (!mControl->noNodes)
         {
             startNode = 0;

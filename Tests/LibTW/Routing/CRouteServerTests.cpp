@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 namespace
 {
 const std::vector<CCoordinate> kThreePoints = {CCoordinate(51.4923, -0.1297, 0.0),
@@ -24,14 +21,7 @@ bool IsRouted(const CFeatureRoute& route)
 // Waits, without serving the main loop, until a worker waits for it.
 bool WaitForMainThreadCall()
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (NMainLoop::GetQueueSize() == 0)
-    {
-        if (std::chrono::steady_clock::now() > limit)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
+    return SpinUntil([] { return NMainLoop::GetQueueSize() > 0; });
 }
 
 class CRouteServerTest : public ::testing::Test
@@ -45,6 +35,9 @@ protected:
 TEST_F(CRouteServerTest, Preferences)
 {
     NPreferences* preferences = NPreferences::Get();
+    for (const char* key :
+         {kPrefRouteServerDefaultType, kPrefRouteServerDefaultTarget, kPrefRouteServerDefaultHazards})
+        preferences->RemoveValue(key);
     EXPECT_EQ(CRouteServer::GetDefaultType(), kRouteTypeAuto);
     EXPECT_EQ(CRouteServer::GetDefaultTarget(), uint32_t('time'));
     EXPECT_EQ(CRouteServer::GetDefaultHazards(), kRouteHazardsDefault);
@@ -61,6 +54,9 @@ TEST_F(CRouteServerTest, Preferences)
     preferences->SetValue(kPrefRouteServerDefaultTarget, int32_t(0));
     EXPECT_EQ(CRouteServer::GetDefaultTarget(), uint32_t('time'));
     EXPECT_EQ(log.Find("unknown route target 0x00000000, routing by time").size(), 1u);
+    for (const char* key :
+         {kPrefRouteServerDefaultType, kPrefRouteServerDefaultTarget, kPrefRouteServerDefaultHazards})
+        preferences->RemoveValue(key);
 }
 
 // Three changes within a second start one task, one second after the last;
@@ -83,7 +79,9 @@ TEST_F(CRouteServerTest, DebouncesChanges)
     EXPECT_EQ(server.GetStartedTaskCount(), 0);
     EXPECT_EQ(SegmentStates(*route), (std::vector<int32_t>{0, 0, 0}));
 
-    ASSERT_TRUE(NMainLoop::RunUntil([&] { return IsRouted(*route); }, 10.0));
+    NMainLoop::RunFor(0.01);
+    EXPECT_EQ(server.GetStartedTaskCount(), 1);
+    ASSERT_TRUE(ServeUntil([&] { return IsRouted(*route); }));
     EXPECT_EQ(server.GetStartedTaskCount(), 1);
     EXPECT_TRUE(server.GetQueue().empty());
     EXPECT_TRUE(server.GetTasks().empty());
@@ -142,7 +140,8 @@ TEST_F(CRouteServerTest, RemovedRoutesLeaveTheQueue)
     removed->GetRoutePoint(0)->SetCoordinate(CCoordinate(51.4925, -0.1297, 0.0));
     EXPECT_EQ(server.GetQueue(), std::vector<CFeatureRoute*>{kept.get()});
 
-    ASSERT_TRUE(NMainLoop::RunUntil([&] { return IsRouted(*kept); }, 10.0));
+    NMainLoop::RunFor(kRouteServerDelay);
+    ASSERT_TRUE(ServeUntil([&] { return IsRouted(*kept); }));
     EXPECT_EQ(server.GetStartedTaskCount(), 1);
     EXPECT_EQ(SegmentStates(*removed), (std::vector<int32_t>{0, 0, 0}));
 }
@@ -170,7 +169,8 @@ TEST_F(CRouteServerTest, StopServesTasksWaitingForTheMainThread)
     EXPECT_TRUE(route->GetSegment(0)->GetLinks()[0]->IsSet(kRouteLinkStraight));
 
     server.ScheduleRoute(route.get());
-    ASSERT_TRUE(NMainLoop::RunUntil([&] { return IsRouted(*route); }, 10.0));
+    NMainLoop::RunFor(kRouteServerDelay);
+    ASSERT_TRUE(ServeUntil([&] { return IsRouted(*route); }));
     EXPECT_EQ(server.GetStartedTaskCount(), 2);
 }
 
@@ -189,7 +189,8 @@ TEST_F(CRouteServerTest, WaitingSegmentsOfACancelledTaskAreRoutedAgain)
     CRouteServer server;
     server.SetNetworkFactory([control] { return std::make_unique<ChainNetwork>(control); });
     server.AddRoute(route.get());
-    ASSERT_TRUE(NMainLoop::RunUntil([&] { return control->blocked.load(); }, 10.0));
+    NMainLoop::RunFor(kRouteServerDelay);
+    ASSERT_TRUE(ServeUntil([&] { return control->blocked.load(); }));
     EXPECT_EQ(SegmentStates(*route), (std::vector<int32_t>{kRouteSegmentWaiting, kRouteSegmentWaiting, 0}));
     ASSERT_EQ(server.GetTasks().size(), 1u);
 
@@ -199,9 +200,42 @@ TEST_F(CRouteServerTest, WaitingSegmentsOfACancelledTaskAreRoutedAgain)
     NMainLoop::AdvanceClock(0.5);
     control->Open();
 
-    ASSERT_TRUE(NMainLoop::RunUntil([&] { return IsRouted(*route); }, 10.0));
+    NMainLoop::RunFor(kRouteServerDelay);
+    ASSERT_TRUE(ServeUntil([&] { return IsRouted(*route); }));
     EXPECT_EQ(server.GetStartedTaskCount(), 2);
     EXPECT_EQ(route->GetSegment(0)->GetLinks().size(), 11u);
     EXPECT_EQ(route->GetSegment(1)->GetLinks().size(), 11u);
+    server.Stop();
+}
+
+// A task stays listed until its last request is done, although every
+// request's final route is applied at once: a change after the first
+// request still cancels the task, and only the segment it had not routed
+// is calculated again.
+TEST_F(CRouteServerTest, TaskStaysListedUntilItsLastRequest)
+{
+    auto control = std::make_shared<ChainControl>();
+    control->count = 6;
+    control->blockAtRequest = 1;
+    std::vector<CCoordinate> points;
+    for (int64_t node : {0, 5, 10})
+        points.push_back(ChainNetwork::Position(node));
+    auto route = MakeTestRoute(kRouteTypeVehicle, points);
+    CRouteServer server;
+    server.SetNetworkFactory([control] { return std::make_unique<ChainNetwork>(control); });
+    server.AddRoute(route.get());
+    NMainLoop::RunFor(kRouteServerDelay);
+    ASSERT_TRUE(ServeUntil([&] { return control->blocked.load(); }));
+    EXPECT_EQ(SegmentStates(*route), (std::vector<int32_t>{kRouteSegmentRouted, kRouteSegmentWaiting, 0}));
+    ASSERT_EQ(server.GetTasks().size(), 1u);
+
+    route->GetRoutePoint(2)->SetCoordinate(ChainNetwork::Position(9));
+    EXPECT_TRUE(server.GetTasks().empty());
+    control->Open();
+    NMainLoop::RunFor(kRouteServerDelay);
+    ASSERT_TRUE(ServeUntil([&] { return IsRouted(*route); }));
+    EXPECT_EQ(server.GetStartedTaskCount(), 2);
+    // Two requests by the first task, one by the second.
+    EXPECT_EQ(control->requests.load(), 3);
     server.Stop();
 }

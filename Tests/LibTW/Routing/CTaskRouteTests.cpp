@@ -45,7 +45,8 @@ protected:
 
     bool WaitUntilIdle()
     {
-        return NMainLoop::RunUntil([this] { return server.GetPool().WaitForTasks(0.0); }, 10.0);
+        NThreadPoolFIFO& pool = server.GetPool();
+        return ServeUntil([&pool] { return pool.GetTaskCount() == 0 && pool.GetThreadCount() == 0; });
     }
 
     RoutingWorld world;
@@ -135,7 +136,7 @@ TEST_F(CTaskRouteTest, CancelDuringTheSearch)
     auto route = ChainRoute(kRouteTypeVehicle, 2);
     RouteWatcher watcher(route.get());
     CTaskRoute* task = Push(*route);
-    ASSERT_TRUE(NMainLoop::RunUntil([this] { return control->blocked.load(); }, 10.0));
+    ASSERT_TRUE(ServeUntil([this] { return control->blocked.load(); }));
     ASSERT_EQ(watcher.snapshots.size(), 1u);
     EXPECT_EQ(watcher.snapshots[0].states, (std::vector<int32_t>{kRouteSegmentWaiting, 0}));
     EXPECT_EQ(control->partialRoutes.load(), 1);

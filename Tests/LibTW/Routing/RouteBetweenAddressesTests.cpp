@@ -9,6 +9,7 @@
 #include "CSearchServer.h"
 #include "CTileServer.h"
 #include "Geodesy.h"
+#include "NPreferences.h"
 #include "RouteServerSupport.h"
 #include "Search/SearchTestSupport.h"
 #include "Tiles/TileRendererTestSupport.h"
@@ -86,6 +87,7 @@ std::unique_ptr<CSearchResult> FindAddress(const char* text)
 TEST(RouteBetweenAddresses, RoutedAlongTheRoadsWithAnElevationProfile)
 {
     RoutingWorld world;
+    NPreferences::Get()->RemoveValue(kPrefRouteServerDefaultType);
     TempFolder folder;
     std::filesystem::create_directories(folder / "grid");
     ASSERT_TRUE(RunProgram({TW_MAKEMAPPACK, "synthetic", folder / "grid", "40"}).Succeeded());
