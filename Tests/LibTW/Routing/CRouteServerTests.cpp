@@ -30,6 +30,35 @@ protected:
     RoutingWorld world;
     ScopedManualClock clock{100.0};
 };
+
+// A server whose tasks route over chain networks.
+class CRouteServerNetworkTest : public CRouteServerTest
+{
+protected:
+    CRouteServerNetworkTest()
+    {
+        server.SetNetworkFactory([this] { return std::make_unique<ChainNetwork>(control); });
+    }
+    ~CRouteServerNetworkTest() override { server.Stop(); }
+
+    // A road route through the chain's nodes, handed to the server, once its
+    // first task waits at the gate (null when it never does).
+    std::unique_ptr<CFeatureRoute> StartBlockedRoute(const std::vector<int64_t>& nodes)
+    {
+        std::vector<CCoordinate> points;
+        for (int64_t node : nodes)
+            points.push_back(ChainNetwork::Position(node));
+        auto route = MakeTestRoute(kRouteTypeVehicle, points);
+        server.AddRoute(route.get());
+        NMainLoop::RunFor(kRouteServerDelay);
+        if (!ServeUntil([this] { return control->blocked.load(); }))
+            return nullptr;
+        return route;
+    }
+
+    std::shared_ptr<ChainControl> control = std::make_shared<ChainControl>();
+    CRouteServer server;
+};
 } // namespace
 
 TEST_F(CRouteServerTest, Preferences)
@@ -177,20 +206,12 @@ TEST_F(CRouteServerTest, StopServesTasksWaitingForTheMainThread)
 // A change while a task runs cancels it. The segment it was still to route
 // stays waiting, and the next pass routes it with the changed one: every
 // segment ends routed.
-TEST_F(CRouteServerTest, WaitingSegmentsOfACancelledTaskAreRoutedAgain)
+TEST_F(CRouteServerNetworkTest, WaitingSegmentsOfACancelledTaskAreRoutedAgain)
 {
-    auto control = std::make_shared<ChainControl>();
     control->count = 12;
     control->blockAt = 4;
-    std::vector<CCoordinate> points;
-    for (int64_t node : {0, 5, 11})
-        points.push_back(ChainNetwork::Position(node));
-    auto route = MakeTestRoute(kRouteTypeVehicle, points);
-    CRouteServer server;
-    server.SetNetworkFactory([control] { return std::make_unique<ChainNetwork>(control); });
-    server.AddRoute(route.get());
-    NMainLoop::RunFor(kRouteServerDelay);
-    ASSERT_TRUE(ServeUntil([&] { return control->blocked.load(); }));
+    auto route = StartBlockedRoute({0, 5, 11});
+    ASSERT_TRUE(route != nullptr);
     EXPECT_EQ(SegmentStates(*route), (std::vector<int32_t>{kRouteSegmentWaiting, kRouteSegmentWaiting, 0}));
     ASSERT_EQ(server.GetTasks().size(), 1u);
 
@@ -205,27 +226,18 @@ TEST_F(CRouteServerTest, WaitingSegmentsOfACancelledTaskAreRoutedAgain)
     EXPECT_EQ(server.GetStartedTaskCount(), 2);
     EXPECT_EQ(route->GetSegment(0)->GetLinks().size(), 11u);
     EXPECT_EQ(route->GetSegment(1)->GetLinks().size(), 11u);
-    server.Stop();
 }
 
 // A task stays listed until its last request is done, although every
 // request's final route is applied at once: a change after the first
 // request still cancels the task, and only the segment it had not routed
 // is calculated again.
-TEST_F(CRouteServerTest, TaskStaysListedUntilItsLastRequest)
+TEST_F(CRouteServerNetworkTest, TaskStaysListedUntilItsLastRequest)
 {
-    auto control = std::make_shared<ChainControl>();
     control->count = 6;
     control->blockAtRequest = 1;
-    std::vector<CCoordinate> points;
-    for (int64_t node : {0, 5, 10})
-        points.push_back(ChainNetwork::Position(node));
-    auto route = MakeTestRoute(kRouteTypeVehicle, points);
-    CRouteServer server;
-    server.SetNetworkFactory([control] { return std::make_unique<ChainNetwork>(control); });
-    server.AddRoute(route.get());
-    NMainLoop::RunFor(kRouteServerDelay);
-    ASSERT_TRUE(ServeUntil([&] { return control->blocked.load(); }));
+    auto route = StartBlockedRoute({0, 5, 10});
+    ASSERT_TRUE(route != nullptr);
     EXPECT_EQ(SegmentStates(*route), (std::vector<int32_t>{kRouteSegmentRouted, kRouteSegmentWaiting, 0}));
     ASSERT_EQ(server.GetTasks().size(), 1u);
 
@@ -237,5 +249,4 @@ TEST_F(CRouteServerTest, TaskStaysListedUntilItsLastRequest)
     EXPECT_EQ(server.GetStartedTaskCount(), 2);
     // Two requests by the first task, one by the second.
     EXPECT_EQ(control->requests.load(), 3);
-    server.Stop();
 }
