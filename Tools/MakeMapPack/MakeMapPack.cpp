@@ -4,7 +4,7 @@
 //     MakeMapPack layer CATEGORY SOURCE.geojson OUT.twdb [--packed]
 //     MakeMapPack tiles FOLDER OUT.twdb [--packed]        tiles from FOLDER/Z/X/Y.*
 //     MakeMapPack pack OUT.twmap [pack options] (--region NAME,ID (--layer ...)...)...
-//     MakeMapPack synthetic FOLDER ROADS
+//     MakeMapPack synthetic FOLDER ROADS [--osm OUT.osm]
 //
 // Pack options: --identifier ID --name NAME --copyright TEXT --info-url URL
 // [--format 2.0] [--version TEXT] [--credits TEXT] [--icon FILE]. Each
@@ -38,7 +38,7 @@ int Usage()
         "       MakeMapPack pack OUT.twmap --identifier ID --name NAME --copyright TEXT --info-url URL\n"
         "                   [--format F] [--version V] [--credits TEXT] [--icon FILE]\n"
         "                   (--region NAME,ID (--layer ID,CATEGORY,FILE,SOURCE[,packed] [--credit TEXT])...)...\n"
-        "       MakeMapPack synthetic FOLDER ROADS\n");
+        "       MakeMapPack synthetic FOLDER ROADS [--osm OUT.osm]\n");
     return 2;
 }
 
@@ -294,10 +294,12 @@ int main(int argc, char** argv)
         return Pack(argc, argv);
     if (command == "synthetic")
     {
-        if (argc != 4)
+        if (argc != 4 && !(argc == 6 && strcmp(argv[4], "--osm") == 0))
             return Usage();
         SyntheticCityOptions options;
         options.roads = atoll(argv[3]);
+        if (argc == 6)
+            options.osmPath = argv[5];
         std::string error;
         if (options.roads <= 0 || !WriteSyntheticCity(argv[2], options, error))
         {

@@ -84,6 +84,7 @@ void CNetworkNW::Begin(const CCoordinate& start, const CCoordinate& end, int64_t
 {
     CRouteNetwork::Begin(start, end, startNode, endNode);
     mNodes.clear();
+    mRoutes.clear();
     mStartEnd = RouteEnd();
     mEndEnd = RouteEnd();
     mStraightDistance = GetCoordinateDistance(start, end);
@@ -101,6 +102,7 @@ void CNetworkNW::End()
 {
     CRouteNetwork::End();
     mNodes.clear();
+    mRoutes.clear();
     mStartEnd = RouteEnd();
     mEndEnd = RouteEnd();
 }
@@ -324,12 +326,14 @@ std::vector<int64_t> CNetworkNW::GetNeighbours(int64_t node)
 
 const TransportInfoRoute& CNetworkNW::GetRoute(LinkEntry& link)
 {
-    if (!link.routeRead)
+    if (link.route == nullptr)
     {
-        GetLinkInfo(link.layer, link.linkID, nullptr, &link.route, nullptr);
-        link.routeRead = true;
+        auto [found, added] = mRoutes.try_emplace(std::make_pair(link.layer, link.linkID));
+        if (added)
+            GetLinkInfo(link.layer, link.linkID, nullptr, &found->second, nullptr);
+        link.route = &found->second;
     }
-    return link.route;
+    return *link.route;
 }
 
 double CNetworkNW::GetLinkCost(int64_t fromNode, int64_t toNode)

@@ -37,9 +37,8 @@ public:
         int64_t linkID = 0;
         uint8_t reverse = 0;
         TransportInfoLink info;
-        // The link's TransportInfoRoute, read once on first use.
-        bool routeRead = false;
-        TransportInfoRoute route;
+        // The link's TransportInfoRoute once read (shared by both ends).
+        const TransportInfoRoute* route = nullptr;
     };
 
     // The snapped end of a route.
@@ -120,7 +119,17 @@ private:
     static int64_t OtherNode(const RouteEnd& end, int64_t node);
     void MakeShortRoute(RouteLinkList& links, int32_t kind);
 
+    struct LinkKeyHash
+    {
+        size_t operator()(const std::pair<CMapLayer*, int64_t>& key) const
+        {
+            return std::hash<int64_t>()(key.second) ^ (std::hash<const void*>()(key.first) << 1);
+        }
+    };
+
     std::unordered_map<int64_t, NodeEntry> mNodes;
+    // TransportInfoRoute of every link priced so far, by layer and link id.
+    std::unordered_map<std::pair<CMapLayer*, int64_t>, TransportInfoRoute, LinkKeyHash> mRoutes;
     RouteEnd mStartEnd;
     RouteEnd mEndEnd;
     double mStraightDistance = 0.0;
