@@ -1,6 +1,7 @@
 // The search service: starts searches. Started and stopped by the service hub
-// (CGeoServer); neither does anything, since each search runs on a thread of
-// its own that its result cancels.
+// (CGeoServer). Each search runs on a thread of its own that its result
+// cancels; Stop ends those still running, so none reads a map layer after
+// the map server that follows has unloaded its packs.
 #pragma once
 
 #include "CSearchQuery.h"
@@ -17,7 +18,10 @@ public:
     virtual ~CSearchServer() = default;
 
     void Start() {}
-    void Stop() {}
+    // Cancels every running search and waits until each thread has ended,
+    // serving the main-thread calls meanwhile (main thread). The results of
+    // cancelled searches stay unfinished and are never touched again.
+    void Stop();
 
     // A new result for the query, searching already; owned by the caller.
     // Main thread only.

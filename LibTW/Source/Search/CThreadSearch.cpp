@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 
 namespace
 {
@@ -55,7 +56,19 @@ constexpr std::pair<int32_t, int32_t> kWaypointTypes[] = {
     {138, 139}, {139, 140}, {140, 141}, {141, 142}, {142, 144}, {143, 147}, {144, 149}, {145, 150},
     {146, 152}, {147, 153}, {148, 154}, {150, 155}};
 
-std::atomic<int32_t> gRunningSearches{0};
+// Every search thread made and not yet deleted. Never destroyed, since a
+// thread may end while the process exits.
+struct LiveSearches
+{
+    std::mutex lock;
+    std::set<CThreadSearch*> threads;
+};
+
+LiveSearches& GetLiveSearches()
+{
+    static LiveSearches* live = new LiveSearches;
+    return *live;
+}
 
 template <size_t N> void Append(std::vector<int32_t>& list, const int32_t (&classes)[N])
 {
@@ -81,10 +94,17 @@ CThreadSearch::CThreadSearch(const CSearchQuery& query, const std::shared_ptr<Se
     : mQuery(query), mLink(link)
 {
     mQuery.RemoveAllListeners();
-    gRunningSearches++;
+    LiveSearches& live = GetLiveSearches();
+    std::lock_guard<std::mutex> guard(live.lock);
+    live.threads.insert(this);
 }
 
-CThreadSearch::~CThreadSearch() { gRunningSearches--; }
+CThreadSearch::~CThreadSearch()
+{
+    LiveSearches& live = GetLiveSearches();
+    std::lock_guard<std::mutex> guard(live.lock);
+    live.threads.erase(this);
+}
 
 std::vector<int32_t> CThreadSearch::GetCategoryClasses(SearchCategory category)
 {
@@ -143,7 +163,22 @@ std::vector<CMapLayer*> CThreadSearch::FindPOILayers(const CCoordinateRect& area
     return FindLayers(area, AcceptsPOILayer);
 }
 
-int32_t CThreadSearch::GetRunningCount() { return gRunningSearches.load(); }
+int32_t CThreadSearch::GetRunningCount()
+{
+    LiveSearches& live = GetLiveSearches();
+    std::lock_guard<std::mutex> guard(live.lock);
+    return int32_t(live.threads.size());
+}
+
+void CThreadSearch::CancelAll()
+{
+    // A thread is deleted only after it left the set, so each one asked here
+    // is alive.
+    LiveSearches& live = GetLiveSearches();
+    std::lock_guard<std::mutex> guard(live.lock);
+    for (CThreadSearch* thread : live.threads)
+        thread->Cancel(false);
+}
 
 void CThreadSearch::Run()
 {
@@ -200,8 +235,6 @@ void CThreadSearch::SearchPOI(CMapLayer* layer)
                            waypoint->SetName(row.name);
                            waypoint->SetType(type);
                            waypoint->SetCoordinate(row.position);
-                           if (const CSymbol* symbol = GetSymbolServer()->GetSymbol(type))
-                               waypoint->SetDescription(symbol->GetName());
                            mPending.push_back(std::move(waypoint));
                        }
                    });
@@ -250,6 +283,12 @@ void CThreadSearch::PostResults(bool final)
                 mPending.clear();
                 return;
             }
+            // The symbol catalogue lives on the main thread: points of
+            // interest are described by their type's symbol here.
+            if (!mQuery.IsCategory(kSearchCategoryAddress))
+                for (const auto& waypoint : mPending)
+                    if (const CSymbol* symbol = GetSymbolServer()->GetSymbol(waypoint->GetType()))
+                        waypoint->SetDescription(symbol->GetName());
             result->AddResults(std::move(mPending), final);
         });
     mPending.clear();

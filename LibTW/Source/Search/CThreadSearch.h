@@ -56,8 +56,10 @@ public:
     // The point-of-interest layers covering the area.
     static std::vector<CMapLayer*> FindPOILayers(const CCoordinateRect& area);
 
-    // Search threads whose body has not ended yet (diagnostics and tests).
+    // Search threads that have not ended yet (made and not yet deleted).
     static int32_t GetRunningCount();
+    // Asks every search thread to stop; none touches its result afterwards.
+    static void CancelAll();
 
 protected:
     void Run() override;

@@ -89,3 +89,29 @@ TEST(CSearchResult, CancelDuringASearchStopsBeforeTheNextLayer)
     EXPECT_EQ(watcher.batches, 1) << "nothing reaches a destroyed result";
     EXPECT_EQ(geocoding->GetStatementCount(), statementsBefore) << "the next layer is not searched";
 }
+
+TEST(CSearchResult, ServerStopEndsRunningSearchesWithoutTouchingTheirResults)
+{
+    ASSERT_TRUE(InstallCityPack());
+    std::vector<std::unique_ptr<CSearchResult>> results;
+    std::vector<std::unique_ptr<ResultWatcher>> watchers;
+    for (int i = 0; i < 5; i++)
+    {
+        results.push_back(GetSearchServer()->Search(AddressQuery(kLondon, "Westminster")));
+        watchers.push_back(std::make_unique<ResultWatcher>(results.back().get()));
+    }
+    GetSearchServer()->Stop();
+    EXPECT_EQ(CThreadSearch::GetRunningCount(), 0);
+    std::vector<int32_t> batches;
+    for (const auto& watcher : watchers)
+        batches.push_back(watcher->batches);
+    NMainLoop::RunFor(0.05);
+    for (size_t i = 0; i < watchers.size(); i++)
+        EXPECT_EQ(watchers[i]->batches, batches[i]) << "nothing arrives after Stop";
+
+    // Searching goes on after a new start.
+    GetSearchServer()->Start();
+    std::unique_ptr<CSearchResult> again = GetSearchServer()->Search(AddressQuery(kLondon, "Westminster"));
+    ASSERT_TRUE(WaitUntilFinished(*again));
+    EXPECT_FALSE(again->GetItems().empty());
+}

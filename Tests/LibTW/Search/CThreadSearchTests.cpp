@@ -2,6 +2,8 @@
 
 #include "CMapLayer_2_0.h"
 #include "CSearchServer.h"
+#include "CSymbol.h"
+#include "CSymbolServer.h"
 #include "SearchTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -98,9 +100,14 @@ TEST(CThreadSearch, PointsOfInterestAreDedupedAndFilteredByRadius)
 
     // A category takes only its classes; 'locs' takes them all. The type and
     // description come from the class.
+    GetSymbolServer()->RegisterSymbols();
     std::unique_ptr<CSearchResult> lodging = RunSearch('lodg', area, 500.0);
     ASSERT_EQ(NamesOf(*lodging), (std::set<std::string>{"Corner Inn"}));
     EXPECT_EQ(lodging->GetItems().front()->GetType(), 121);
+    ASSERT_NE(GetSymbolServer()->GetSymbol(121), nullptr);
+    EXPECT_EQ(lodging->GetItems().front()->GetDescription(), GetSymbolServer()->GetSymbol(121)->GetName());
+    EXPECT_FALSE(lodging->GetItems().front()->GetDescription().IsEmpty());
+    GetSymbolServer()->Stop();
     EXPECT_NEAR(lodging->GetItems().front()->GetCoordinate().GetLatitude(), 10.001, 1e-5);
     EXPECT_EQ(NamesOf(*RunSearch('locs', area, 500.0)),
               (std::set<std::string>{"Twin Cafe", "Other Cafe", "Corner Inn", "Corner Shop"}));

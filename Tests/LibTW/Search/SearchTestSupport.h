@@ -133,16 +133,17 @@ public:
     std::function<void(CSearchResult*)> onBatch;
 };
 
-// Serves the main loop until the result is finished (at most 60 s).
-inline bool WaitUntilFinished(const CSearchResult& result)
-{
-    return NMainLoop::RunUntil([&] { return result.IsFinished(); }, 60.0);
-}
-
 // Serves the main loop until no search thread runs any more.
 inline bool WaitForSearchThreads()
 {
     return NMainLoop::RunUntil([] { return CThreadSearch::GetRunningCount() == 0; }, 60.0);
+}
+
+// Serves the main loop until the result is finished and its thread has
+// ended (at most 60 s each).
+inline bool WaitUntilFinished(const CSearchResult& result)
+{
+    return NMainLoop::RunUntil([&] { return result.IsFinished(); }, 60.0) && WaitForSearchThreads();
 }
 
 inline std::set<std::string> NamesOf(const CSearchResult& result)
