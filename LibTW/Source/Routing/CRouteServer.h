@@ -30,6 +30,9 @@ inline constexpr const char* kPrefRouteServerDefaultType = "RouteServerDefaultTy
 inline constexpr const char* kPrefRouteServerDefaultTarget = "RouteServerDefaultTarget";
 inline constexpr const char* kPrefRouteServerDefaultHazards = "RouteServerDefaultHazards";
 
+inline constexpr RouteTarget kRouteServerDefaultTarget = kRouteTargetTime;
+inline constexpr RouteHazards kRouteServerDefaultHazards = kRouteHazardsDefault;
+
 // The delay between the last change of a route and its calculation, seconds.
 inline constexpr double kRouteServerDelay = 1.0;
 
