@@ -93,17 +93,36 @@ void CRouteServer::ScheduleRoute(CFeatureRoute* route)
 
 void CRouteServer::RemoveRoute(CFeatureRoute* route)
 {
-    // The route may be half destroyed ('lorm' from its destructor): only the
-    // library object taken when it was added and its address are used.
+    // Only the library object taken when the route was added and the
+    // route's address are used here: 'lorm' may come from its destructor.
     const auto listened = std::find_if(mRoutes.begin(), mRoutes.end(),
                                        [route](const ListenedRoute& entry) { return entry.route == route; });
+    CLibraryObject* object = nullptr;
     if (listened != mRoutes.end())
     {
-        listened->object->RemoveListener(this);
+        object = listened->object;
+        object->RemoveListener(this);
         mRoutes.erase(listened);
     }
     mQueue.erase(std::remove(mQueue.begin(), mQueue.end(), route), mQueue.end());
     CancelTasks(route);
+    // A route that stays (not deleted) gets straight lines where no task
+    // will route it any more.
+    if (object != nullptr && !object->IsSet(kLibraryObjectDeleted))
+        ResetWaitingSegments(route);
+}
+
+void CRouteServer::ResetWaitingSegments(CFeatureRoute* route)
+{
+    route->BeginUpdate();
+    for (CRouteSegment* segment : route->GetSegments())
+    {
+        if (segment->GetState() != kRouteSegmentWaiting)
+            continue;
+        segment->SetLinks({});
+        segment->SetState(kRouteSegmentStraight);
+    }
+    route->EndUpdate();
 }
 
 void CRouteServer::CancelTasks(CFeatureRoute* route)

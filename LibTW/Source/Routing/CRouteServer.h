@@ -67,7 +67,8 @@ public:
     // Cancels the route's tasks, queues it and restarts the 1 s one-shot
     // timer.
     void ScheduleRoute(CFeatureRoute* route);
-    // Stops listening, drops every queue entry and cancels its tasks.
+    // Stops listening, drops every queue entry and cancels its tasks; a
+    // route that is not deleted has its waiting segments made straight.
     void RemoveRoute(CFeatureRoute* route);
     // Cancels the listed tasks of the route (null: of every route) and
     // takes them off the list.
@@ -104,6 +105,7 @@ private:
     };
 
     CFeatureRoute* FindRoute(void* param) const;
+    void ResetWaitingSegments(CFeatureRoute* route);
 
     NTimer mTimer;
     NTimerID mTimerID = 0;

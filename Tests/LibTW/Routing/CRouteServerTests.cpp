@@ -175,6 +175,23 @@ TEST_F(CRouteServerTest, RemovedRoutesLeaveTheQueue)
     EXPECT_EQ(SegmentStates(*removed), (std::vector<int32_t>{0, 0, 0}));
 }
 
+// A route taken away while it is calculated (and not deleted) is left with
+// straight segments, never waiting ones; the dropped task changes nothing.
+TEST_F(CRouteServerTest, RemovedRouteIsLeftStraight)
+{
+    auto route = MakeTestRoute(kRouteTypeDirect, kThreePoints);
+    CRouteServer server;
+    server.AddRoute(route.get());
+    server.OnTimer();
+    EXPECT_EQ(SegmentStates(*route), (std::vector<int32_t>{kRouteSegmentWaiting, kRouteSegmentWaiting, 0}));
+    server.RemoveRoute(route.get());
+    EXPECT_EQ(SegmentStates(*route), (std::vector<int32_t>{0, 0, 0}));
+    NThreadPoolFIFO& pool = server.GetPool();
+    ASSERT_TRUE(ServeUntil([&pool] { return pool.GetTaskCount() == 0 && pool.GetThreadCount() == 0; }));
+    EXPECT_EQ(SegmentStates(*route), (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_TRUE(route->GetSegment(0)->GetLinks()[0]->IsSet(kRouteLinkStraight));
+}
+
 // Stop cancels a task that waits for the main thread and waits for it
 // without a deadlock: the wait serves the task's call, whose update is
 // dropped. The segments it left waiting are routed by the next pass.

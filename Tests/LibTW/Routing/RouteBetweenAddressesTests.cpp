@@ -9,6 +9,7 @@
 #include "CSearchServer.h"
 #include "CTileServer.h"
 #include "Geodesy.h"
+#include "LogCapture.h"
 #include "NPreferences.h"
 #include "RouteServerSupport.h"
 #include "Search/SearchTestSupport.h"
@@ -117,11 +118,24 @@ TEST(RouteBetweenAddresses, RoutedAlongTheRoadsWithAnElevationProfile)
     // Roads lie around the first address: the route follows them.
     EXPECT_EQ(CRouteProfile::ResolveType(start, 16), kRouteTypeVehicle);
     auto route = MakeTestRoute(CRouteProfile::ResolveType(start, 16), {start, end});
+    // A second route ends far out at sea: no road there, so it ends routed
+    // with the straight line and a log line.
+    auto offshore = MakeTestRoute(kRouteTypeVehicle, {start, CCoordinate(40.0, -10.0, 0.0)});
+    LogCapture log;
     CRouteServer server;
     server.AddRoute(route.get());
-    ASSERT_TRUE(
-        NMainLoop::RunUntil([&] { return route->GetSegment(0)->GetState() == kRouteSegmentRouted; }, 30.0));
+    server.AddRoute(offshore.get());
+    ASSERT_TRUE(NMainLoop::RunUntil(
+        [&]
+        {
+            return route->GetSegment(0)->GetState() == kRouteSegmentRouted &&
+                   offshore->GetSegment(0)->GetState() == kRouteSegmentRouted;
+        },
+        30.0));
     server.Stop();
+    ASSERT_EQ(offshore->GetSegment(0)->GetLinks().size(), 1u);
+    EXPECT_TRUE(offshore->GetSegment(0)->GetLinks()[0]->IsSet(kRouteLinkStraight));
+    EXPECT_EQ(log.Find("Unable to find a start/end node").size(), 1u);
 
     CRouteSegment* segment = route->GetSegment(0);
     const std::vector<CRouteLink*>& links = segment->GetLinks();
