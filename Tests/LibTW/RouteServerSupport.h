@@ -13,6 +13,7 @@
 #include "Map/MapPackTestSupport.h"
 #include "NListener.h"
 #include "NThread.h"
+#include "NThreadPool.h"
 #include "NMainLoop.h"
 #include "TempFolder.h"
 
@@ -147,6 +148,9 @@ inline bool ServeUntil(const std::function<bool()>& done)
     }
     return true;
 }
+
+// No task queued or running.
+inline bool IsIdle(const NThreadPool& pool) { return pool.GetTaskCount() == 0 && pool.GetThreadCount() == 0; }
 
 // Spins until the condition holds or ten seconds of real time have passed,
 // without serving the main loop.

@@ -27,6 +27,17 @@ bool WaitForMainThreadCall()
 class CRouteServerTest : public ::testing::Test
 {
 protected:
+    // A straight route handed to the server, its task started at once.
+    static std::unique_ptr<CFeatureRoute> StartStraightRoute(CRouteServer& server)
+    {
+        auto route = MakeTestRoute(kRouteTypeDirect, kThreePoints);
+        server.AddRoute(route.get());
+        server.OnTimer();
+        EXPECT_EQ(SegmentStates(*route),
+                  (std::vector<int32_t>{kRouteSegmentWaiting, kRouteSegmentWaiting, 0}));
+        return route;
+    }
+
     RoutingWorld world;
     ScopedManualClock clock{100.0};
 };
@@ -179,15 +190,11 @@ TEST_F(CRouteServerTest, RemovedRoutesLeaveTheQueue)
 // straight segments, never waiting ones; the dropped task changes nothing.
 TEST_F(CRouteServerTest, RemovedRouteIsLeftStraight)
 {
-    auto route = MakeTestRoute(kRouteTypeDirect, kThreePoints);
     CRouteServer server;
-    server.AddRoute(route.get());
-    server.OnTimer();
-    EXPECT_EQ(SegmentStates(*route), (std::vector<int32_t>{kRouteSegmentWaiting, kRouteSegmentWaiting, 0}));
+    auto route = StartStraightRoute(server);
     server.RemoveRoute(route.get());
     EXPECT_EQ(SegmentStates(*route), (std::vector<int32_t>{0, 0, 0}));
-    NThreadPoolFIFO& pool = server.GetPool();
-    ASSERT_TRUE(ServeUntil([&pool] { return pool.GetTaskCount() == 0 && pool.GetThreadCount() == 0; }));
+    ASSERT_TRUE(ServeUntil([&server] { return IsIdle(server.GetPool()); }));
     EXPECT_EQ(SegmentStates(*route), (std::vector<int32_t>{0, 0, 0}));
     EXPECT_TRUE(route->GetSegment(0)->GetLinks()[0]->IsSet(kRouteLinkStraight));
 }
@@ -197,11 +204,8 @@ TEST_F(CRouteServerTest, RemovedRouteIsLeftStraight)
 // dropped. The segments it left waiting are routed by the next pass.
 TEST_F(CRouteServerTest, StopServesTasksWaitingForTheMainThread)
 {
-    auto route = MakeTestRoute(kRouteTypeDirect, kThreePoints);
     CRouteServer server;
-    server.AddRoute(route.get());
-    server.OnTimer();
-    EXPECT_EQ(SegmentStates(*route), (std::vector<int32_t>{kRouteSegmentWaiting, kRouteSegmentWaiting, 0}));
+    auto route = StartStraightRoute(server);
     ASSERT_TRUE(WaitForMainThreadCall());
     ASSERT_EQ(server.GetTasks().size(), 1u);
 

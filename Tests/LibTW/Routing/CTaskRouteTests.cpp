@@ -45,8 +45,7 @@ protected:
 
     bool WaitUntilIdle()
     {
-        NThreadPoolFIFO& pool = server.GetPool();
-        return ServeUntil([&pool] { return pool.GetTaskCount() == 0 && pool.GetThreadCount() == 0; });
+        return ServeUntil([this] { return IsIdle(server.GetPool()); });
     }
 
     RoutingWorld world;
