@@ -1,9 +1,10 @@
 // Corner-to-corner routes over the synthetic grid city of MakeMapPack with
-// 500 x 500 crossings (250,000 nodes, 499,000 links), by time with the
-// default hazards, beside:
+// 500 x 500 crossings (250,000 nodes, 499,000 links), by time (argument 0)
+// or by distance (1) with the default hazards, beside:
 //  - Routino (routino-router timed as a whole process on the database that
 //    planetsplitter prepared from the same grid written as OpenStreetMap
-//    XML; every highway at the grid's one speed of 13 m/s, 47 km/h);
+//    XML; quickest with every highway at the grid's one speed of 13 m/s,
+//    47 km/h, or shortest);
 //  - the Boost Graph Library's astar_search, with the same link costs and
 //    the same estimate, and dijkstra_shortest_paths (the optimum), on the
 //    same graph in memory.
@@ -147,7 +148,7 @@ std::unique_ptr<CMapLayer> OpenLayer(const Grid& grid)
 class GridNetwork : public CNetworkNW
 {
 public:
-    explicit GridNetwork(CMapLayer* layer)
+    GridNetwork(CMapLayer* layer, RouteTarget target) : mTarget(target)
     {
         SetLayerFinder([layer](const CCoordinateRect&) { return std::vector<CMapLayer*>{layer}; });
     }
@@ -155,9 +156,12 @@ public:
                int64_t& endNode) override
     {
         CNetworkNW::Begin(start, end, startNode, endNode);
-        SetTarget(kRouteTargetTime);
+        SetTarget(mTarget);
         SetHazards(kRouteHazardsDefault);
     }
+
+private:
+    RouteTarget mTarget;
 };
 
 struct Outcome
@@ -170,11 +174,11 @@ struct Outcome
     double links = 0.0;
 };
 
-Outcome RouteOurs(CMapLayer* layer, const Grid& grid)
+Outcome RouteOurs(CMapLayer* layer, const Grid& grid, RouteTarget target)
 {
     Outcome outcome;
     const Clock::time_point begin = Clock::now();
-    GridNetwork network(layer);
+    GridNetwork network(layer, target);
     CRouteFinder finder;
     finder.SetNetwork(&network);
     finder.Start(grid.From(), grid.To());
@@ -205,9 +209,8 @@ struct MemoryGraph
     bool ok = false;
 };
 
-const MemoryGraph& GetMemoryGraph()
+MemoryGraph MakeMemoryGraph(RouteTarget target)
 {
-    static const MemoryGraph memory = []
     {
         MemoryGraph m;
         const Grid& grid = GetGrid();
@@ -235,22 +238,26 @@ const MemoryGraph& GetMemoryGraph()
             route.surface = CMapLayer_2_0::DecodeSurface(sqlite3_column_int(statement, 6));
             route.roadClass = CMapLayer_2_0::DecodeRouteLink(sqlite3_column_int(statement, 7));
             if (direction == 0 || direction == 2)
-                boost::add_edge(
-                    size_t(a), size_t(b),
-                    CRouteNetwork::ComputeLinkCost(kRouteTargetTime, kRouteHazardsDefault, route, false),
-                    m.graph);
+                boost::add_edge(size_t(a), size_t(b),
+                                CRouteNetwork::ComputeLinkCost(target, kRouteHazardsDefault, route, false),
+                                m.graph);
             if (direction == 0 || direction == 3)
-                boost::add_edge(
-                    size_t(b), size_t(a),
-                    CRouteNetwork::ComputeLinkCost(kRouteTargetTime, kRouteHazardsDefault, route, true),
-                    m.graph);
+                boost::add_edge(size_t(b), size_t(a),
+                                CRouteNetwork::ComputeLinkCost(target, kRouteHazardsDefault, route, true),
+                                m.graph);
         }
         sqlite3_finalize(statement);
         sqlite3_close(db);
         m.ok = boost::num_edges(m.graph) > 0;
         return m;
-    }();
-    return memory;
+    }
+}
+
+const MemoryGraph& GetMemoryGraph(RouteTarget target)
+{
+    static const MemoryGraph byTime = MakeMemoryGraph(kRouteTargetTime);
+    static const MemoryGraph byDistance = MakeMemoryGraph(kRouteTargetDistance);
+    return target == kRouteTargetDistance ? byDistance : byTime;
 }
 
 struct FoundGoal
@@ -278,9 +285,9 @@ private:
 size_t StartVertex() { return 0; }
 size_t GoalVertex() { return size_t(GetGrid().n * GetGrid().n - 1); }
 
-Outcome RouteBoost(bool astar)
+Outcome RouteBoost(bool astar, RouteTarget target)
 {
-    const MemoryGraph& m = GetMemoryGraph();
+    const MemoryGraph& m = GetMemoryGraph(target);
     const Grid& grid = GetGrid();
     Outcome outcome;
     const size_t count = boost::num_vertices(m.graph);
@@ -298,10 +305,9 @@ Outcome RouteBoost(bool astar)
             std::vector<boost::default_color_type> colour(count);
             boost::astar_search(
                 m.graph, StartVertex(),
-                [&](size_t v)
-                {
-                    return CRouteNetwork::ComputeEstimate(
-                        kRouteTargetTime, GetCoordinateDistance(m.positions[v], end), straight);
+                [&](size_t v) {
+                    return CRouteNetwork::ComputeEstimate(target, GetCoordinateDistance(m.positions[v], end),
+                                                          straight);
                 },
                 boost::predecessor_map(predecessor.data())
                     .distance_map(distance.data())
@@ -325,7 +331,7 @@ Outcome RouteBoost(bool astar)
 }
 
 // Routino's router as a whole process, on its prepared database.
-Outcome RouteRoutino(const Grid& grid)
+Outcome RouteRoutino(const Grid& grid, RouteTarget target)
 {
     Outcome outcome;
     const CCoordinate from = grid.From(), to = grid.To();
@@ -339,7 +345,7 @@ Outcome RouteRoutino(const Grid& grid)
                                         "--dir=" + grid.routino,
                                         "--prefix=grid",
                                         "--profile=motorcar",
-                                        "--quickest",
+                                        target == kRouteTargetDistance ? "--shortest" : "--quickest",
                                         "--quiet",
                                         "--output-none",
                                         "--lat1=" + number(from.GetLatitude()),
@@ -369,33 +375,34 @@ double Median(std::vector<double> values)
 void BM_RouteGridRounds(benchmark::State& state)
 {
     const Grid& grid = GetGrid();
-    if (!grid.ok || !GetMemoryGraph().ok)
+    const RouteTarget target = state.range(0) == 0 ? kRouteTargetTime : kRouteTargetDistance;
+    if (!grid.ok || !GetMemoryGraph(target).ok)
     {
         state.SkipWithError("no grid data");
         return;
     }
     std::unique_ptr<CMapLayer> warm = OpenLayer(grid);
-    RouteOurs(warm.get(), grid); // warms the page cache and the geometry cache
+    RouteOurs(warm.get(), grid, target); // warms the page cache and the geometry cache
     std::vector<double> ours, oursCold, routino, astar, dijkstra;
     Outcome lastOurs, lastAstar, lastDijkstra;
     bool routinoOK = true;
     for (auto _ : state)
     {
-        lastOurs = RouteOurs(warm.get(), grid);
+        lastOurs = RouteOurs(warm.get(), grid, target);
         ours.push_back(lastOurs.seconds);
         {
             std::unique_ptr<CMapLayer> cold = OpenLayer(grid);
             const Clock::time_point begin = Clock::now();
             cold->EnsureOpen();
-            RouteOurs(cold.get(), grid);
+            RouteOurs(cold.get(), grid, target);
             oursCold.push_back(SecondsSince(begin));
         }
-        const Outcome r = RouteRoutino(grid);
+        const Outcome r = RouteRoutino(grid, target);
         routinoOK = routinoOK && r.cost > 0.0;
         routino.push_back(r.seconds);
-        lastAstar = RouteBoost(true);
+        lastAstar = RouteBoost(true, target);
         astar.push_back(lastAstar.seconds);
-        lastDijkstra = RouteBoost(false);
+        lastDijkstra = RouteBoost(false, target);
         dijkstra.push_back(lastDijkstra.seconds);
     }
     if (!routinoOK)
@@ -419,5 +426,6 @@ void BM_RouteGridRounds(benchmark::State& state)
     state.counters["first_partial_s"] = lastOurs.firstPartialSeconds;
     state.counters["links"] = lastOurs.links;
 }
-BENCHMARK(BM_RouteGridRounds)->Unit(benchmark::kSecond)->Iterations(5)->UseRealTime();
+// Argument 0 routes by time, 1 by distance.
+BENCHMARK(BM_RouteGridRounds)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(5)->UseRealTime();
 } // namespace
