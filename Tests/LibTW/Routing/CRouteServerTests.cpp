@@ -239,8 +239,12 @@ TEST_F(CRouteServerNetworkTest, WaitingSegmentsOfACancelledTaskAreRoutedAgain)
     route->GetRoutePoint(0)->SetCoordinate(ChainNetwork::Position(1));
     EXPECT_TRUE(server.GetTasks().empty());
     EXPECT_EQ(SegmentStates(*route), (std::vector<int32_t>{0, kRouteSegmentWaiting, 0}));
-    NMainLoop::AdvanceClock(0.5);
+    // The step it is in ends after a second: its partial route is still
+    // posted, and dropped with its links.
+    NMainLoop::AdvanceClock(1.0);
+    const int32_t partials = control->partialRoutes.load();
     control->Open();
+    ASSERT_TRUE(ServeUntil([&] { return control->partialRoutes.load() > partials; }));
 
     NMainLoop::RunFor(kRouteServerDelay);
     ASSERT_TRUE(ServeUntil([&] { return IsRouted(*route); }));
