@@ -80,7 +80,7 @@ CMapRendererView* MakeContentHost(CMapRenderer* renderer)
     };
     std::function<int32_t()> zoom = [renderer] { return renderer->GetMapView()->GetZoom(); };
     auto* content = new CRLayerContent(scene, [&](int32_t type)
-                                       { return CreateContentLayer(scene, type, visitor, zoom); });
+                                       { return CreateContentLayer(scene, type, visitor, zoom, renderer); });
     CMapRendererView* holder = HoldLayer(renderer, content);
     for (int32_t type = 0; type < kCRContentLayerCount; type++)
         if (CRContentLayer* layer = content->GetLayer(type))

@@ -1,16 +1,23 @@
 #include "CRLayerContent.h"
 
 #include "CRLabelsLayer.h"
+#include "CRToolsLayer.h"
 
 #include <algorithm>
 
 CRContentLayer* CreateContentLayer(CScene* scene, int32_t type, const CRTileVisitor& visitor,
-                                   const std::function<int32_t()>& zoomSource)
+                                   const std::function<int32_t()>& zoomSource, CMapRenderer* renderer)
 {
     if (type < 0 || type >= kCRContentLayerCount)
         return nullptr;
     if (type == kCRLabelsLayerType)
         return new CRLabelsLayer(scene, visitor, zoomSource);
+    if (type == kCRToolsLayerType && renderer != nullptr)
+    {
+        auto* tools = new CRToolsLayer(renderer);
+        tools->CreateTools();
+        return tools;
+    }
     return new CRContentLayer(scene, type);
 }
 
