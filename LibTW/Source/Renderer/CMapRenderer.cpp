@@ -3,6 +3,7 @@
 #include "CFeature.h"
 #include "CMapRendererView.h"
 #include "CMapView.h"
+#include "CRFeatureView.h"
 #include "CRLabelsLayer.h"
 #include "CRLayerContent.h"
 #include "CRLayerTiles.h"
@@ -82,6 +83,14 @@ CMapRendererView* MakeContentHost(CMapRenderer* renderer)
     auto* content = new CRLayerContent(scene, [&](int32_t type)
                                        { return CreateContentLayer(scene, type, visitor, zoom, renderer); });
     CMapRendererView* holder = HoldLayer(renderer, content);
+    // The feature layers fill the map layer view, so their frames are in
+    // its pixels.
+    renderer->SetFeatureFrameQuery(
+        [content](CFeature* feature, int32_t level)
+        {
+            const std::vector<CRFeatureView*> views = content->GetFeatureViews({feature});
+            return views.empty() ? NRectangle() : views.front()->GetFrameAtZoom(level);
+        });
     for (int32_t type = 0; type < kCRContentLayerCount; type++)
         if (CRContentLayer* layer = content->GetLayer(type))
         {
@@ -119,6 +128,7 @@ CMapRenderer::CMapRenderer(CMapView* mapView)
     for (int32_t kind : {kMapLayerCredits, kMapLayerScale, kMapLayerZoom, kMapLayerDebugBounds})
         root->AddSubview(mLayers[size_t(kind)]);
     mMapView->AddListener(this);
+    SyncFeatures();
 }
 
 CMapRenderer::~CMapRenderer()
@@ -138,8 +148,14 @@ bool CMapRenderer::IsToolEnabled(int32_t toolType) const { return mToolQuery ? m
 
 NRectangle CMapRenderer::GetFeatureFrame(CFeature* feature, int32_t level) const
 {
+    // A feature without a view of its own (not shown) is measured by its
+    // bounds.
     if (mFeatureFrameQuery)
-        return mFeatureFrameQuery(feature, level);
+    {
+        const NRectangle frame = mFeatureFrameQuery(feature, level);
+        if (!frame.size.IsZero())
+            return frame;
+    }
     const CCoordinateRect bounds = feature->GetBounds();
     if (!bounds.IsSet())
         return NRectangle();
@@ -153,8 +169,22 @@ NRectangle CMapRenderer::GetFeatureFrame(CFeature* feature, int32_t level) const
 void CMapRenderer::OnMapViewChanged(NBroadcastMsg message, void* param)
 {
     (void)param;
+    if (message == kMsgMapViewFeatures)
+        SyncFeatures();
     if (message == kMsgMapViewAnnotations || message == kMsgMapViewBeacons || message == kMsgMapViewFeatures)
         mScene->Update();
+}
+
+void CMapRenderer::SyncFeatures()
+{
+    CRLayerContent* content = HeldLayer<CRLayerContent>(GetContentLayer());
+    CFeatureGroup* group = mMapView->GetFeatureGroup();
+    if (content == nullptr || group == nullptr)
+        return;
+    std::vector<CRContent> features;
+    for (CFeature* feature : group->GetFeatures(true))
+        features.push_back(static_cast<CRContent>(feature));
+    content->SyncFeatures(features);
 }
 
 int32_t CMapRenderer::ResolveZoom(int32_t level) const

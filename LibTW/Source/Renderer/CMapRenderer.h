@@ -69,13 +69,15 @@ public:
     void SetToolQuery(const ToolQuery& query) { mToolQuery = query; }
 
     // The frame of a feature's view at a level. Without a query set by the
-    // content layers: the pixel rectangle of the feature's bounds, and for a
+    // content layers, or when it answers a zero size: the pixel rectangle of the feature's bounds, and for a
     // point feature a square of kMapFeatureFallbackSize pixels around it.
     NRectangle GetFeatureFrame(CFeature* feature, int32_t level) const;
     void SetFeatureFrameQuery(const FeatureFrameQuery& query) { mFeatureFrameQuery = query; }
 
-    // 'Mcan', 'Mcbc' or 'Mcft' of the map view update the scene.
+    // 'Mcan', 'Mcbc' or 'Mcft' of the map view update the scene; 'Mcft'
+    // first hands the shown group's visible features to the content host.
     void OnMapViewChanged(NBroadcastMsg message, void* param);
+    void SyncFeatures();
     void DoMessage(NBroadcastMsg message, void* param) override { OnMapViewChanged(message, param); }
 
     // -2 is the map view's zoom; other values are used as given.

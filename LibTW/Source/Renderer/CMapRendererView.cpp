@@ -2,7 +2,9 @@
 
 #include "CMapRenderer.h"
 #include "CMapView.h"
+#include "CProjection.h"
 #include "CSceneImage.h"
+#include "CTileServer.h"
 
 #include <cmath>
 
@@ -48,23 +50,37 @@ NRectangle CMapRendererView::CoordinateRectToParentRect(const CCoordinateRect& r
 std::vector<NPoint> CMapRendererView::CoordinatesToPoints(const std::vector<CCoordinate>& coordinates,
                                                           int32_t level, float tolerance) const
 {
+    return CoordinatesToViewPoints(mRenderer, GetParent(), coordinates, level, tolerance);
+}
+
+std::vector<NPoint> CoordinatesToViewPoints(const CMapRenderer* renderer, const CSceneView* view,
+                                            const std::vector<CCoordinate>& coordinates, int32_t level,
+                                            float tolerance)
+{
     std::vector<NPoint> points;
     if (coordinates.empty())
         return points;
+    // The map layer view and the view differ by a translation only: one
+    // offset serves every point.
+    const CProjection& projection = renderer->GetTileServer()->GetProjection(renderer->ResolveZoom(level));
+    // Without a view the points stay in the map layer view's coordinates.
+    const NPoint offset =
+        view != nullptr ? CSceneView::ConvertPoint(NPoint(), renderer->GetMapLayerView(), view) : NPoint();
+    auto convert = [&](const CCoordinate& coordinate) { return projection.Project(coordinate) + offset; };
     points.reserve(coordinates.size());
     if (std::fabs(tolerance) < 1.0e-9f)
     {
         for (const CCoordinate& coordinate : coordinates)
-            points.push_back(CoordinateToParentPoint(coordinate, level));
+            points.push_back(convert(coordinate));
         return points;
     }
 
     const float limit = tolerance * tolerance;
-    NPoint last = CoordinateToParentPoint(coordinates.front(), level);
+    NPoint last = convert(coordinates.front());
     points.push_back(last);
     for (size_t i = 0; i < coordinates.size(); i++)
     {
-        NPoint point = CoordinateToParentPoint(coordinates[i], level);
+        NPoint point = convert(coordinates[i]);
         const float dx = point.x - last.x;
         const float dy = point.y - last.y;
         if (dx * dx + dy * dy > limit || i + 1 == coordinates.size())

@@ -60,6 +60,13 @@ private:
     CMapRenderer* mRenderer;
 };
 
+// CMapRendererView::CoordinatesToPoints for any view of the renderer's
+// scene: the points in that view's coordinates (the map layer view's for
+// none).
+std::vector<NPoint> CoordinatesToViewPoints(const CMapRenderer* renderer, const CSceneView* view,
+                                            const std::vector<CCoordinate>& coordinates, int32_t level,
+                                            float tolerance);
+
 // Gives the view the image, releases what the holder held and stores the
 // image there (the holder takes over the caller's reference); the image's
 // bounds, or the zero rectangle for none.

@@ -37,6 +37,8 @@ public:
     void AddContent(CRContent content);
     CRContentView* GetContentView(CRContent content) const;
     size_t GetContentViewCount() const { return mViews.size(); }
+    // Every content and its view, in content order.
+    const std::map<CRContent, CRContentView*>& GetContentViews() const { return mViews; }
 
     // 'Mcsl', 'Mcvi' and 'Mczo' of the map view.
     void DoMessage(NBroadcastMsg message, void* param) override;

@@ -1,5 +1,8 @@
 #include "CRLayerContent.h"
 
+#include "CRFeatureLayer.h"
+#include "CRFeatureLayerWaypoints.h"
+#include "CRFeatureView.h"
 #include "CRLabelsLayer.h"
 #include "CRToolsLayer.h"
 
@@ -18,6 +21,19 @@ CRContentLayer* CreateContentLayer(CScene* scene, int32_t type, const CRTileVisi
         tools->CreateTools();
         return tools;
     }
+    if (renderer != nullptr)
+        switch (type)
+        {
+        case kCRLayerPolygons:
+        case kCRLayerTracks:
+        case kCRLayerRoutes:
+        case kCRLayerLines:
+            return new CRFeatureLayer(renderer, type);
+        case kCRLayerWaypoints:
+            return new CRFeatureLayerWaypoints(renderer);
+        default:
+            break;
+        }
     return new CRContentLayer(scene, type);
 }
 
@@ -45,6 +61,32 @@ CRContentLayer* CRLayerContent::GetLayer(int32_t type) const
 CRLabelsLayer* CRLayerContent::GetLabelsLayer() const
 {
     return dynamic_cast<CRLabelsLayer*>(GetLayer(kCRLabelsLayerType));
+}
+
+std::vector<CRFeatureView*> CRLayerContent::GetFeatureViews(const std::vector<CRContent>& features) const
+{
+    std::vector<CRFeatureView*> views;
+    for (CRContentLayer* layer : mLayers)
+    {
+        auto* featureLayer = dynamic_cast<CRFeatureLayer*>(layer);
+        if (featureLayer == nullptr)
+            continue;
+        if (features.empty())
+        {
+            std::vector<CRFeatureView*> all = featureLayer->GetFeatureViews();
+            views.insert(views.end(), all.begin(), all.end());
+            continue;
+        }
+        for (CRContent feature : features)
+            if (auto* view = dynamic_cast<CRFeatureView*>(featureLayer->GetContentView(feature)))
+                views.push_back(view);
+    }
+    return views;
+}
+
+CRFeatureView* CRLayerContent::GetFeatureViewAt(const NPoint& point)
+{
+    return dynamic_cast<CRFeatureView*>(FindViewAt(point));
 }
 
 void CRLayerContent::SyncFeatures(const std::vector<CRContent>& features)

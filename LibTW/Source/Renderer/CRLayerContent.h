@@ -11,6 +11,8 @@
 #include <set>
 #include <vector>
 
+class CMapRenderer;
+class CRFeatureView;
 class CRLabelsLayer;
 
 inline constexpr int32_t kCRContentLayerCount = 10;
@@ -20,9 +22,10 @@ using CRContentLayerFactory = std::function<CRContentLayer*(int32_t type)>;
 class CMapRenderer;
 
 // The layer of a factory type, or null for a type outside 0 to 9. The
-// labels layer (6) places the labels of the visited tiles; the tools layer
-// (8) holds the renderer's tools; the other types are plain layers until
-// their kinds of view exist.
+// labels layer (6) places the labels of the visited tiles; with a renderer,
+// types 0, 2, 3 and 4 are feature layers, 7 the waypoint layer and 8 the
+// tools layer holding the renderer's tools; the other types are plain layers
+// until their kinds of view exist.
 CRContentLayer* CreateContentLayer(CScene* scene, int32_t type, const CRTileVisitor& visitor,
                                    const std::function<int32_t()>& zoomSource,
                                    CMapRenderer* renderer = nullptr);
@@ -37,6 +40,14 @@ public:
 
     CRContentLayer* GetLayer(int32_t type) const;
     CRLabelsLayer* GetLabelsLayer() const;
+
+    // Whether the content is one of the features shown (group and extra).
+    bool IsFeature(CRContent content) const { return mFeatures.count(content) != 0; }
+    // The feature layers' views, in layer type order: of the listed features
+    // in list order, or every view in content order for an empty list.
+    std::vector<CRFeatureView*> GetFeatureViews(const std::vector<CRContent>& features) const;
+    // The feature view found at the point (this view's coordinates), or null.
+    CRFeatureView* GetFeatureViewAt(const NPoint& point);
 
     // The shown group's visible features, then the extra ones.
     void SyncFeatures(const std::vector<CRContent>& features);

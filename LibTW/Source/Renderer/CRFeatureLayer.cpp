@@ -1,0 +1,88 @@
+#include "CRFeatureLayer.h"
+
+#include "CFeature.h"
+#include "CMapRenderer.h"
+#include "CRFeatureLine.h"
+#include "CRFeaturePolygon.h"
+#include "CRFeatureTrack.h"
+#include "CRFeatureView.h"
+#include "CRLayerContent.h"
+
+int32_t GetFeatureLayerClass(int32_t layerType)
+{
+    switch (layerType)
+    {
+    case kCRLayerPolygons:
+        return kLibraryClassPolygon;
+    case kCRLayerTracks:
+        return kLibraryClassTrack;
+    case kCRLayerRoutes:
+        return kLibraryClassRoute;
+    case kCRLayerLines:
+        return kLibraryClassLine;
+    case kCRLayerWaypoints:
+        return kLibraryClassWaypoint;
+    default:
+        return -1;
+    }
+}
+
+CRFeatureView* CreateFeatureView(CMapRenderer* renderer, int32_t layerType, CFeature* feature)
+{
+    if (renderer == nullptr || feature == nullptr || GetFeatureLayerClass(layerType) < 0 ||
+        !feature->IsClass(GetFeatureLayerClass(layerType)))
+        return nullptr;
+    CRFeatureView* view = nullptr;
+    switch (layerType)
+    {
+    case kCRLayerPolygons:
+        view = new CRFeaturePolygon(renderer);
+        break;
+    case kCRLayerTracks:
+        view = new CRFeatureTrack(renderer);
+        break;
+    case kCRLayerLines:
+        view = new CRFeatureLine(renderer);
+        break;
+    case kCRLayerRoutes:
+        // The route view comes with its own kind; none until then.
+        break;
+    case kCRLayerWaypoints:
+        // The waypoint view comes with its own kind; none until then.
+        break;
+    default:
+        break;
+    }
+    if (view != nullptr)
+        view->SetContentFeature(feature);
+    return view;
+}
+
+CRFeatureLayer::CRFeatureLayer(CMapRenderer* renderer, int32_t type)
+    : CRContentLayer(renderer->GetScene(), type), mRenderer(renderer)
+{
+}
+
+CRContentView* CRFeatureLayer::CreateView(CRContent content)
+{
+    // Only the content host knows which contents are features.
+    const auto* host = dynamic_cast<const CRLayerContent*>(GetParent());
+    if (host == nullptr || !host->IsFeature(content))
+        return nullptr;
+    auto* feature = static_cast<CFeature*>(const_cast<void*>(content));
+    return CreateFeatureView(mRenderer, GetType(), feature);
+}
+
+CRFeatureView* CRFeatureLayer::GetFeatureView(const CFeature* feature) const
+{
+    return dynamic_cast<CRFeatureView*>(GetContentView(static_cast<CRContent>(feature)));
+}
+
+std::vector<CRFeatureView*> CRFeatureLayer::GetFeatureViews() const
+{
+    std::vector<CRFeatureView*> views;
+    for (const auto& [content, view] : GetContentViews())
+        if (auto* featureView = dynamic_cast<CRFeatureView*>(view))
+            views.push_back(featureView);
+    return views;
+}

@@ -1,0 +1,48 @@
+// The waypoint layer: a feature layer that, below zoom 15, gathers waypoint
+// views whose frame centres lie within 80 pixels of a seed into numbered
+// cluster views. Clusters are pooled and reused, never destroyed while the
+// layer lives.
+#pragma once
+
+#include "CRFeatureLayer.h"
+
+#include <cstdint>
+#include <vector>
+
+class CRContentCluster;
+class CSceneView;
+
+// Clustering stops at this zoom and above.
+inline constexpr int32_t kCRClusterMaxZoom = 15;
+// Members lie closer than this to the seed (frame centres, in pixels).
+inline constexpr float kCRClusterDistance = 80.0f;
+
+class CRFeatureLayerWaypoints : public CRFeatureLayer
+{
+public:
+    explicit CRFeatureLayerWaypoints(CMapRenderer* renderer);
+    ~CRFeatureLayerWaypoints() override;
+
+    void BeginUpdate() override;
+    // Reclusters unless the content count stayed the same or grew by one.
+    void EndUpdate() override;
+    // Out of every cluster in use, then the view goes.
+    bool RemoveContent(CRContent content) override;
+    // The views relayout, then the layer reclusters.
+    void ZoomChanged() override;
+
+    void Recluster();
+    // Not a feature view whose feature is being edited (attribute 128).
+    static bool IsClusterable(const CSceneView* view);
+
+    const std::vector<CRContentCluster*>& GetClusters() const { return mClusters; }
+    size_t GetFreeClusterCount() const { return mFreeClusters.size(); }
+
+private:
+    void ReleaseClusters();
+    CRContentCluster* NewCluster();
+
+    size_t mCountAtBegin = 0;
+    std::vector<CRContentCluster*> mClusters;
+    std::vector<CRContentCluster*> mFreeClusters;
+};

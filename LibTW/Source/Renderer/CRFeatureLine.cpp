@@ -1,0 +1,67 @@
+#include "CRFeatureLine.h"
+
+#include "CCanvas.h"
+#include "CFeatureLine.h"
+#include "CFeatureStyle.h"
+
+CRFeatureLine::CRFeatureLine(CMapRenderer* renderer) : CRFeatureView(renderer)
+{
+    SetAttributes(kCSViewDrawsShadow, 0);
+}
+
+DrawData CRFeatureLine::BuildDrawData(int32_t zoom)
+{
+    PointList points;
+    CFeatureStyle style;
+    NRectangle frame;
+    if (const auto* line = dynamic_cast<const CFeatureLine*>(GetFeature()))
+    {
+        const std::vector<CCoordinate> coordinates = line->GetPoints();
+        // One vertex is no line: nothing to draw or hit.
+        if (coordinates.size() >= 2)
+            points = CoordinatesToPoints(coordinates, zoom, kCRFeaturePointTolerance);
+        style = line->GetStyle();
+        frame =
+            points.empty() ? CoordinateRectToParentRect(line->GetBounds(), zoom) : GetPointsBounds(points);
+    }
+    else
+        frame = CoordinateRectToParentRect(CCoordinateRect(), zoom);
+    const float margin = style.GetStrokeWidth() + kCRFeatureFrameMargin;
+    DrawData data;
+    data.SetValue(kDrawDataFrame, frame.GetInset(-margin, -margin));
+    data.SetValue(kDrawDataPoints, points);
+    data.SetValue(kDrawDataStyle, style);
+    return data;
+}
+
+void CRFeatureLine::DrawFeature(CCanvas& canvas, const DrawData& data)
+{
+    const PointList* points = GetPoints(data);
+    const CFeatureStyle* style = GetStyle(data);
+    if (points == nullptr || style == nullptr || points->size() < 2)
+        return;
+    const NRectangle frame = GetRect(data);
+    canvas.Translate(-frame.origin.x, -frame.origin.y);
+    canvas.SetLineJoin(kCCanvasLineJoinRound);
+    if (IsSelected())
+    {
+        canvas.SetLineWidth(style->GetStrokeWidth());
+        canvas.SetStrokeColor(kCRSelectedCasing);
+        DrawPathShadow(canvas, *points, GetShadow());
+        canvas.BeginPath();
+        canvas.AddLines(*points);
+        canvas.StrokePath();
+    }
+    canvas.SetLineDash(style->GetStrokeDash(), 0.0f);
+    canvas.SetLineWidth(style->GetStrokeWidth());
+    canvas.SetStrokeColor(style->GetStrokeColour());
+    canvas.BeginPath();
+    canvas.AddLines(*points);
+    canvas.StrokePath();
+}
+
+int32_t CRFeatureLine::HitTestFeature(const DrawData& data, const NPoint& point)
+{
+    const PointList* points = GetPoints(data);
+    return points != nullptr ? HitTestPoints(point, *points, kCRFeatureHitTolerance) : kCSHitNone;
+}
