@@ -6,6 +6,8 @@
 #include "CMapView.h"
 #include "CRLayerContent.h"
 #include "CRToolMove.h"
+#include "CRToolRoute.h"
+#include "CRToolRuler.h"
 #include "CRToolSelect.h"
 #include "CRToolWaypoint.h"
 #include "CRToolZoom.h"
@@ -23,6 +25,10 @@ CRTool* CreateTool(CMapRenderer* renderer, int32_t type)
         return new CRToolMove(renderer);
     case kMapToolSelect:
         return new CRToolSelect(renderer);
+    case kMapToolRoute:
+        return new CRToolRoute(renderer);
+    case kMapToolRuler:
+        return new CRToolRuler(renderer);
     case kMapToolWaypoint:
         return new CRToolWaypoint(renderer);
     case kMapToolZoom:
