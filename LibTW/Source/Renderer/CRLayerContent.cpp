@@ -15,12 +15,6 @@ CRContentLayer* CreateContentLayer(CScene* scene, int32_t type, const CRTileVisi
         return nullptr;
     if (type == kCRLabelsLayerType)
         return new CRLabelsLayer(scene, visitor, zoomSource);
-    if (type == kCRToolsLayerType && renderer != nullptr)
-    {
-        auto* tools = new CRToolsLayer(renderer);
-        tools->CreateTools();
-        return tools;
-    }
     if (renderer != nullptr)
         switch (type)
         {
@@ -31,6 +25,12 @@ CRContentLayer* CreateContentLayer(CScene* scene, int32_t type, const CRTileVisi
             return new CRFeatureLayer(renderer, type);
         case kCRLayerWaypoints:
             return new CRFeatureLayerWaypoints(renderer);
+        case kCRToolsLayerType:
+        {
+            auto* tools = new CRToolsLayer(renderer);
+            tools->CreateTools();
+            return tools;
+        }
         default:
             break;
         }
