@@ -129,6 +129,7 @@ CMapRenderer::CMapRenderer(CMapView* mapView)
         root->AddSubview(mLayers[size_t(kind)]);
     mMapView->AddListener(this);
     SyncFeatures();
+    SyncAnnotations();
 }
 
 CMapRenderer::~CMapRenderer()
@@ -171,6 +172,8 @@ void CMapRenderer::OnMapViewChanged(NBroadcastMsg message, void* param)
     (void)param;
     if (message == kMsgMapViewFeatures)
         SyncFeatures();
+    if (message == kMsgMapViewAnnotations)
+        SyncAnnotations();
     if (message == kMsgMapViewAnnotations || message == kMsgMapViewBeacons || message == kMsgMapViewFeatures)
         mScene->Update();
 }
@@ -185,6 +188,15 @@ void CMapRenderer::SyncFeatures()
     for (CFeature* feature : group->GetFeatures(true))
         features.push_back(static_cast<CRContent>(feature));
     content->SyncFeatures(features);
+}
+
+void CMapRenderer::SyncAnnotations()
+{
+    CRLayerContent* content = HeldLayer<CRLayerContent>(GetContentLayer());
+    if (content == nullptr)
+        return;
+    const std::vector<CMapAnnotation*> annotations = mMapView->GetAnnotations();
+    content->SyncAnnotations(std::vector<CRContent>(annotations.begin(), annotations.end()));
 }
 
 int32_t CMapRenderer::ResolveZoom(int32_t level) const

@@ -78,6 +78,8 @@ public:
     // first hands the shown group's visible features to the content host.
     void OnMapViewChanged(NBroadcastMsg message, void* param);
     void SyncFeatures();
+    // Offers the map view's annotations to the content host.
+    void SyncAnnotations();
     void DoMessage(NBroadcastMsg message, void* param) override { OnMapViewChanged(message, param); }
 
     // -2 is the map view's zoom; other values are used as given.

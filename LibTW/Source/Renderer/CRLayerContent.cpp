@@ -1,5 +1,6 @@
 #include "CRLayerContent.h"
 
+#include "CRAnnotationLayer.h"
 #include "CRFeatureLayer.h"
 #include "CRFeatureLayerWaypoints.h"
 #include "CRFeatureView.h"
@@ -31,6 +32,8 @@ CRContentLayer* CreateContentLayer(CScene* scene, int32_t type, const CRTileVisi
             tools->CreateTools();
             return tools;
         }
+        case kCRAnnotationLayerType:
+            return new CRAnnotationLayer(renderer);
         default:
             break;
         }
