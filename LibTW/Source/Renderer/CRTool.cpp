@@ -7,6 +7,8 @@
 #include "CRFeatureView.h"
 #include "CRLayerContent.h"
 #include "CRToolMove.h"
+#include "CRToolRoute.h"
+#include "CRToolRuler.h"
 #include "CRToolSelect.h"
 #include "CRToolWaypoint.h"
 #include "CRToolZoom.h"
@@ -24,6 +26,10 @@ CRTool* CreateTool(CMapRenderer* renderer, int32_t type)
         return new CRToolMove(renderer);
     case kMapToolSelect:
         return new CRToolSelect(renderer);
+    case kMapToolRoute:
+        return new CRToolRoute(renderer);
+    case kMapToolRuler:
+        return new CRToolRuler(renderer);
     case kMapToolWaypoint:
         return new CRToolWaypoint(renderer);
     case kMapToolZoom:

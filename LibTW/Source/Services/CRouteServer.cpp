@@ -1,7 +1,0 @@
-#include "CRouteServer.h"
-
-CRouteServer* GetRouteServer()
-{
-    static CRouteServer server;
-    return &server;
-}
