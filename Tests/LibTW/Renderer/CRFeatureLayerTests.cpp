@@ -1,8 +1,11 @@
+#include "CFeatureRoute.h"
 #include "CFeatureWaypoint.h"
 #include "CRFeatureLayerWaypoints.h"
 #include "CRFeatureLine.h"
 #include "CRFeaturePolygon.h"
+#include "CRFeatureRoute.h"
 #include "CRFeatureTrack.h"
+#include "CRFeatureWaypoint.h"
 #include "FeatureViewTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +17,8 @@ TEST(CRFeatureLayer, EachLayerTypeMakesTheViewOfItsFeatureClass)
     CFeaturePolygon polygon;
     CFeatureTrack track;
     CFeatureWaypoint waypoint;
-    CFeature* features[] = {&line, &polygon, &track, &waypoint};
+    CFeatureRoute route;
+    CFeature* features[] = {&line, &polygon, &track, &waypoint, &route};
     for (int32_t type = -1; type <= kCRContentLayerCount; type++)
         for (CFeature* feature : features)
         {
@@ -37,11 +41,18 @@ TEST(CRFeatureLayer, EachLayerTypeMakesTheViewOfItsFeatureClass)
             {
                 EXPECT_NE(dynamic_cast<CRFeatureTrack*>(view.get()), nullptr);
             }
-            if (view != nullptr)
+            else if (type == kCRLayerRoutes)
             {
-                EXPECT_TRUE(view->IsSet(kCSViewDrawsShadow));
-                EXPECT_FALSE(view->HasFeature()); // bound when attached
+                EXPECT_NE(dynamic_cast<CRFeatureRoute*>(view.get()), nullptr);
             }
+            else
+            {
+                EXPECT_NE(dynamic_cast<CRFeatureWaypoint*>(view.get()), nullptr);
+            }
+            ASSERT_NE(view, nullptr) << type;
+            // Every kind but the waypoint draws its own selection shadow.
+            EXPECT_EQ(view->IsSet(kCSViewDrawsShadow), type != kCRLayerWaypoints);
+            EXPECT_FALSE(view->HasFeature()); // bound when attached
         }
     EXPECT_EQ(CreateFeatureView(map.Renderer(), kCRLayerLines, nullptr), nullptr);
 

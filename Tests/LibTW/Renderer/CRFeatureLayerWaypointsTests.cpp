@@ -1,11 +1,13 @@
 #include "CFeatureWaypoint.h"
 #include "CRContentCluster.h"
 #include "CRFeatureLayerWaypoints.h"
+#include "CSymbolServer.h"
 #include "FeatureViewTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -182,4 +184,30 @@ TEST(CRFeatureLayerWaypoints, AnEditedWaypointNeitherJoinsNorSeeds)
     pair[1]->SetAttributes(kLibraryObjectEditing);
     two.Sync(pair);
     EXPECT_TRUE(two.Sizes().empty());
+}
+
+TEST(CRFeatureLayerWaypoints, TheMapsWaypointViewsClusterBelowZoomFifteen)
+{
+    FeatureMap map;
+    if (GetSymbolServer()->GetSymbol(102) == nullptr)
+        GetSymbolServer()->RegisterSymbols();
+    // Two at each pole and one in between: the polar pairs cluster.
+    std::vector<std::unique_ptr<CFeatureWaypoint>> owned;
+    std::vector<CFeature*> features;
+    for (const CCoordinate& at : {CCoordinate(90.0, 10.0), CCoordinate(90.0, 10.0), CCoordinate(-90.0, -10.0),
+                                  CCoordinate(-90.0, -10.0), CCoordinate(0.0, 0.0)})
+    {
+        owned.push_back(std::make_unique<CFeatureWaypoint>());
+        owned.back()->SetCoordinate(at);
+        owned.back()->SetType(102);
+        features.push_back(owned.back().get());
+    }
+    map.Show(features);
+    auto* layer = dynamic_cast<CRFeatureLayerWaypoints*>(map.Layer(kCRLayerWaypoints));
+    ASSERT_EQ(layer->GetContentViewCount(), 5u);
+    EXPECT_EQ(layer->GetClusters().size(), 2u);
+    for (CFeature* feature : features)
+        EXPECT_TRUE(std::isfinite(map.ViewOf(feature)->GetFrame().origin.y));
+    map.view->SetZoom(15);
+    EXPECT_TRUE(layer->GetClusters().empty());
 }
