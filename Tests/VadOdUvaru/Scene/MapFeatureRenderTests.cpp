@@ -7,6 +7,7 @@
 #include "CFeatureTrack.h"
 #include "CImageEncoder.h"
 #include "CMapRenderer.h"
+#include "CMapRendererView.h"
 #include "CMapTheme.h"
 #include "CMapView.h"
 #include "CSceneQt.h"
