@@ -61,8 +61,13 @@ TEST(CRToolWaypoint, EachClickPlacesOneWaypointWhereItIsReleased)
     map.Mouse(tool, kCSEventMouseExited, NPoint(120, 100));
     EXPECT_FALSE(tool->GetMarkerView()->IsVisible());
     map.Mouse(tool, kCSEventMouseEntered, NPoint(120, 100));
+    // Another tool leaves no marker on the map.
+    CRFeatureView* marker = tool->GetMarkerView();
+    EXPECT_EQ(map.Content()->GetFeatureViews({}), (std::vector<CRFeatureView*>{marker}));
     map.view->SetTool(kMapToolMove);
-    EXPECT_FALSE(tool->GetMarkerView()->IsVisible());
+    EXPECT_EQ(tool->GetMarkerView(), nullptr);
+    map.FinishAnimations();
+    EXPECT_TRUE(map.Content()->GetFeatureViews({}).empty());
     map.view->RemoveListener(&created);
 
     // Placing needs option bit 16.
