@@ -3,6 +3,7 @@
 #include "CMapRenderer.h"
 #include "CMapView.h"
 #include "CRFeatureView.h"
+#include "CRLayerContent.h"
 #include "CRoutePoint.h"
 #include "CRouteProfile.h"
 #include "CRouteSegment.h"
@@ -19,16 +20,10 @@ CRToolRoute::CRToolRoute(CMapRenderer* renderer)
 
     // The marker shows where the next point would end the route.
     mEndMarker.SetType(kWaypointTypePinRed);
-    for (CRFeatureView* featureView : MakeContentViews(GetPreviewContents()))
-        if (featureView != nullptr)
-        {
-            if (featureView->GetFeature() == &mDrawnRoute)
-                mRouteView = featureView;
-            else if (featureView->GetFeature() == &mEndMarker)
-                mMarkerView = featureView;
-        }
     mDrawnRoute.SetAttributes(kLibraryObjectEditing);
     mEndMarker.SetAttributes(kLibraryObjectEditing);
+    // The preview joins the map's contents once the tool is in the tools
+    // layer (EnsurePreviewContents).
 
     SetCursor(kCSCursorCrosshair);
     SetAttributes(0, kCSViewHasContent);
@@ -121,9 +116,9 @@ void CRToolRoute::DoMessage(NBroadcastMsg message, void* param)
             Finish(true);
         break;
     case kMsgRendererRemoved:
-        RemoveContentFeatures(GetPreviewContents());
-        mRouteView = nullptr;
-        mMarkerView = nullptr;
+        if (mPreviewAdded)
+            RemoveContentFeatures(GetPreviewContents());
+        mPreviewAdded = false;
         break;
     default:
         break;
@@ -340,17 +335,36 @@ void CRToolRoute::RefreshPreview()
 
 std::vector<CFeature*> CRToolRoute::GetPreviewContents() { return {&mDrawnRoute, &mEndMarker}; }
 
+void CRToolRoute::EnsurePreviewContents()
+{
+    if (mPreviewAdded || GetContentHost() == nullptr)
+        return;
+    mPreviewAdded = true;
+    MakeContentViews(GetPreviewContents());
+}
+
+CRFeatureView* CRToolRoute::FindPreviewView(const CFeature* feature) const
+{
+    CRLayerContent* host = mPreviewAdded ? GetContentHost() : nullptr;
+    if (host == nullptr)
+        return nullptr;
+    const std::vector<CRFeatureView*> views = host->GetFeatureViews({feature});
+    return views.empty() ? nullptr : views.front();
+}
+
 void CRToolRoute::SetPreviewVisible(bool visible)
 {
-    if (mRouteView != nullptr)
-        mRouteView->SetVisible(visible);
-    if (mMarkerView != nullptr)
-        mMarkerView->SetVisible(visible);
+    EnsurePreviewContents();
+    mPreviewVisible = visible;
+    for (const CFeature* feature :
+         {static_cast<const CFeature*>(&mDrawnRoute), static_cast<const CFeature*>(&mEndMarker)})
+        if (CRFeatureView* view = FindPreviewView(feature))
+            view->SetVisible(visible);
 }
 
 void CRToolRoute::MovePreview(const CSceneEvent& event)
 {
-    if (mMarkerView != nullptr && mMarkerView->IsVisible())
+    if (mPreviewVisible)
         mEndMarker.SetCoordinate(PointToCoordinate(event.GetMouseLocation()));
 }
 
