@@ -4,6 +4,7 @@
 #include "CMapAnnotation.h"
 #include "CMapRenderer.h"
 #include "CMapView.h"
+#include "CRFeatureView.h"
 #include "CRLayerContent.h"
 #include "CRToolMove.h"
 #include "CRToolRoute.h"
@@ -255,38 +256,54 @@ CRLayerContent* CRTool::GetContentHost() const
 
 CRFeatureView* CRTool::FindFeatureViewAt(const NPoint& point) const
 {
-    // Feature views arrive with the feature layers.
-    (void)point;
-    return nullptr;
+    CRLayerContent* host = GetContentHost();
+    if (host == nullptr)
+        return nullptr;
+    return host->GetFeatureViewAt(ConvertPoint(point, this, host));
 }
 
-CFeature* CRTool::GetFeatureOf(const CRFeatureView* view)
-{
-    (void)view;
-    return nullptr;
-}
+CFeature* CRTool::GetFeatureOf(const CRFeatureView* view) { return view != nullptr ? view->GetFeature() : nullptr; }
 
 int32_t CRTool::HitTestMovable(CFeature* feature, const NPoint& point) const
 {
-    (void)point;
     if (feature == nullptr || !GetMapView()->IsSet(kMapViewCanDrag) || feature->IsSet(kLibraryObjectLocked))
-        return -1;
+        return kCSHitNone;
     switch (feature->GetClass())
     {
     case kLibraryClassLine:
     case kLibraryClassPolygon:
     case kLibraryClassWaypoint:
         return kCSHitView;
+    case kLibraryClassRoute:
+    {
+        CRFeatureView* view = FindFeatureViewAt(point);
+        if (view == nullptr || view->GetFeature() != feature)
+            return kCSHitNone;
+        const int32_t code = view->HitTest(ConvertPoint(point, this, view));
+        return CMapView::GetHitFlaggedIndex(code) >= 0 ? code : kCSHitNone;
+    }
     default:
-        return -1;
+        return kCSHitNone;
     }
 }
 
 std::vector<CRFeatureView*> CRTool::MakeContentViews(const std::vector<CFeature*>& features)
 {
-    if (CRLayerContent* host = GetContentHost())
-        host->AddExtraFeatures(std::vector<CRContent>(features.begin(), features.end()));
-    return {};
+    CRLayerContent* host = GetContentHost();
+    if (host == nullptr)
+        return {};
+    const std::vector<CRContent> contents(features.begin(), features.end());
+    host->AddExtraFeatures(contents);
+    std::vector<CRFeatureView*> views = host->GetFeatureViews(contents);
+    for (CRFeatureView* view : views)
+    {
+        // The fade-in would take the opacity back to 1.
+        view->StopAnimation();
+        view->SetVisible(false);
+        view->SetOpacity(0.5f);
+        view->SetAttributes(0, kCSViewContextMenu | kCSViewHitTest | kCRFeatureViewShowsSelection);
+    }
+    return views;
 }
 
 void CRTool::RemoveContentFeatures(const std::vector<CFeature*>& features)

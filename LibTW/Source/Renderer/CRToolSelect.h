@@ -4,13 +4,14 @@
 // resting pointer shows the name of the road under it.
 #pragma once
 
+#include "CMapLayer.h"
+#include "CRContentLayer.h"
 #include "CRTool.h"
 #include "NTimer.h"
 
 #include <vector>
 
 class CMapView;
-class CSceneView;
 
 inline constexpr double kCRToolSelectHoverDelay = 1.25;
 inline constexpr float kCRToolSelectHoverHideDistance = 200.0f;
@@ -35,6 +36,8 @@ public:
     void Draw(CCanvas& canvas) override;
     // Option bit 4 of the map view.
     bool IsEnabled() const override;
+    // Hover and band end with the tool.
+    void Deactivate() override;
 
     // The name of the nearest road within 20 pixels of the point (this
     // view's coordinates), "MapUnnamedRoad" for one without a name, empty
@@ -46,8 +49,12 @@ public:
     void HoverTimerTick();
 
 private:
-    void ClickSelect(CSceneView* view, CSceneModifiers modifiers);
-    std::vector<CSceneView*> CollectCandidateViews() const;
+    void ClickSelect(CRFeatureView* view, CSceneModifiers modifiers);
+    // The shown group's visible members whose views meet the visible map.
+    std::vector<CRContent> CollectCandidates() const;
+    NRectangle GetVisibleRect() const;
+    void OnTransportResults(const std::vector<TransportResult>& results, const NPoint& point, NString& name,
+                            float& best) const;
     void RubberBandSelect();
     void StartHoverTimer();
     void RearmHover();
@@ -58,7 +65,9 @@ private:
 
     CMapView* mMapView;
     NTimer mHoverTimer;
-    std::vector<CSceneView*> mCandidateViews;
+    // The features the band chooses from; their views are looked up anew
+    // at every step.
+    std::vector<CRContent> mCandidates;
     bool mHoverShown = false;
     NPoint mHoverAnchor;
 };

@@ -2,24 +2,127 @@
 
 #include "CMapRenderer.h"
 #include "CMapView.h"
+#include "CRFeatureView.h"
 
 CRToolWaypoint::CRToolWaypoint(CMapRenderer* renderer) : CRTool(renderer, kMapToolWaypoint)
 {
+    GetMapView()->AddListener(this);
+    renderer->AddListener(this);
     mEndMarker.SetAttributes(kLibraryObjectEditing);
     SetCursor(kCSCursorCrosshair);
     SetAttributes(0, kCSViewHasContent);
 }
 
-CRToolWaypoint::~CRToolWaypoint() = default;
+CRToolWaypoint::~CRToolWaypoint() { RemoveAllBroadcasters(); }
 
-NStatus CRToolWaypoint::OnMouseDown(const CSceneEvent& event) { return CRTool::OnMouseDown(event); }
-NStatus CRToolWaypoint::OnMouseUp(const CSceneEvent& event) { return CRTool::OnMouseUp(event); }
-NStatus CRToolWaypoint::OnMouseMoved(const CSceneEvent& event) { return CRTool::OnMouseMoved(event); }
-NStatus CRToolWaypoint::OnMouseDragged(const CSceneEvent& event) { return CRTool::OnMouseDragged(event); }
-NStatus CRToolWaypoint::OnDragCancel(const CSceneEvent& event) { return CRTool::OnDragCancel(event); }
-NStatus CRToolWaypoint::OnMouseEntered(const CSceneEvent& event) { return CRTool::OnMouseEntered(event); }
-NStatus CRToolWaypoint::OnMouseExited(const CSceneEvent& event) { return CRTool::OnMouseExited(event); }
 bool CRToolWaypoint::IsEnabled() const { return GetMapView()->IsSet(kMapViewCanRoute); }
-void CRToolWaypoint::Activate(void* argument) { CRTool::Activate(argument); }
-void CRToolWaypoint::Deactivate() { CRTool::Deactivate(); }
-void CRToolWaypoint::DoMessage(NBroadcastMsg, void*) {}
+
+// The marker ----------------------------------------------------------------------------------------
+
+CRFeatureView* CRToolWaypoint::GetMarkerView()
+{
+    // The marker joins the content host once the tool sits in it.
+    if (!mMarkerAdded && GetContentHost() != nullptr)
+    {
+        mMarkerAdded = true;
+        const std::vector<CRFeatureView*> views = MakeContentViews({&mEndMarker});
+        mMarkerView = views.empty() ? nullptr : views.front();
+    }
+    return mMarkerView;
+}
+
+void CRToolWaypoint::ShowMarker(bool shown)
+{
+    if (CRFeatureView* view = GetMarkerView())
+        view->SetVisible(shown);
+}
+
+void CRToolWaypoint::SetMarkerOpacity(float opacity)
+{
+    if (CRFeatureView* view = GetMarkerView())
+        view->SetOpacity(opacity);
+}
+
+void CRToolWaypoint::MoveMarker(const NPoint& point)
+{
+    GetMarkerView();
+    mEndMarker.SetCoordinate(PointToCoordinate(point));
+}
+
+void CRToolWaypoint::PlaceWaypoint()
+{
+    auto* copy = static_cast<CFeatureWaypoint*>(mEndMarker.Clone());
+    copy->ClearAttributes(kLibraryObjectEditing);
+    NotifyFeaturesCreated({copy});
+    SetMarkerOpacity(0.5f);
+}
+
+// Events ------------------------------------------------------------------------------------------
+
+NStatus CRToolWaypoint::OnMouseDown(const CSceneEvent& event)
+{
+    SetMarkerOpacity(1.0f);
+    return CRTool::OnMouseDown(event);
+}
+
+NStatus CRToolWaypoint::OnMouseUp(const CSceneEvent& event)
+{
+    if (IsDragging())
+        PlaceWaypoint();
+    return CRTool::OnMouseUp(event);
+}
+
+NStatus CRToolWaypoint::OnMouseMoved(const CSceneEvent& event)
+{
+    MoveMarker(event.GetMouseLocation());
+    return CRTool::OnMouseMoved(event);
+}
+
+NStatus CRToolWaypoint::OnMouseDragged(const CSceneEvent& event)
+{
+    MoveMarker(event.GetMouseLocation());
+    return CRTool::OnMouseDragged(event);
+}
+
+NStatus CRToolWaypoint::OnDragCancel(const CSceneEvent& event)
+{
+    SetMarkerOpacity(0.5f);
+    return CRTool::OnDragCancel(event);
+}
+
+NStatus CRToolWaypoint::OnMouseEntered(const CSceneEvent& event)
+{
+    MoveMarker(event.GetMouseLocation());
+    ShowMarker(true);
+    return CRTool::OnMouseEntered(event);
+}
+
+NStatus CRToolWaypoint::OnMouseExited(const CSceneEvent& event)
+{
+    ShowMarker(false);
+    return CRTool::OnMouseExited(event);
+}
+
+void CRToolWaypoint::Activate(void* argument)
+{
+    CRTool::Activate(argument);
+    ShowMarker(true);
+}
+
+void CRToolWaypoint::Deactivate()
+{
+    ShowMarker(false);
+    CRTool::Deactivate();
+}
+
+void CRToolWaypoint::DoMessage(NBroadcastMsg message, void*)
+{
+    if (message == kMsgMapViewZoom)
+        MoveMarker(GetMouseLocationInView());
+    else if (message == kMsgRendererRemoved && mMarkerAdded)
+    {
+        // The marker leaves the content host before the views go.
+        RemoveContentFeatures({&mEndMarker});
+        mMarkerView = nullptr;
+    }
+}

@@ -27,7 +27,9 @@ public:
     void Deactivate() override;
 
     const CFeatureWaypoint& GetEndMarker() const { return mEndMarker; }
-    CRFeatureView* GetMarkerView() const { return mMarkerView; }
+    // The preview view of the marker, made once the tool is in the content
+    // host; none before, or when the waypoint layer makes no view.
+    CRFeatureView* GetMarkerView();
 
     // 'Mczo' moves the marker under the pointer; 'rdrm' takes it off.
     void DoMessage(NBroadcastMsg message, void* param) override;
@@ -40,4 +42,5 @@ private:
 
     CFeatureWaypoint mEndMarker;
     CRFeatureView* mMarkerView = nullptr;
+    bool mMarkerAdded = false;
 };

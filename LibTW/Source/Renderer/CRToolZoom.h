@@ -23,4 +23,8 @@ public:
 
     // 'Mczo' updates the cursor.
     void DoMessage(NBroadcastMsg message, void* param) override;
+
+private:
+    // The map view's area in this view's coordinates.
+    NRectangle GetVisibleRect() const;
 };
