@@ -4,8 +4,10 @@
 #include "CMapRenderer.h"
 #include "CRFeatureLine.h"
 #include "CRFeaturePolygon.h"
+#include "CRFeatureRoute.h"
 #include "CRFeatureTrack.h"
 #include "CRFeatureView.h"
+#include "CRFeatureWaypoint.h"
 #include "CRLayerContent.h"
 
 int32_t GetFeatureLayerClass(int32_t layerType)
@@ -45,10 +47,10 @@ CRFeatureView* CreateFeatureView(CMapRenderer* renderer, int32_t layerType, CFea
         view = new CRFeatureLine(renderer);
         break;
     case kCRLayerRoutes:
-        // The route view comes with its own kind; none until then.
+        view = new CRFeatureRoute(renderer);
         break;
     case kCRLayerWaypoints:
-        // The waypoint view comes with its own kind; none until then.
+        view = new CRFeatureWaypoint(renderer);
         break;
     default:
         break;

@@ -247,3 +247,21 @@ TEST(CRAnnotationLayer, AnAnnotationDestroyedUnderItsViewIsForgotten)
     LayerOf(view)->FinishRunning();
     EXPECT_TRUE(f.layer->GetSubviews().empty());
 }
+
+TEST(CRAnnotationLayer, AnnotationsAddedBeforeTheSceneAreShownWithIt)
+{
+    CMapAnnotation annotation;
+    annotation.SetText("Early");
+    FakeScene scene;
+    CMapView map;
+    map.AddAnnotation(&annotation);
+    map.SetScene(&scene);
+    auto* host = dynamic_cast<CRLayerContent*>(map.GetRenderer()->GetContentLayer()->GetSubviews().front());
+    ASSERT_NE(host, nullptr);
+    CRContentLayer* layer = host->GetLayer(kCRAnnotationLayerType);
+    ASSERT_NE(layer->GetContentView(&annotation), nullptr);
+    // Only the annotation layer makes a view of it.
+    for (int32_t type = 0; type < 9; type++)
+        EXPECT_EQ(host->GetLayer(type)->GetContentView(&annotation), nullptr) << type;
+    map.SetScene(nullptr);
+}

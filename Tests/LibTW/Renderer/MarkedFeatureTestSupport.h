@@ -5,12 +5,12 @@
 #pragma once
 
 #include "CCanvasSk.h"
+#include "FeatureViewTestSupport.h"
 #include "CMapRenderer.h"
 #include "CMapTheme.h"
 #include "CRContentLayer.h"
 #include "CRFeatureView.h"
 #include "CSymbolServer.h"
-#include "MapViewTestSupport.h"
 
 #include <array>
 #include <cmath>
@@ -57,34 +57,17 @@ struct Fixture : MapViewOnScene
     NPoint origin;
 };
 
-// The view drawn as the scene would: an image of its frame's size.
-inline CImage Render(CRFeatureView* view)
-{
-    const NRectangle frame = view->GetFrame();
-    const int32_t width = int32_t(std::ceil(frame.size.width)),
-                  height = int32_t(std::ceil(frame.size.height));
-    CImage image(width, height, width * 4, kCImageFormatRGBA32);
-    if (width > 0 && height > 0)
-    {
-        CCanvasSk canvas(&image);
-        view->Draw(canvas);
-    }
-    return image;
-}
+// The view drawn alone into an image of its frame's size.
+inline CImage Render(CRFeatureView* view) { return DrawView(view); }
 
 inline std::array<int, 4> PixelAt(const CImage& image, int32_t x, int32_t y)
 {
-    if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight())
-        return {0, 0, 0, 0};
-    const uint8_t* p = image.GetData().GetBytes() + y * image.GetRowBytes() + x * 4;
-    return {p[0], p[1], p[2], p[3]};
+    return ProbeAt(image, NRectangle(), NPoint(float(x), float(y)));
 }
 
 // The image's pixel under a point of the layer.
 inline std::array<int, 4> PixelAtPoint(const CImage& image, const CRFeatureView* view, const NPoint& point)
 {
-    const NRectangle frame = view->GetFrame();
-    return PixelAt(image, int32_t(std::floor(point.x - frame.origin.x)),
-                   int32_t(std::floor(point.y - frame.origin.y)));
+    return ProbeAt(image, view->GetFrame(), NPoint(std::floor(point.x), std::floor(point.y)));
 }
 } // namespace MarkedFeatureTest
