@@ -3,6 +3,7 @@
 #include "CFeatureWaypoint.h"
 #include "CRToolRoute.h"
 #include "CRoutePoint.h"
+#include "CSymbolServer.h"
 #include "CRouteSegment.h"
 #include "ToolTestSupport.h"
 
@@ -45,6 +46,9 @@ struct RouteMap : ToolMap
 {
     RouteMap() : ToolMap(kMapToolRoute), created(view.get())
     {
+        // The waypoints' symbols give their views a size to click on.
+        if (GetSymbolServer()->GetSymbol(kWaypointTypePinGreen) == nullptr)
+            GetSymbolServer()->RegisterSymbols();
         view->SetFeatureGroup(&group);
         tool = dynamic_cast<CRToolRoute*>(Active());
     }
