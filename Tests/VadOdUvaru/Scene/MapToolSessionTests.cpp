@@ -17,6 +17,7 @@
 #include "CRToolsLayer.h"
 #include "CRoutePoint.h"
 #include "CSceneQt.h"
+#include "CSymbolServer.h"
 #include "CUnitConverter.h"
 #include "Geodesy.h"
 #include "MapPackSupport.h"
@@ -166,6 +167,9 @@ TEST_F(MapToolSession, DrawDragUndoRedoAndMeasureInARealWindow)
     ASSERT_TRUE(MapPackFixture::Get().IsBuilt());
     CMapPack pack;
     ASSERT_EQ(pack.Read(NFile(MapPackFixture::Get().PackPath().c_str())), kNoErr);
+    // The symbols of the route's pins, as the service hub starts them.
+    if (GetSymbolServer()->GetSymbol(kWaypointTypePinGreen) == nullptr)
+        GetSymbolServer()->RegisterSymbols();
 
     const int32_t size = 768;
     CSceneQt scene;
@@ -180,7 +184,7 @@ TEST_F(MapToolSession, DrawDragUndoRedoAndMeasureInARealWindow)
     map.SetMaps({&pack});
     map.SetViewSize(NRectangle(0, 0, float(size), float(size)));
     map.SetZoom(15);
-    map.SetCentre(CCoordinate(51.4964, -0.1275, 0.0));
+    map.SetCentre(CCoordinate(51.5013, -0.1161, 0.0));
 
     QGraphicsView window(&scene);
     window.setFrameShape(QFrame::NoFrame);
@@ -190,7 +194,7 @@ TEST_F(MapToolSession, DrawDragUndoRedoAndMeasureInARealWindow)
     window.setFixedSize(size, size);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    Settle(window);
+    const QImage empty = Settle(window);
     // The window's pixels are the scene's points; their coordinates.
     auto coordinateAt = [&](QPoint at)
     {
@@ -206,6 +210,9 @@ TEST_F(MapToolSession, DrawDragUndoRedoAndMeasureInARealWindow)
                                         QPoint(300, 560)};
     for (size_t i = 0; i + 1 < points.size(); i++)
         Click(window, points[i]);
+    MoveTo(window, points.back());
+    QTest::qWait(800); // the preview's fade
+    Save(Settle(window), "MapToolSession-drawing.png");
     DoubleClick(window, points.back());
     Settle(window);
     ASSERT_EQ(library.routes.size(), 1u);
@@ -222,18 +229,27 @@ TEST_F(MapToolSession, DrawDragUndoRedoAndMeasureInARealWindow)
     EXPECT_EQ(route->GetRoutePoint(3)->GetType(), kWaypointTypePinRed);
     EXPECT_FALSE(route->IsSet(kLibraryObjectEditing));
     EXPECT_TRUE(group.IsSelected(route));
-    QImage drawn = window.screen()->grabWindow(window.winId()).toImage();
+    const QImage drawn = Settle(window);
     Save(drawn, "MapToolSession-route.png");
+    auto changed = [&](const QImage& shot, QPoint at)
+    { return Around(shot, at, [&](QRgb pixel) { return pixel != empty.pixel(at); }); };
+    for (size_t i = 0; i + 1 < points.size(); i++)
+        EXPECT_TRUE(changed(drawn, (points[i] + points[i + 1]) / 2)) << "leg " << i;
 
     // The hand tool drags the selected route's second point.
     map.SetTool(kMapToolMove);
     const QPoint from = points[1], to(470, 150);
     MoveTo(window, from);
     QTest::mousePress(window.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    // Moves of the pressed mouse (the X pointer stays: a real pointer motion
+    // without the button would end the press).
     for (int step = 1; step <= 8; step++)
-        MoveTo(window, from + (to - from) * step / 8);
+    {
+        QTest::mouseMove(window.viewport(), from + (to - from) * step / 8);
+        QTest::qWait(10);
+    }
     QTest::mouseRelease(window.viewport(), Qt::LeftButton, Qt::NoModifier, to);
-    Settle(window);
+    Save(Settle(window), "MapToolSession-dragged.png");
     EXPECT_TRUE(near(route->GetRoutePoint(1)->GetCoordinate(), coordinateAt(to)));
     for (NIndex i : {0, 2, 3})
         EXPECT_TRUE(near(route->GetRoutePoint(i)->GetCoordinate(), placed[size_t(i)])) << "point " << i;
@@ -267,14 +283,16 @@ TEST_F(MapToolSession, DrawDragUndoRedoAndMeasureInARealWindow)
     EXPECT_EQ(ruler->GetStatusAnnotation()->GetText(),
               CUnitConverter::GetShared()->FormatDistance(ruler->GetTotalDistance()));
 
+    QTest::qWait(800); // the balloon's fade
     QImage shot = Settle(window);
     Save(shot, "MapToolSession.png");
     ASSERT_EQ(shot.size(), QSize(size, size));
-    // The ruler's line is drawn along its first leg.
-    EXPECT_TRUE(Around(shot, QPoint(200, 660), IsRulerGreen)) << std::hex << shot.pixel(200, 660);
-    // The route's legs are drawn where the route runs, off the ruler.
-    const QPoint legMiddle = (points[2] + points[3]) / 2;
-    EXPECT_NE(shot.pixel(legMiddle), drawn.pixel(QPoint(700, 100)));
+    // The ruler's line along its first leg, the total in a dark balloon over
+    // the pointer, and the route's legs where they were drawn.
+    EXPECT_TRUE(Around(shot, QPoint(200, r1.y()), IsRulerGreen)) << std::hex << shot.pixel(200, r1.y());
+    EXPECT_TRUE(Around(shot, r3 + QPoint(15, -30), [](QRgb pixel) { return qGray(pixel) < 90; }));
+    for (size_t i = 0; i + 1 < points.size(); i++)
+        EXPECT_TRUE(changed(shot, (points[i] + points[i + 1]) / 2)) << "leg " << i;
 
     map.SetScene(nullptr);
 }
