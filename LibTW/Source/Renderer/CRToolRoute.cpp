@@ -23,7 +23,7 @@ CRToolRoute::CRToolRoute(CMapRenderer* renderer)
     mDrawnRoute.SetAttributes(kLibraryObjectEditing);
     mEndMarker.SetAttributes(kLibraryObjectEditing);
     // The preview joins the map's contents once the tool is in the tools
-    // layer (EnsurePreviewContents).
+    // layer and shows it (EnsurePreviewContents).
 
     SetCursor(kCSCursorCrosshair);
     SetAttributes(0, kCSViewHasContent);
@@ -354,7 +354,9 @@ CRFeatureView* CRToolRoute::FindPreviewView(const CFeature* feature) const
 
 void CRToolRoute::SetPreviewVisible(bool visible)
 {
-    EnsurePreviewContents();
+    // The preview joins the map's contents when it is first shown.
+    if (visible)
+        EnsurePreviewContents();
     mPreviewVisible = visible;
     for (const CFeature* feature :
          {static_cast<const CFeature*>(&mDrawnRoute), static_cast<const CFeature*>(&mEndMarker)})
