@@ -262,7 +262,10 @@ CRFeatureView* CRTool::FindFeatureViewAt(const NPoint& point) const
     return host->GetFeatureViewAt(ConvertPoint(point, this, host));
 }
 
-CFeature* CRTool::GetFeatureOf(const CRFeatureView* view) { return view != nullptr ? view->GetFeature() : nullptr; }
+CFeature* CRTool::GetFeatureOf(const CRFeatureView* view)
+{
+    return view != nullptr ? view->GetFeature() : nullptr;
+}
 
 int32_t CRTool::HitTestMovable(CFeature* feature, const NPoint& point) const
 {

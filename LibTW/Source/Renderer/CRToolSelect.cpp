@@ -139,8 +139,7 @@ std::vector<CRContent> CRToolSelect::CollectCandidates() const
     if (members.empty())
         return candidates;
     const NRectangle visible = GetVisibleRect();
-    for (CRFeatureView* view :
-         host->GetFeatureViews(std::vector<CRContent>(members.begin(), members.end())))
+    for (CRFeatureView* view : host->GetFeatureViews(std::vector<CRContent>(members.begin(), members.end())))
         if (view->HasFeature() && ConvertRect(view->GetBounds(), view, this).Intersects(visible))
             candidates.push_back(view->GetFeature());
     return candidates;
@@ -267,7 +266,8 @@ NString CRToolSelect::RoadNameAt(const NPoint& point) const
     NString name;
     float best = kCRToolSelectRoadDistance;
     for (CMapLayer* layer : server->FindLayers(maps, area, IsTransportLayer))
-        layer->FindTransport(area, classes, [&](const std::vector<TransportResult>& results)
+        layer->FindTransport(area, classes,
+                             [&](const std::vector<TransportResult>& results)
                              { OnTransportResults(results, point, name, best); });
     return name;
 }

@@ -21,8 +21,10 @@ bool CRToolWaypoint::IsEnabled() const { return GetMapView()->IsSet(kMapViewCanR
 
 CRFeatureView* CRToolWaypoint::GetMarkerView()
 {
-    // The marker joins the content host once the tool sits in it.
-    if (!mMarkerAdded && GetContentHost() != nullptr)
+    // The marker is shown only while the tool is active, once the tool sits
+    // in the content host, so that the other tools' maps hold no stray
+    // waypoint view.
+    if (!mMarkerAdded && IsActive() && GetContentHost() != nullptr)
     {
         mMarkerAdded = true;
         const std::vector<CRFeatureView*> views = MakeContentViews({&mEndMarker});
@@ -111,18 +113,23 @@ void CRToolWaypoint::Activate(void* argument)
 
 void CRToolWaypoint::Deactivate()
 {
-    ShowMarker(false);
+    RemoveMarker();
     CRTool::Deactivate();
+}
+
+void CRToolWaypoint::RemoveMarker()
+{
+    if (!mMarkerAdded)
+        return;
+    mMarkerAdded = false;
+    mMarkerView = nullptr;
+    RemoveContentFeatures({&mEndMarker});
 }
 
 void CRToolWaypoint::DoMessage(NBroadcastMsg message, void*)
 {
-    if (message == kMsgMapViewZoom)
+    if (message == kMsgMapViewZoom && IsActive())
         MoveMarker(GetMouseLocationInView());
-    else if (message == kMsgRendererRemoved && mMarkerAdded)
-    {
-        // The marker leaves the content host before the views go.
-        RemoveContentFeatures({&mEndMarker});
-        mMarkerView = nullptr;
-    }
+    else if (message == kMsgRendererRemoved)
+        RemoveMarker(); // before the views go
 }

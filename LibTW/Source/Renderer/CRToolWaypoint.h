@@ -27,8 +27,8 @@ public:
     void Deactivate() override;
 
     const CFeatureWaypoint& GetEndMarker() const { return mEndMarker; }
-    // The preview view of the marker, made once the tool is in the content
-    // host; none before, or when the waypoint layer makes no view.
+    // The preview view of the marker while the tool is active (made once
+    // the tool is in the content host); none otherwise.
     CRFeatureView* GetMarkerView();
 
     // 'Mczo' moves the marker under the pointer; 'rdrm' takes it off.
@@ -39,6 +39,7 @@ private:
     void PlaceWaypoint();
     void ShowMarker(bool shown);
     void SetMarkerOpacity(float opacity);
+    void RemoveMarker();
 
     CFeatureWaypoint mEndMarker;
     CRFeatureView* mMarkerView = nullptr;
