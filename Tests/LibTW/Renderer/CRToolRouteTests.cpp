@@ -201,6 +201,7 @@ TEST(CRToolRoute, UndoRemovesTheThirdPointAndRedoBringsItBack)
     map.Click(NPoint(450, 380));
     const std::vector<CCoordinate> three = map.PlacedCoordinates();
     ASSERT_EQ(three.size(), 3u);
+    EXPECT_EQ(map.undo.GetUndoName(), NString("Add Route Point"));
 
     map.undo.Undo();
     EXPECT_EQ(map.tool->GetPlacedPointCount(), 2);
