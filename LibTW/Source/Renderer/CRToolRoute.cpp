@@ -111,8 +111,7 @@ void CRToolRoute::DoMessage(NBroadcastMsg message, void* param)
     case kMsgLibraryObjectRemoved:
     case kNMsgBroadcasterDestroyed:
         // The route being extended goes away: the drawing goes with it.
-        if (mEditedRoute != nullptr && (param == static_cast<CLibraryObject*>(mEditedRoute) ||
-                                        param == static_cast<NBroadcaster*>(mEditedRoute)))
+        if (mEditedRoute != nullptr && (param == mEditedObject || param == mEditedBroadcaster))
             Finish(true);
         break;
     case kMsgRendererRemoved:
@@ -144,6 +143,8 @@ void CRToolRoute::BeginEdit(const RouteEditRequest* request)
     CRoutePoint* anchor = (request->appendAtEnd ? segments.back() : segments.front())->GetRoutePoint();
     mEditing = true;
     mEditedRoute = route;
+    mEditedObject = route;
+    mEditedBroadcaster = route;
     mAppendAtEnd = request->appendAtEnd;
     route->AddListener(this);
     // The preview starts at the anchor; it is no step of its own to undo.
@@ -241,9 +242,13 @@ void CRToolRoute::Discard()
 
 void CRToolRoute::StopEditing()
 {
-    if (mEditedRoute != nullptr)
-        mEditedRoute->RemoveListener(this);
+    // The route may be inside its own destruction: only its broadcaster is
+    // still there.
+    if (mEditedBroadcaster != nullptr)
+        mEditedBroadcaster->RemoveListener(this);
     mEditedRoute = nullptr;
+    mEditedObject = nullptr;
+    mEditedBroadcaster = nullptr;
     mEditing = false;
     mAppendAtEnd = true;
 }

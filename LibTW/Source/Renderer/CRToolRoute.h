@@ -98,6 +98,10 @@ private:
     bool mPreviewVisible = false;
     bool mEditing = false;
     CFeatureRoute* mEditedRoute = nullptr;
+    // The same route as the library object and the broadcaster that its
+    // removal messages name, taken while it was whole.
+    const CLibraryObject* mEditedObject = nullptr;
+    NBroadcaster* mEditedBroadcaster = nullptr;
     bool mAppendAtEnd = true;
     // Held weakly by the undo steps, so a step that outlives the tool does
     // nothing.
