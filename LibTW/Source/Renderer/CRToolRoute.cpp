@@ -3,6 +3,7 @@
 #include "CMapRenderer.h"
 #include "CMapView.h"
 #include "CRFeatureView.h"
+#include "CRLayerContent.h"
 #include "CRoutePoint.h"
 #include "CRouteProfile.h"
 #include "CRouteSegment.h"
@@ -19,16 +20,10 @@ CRToolRoute::CRToolRoute(CMapRenderer* renderer)
 
     // The marker shows where the next point would end the route.
     mEndMarker.SetType(kWaypointTypePinRed);
-    for (CRFeatureView* featureView : MakeContentViews(GetPreviewContents()))
-        if (featureView != nullptr)
-        {
-            if (featureView->GetFeature() == &mDrawnRoute)
-                mRouteView = featureView;
-            else if (featureView->GetFeature() == &mEndMarker)
-                mMarkerView = featureView;
-        }
     mDrawnRoute.SetAttributes(kLibraryObjectEditing);
     mEndMarker.SetAttributes(kLibraryObjectEditing);
+    // The preview joins the map's contents once the tool is in the tools
+    // layer and shows it (EnsurePreviewContents).
 
     SetCursor(kCSCursorCrosshair);
     SetAttributes(0, kCSViewHasContent);
@@ -116,14 +111,13 @@ void CRToolRoute::DoMessage(NBroadcastMsg message, void* param)
     case kMsgLibraryObjectRemoved:
     case kNMsgBroadcasterDestroyed:
         // The route being extended goes away: the drawing goes with it.
-        if (mEditedRoute != nullptr && (param == static_cast<CLibraryObject*>(mEditedRoute) ||
-                                        param == static_cast<NBroadcaster*>(mEditedRoute)))
+        if (mEditedRoute != nullptr && (param == mEditedObject || param == mEditedBroadcaster))
             Finish(true);
         break;
     case kMsgRendererRemoved:
-        RemoveContentFeatures(GetPreviewContents());
-        mRouteView = nullptr;
-        mMarkerView = nullptr;
+        if (mPreviewAdded)
+            RemoveContentFeatures(GetPreviewContents());
+        mPreviewAdded = false;
         break;
     default:
         break;
@@ -149,6 +143,8 @@ void CRToolRoute::BeginEdit(const RouteEditRequest* request)
     CRoutePoint* anchor = (request->appendAtEnd ? segments.back() : segments.front())->GetRoutePoint();
     mEditing = true;
     mEditedRoute = route;
+    mEditedObject = route;
+    mEditedBroadcaster = route;
     mAppendAtEnd = request->appendAtEnd;
     route->AddListener(this);
     // The preview starts at the anchor; it is no step of its own to undo.
@@ -246,9 +242,13 @@ void CRToolRoute::Discard()
 
 void CRToolRoute::StopEditing()
 {
-    if (mEditedRoute != nullptr)
-        mEditedRoute->RemoveListener(this);
+    // The route may be inside its own destruction: only its broadcaster is
+    // still there.
+    if (mEditedBroadcaster != nullptr)
+        mEditedBroadcaster->RemoveListener(this);
     mEditedRoute = nullptr;
+    mEditedObject = nullptr;
+    mEditedBroadcaster = nullptr;
     mEditing = false;
     mAppendAtEnd = true;
 }
@@ -340,17 +340,38 @@ void CRToolRoute::RefreshPreview()
 
 std::vector<CFeature*> CRToolRoute::GetPreviewContents() { return {&mDrawnRoute, &mEndMarker}; }
 
+void CRToolRoute::EnsurePreviewContents()
+{
+    if (mPreviewAdded || GetContentHost() == nullptr)
+        return;
+    mPreviewAdded = true;
+    MakeContentViews(GetPreviewContents());
+}
+
+CRFeatureView* CRToolRoute::FindPreviewView(const CFeature* feature) const
+{
+    CRLayerContent* host = mPreviewAdded ? GetContentHost() : nullptr;
+    if (host == nullptr)
+        return nullptr;
+    const std::vector<CRFeatureView*> views = host->GetFeatureViews({feature});
+    return views.empty() ? nullptr : views.front();
+}
+
 void CRToolRoute::SetPreviewVisible(bool visible)
 {
-    if (mRouteView != nullptr)
-        mRouteView->SetVisible(visible);
-    if (mMarkerView != nullptr)
-        mMarkerView->SetVisible(visible);
+    // The preview joins the map's contents when it is first shown.
+    if (visible)
+        EnsurePreviewContents();
+    mPreviewVisible = visible;
+    for (const CFeature* feature :
+         {static_cast<const CFeature*>(&mDrawnRoute), static_cast<const CFeature*>(&mEndMarker)})
+        if (CRFeatureView* view = FindPreviewView(feature))
+            view->SetVisible(visible);
 }
 
 void CRToolRoute::MovePreview(const CSceneEvent& event)
 {
-    if (mMarkerView != nullptr && mMarkerView->IsVisible())
+    if (mPreviewVisible)
         mEndMarker.SetCoordinate(PointToCoordinate(event.GetMouseLocation()));
 }
 

@@ -71,8 +71,11 @@ public:
     bool IsEditing() const { return mEditing; }
     CFeatureRoute* GetEditedRoute() const { return mEditedRoute; }
     bool IsAppendingAtEnd() const { return mAppendAtEnd; }
-    CRFeatureView* GetRouteView() const { return mRouteView; }
-    CRFeatureView* GetMarkerView() const { return mMarkerView; }
+    // The views of the preview in the feature layers; none before the tool
+    // is on a map.
+    CRFeatureView* GetRouteView() const { return FindPreviewView(&mDrawnRoute); }
+    CRFeatureView* GetMarkerView() const { return FindPreviewView(&mEndMarker); }
+    bool IsPreviewVisible() const { return mPreviewVisible; }
 
 private:
     // Adds a point at the coordinate, made from the waypoint when there is
@@ -85,13 +88,20 @@ private:
     // Clears attribute 128 on every waypoint the drawing uses.
     void ReleaseWaypoints();
     void StopEditing();
+    // Shows the preview features on the map once the tool is in it.
+    void EnsurePreviewContents();
+    CRFeatureView* FindPreviewView(const CFeature* feature) const;
 
     CFeatureRoute mDrawnRoute;
     CFeatureWaypoint mEndMarker;
-    CRFeatureView* mRouteView = nullptr;
-    CRFeatureView* mMarkerView = nullptr;
+    bool mPreviewAdded = false;
+    bool mPreviewVisible = false;
     bool mEditing = false;
     CFeatureRoute* mEditedRoute = nullptr;
+    // The same route as the library object and the broadcaster that its
+    // removal messages name, taken while it was whole.
+    const CLibraryObject* mEditedObject = nullptr;
+    NBroadcaster* mEditedBroadcaster = nullptr;
     bool mAppendAtEnd = true;
     // Held weakly by the undo steps, so a step that outlives the tool does
     // nothing.
