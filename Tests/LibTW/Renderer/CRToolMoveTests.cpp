@@ -306,3 +306,25 @@ TEST_F(CRToolMoveTest, EventsAfterTheDraggedFeatureWentDoNoHarm)
     map->undo.Redo();
     EXPECT_EQ(Tool()->GetMoveMode(), kCRToolMoveNone);
 }
+
+TEST_F(CRToolMoveTest, AToolThatGoesWithItsRendererTakesItsStepsAlong)
+{
+    auto a = MakeWaypoint(NPoint(300, 300), "Mill");
+    map->Show({a.get()});
+    map->Select({a.get()});
+    int user = 0;
+    map->undo.RecordUndo([&] { user--; });
+    const NPoint grab = map->GrabPoint(a.get());
+    map->Drag(Tool(), {grab, grab + NPoint(40, 40)});
+    EXPECT_EQ(map->undo.GetUndoName(), "Move");
+
+    // A new scene makes a new renderer with new tools: the old tool's steps
+    // go with it, the user's stay.
+    PointerScene other;
+    map->view->SetScene(&other);
+    map->undo.Undo();
+    EXPECT_EQ(user, -1);
+    EXPECT_FALSE(map->undo.CanUndo());
+    map->Show({});
+    map->view->SetScene(&map->scene);
+}
