@@ -9,6 +9,7 @@ void NUndoGroup::KeepFirstAction()
 void NUndoGroup::Clear()
 {
     mName = NString();
+    mTag = nullptr;
     mActions.clear();
 }
 

@@ -14,6 +14,11 @@ public:
     NString GetName() const { return mName; }
     void SetName(const NString& name) { mName = name; }
 
+    // Who recorded the group (null for nobody in particular), so that its
+    // recorder can take its own groups out of the history again.
+    const void* GetTag() const { return mTag; }
+    void SetTag(const void* tag) { mTag = tag; }
+
     bool IsEmpty() const { return mActions.empty(); }
     NIndex GetSize() const { return NIndex(mActions.size()); }
 
@@ -26,7 +31,7 @@ public:
     // Drops the actions; the name stays.
     void ClearActions() { mActions.clear(); }
 
-    // Drops the name and the actions.
+    // Drops the name, the tag and the actions.
     void Clear();
 
     // Runs the actions from the last recorded to the first. An empty action
@@ -35,5 +40,6 @@ public:
 
 private:
     NString mName;
+    const void* mTag = nullptr;
     std::vector<std::function<void()>> mActions;
 };

@@ -24,6 +24,21 @@ void NUndoManager::RecordUndo(const std::function<void()>& action)
 
 void NUndoManager::SetActionName(const NString& name) { mGroup.SetName(name); }
 
+void NUndoManager::SetActionTag(const void* tag) { mGroup.SetTag(tag); }
+
+void NUndoManager::RemoveTagged(const void* tag)
+{
+    size_t removed = 0;
+    for (Stack* stack : {&mUndoStack, &mRedoStack})
+    {
+        const size_t before = stack->size();
+        std::erase_if(*stack, [tag](const NUndoGroup& group) { return group.GetTag() == tag; });
+        removed += before - stack->size();
+    }
+    if (removed != 0)
+        BroadcastChange();
+}
+
 void NUndoManager::BeginGroup()
 {
     mGroupOpen = true;
@@ -86,6 +101,7 @@ void NUndoManager::Replay(Stack& stack, bool& flag)
     BeginGroup();
     group.Perform();
     SetActionName(group.GetName());
+    SetActionTag(group.GetTag());
     EndGroup(false);
     flag = false;
 

@@ -30,6 +30,13 @@ public:
     // The menu text of the group being recorded.
     void SetActionName(const NString& name);
 
+    // The tag of the group being recorded (NUndoGroup::GetTag).
+    void SetActionTag(const void* tag);
+
+    // Removes every group of both stacks that carries the tag, leaving the
+    // others in their order; broadcasts when one went.
+    void RemoveTagged(const void* tag);
+
     // Opens a group: the actions recorded until EndGroup form one entry.
     void BeginGroup();
 

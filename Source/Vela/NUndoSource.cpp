@@ -3,7 +3,8 @@
 #include "NBundle.h"
 #include "NUndoManager.h"
 
-void NUndoSource::RecordUndo(const std::function<void()>& action, const NString& name, bool localise)
+void NUndoSource::RecordUndo(const std::function<void()>& action, const NString& name, bool localise,
+                             const void* tag)
 {
     NString theName = name;
     if (localise && !theName.IsEmpty())
@@ -15,6 +16,8 @@ void NUndoSource::RecordUndo(const std::function<void()>& action, const NString&
 
     if (!theName.IsEmpty())
         manager->SetActionName(theName);
+    if (tag != nullptr)
+        manager->SetActionTag(tag);
     manager->RecordUndo(action);
 }
 
@@ -27,6 +30,12 @@ void NUndoSource::GroupUndo(bool begin, bool coalesce)
         manager->BeginGroup();
     else
         manager->EndGroup(coalesce);
+}
+
+void NUndoSource::RemoveUndo(const void* tag)
+{
+    if (NUndoManager* manager = GetUndoManager())
+        manager->RemoveTagged(tag);
 }
 
 void NUndoSource::ClearUndo()

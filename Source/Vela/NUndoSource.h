@@ -19,9 +19,12 @@ public:
     void SetUndoManager(NUndoManager* manager) { mUndoManager = manager; }
 
     // Records the action under the name (localised from the main bundle when
-    // asked) in the manager, when there is one.
+    // asked) and the tag in the manager, when there is one.
     void RecordUndo(const std::function<void()>& action, const NString& name = NString(),
-                    bool localise = true);
+                    bool localise = true, const void* tag = nullptr);
+
+    // Takes the groups recorded with the tag out of both stacks.
+    void RemoveUndo(const void* tag);
 
     // Opens a group (begin) or closes it (with coalesce).
     void GroupUndo(bool begin, bool coalesce = false);

@@ -194,3 +194,47 @@ TEST(NUndoManager, EmptyActionThrowsAndLeavesTheManagerSound)
     manager.RecordUndo([] {});
     EXPECT_TRUE(manager.CanUndo());
 }
+
+TEST(NUndoManager, TaggedGroupsGoAloneAndKeepTheirTagThroughUndoAndRedo)
+{
+    NUndoManager manager;
+    NUndoSource source;
+    source.SetUndoManager(&manager);
+    int own = 0, other = 0;
+    const int tag = 0;
+    // A tagged step records its opposite with the same tag, as tools do.
+    std::function<void()> record = [&]
+    {
+        source.RecordUndo(
+            [&]
+            {
+                own++;
+                record();
+            },
+            "Own", false, &tag);
+    };
+    manager.RecordUndo([&] { other--; });
+    record();
+    manager.RecordUndo([&] { other -= 10; });
+    record();
+    manager.Undo(); // the newest own step goes to the redo stack, still tagged
+    EXPECT_EQ(own, 1);
+    EXPECT_EQ(manager.GetRedoName(), "Own");
+
+    UndoListener listener;
+    manager.AddListener(&listener);
+    source.RemoveUndo(&tag);
+    EXPECT_EQ(listener.count, 1);
+    EXPECT_FALSE(manager.CanRedo());
+    // The user's own steps stay, in their order.
+    manager.Undo();
+    EXPECT_EQ(other, -10);
+    manager.Undo();
+    EXPECT_EQ(other, -11);
+    EXPECT_FALSE(manager.CanUndo());
+    EXPECT_EQ(own, 1);
+
+    // Nothing of the tag left: no broadcast.
+    source.RemoveUndo(&tag);
+    EXPECT_EQ(listener.count, 3);
+}

@@ -1,11 +1,12 @@
 #include "CRLayerContent.h"
 
 #include "CRAnnotationLayer.h"
+#include "CRBeaconLayer.h"
 #include "CRFeatureLayer.h"
 #include "CRFeatureLayerWaypoints.h"
 #include "CRFeatureView.h"
-#include "CRBeaconLayer.h"
 #include "CRLabelsLayer.h"
+#include "CRToolsLayer.h"
 
 #include <algorithm>
 
@@ -29,6 +30,12 @@ CRContentLayer* CreateContentLayer(CScene* scene, int32_t type, const CRTileVisi
         case kCRBeaconAccuracyLayerType:
         case kCRBeaconLocationLayerType:
             return new CRBeaconLayer(renderer, type);
+        case kCRToolsLayerType:
+        {
+            auto* tools = new CRToolsLayer(renderer);
+            tools->CreateTools();
+            return tools;
+        }
         case kCRAnnotationLayerType:
             return new CRAnnotationLayer(renderer);
         default:

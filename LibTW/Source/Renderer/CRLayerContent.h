@@ -19,13 +19,12 @@ inline constexpr int32_t kCRContentLayerCount = 10;
 
 using CRContentLayerFactory = std::function<CRContentLayer*(int32_t type)>;
 
-class CMapRenderer;
-
 // The layer of a factory type, or null for a type outside 0 to 9. The
 // labels layer (6) places the labels of the visited tiles; with a renderer,
-// types 0, 2, 3 and 4 are feature layers, 7 the waypoint layer, 1 and 5 the
-// beacon layers showing the map view's beacons and 9 the annotation layer;
-// the tools layer (8) is plain until it exists.
+// types 0, 2, 3 and 4 are feature layers, 7 the waypoint layer, 8 the tools
+// layer, 9 the annotation layer, and the beacon layers (1 and 5) show the map
+// view's beacons; the other types are plain layers until their kinds of view
+// exist.
 CRContentLayer* CreateContentLayer(CScene* scene, int32_t type, const CRTileVisitor& visitor,
                                    const std::function<int32_t()>& zoomSource,
                                    CMapRenderer* renderer = nullptr);

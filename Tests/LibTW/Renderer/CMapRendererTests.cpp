@@ -27,8 +27,8 @@ TEST(CMapRenderer, BuildsTheLayerStack)
     EXPECT_EQ(renderer->GetLayer(-1), nullptr);
     EXPECT_EQ(renderer->GetTilesLayer()->GetRenderer(), renderer);
 
-    // The tools layer answers for the tools; none answers yet.
-    EXPECT_FALSE(map.view->IsToolEnabled(kMapToolMove));
+    // The tools layer answers for the tools.
+    EXPECT_TRUE(map.view->IsToolEnabled(kMapToolMove));
     renderer->SetToolQuery([](int32_t tool) { return tool == kMapToolMove; });
     EXPECT_TRUE(map.view->IsToolEnabled(kMapToolMove));
     EXPECT_FALSE(map.view->IsToolEnabled(kMapToolRoute));
