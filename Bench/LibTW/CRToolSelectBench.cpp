@@ -14,6 +14,8 @@
 #include "CMapLayer.h"
 #include "CMapPack.h"
 #include "CMapRegion.h"
+#include "CMapRenderer.h"
+#include "CMapRendererView.h"
 #include "CMapView.h"
 #include "CRLayerContent.h"
 #include "CRToolSelect.h"

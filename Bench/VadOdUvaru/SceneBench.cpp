@@ -5,9 +5,9 @@
 #include "CSceneQt.h"
 #include "CSceneView.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchApplication.h"
 
-#include <QApplication>
+#include <benchmark/benchmark.h>
 
 namespace
 {
@@ -34,16 +34,6 @@ public:
 private:
     NColor mColor;
 };
-
-QApplication& GetApplication()
-{
-    static int argc = 1;
-    static char name[] = "VadOdUvaruBench";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
 
 void BM_SceneQt10000Views(benchmark::State& state)
 {

@@ -7,6 +7,11 @@
 #   Waypoints/<Name>.png               the waypoint symbols "Abbey" ... "Zoo"
 #   MapIcon{Road,Topo,Aerial,Elevation}.jpg and MapPreview....jpg
 #   TileLoading.png, TileFailed.png    the tile placeholders
+#   ABeacon.png                        the marker of a location beacon (22 by 22)
+# and under <folder>/MapView the zoom control's pieces, all 26 pixels wide:
+#   ZoomIn.png, ZoomOut.png            the buttons (26 high)
+#   ZoomThumb.png, ZoomTrack.png       the thumb and one level of the track (both 10 high)
+#   ZoomTop.png, ZoomBottom.png        the track's caps (4 high)
 # Symbols are 32 by 32 pixels (list icons show them at 24, the type picker at
 # 48): a badge coloured by kind with a short letter code, a signpost for the
 # symbols that stand on their position, and pins. Everything is drawn with 4x4
@@ -410,5 +415,53 @@ def main():
     write_png(os.path.join(root, 'TileLoading.png'), [[p[:3] + (255,) for p in r] for r in tile(False).rows()])
     write_png(os.path.join(root, 'TileFailed.png'), [[p[:3] + (255,) for p in r] for r in tile(True).rows()])
 
+# The zoom control: white buttons with a grey rim, a grooved track with one
+# tick per level, and a blue thumb as high as one track level.
+ZOOM_W = 26
+def rounded(x0, y0, x1, y1, r):
+    def f(x, y):
+        cx, cy = min(max(x, x0 + r), x1 - r), min(max(y, y0 + r), y1 - r)
+        return x0 <= x <= x1 and y0 <= y <= y1 and math.hypot(x - cx, y - cy) <= r
+    return f
+def zoom_button(minus):
+    c = Canvas(ZOOM_W, 26)
+    c.paint(rounded(0.5, 0.5, 25.5, 25.5, 4), (115, 118, 125))
+    c.paint(rounded(1.5, 1.5, 24.5, 24.5, 3), (252, 252, 252))
+    c.paint(segment(7.5, 13, 18.5, 13, 1.3), (55, 58, 65))
+    if not minus:
+        c.paint(segment(13, 7.5, 13, 18.5, 1.3), (55, 58, 65))
+    return c
+def zoom_track(h, top=False, bottom=False, tick=False):
+    c = Canvas(ZOOM_W, h)
+    y0, y1 = (0.5 if top else -3), (h - 0.5 if bottom else h + 3)
+    c.paint(rounded(9.5, y0, 16.5, y1, 3), (115, 118, 125), 0.9)
+    c.paint(rounded(10.5, y0 + 1, 15.5, y1 - 1, 2), (238, 238, 240), 0.9)
+    if tick:
+        c.paint(segment(5.5, h / 2, 8.5, h / 2, 0.5), (115, 118, 125), 0.8)
+        c.paint(segment(17.5, h / 2, 20.5, h / 2, 0.5), (115, 118, 125), 0.8)
+    return c
+def zoom_thumb():
+    c = Canvas(ZOOM_W, 10)
+    c.paint(rounded(2.5, 0.5, 23.5, 9.5, 3), (255, 255, 255))
+    c.paint(rounded(3.5, 1.5, 22.5, 8.5, 2), (50, 100, 190))
+    return c
+def beacon():
+    c = Canvas(22, 22)
+    c.paint(circle(11, 11.5, 10.5), (0, 0, 0), 0.25)
+    c.paint(circle(11, 11, 9.5), (255, 255, 255))
+    c.paint(circle(11, 11, 7), (25, 105, 230))
+    return c
+
+def draw_map_view_images(folder):
+    root = os.path.join(folder, 'MapView')
+    os.makedirs(root, exist_ok=True)
+    pieces = {'ZoomIn': zoom_button(False), 'ZoomOut': zoom_button(True), 'ZoomThumb': zoom_thumb(),
+              'ZoomTrack': zoom_track(10, tick=True), 'ZoomTop': zoom_track(4, top=True),
+              'ZoomBottom': zoom_track(4, bottom=True)}
+    for name, canvas in pieces.items():
+        write_png(os.path.join(root, name + '.png'), canvas.rows())
+    write_png(os.path.join(folder, 'GeoServer', 'ABeacon.png'), beacon().rows())
+
 if __name__ == '__main__':
     main()
+    draw_map_view_images(sys.argv[1])

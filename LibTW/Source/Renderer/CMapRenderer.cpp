@@ -5,6 +5,10 @@
 #include "CMapView.h"
 #include "CRFeatureView.h"
 #include "CRLabelsLayer.h"
+#include "CRLayerCredits.h"
+#include "CRLayerDebugBounds.h"
+#include "CRLayerScale.h"
+#include "CRLayerZoom.h"
 #include "CRLayerContent.h"
 #include "CRLayerTiles.h"
 #include "CScene.h"
@@ -110,6 +114,14 @@ CMapRendererView* CreateMapLayer(CMapRenderer* renderer, int32_t kind)
         return MakeTilesLayer(renderer);
     if (kind == kMapLayerContent)
         return MakeContentHost(renderer);
+    if (kind == kMapLayerCredits)
+        return new CRLayerCredits(renderer);
+    if (kind == kMapLayerScale)
+        return new CRLayerScale(renderer);
+    if (kind == kMapLayerZoom)
+        return new CRLayerZoom(renderer);
+    if (kind == kMapLayerDebugBounds)
+        return new CRLayerDebugBounds(renderer);
     return new CMapRendererView(renderer);
 }
 
@@ -130,6 +142,7 @@ CMapRenderer::CMapRenderer(CMapView* mapView)
     mMapView->AddListener(this);
     SyncFeatures();
     SyncAnnotations();
+    SyncBeacons();
 }
 
 CMapRenderer::~CMapRenderer()
@@ -174,6 +187,8 @@ void CMapRenderer::OnMapViewChanged(NBroadcastMsg message, void* param)
         SyncFeatures();
     if (message == kMsgMapViewAnnotations)
         SyncAnnotations();
+    if (message == kMsgMapViewBeacons)
+        SyncBeacons();
     if (message == kMsgMapViewAnnotations || message == kMsgMapViewBeacons || message == kMsgMapViewFeatures)
         mScene->Update();
 }
@@ -197,6 +212,15 @@ void CMapRenderer::SyncAnnotations()
         return;
     const std::vector<CMapAnnotation*> annotations = mMapView->GetAnnotations();
     content->SyncAnnotations(std::vector<CRContent>(annotations.begin(), annotations.end()));
+}
+
+void CMapRenderer::SyncBeacons()
+{
+    if (CRLayerContent* content = HeldLayer<CRLayerContent>(GetContentLayer()))
+    {
+        const std::vector<CLocationBeacon*> beacons = mMapView->GetBeacons();
+        content->SyncBeacons(std::vector<CRContent>(beacons.begin(), beacons.end()));
+    }
 }
 
 int32_t CMapRenderer::ResolveZoom(int32_t level) const

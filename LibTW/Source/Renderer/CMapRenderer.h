@@ -81,6 +81,8 @@ public:
     // Offers the map view's annotations to the content host.
     void SyncAnnotations();
     void DoMessage(NBroadcastMsg message, void* param) override { OnMapViewChanged(message, param); }
+    // Offers the map view's beacons to the content layers ('Mcbc').
+    void SyncBeacons();
 
     // -2 is the map view's zoom; other values are used as given.
     int32_t ResolveZoom(int32_t level) const;

@@ -39,6 +39,8 @@ CMapView::~CMapView()
     SetScene(nullptr);
     for (CMapAnnotation* annotation : mAnnotations)
         annotation->RemoveListener(this);
+    for (CLocationBeacon* beacon : mBeacons)
+        beacon->RemoveListener(this);
     mMaps.clear();
     mBeacons.clear();
     mAnnotations.clear();
@@ -311,15 +313,23 @@ void CMapView::SetAttributes(NBitfield setThese, NBitfield clearThese)
 
 void CMapView::SetBeacons(const std::vector<CLocationBeacon*>& beacons)
 {
-    // The beacons' own 'lbrm' reaches DoMessage once beacons broadcast.
+    // Each beacon's 'lbrm' takes it out.
+    for (CLocationBeacon* beacon : mBeacons)
+        beacon->RemoveListener(this);
     mBeacons = beacons;
+    RemoveEvery(mBeacons, static_cast<CLocationBeacon*>(nullptr));
+    for (CLocationBeacon* beacon : mBeacons)
+        beacon->AddListener(this);
     RemoveBeacon(nullptr);
 }
 
 void CMapView::RemoveBeacon(CLocationBeacon* beacon)
 {
     if (beacon != nullptr)
+    {
+        beacon->RemoveListener(this);
         RemoveEvery(mBeacons, beacon);
+    }
     BroadcastMessage(kMsgMapViewBeacons, this);
 }
 

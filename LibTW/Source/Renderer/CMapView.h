@@ -10,6 +10,7 @@
 #include "CCoordinateRect.h"
 #include "CFeatureGroup.h"
 #include "CImage.h"
+#include "CLocationBeacon.h"
 #include "MapContextInfo.h"
 #include "NAttributes.h"
 #include "NBroadcaster.h"
@@ -23,7 +24,6 @@
 #include <vector>
 
 class CFeature;
-class CLocationBeacon;
 class CMapAnnotation;
 class CMapPack;
 class CMapRenderer;
@@ -45,9 +45,6 @@ inline constexpr NBroadcastMsg kMsgMapViewRemoveRequest = 'mfrm'; // std::vector
 inline constexpr NBroadcastMsg kMsgMapViewEditRequest = 'mfed';   // std::vector<CFeature*>
 inline constexpr NBroadcastMsg kMsgMapViewContextMenu = 'mctx';   // MapContextInfo
 inline constexpr NBroadcastMsg kMsgMapViewHover = 'mhov';
-
-// Heard from a location beacon being destroyed (argument: the beacon).
-inline constexpr NBroadcastMsg kMsgLocationBeaconRemoved = 'lbrm';
 
 // Option bits.
 inline constexpr NBitfield kMapViewCanPan = 1;

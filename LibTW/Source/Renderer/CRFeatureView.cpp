@@ -103,6 +103,8 @@ void CRFeatureView::Attach(CSceneView* parent)
     if (mFeature != nullptr)
         mFeature->AddListener(this);
     CRContentView::Attach(parent);
+    // A feature selected before its view was made shows selected at once.
+    SelectionChanged();
 }
 
 void CRFeatureView::Detach()
@@ -120,6 +122,19 @@ void CRFeatureView::SelectionChanged()
 }
 
 void CRFeatureView::ZoomChanged() { LayoutFrame(); }
+
+void CRFeatureView::DoMessage(NBroadcastMsg message, void* param)
+{
+    if (message == kNMsgBroadcasterDestroyed && mFeature != nullptr &&
+        param == static_cast<NBroadcaster*>(mFeature))
+    {
+        mFeature = nullptr;
+        mContentFeature = nullptr;
+        Update();
+        return;
+    }
+    CRContentView::DoMessage(message, param);
+}
 
 void CRFeatureView::Update()
 {

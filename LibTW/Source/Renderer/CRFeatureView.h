@@ -94,13 +94,17 @@ public:
     int32_t HitTest(const NPoint& point) override;
     void Draw(CCanvas& canvas) override;
 
-    // Content slots. Attach binds the feature and listens to it; Detach
-    // drops it first.
+    // Content slots. Attach binds the feature, listens to it and takes its
+    // selected state; Detach drops it first.
     void Attach(CSceneView* parent) override;
     void Detach() override;
     void SelectionChanged() override;
     void ZoomChanged() override;
     void Update() override;
+
+    // A feature that goes away unbinds the view, which then draws nothing;
+    // other messages as a content view.
+    void DoMessage(NBroadcastMsg message, void* param) override;
 
     // The kinds' operations.
     virtual void DrawFeature(CCanvas& canvas, const DrawData& data) = 0;

@@ -1,6 +1,7 @@
 #include "CRLayerContent.h"
 
 #include "CRAnnotationLayer.h"
+#include "CRBeaconLayer.h"
 #include "CRFeatureLayer.h"
 #include "CRFeatureLayerWaypoints.h"
 #include "CRFeatureView.h"
@@ -37,6 +38,8 @@ CRContentLayer* CreateContentLayer(CScene* scene, int32_t type, const CRTileVisi
         default:
             break;
         }
+    if ((type == kCRBeaconAccuracyLayerType || type == kCRBeaconLocationLayerType) && renderer != nullptr)
+        return new CRBeaconLayer(renderer, type);
     return new CRContentLayer(scene, type);
 }
 

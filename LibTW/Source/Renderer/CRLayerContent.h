@@ -21,8 +21,9 @@ using CRContentLayerFactory = std::function<CRContentLayer*(int32_t type)>;
 
 // The layer of a factory type, or null for a type outside 0 to 9. The
 // labels layer (6) places the labels of the visited tiles; with a renderer,
-// types 0, 2, 3 and 4 are feature layers, 7 the waypoint layer and 8 the
-// tools layer; the other types are plain layers until their kinds of view
+// types 0, 2, 3 and 4 are feature layers, 7 the waypoint layer, 8 the tools
+// layer, 9 the annotation layer, and the beacon layers (1 and 5) show the map
+// view's beacons; the other types are plain layers until their kinds of view
 // exist.
 CRContentLayer* CreateContentLayer(CScene* scene, int32_t type, const CRTileVisitor& visitor,
                                    const std::function<int32_t()>& zoomSource,

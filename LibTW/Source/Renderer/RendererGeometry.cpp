@@ -1,9 +1,11 @@
 #include "RendererGeometry.h"
 
 #include "NBundle.h"
+#include "NData.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -37,4 +39,15 @@ NRectangle RectToWholePixels(const NRectangle& rect)
 NFile GetResourceFile(const NString& name, const NString& type, const NString& subFolder)
 {
     return NBundle().FindResource(name, type, subFolder);
+}
+
+NCacheKey GetFixedImageKey(int32_t number)
+{
+    return NCacheKey(number, 'imag', 'view', 'ckey', -1, -1, -1, -1);
+}
+
+NCacheKey GetTextImageKey(const NString& text, const char* suffix)
+{
+    std::string bytes = std::string(text.GetUTF8()) + suffix;
+    return NCacheKey(NData(NIndex(bytes.size()), bytes.data()));
 }

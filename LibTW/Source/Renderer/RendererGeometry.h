@@ -2,6 +2,7 @@
 // renderer and the tools. Pure functions: any thread may call them.
 #pragma once
 
+#include "NCacheKey.h"
 #include "NFile.h"
 #include "NRectangle.h"
 #include "NString.h"
@@ -19,3 +20,10 @@ NRectangle RectToWholePixels(const NRectangle& rect);
 // is looked up: the file need not exist, and the caller tests it.
 NFile GetResourceFile(const NString& name, const NString& type = NString(),
                       const NString& subFolder = NString());
+
+// The cache key of a fixed renderer image: the number, 'imag', 'view',
+// 'ckey' and four words of -1.
+NCacheKey GetFixedImageKey(int32_t number);
+// The cache key of an image drawn from a text: the text followed by the
+// suffix that names how it is drawn.
+NCacheKey GetTextImageKey(const NString& text, const char* suffix);

@@ -369,9 +369,9 @@ TEST(CMapView, FollowsItsFeatureGroup)
 TEST(CMapView, BeaconsListedTwiceAreRemovedTwice)
 {
     CMapView view;
-    int first = 0, second = 0;
-    auto* a = reinterpret_cast<CLocationBeacon*>(&first);
-    auto* b = reinterpret_cast<CLocationBeacon*>(&second);
+    CLocationBeacon first, second;
+    CLocationBeacon* a = &first;
+    CLocationBeacon* b = &second;
     MessageRecorder recorder(&view);
     view.SetBeacons({a, b, a});
     EXPECT_EQ(view.GetBeacons().size(), 3u);

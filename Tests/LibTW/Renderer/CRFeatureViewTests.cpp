@@ -140,6 +140,15 @@ TEST(CRFeatureView, SelectionShadowAndRaise)
     EXPECT_EQ(layer->GetSubviews(), raised);
     EXPECT_FALSE(lowest->GetShadow().IsVisible());
 
+    // A feature selected before its view is made shows selected at once.
+    map.group.SetSelection({b.get()});
+    map.Host()->SyncFeatures({a.get(), c.get()});
+    EXPECT_EQ(map.ViewOf(b.get()), nullptr);
+    map.Host()->SyncFeatures({a.get(), b.get(), c.get()});
+    ASSERT_NE(map.ViewOf(b.get()), nullptr);
+    EXPECT_TRUE(map.ViewOf(b.get())->IsSelected());
+    map.group.ClearSelection();
+
     // Without attribute 1024 the view keeps its look.
     lowest->SetAttributes(0, kCRFeatureViewShowsSelection);
     map.group.SetSelection({lowest->GetFeature()});
@@ -186,6 +195,20 @@ TEST(CRFeatureView, ContextMenuHitsTheGeometryAndSelects)
     EXPECT_FALSE(view->HasFeature());
     EXPECT_EQ(SendContextMenu(view, onLine), kNErrNotHandled);
     map.view->RemoveListener(&listener);
+}
+
+TEST(CRFeatureView, AFeatureThatGoesAwayUnbindsItsView)
+{
+    FeatureMap map;
+    auto line = MakeLine(map, {NPoint(0, 0), NPoint(100, 0)});
+    map.Host()->AddExtraFeatures({line.get()});
+    CRFeatureView* view = map.ViewOf(line.get());
+    ASSERT_NE(view, nullptr);
+    line.reset();
+    EXPECT_FALSE(view->HasFeature());
+    EXPECT_TRUE(CRFeatureView::GetPoints(view->GetDrawData())->empty());
+    EXPECT_EQ(view->HitTest(NPoint(50, 10)), kCSHitNone);
+    DrawView(view);
 }
 
 TEST(CRFeatureView, PathShadowPasses)

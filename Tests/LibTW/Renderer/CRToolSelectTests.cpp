@@ -2,6 +2,7 @@
 
 #include "../FeatureTestSupport.h"
 #include "../Tiles/TileTestSupport.h"
+#include "CCanvasSk.h"
 #include "CFeatureLine.h"
 #include "CFeatureWaypoint.h"
 #include "CMapAnnotation.h"
@@ -237,4 +238,28 @@ TEST_F(CRToolSelectTest, TheRoadNameAppearsAtRestAndGoesOnMovePressAndWheel)
     NMainLoop::RunFor(3.0);
     EXPECT_FALSE(Tool()->IsHoverShown());
     map->view->SetMaps({});
+}
+
+TEST_F(CRToolSelectTest, TheBandIsDrawnWhileDragging)
+{
+    CImage image(400, 300, 400 * 4, kCImageFormatRGBA32);
+    auto draw = [&]
+    {
+        image = CImage(400, 300, 400 * 4, kCImageFormatRGBA32);
+        CCanvasSk canvas(&image);
+        const NPoint origin = CSceneView::ConvertPoint(NPoint(), nullptr, Tool());
+        canvas.Translate(-origin.x, -origin.y);
+        Tool()->Draw(canvas);
+    };
+    auto alpha = [&](int x, int y)
+    { return image.GetData().GetBytes()[y * image.GetRowBytes() + x * 4 + 3]; };
+    map->Mouse(Tool(), kCSEventMouseDown, NPoint(250, 200));
+    map->Mouse(Tool(), kCSEventMouseDragged, NPoint(100, 50));
+    draw();
+    EXPECT_NEAR(alpha(175, 125), 26, 3); // the fill, 0.1 black
+    EXPECT_GT(alpha(100, 125), 90);      // the outline, 0.8 black over two pixel columns
+    EXPECT_EQ(alpha(300, 250), 0);
+    map->Mouse(Tool(), kCSEventMouseUp, NPoint(100, 50));
+    draw();
+    EXPECT_EQ(alpha(175, 125), 0);
 }

@@ -1,5 +1,6 @@
 #include "CRToolZoom.h"
 
+#include "CCanvasSk.h"
 #include "ToolTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -81,4 +82,26 @@ TEST(CRToolZoom, TheCursorShowsZoomStopAtTheEnds)
     map.scene.modifiers = 0;
     tool->HandleEvent(modifiers);
     EXPECT_EQ(tool->GetCursor(), kCSCursorZoomIn);
+}
+
+TEST(CRToolZoom, TheBoxDimsTheMapAroundIt)
+{
+    ToolMap map(kMapToolZoom);
+    CRTool* tool = map.Active();
+    map.Mouse(tool, kCSEventMouseDown, NPoint(100, 100));
+    map.Mouse(tool, kCSEventMouseDragged, NPoint(300, 250));
+    // The view's area drawn into an image of its size.
+    CImage image(800, 600, 800 * 4, kCImageFormatRGBA32);
+    {
+        CCanvasSk canvas(&image);
+        const NPoint origin = CSceneView::ConvertPoint(NPoint(), nullptr, tool);
+        canvas.Translate(-origin.x, -origin.y);
+        tool->Draw(canvas);
+    }
+    auto alpha = [&](int x, int y)
+    { return image.GetData().GetBytes()[y * image.GetRowBytes() + x * 4 + 3]; };
+    EXPECT_NEAR(alpha(50, 50), 77, 3); // outside: 0.3 black
+    EXPECT_EQ(alpha(200, 170), 0);     // inside the box: clear
+    EXPECT_GT(alpha(200, 100), 200);   // the box's white outline
+    map.Mouse(tool, kCSEventMouseUp, NPoint(100, 100));
 }

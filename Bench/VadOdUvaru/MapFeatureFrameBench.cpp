@@ -1,0 +1,208 @@
+// A library frame over an empty map at zooms 8 and 15, drawn through the Qt
+// scene: 10,000 waypoints, 100 routes of 10 legs and 100 tracks of 10,000
+// samples, all in a 1920 x 1080 view. Each iteration builds a fresh map
+// view, shows the library (the feature views, their draw data and the
+// waypoint clusters: "build_ms"), ends the fade-ins, renders the frame once
+// ("paint_ms") and then again without changes ("repaint_ms", the median of
+// five). The ratios to the goals (250 ms for the build, 50 ms for a repaint)
+// are "build_goal" and "repaint_goal".
+#include "CFeatureGroup.h"
+#include "CFeatureRoute.h"
+#include "CFeatureTrack.h"
+#include "CFeatureWaypoint.h"
+#include "CMapRenderer.h"
+#include "CMapRendererView.h"
+#include "CMapTheme.h"
+#include "CMapView.h"
+#include "CRLayerContent.h"
+#include "CRoutePoint.h"
+#include "CRouteSegment.h"
+#include "CSceneQt.h"
+#include "CSymbolServer.h"
+#include "CTrackSample.h"
+
+#include "BenchApplication.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr float kWidth = 1920.0f;
+constexpr float kHeight = 1080.0f;
+constexpr int kWaypoints = 10000;
+constexpr int kRoutes = 100;
+constexpr int kRouteLegs = 10;
+constexpr int kTracks = 100;
+constexpr int kTrackSamples = 10000;
+
+// A small deterministic generator, so every run draws the same library.
+struct Random
+{
+    uint32_t state = 12345;
+    float Next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 24);
+    }
+};
+
+// The library laid out in the view at one zoom.
+struct Library
+{
+    explicit Library(CMapView& map)
+    {
+        CMapRenderer* renderer = map.GetRenderer();
+        auto at = [&](float x, float y) {
+            return renderer->PointToCoordinate(NPoint(x, y), renderer->GetScene()->GetRootView(),
+                                               kMapZoomCurrent);
+        };
+        Random random;
+        char name[64];
+        for (int i = 0; i < kWaypoints; i++)
+        {
+            auto* waypoint = new CFeatureWaypoint();
+            waypoint->SetCoordinate(at(random.Next() * kWidth, random.Next() * kHeight));
+            std::snprintf(name, sizeof(name), "Waypoint %d", i);
+            waypoint->SetName(NString(name));
+            waypoint->SetType(102);
+            features.emplace_back(waypoint);
+        }
+        for (int i = 0; i < kRoutes; i++)
+        {
+            auto* route = new CFeatureRoute();
+            std::vector<CRouteSegment*> segments;
+            for (int leg = 0; leg <= kRouteLegs; leg++)
+            {
+                auto* segment = new CRouteSegment(at(random.Next() * kWidth, random.Next() * kHeight));
+                segment->SetState(kRouteSegmentStraight);
+                segment->GetRoutePoint()->SetType(102);
+                segment->GetRoutePoint()->SetStyle(2);
+                std::snprintf(name, sizeof(name), "Stop %d", leg);
+                segment->GetRoutePoint()->SetName(NString(name));
+                segments.push_back(segment);
+            }
+            route->SetSegments(segments);
+            features.emplace_back(route);
+        }
+        for (int i = 0; i < kTracks; i++)
+        {
+            auto* track = new CFeatureTrack();
+            float x = random.Next() * kWidth, y = random.Next() * kHeight;
+            for (int n = 0; n < kTrackSamples; n++)
+            {
+                x = std::clamp(x + (random.Next() - 0.5f) * 8.0f, 0.0f, kWidth);
+                y = std::clamp(y + (random.Next() - 0.5f) * 8.0f, 0.0f, kHeight);
+                auto* sample = new CTrackSample();
+                sample->SetCoordinate(at(x, y));
+                track->AddSample(sample);
+            }
+            features.emplace_back(track);
+        }
+        std::vector<CFeature*> members;
+        for (const std::unique_ptr<CFeature>& feature : features)
+            members.push_back(feature.get());
+        group.SetFeatures(members);
+    }
+
+    std::vector<std::unique_ptr<CFeature>> features;
+    CFeatureGroup group;
+};
+
+struct Frame
+{
+    explicit Frame(int32_t zoom)
+    {
+        scene.SetBackgroundColor(NColor(0.93f, 0.92f, 0.88f, 1.0f));
+        map.SetScene(&scene);
+        map.SetViewSize(NRectangle(0, 0, kWidth, kHeight));
+        map.SetZoom(zoom);
+        map.SetCentre(CCoordinate(51.5, -0.12));
+    }
+    ~Frame() { map.SetScene(nullptr); }
+
+    // Every content view at its faded-in opacity at once.
+    void EndFades()
+    {
+        auto* host =
+            dynamic_cast<CRLayerContent*>(map.GetRenderer()->GetContentLayer()->GetSubviews().front());
+        for (int32_t type = 0; type < kCRContentLayerCount; type++)
+            if (CRContentLayer* layer = host->GetLayer(type))
+                for (CSceneView* view : layer->GetSubviews())
+                {
+                    // Clusters without a badge have no size and stay out.
+                    view->StopAnimation();
+                    if (view->GetFrame().size.width > 0.0f)
+                        view->SetOpacity(1.0f);
+                }
+    }
+
+    CSceneQt scene;
+    CMapView map;
+};
+
+double Milliseconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_MapFeatureFrame(benchmark::State& state)
+{
+    GetApplication();
+    if (GetSymbolServer()->GetSymbol(102) == nullptr)
+        GetSymbolServer()->RegisterSymbols();
+    GetMapTheme()->SetRouteWidth('mean');
+    GetMapTheme()->SetTrackWidth('mean');
+    const int32_t zoom = int32_t(state.range(0));
+    double build = 0.0, paint = 0.0, repaint = 0.0;
+    int64_t pixels = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto frame = std::make_unique<Frame>(zoom);
+        auto library = std::make_unique<Library>(frame->map);
+        state.ResumeTiming();
+
+        auto start = std::chrono::steady_clock::now();
+        frame->map.SetFeatureGroup(&library->group);
+        build += Milliseconds(start);
+
+        state.PauseTiming();
+        frame->EndFades();
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
+        CImage image = frame->scene.RenderImage();
+        paint += Milliseconds(start);
+        pixels += int64_t(image.GetWidth()) * image.GetHeight();
+
+        std::vector<double> repaints;
+        for (int i = 0; i < 5; i++)
+        {
+            start = std::chrono::steady_clock::now();
+            image = frame->scene.RenderImage();
+            repaints.push_back(Milliseconds(start));
+        }
+        std::sort(repaints.begin(), repaints.end());
+        repaint += repaints[2];
+
+        state.PauseTiming();
+        frame->map.SetFeatureGroup(nullptr);
+        frame.reset();
+        library.reset();
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["build_ms"] = build / n;
+    state.counters["paint_ms"] = paint / n;
+    state.counters["repaint_ms"] = repaint / n;
+    state.counters["build_goal"] = build / n / 250.0;
+    state.counters["repaint_goal"] = repaint / n / 50.0;
+    state.counters["pixels"] = double(pixels) / n;
+}
+BENCHMARK(BM_MapFeatureFrame)->Arg(8)->Arg(15)->Iterations(2)->Unit(benchmark::kMillisecond);
+} // namespace
