@@ -4,7 +4,7 @@
 //     MakeMapPack layer CATEGORY SOURCE.geojson OUT.twdb [--packed]
 //     MakeMapPack tiles FOLDER OUT.twdb [--packed]        tiles from FOLDER/Z/X/Y.*
 //     MakeMapPack pack OUT.twmap [pack options] (--region NAME,ID (--layer ...)...)...
-//     MakeMapPack synthetic FOLDER ROADS
+//     MakeMapPack synthetic FOLDER ROADS [--osm OUT.osm]
 //
 // Pack options: --identifier ID --name NAME --copyright TEXT --info-url URL
 // [--format 2.0] [--version TEXT] [--credits TEXT] [--icon FILE]. Each
@@ -13,6 +13,7 @@
 // GeoJSON file (or the tile folder for Raster and Elevation) into
 // Layers/FILE.twdb; --credit TEXT gives the last layer a credit over its
 // bounds at zooms 0 to 18.
+#include "CMapLayer_2_0.h"
 #include "GeoJSONReader.h"
 #include "MapLayerWriter.h"
 #include "NArray.h"
@@ -37,7 +38,7 @@ int Usage()
         "       MakeMapPack pack OUT.twmap --identifier ID --name NAME --copyright TEXT --info-url URL\n"
         "                   [--format F] [--version V] [--credits TEXT] [--icon FILE]\n"
         "                   (--region NAME,ID (--layer ID,CATEGORY,FILE,SOURCE[,packed] [--credit TEXT])...)...\n"
-        "       MakeMapPack synthetic FOLDER ROADS\n");
+        "       MakeMapPack synthetic FOLDER ROADS [--osm OUT.osm]\n");
     return 2;
 }
 
@@ -192,6 +193,30 @@ int Pack(int argc, char** argv)
             return Usage();
     }
 
+    // A geocoding layer has no geometry of its own: it covers what the
+    // transport layer beside it covers, since its addresses lie on that
+    // layer's streets.
+    for (Region& region : regions)
+        for (NIndex i = 0; i < region.layers.GetSize(); i++)
+        {
+            NDictionary layer = region.layers.GetDictionary(i);
+            if (layer.HasKey(NString("TWLayerBounds")) ||
+                strcasecmp(layer.GetString(NString("TWLayerCategory")).GetUTF8(), "Geocoding") != 0)
+                continue;
+            const NString sibling =
+                CMapLayer_2_0::GetTransportSiblingIdentifier(layer.GetString(NString("TWLayerIdentifier")));
+            for (NIndex j = 0; j < region.layers.GetSize(); j++)
+            {
+                const NDictionary other = region.layers.GetDictionary(j);
+                if (other.GetString(NString("TWLayerIdentifier")) == sibling &&
+                    other.HasKey(NString("TWLayerBounds")))
+                {
+                    layer.SetValue("TWLayerBounds", other.GetString(NString("TWLayerBounds")));
+                    region.layers.SetValue(i, layer);
+                    break;
+                }
+            }
+        }
     if (err == kNoErr)
         err = MakeFolder(resources);
     if (err == kNoErr && !icon.empty())
@@ -269,10 +294,12 @@ int main(int argc, char** argv)
         return Pack(argc, argv);
     if (command == "synthetic")
     {
-        if (argc != 4)
+        if (argc != 4 && !(argc == 6 && strcmp(argv[4], "--osm") == 0))
             return Usage();
         SyntheticCityOptions options;
         options.roads = atoll(argv[3]);
+        if (argc == 6)
+            options.osmPath = argv[5];
         std::string error;
         if (options.roads <= 0 || !WriteSyntheticCity(argv[2], options, error))
         {

@@ -32,6 +32,13 @@ test "$(count "$work/roads.geojson")" = 1000
 test "$(count "$work/addresses.geojson")" = 1000
 "$tool" layer Transport "$work/roads.geojson" "$work/City.twdb" > /dev/null
 test "$(sqlite3 "$work/City.twdb" 'SELECT count(*) FROM features_geom;')" = 1000
+# Its OpenStreetMap form reads back in GDAL's OSM driver: every road a way
+# (every seventh one-way), every crossing of the 23 x 23 grid a node.
+mkdir -p "$work/osm"
+"$tool" synthetic "$work/osm" 1000 --osm "$work/grid.osm"
+test "$(ogrinfo -ro -al -q "$work/grid.osm" lines | grep -c '^OGRFeature')" = 1000
+test "$(ogrinfo -ro -al -q "$work/grid.osm" lines | grep -c 'oneway')" = 142
+test "$(grep -c '<node ' "$work/grid.osm")" = 529
 
 # Failures answer a non-zero status and leave no file behind.
 if "$tool" layer Transport "$work/missing.geojson" "$work/Missing.twdb" 2>/dev/null; then exit 1; fi

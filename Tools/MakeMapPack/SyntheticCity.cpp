@@ -45,6 +45,23 @@ int32_t RoadClass(int64_t line)
         return 25;
     return 40 + int32_t(line % 3) * 5;
 }
+
+const char* HighwayOf(int32_t roadClass)
+{
+    switch (roadClass)
+    {
+    case 10:
+        return "primary";
+    case 25:
+        return "secondary";
+    case 40:
+        return "tertiary";
+    case 45:
+        return "unclassified";
+    default:
+        return "residential";
+    }
+}
 } // namespace
 
 bool WriteSyntheticCity(const std::string& folder, const SyntheticCityOptions& options, std::string& error)
@@ -64,6 +81,23 @@ bool WriteSyntheticCity(const std::string& folder, const SyntheticCityOptions& o
     auto lat = [&](int64_t row) { return options.originLatitude + double(row) * s; };
     auto lon = [&](int64_t column) { return options.originLongitude + double(column) * s; };
     auto node = [&](int64_t row, int64_t column) { return row * n + column + 1; };
+
+    FILE* osm = nullptr;
+    if (!options.osmPath.empty())
+    {
+        osm = fopen(options.osmPath.c_str(), "w");
+        if (osm == nullptr)
+        {
+            error = "cannot write " + options.osmPath;
+            return false;
+        }
+        fputs("<?xml version='1.0' encoding='UTF-8'?>\n<osm version=\"0.6\" generator=\"MakeMapPack\">\n",
+              osm);
+        for (int64_t row = 0; row < n; row++)
+            for (int64_t column = 0; column < n; column++)
+                fprintf(osm, "<node id=\"%lld\" lat=\"%.7f\" lon=\"%.7f\" version=\"1\"/>\n",
+                        static_cast<long long>(node(row, column)), lat(row), lon(column));
+    }
 
     int64_t id = 1;
     for (int64_t horizontal = 0; horizontal < 2 && id <= options.roads; horizontal++)
@@ -89,6 +123,13 @@ bool WriteSyntheticCity(const std::string& folder, const SyntheticCityOptions& o
                     static_cast<long long>(node(r0, c0)), static_cast<long long>(node(r1, c1)),
                     int(id % 7 == 0 ? 2 : 0), s * 111000.0, s * 111000.0 / 13.0, 48, int(code / 10), lon(c0),
                     lat(r0), (lon(c0) + lon(c1)) / 2, (lat(r0) + lat(r1)) / 2, lon(c1), lat(r1));
+                if (osm != nullptr)
+                    fprintf(osm,
+                            "<way id=\"%lld\" version=\"1\"><nd ref=\"%lld\"/><nd ref=\"%lld\"/>"
+                            "<tag k=\"highway\" v=\"%s\"/><tag k=\"name\" v=\"%s\"/>%s</way>\n",
+                            static_cast<long long>(id), static_cast<long long>(node(r0, c0)),
+                            static_cast<long long>(node(r1, c1)), HighwayOf(code), name,
+                            id % 7 == 0 ? "<tag k=\"oneway\" v=\"yes\"/>" : "");
                 const long long first = (step * 2 + 1) * 2;
                 addresses.Begin();
                 fprintf(
@@ -138,6 +179,15 @@ bool WriteSyntheticCity(const std::string& folder, const SyntheticCityOptions& o
                 static_cast<long long>(placeID), int(5 * (1 + placeID % 12)), static_cast<long long>(placeID),
                 static_cast<long long>(placeID), lon(column) + s * 0.25, lat(row) + s * 0.25);
             placeID++;
+        }
+    }
+    if (osm != nullptr)
+    {
+        fputs("</osm>\n", osm);
+        if (fclose(osm) != 0)
+        {
+            error = "cannot finish " + options.osmPath;
+            return false;
         }
     }
     if (!roads.Close() || !land.Close() || !places.Close() || !addresses.Close())

@@ -1,6 +1,7 @@
 #include "CLibraryObject.h"
 
 #include "CLibraryAccess.h"
+#include "RemoveDuplicateIDs.h"
 
 CLibraryObject::CLibraryObject(int32_t classCode) : mClass(classCode) { mDateModified = mDateCreated; }
 
@@ -113,28 +114,4 @@ void CLibraryObject::MarkDeleted()
     BroadcastMessage(kMsgLibraryObjectRemoved, this);
 }
 
-void RemoveDuplicateIds(std::vector<int64_t>& ids, bool keepOrder)
-{
-    if (!keepOrder)
-    {
-        std::sort(ids.begin(), ids.end());
-        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-        return;
-    }
-    std::vector<int64_t> seen(ids);
-    std::sort(seen.begin(), seen.end());
-    std::vector<bool> taken(seen.size(), false);
-    std::vector<int64_t> result;
-    result.reserve(ids.size());
-    for (int64_t id : ids)
-    {
-        const size_t slot = size_t(std::lower_bound(seen.begin(), seen.end(), id) - seen.begin());
-        // Equal ids share the first slot of their run.
-        if (!taken[slot])
-        {
-            taken[slot] = true;
-            result.push_back(id);
-        }
-    }
-    ids.swap(result);
-}
+void RemoveDuplicateIds(std::vector<int64_t>& ids, bool keepOrder) { RemoveDuplicateIDs(ids, keepOrder); }

@@ -53,9 +53,9 @@ const char* const kPlaceSearch =
 const char* const kAddressSearch =
     "SELECT features.ID, features.CLASS,        features.\"LEFT:NAME\",  features.\"LEFT:POSTAL\",  features.\"LEFT:WITHIN\",  features.\"LEFT:NUMFORMAT\",  features.\"LEFT:NUMSTART\",  features.\"LEFT:NUMEND\",  features.\"LEFT:NUMRANGE\",  features.\"LEFT:NUMSEQUENCE\",        features.\"RIGHT:NAME\", features.\"RIGHT:POSTAL\", features.\"RIGHT:WITHIN\", features.\"RIGHT:NUMFORMAT\", features.\"RIGHT:NUMSTART\", features.\"RIGHT:NUMEND\", features.\"RIGHT:NUMRANGE\", features.\"RIGHT:NUMSEQUENCE\"   FROM features, features_text  WHERE %@;";
 const char* const kLinksAtNode =
-    "SELECT features.ID, features.\"START:ID\", features.\"END:ID\", features.DIRECTION, features.\"ROUTE:EDGE\"   FROM features WHERE features.\"START:ID\"=%lld  UNION SELECT features.ID, features.\"START:ID\", features.\"END:ID\", features.DIRECTION, features.\"ROUTE:EDGE\"   FROM features WHERE features.\"END:ID\"=%lld;";
+    "SELECT features.ID, features.\"START:ID\", features.\"END:ID\", features.DIRECTION, features.\"ROUTE:EDGE\"   FROM features WHERE features.\"START:ID\"=?1  UNION SELECT features.ID, features.\"START:ID\", features.\"END:ID\", features.DIRECTION, features.\"ROUTE:EDGE\"   FROM features WHERE features.\"END:ID\"=?1;";
 const char* const kLinkSelect =
-    "SELECT features.\"START:ID\", features.\"END:ID\", features.DIRECTION,        features.CHARGE, features.DISTANCE, features.DURATION, features.SPEED, features.SURFACE, features.\"ROUTE:LINK\",        features.NAME, features.TYPE   FROM features  WHERE features.ID=%lld;";
+    "SELECT features.\"START:ID\", features.\"END:ID\", features.DIRECTION,        features.CHARGE, features.DISTANCE, features.DURATION, features.SPEED, features.SURFACE, features.\"ROUTE:LINK\",        features.NAME, features.TYPE   FROM features  WHERE features.ID=?1;";
 
 template <typename Record>
 void Deliver(const std::vector<Record>& records, const MapResultCallback<Record>& callback)
@@ -163,14 +163,19 @@ CCoordinateRect CMapLayer_2_0::ComputeBounds()
 
 void CMapLayer_2_0::RunQuery(const NString& sql, const NDBResultFunctor& row)
 {
+    RunBoundQuery(NDBQuery(sql), row);
+}
+
+void CMapLayer_2_0::RunBoundQuery(const NDBQuery& query, const NDBResultFunctor& row)
+{
     // The opened flag is published after the pool opened: a layer not yet
     // opened (the network queries do not open it) runs nothing.
     if (!IsOpened() || !mPool.IsOpen())
         return;
     mStatementCount++;
     if (mStatementObserver)
-        mStatementObserver(sql);
-    ExecuteOne(NDBQuery(sql), row);
+        mStatementObserver(query.GetSQL());
+    ExecuteOne(query, row);
 }
 
 // One statement on a pooled connection. The pool's own Execute takes texts of
@@ -1034,18 +1039,20 @@ bool CMapLayer_2_0::GetLinksAtNode(int64_t nodeID,
 {
     bool edge = false;
     std::vector<TransportNeighbourResult> results;
-    RunQuery(NStringFormatter::Format(kLinksAtNode, nodeID, nodeID),
-             [&](const NDBResult& row)
-             {
-                 if (edge || DecodeRouteEdge(row.GetInt32(4)) == 1)
-                 {
-                     edge = true;
-                     return;
-                 }
-                 results.push_back(TransportNeighbourResult{this, row.GetInt64(0), row.GetInt64(1),
-                                                            row.GetInt64(2),
-                                                            DecodeDirection(row.GetInt32(3))});
-             });
+    NDBQuery atNode{NString(kLinksAtNode)};
+    atNode.SetInt64(1, nodeID);
+    RunBoundQuery(atNode,
+                  [&](const NDBResult& row)
+                  {
+                      if (edge || DecodeRouteEdge(row.GetInt32(4)) == 1)
+                      {
+                          edge = true;
+                          return;
+                      }
+                      results.push_back(TransportNeighbourResult{this, row.GetInt64(0), row.GetInt64(1),
+                                                                 row.GetInt64(2),
+                                                                 DecodeDirection(row.GetInt32(3))});
+                  });
     if (edge)
         results.clear();
     Deliver(results, callback);
@@ -1055,8 +1062,10 @@ bool CMapLayer_2_0::GetLinksAtNode(int64_t nodeID,
 void CMapLayer_2_0::GetLink(int64_t linkID, TransportInfoLink* link, TransportInfoRoute* route,
                             TransportInfoFull* full)
 {
-    RunQuery(
-        NStringFormatter::Format(kLinkSelect, linkID),
+    NDBQuery select{NString(kLinkSelect)};
+    select.SetInt64(1, linkID);
+    RunBoundQuery(
+        select,
         [&](const NDBResult& row)
         {
             if (link != nullptr)

@@ -165,6 +165,7 @@ private:
     using ClassStatements = std::array<NString, kMapClassCodeCount>;
 
     void RunQuery(const NString& sql, const NDBResultFunctor& row);
+    void RunBoundQuery(const NDBQuery& query, const NDBResultFunctor& row);
     void ExecuteOne(const NDBQuery& query, const NDBResultFunctor& row);
     void RunAreaQuery(const NString& sql, const CCoordinateRect& area, const NDBResultFunctor& row);
     template <typename Record>

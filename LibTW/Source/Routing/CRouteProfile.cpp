@@ -17,7 +17,7 @@ bool IsTransportLayer(CMapLayer* layer, void* context)
 
 RouteType CRouteProfile::ResolveType(const CCoordinate& coordinate, int32_t zoom)
 {
-    const RouteType preferred = GetRouteServer()->GetDefaultType();
+    const RouteType preferred = CRouteServer::GetDefaultType();
     if (preferred == kRouteTypeAuto)
         return DetectType(coordinate, zoom);
     return preferred;

@@ -1,6 +1,7 @@
 #include "CRouteServer.h"
 
 #include "CFeatureRoute.h"
+#include "CNetworkNW.h"
 #include "CRoutePoint.h"
 #include "CRouteSegment.h"
 #include "CTaskRoute.h"
@@ -51,19 +52,17 @@ RouteType CRouteServer::GetDefaultType()
     return kRouteTypeAuto;
 }
 
-uint32_t CRouteServer::GetDefaultTarget()
-{
-    const uint32_t target = GetStoredCode(kPrefRouteServerDefaultTarget, kRouteServerDefaultTarget);
-    if (target == 'time' || target == 'dist')
-        return target;
-    NDebug::Get().LogFormat(__FILE__, __LINE__, "Unknown route target 0x%08X, using 'time'",
-                            unsigned(target));
-    return kRouteServerDefaultTarget;
-}
+RouteTarget CRouteServer::GetDefaultTarget() { return CRouteNetwork::ReadPreferredTarget(); }
 
-uint32_t CRouteServer::GetDefaultHazards()
+RouteHazards CRouteServer::GetDefaultHazards() { return CRouteNetwork::ReadPreferredHazards(); }
+
+void CRouteServer::SetNetworkFactory(const RouteNetworkFactory& factory) { mNetworkFactory = factory; }
+
+std::unique_ptr<CRouteNetwork> CRouteServer::CreateNetwork() const
 {
-    return GetStoredCode(kPrefRouteServerDefaultHazards, kRouteServerDefaultHazards);
+    if (mNetworkFactory)
+        return mNetworkFactory();
+    return std::make_unique<CNetworkNW>();
 }
 
 void CRouteServer::AddRoute(CFeatureRoute* route)
@@ -94,17 +93,36 @@ void CRouteServer::ScheduleRoute(CFeatureRoute* route)
 
 void CRouteServer::RemoveRoute(CFeatureRoute* route)
 {
-    // The route may be half destroyed ('lorm' from its destructor): only the
-    // library object taken when it was added and its address are used.
+    // Only the library object taken when the route was added and the
+    // route's address are used here: 'lorm' may come from its destructor.
     const auto listened = std::find_if(mRoutes.begin(), mRoutes.end(),
                                        [route](const ListenedRoute& entry) { return entry.route == route; });
+    CLibraryObject* object = nullptr;
     if (listened != mRoutes.end())
     {
-        listened->object->RemoveListener(this);
+        object = listened->object;
+        object->RemoveListener(this);
         mRoutes.erase(listened);
     }
     mQueue.erase(std::remove(mQueue.begin(), mQueue.end(), route), mQueue.end());
     CancelTasks(route);
+    // A route that stays (not deleted) gets straight lines where no task
+    // will route it any more.
+    if (object != nullptr && !object->IsSet(kLibraryObjectDeleted))
+        ResetWaitingSegments(route);
+}
+
+void CRouteServer::ResetWaitingSegments(CFeatureRoute* route)
+{
+    route->BeginUpdate();
+    for (CRouteSegment* segment : route->GetSegments())
+    {
+        if (segment->GetState() != kRouteSegmentWaiting)
+            continue;
+        segment->SetLinks({});
+        segment->SetState(kRouteSegmentStraight);
+    }
+    route->EndUpdate();
 }
 
 void CRouteServer::CancelTasks(CFeatureRoute* route)
@@ -155,6 +173,7 @@ void CRouteServer::OnTimer()
             continue;
         CTaskRoute* task = new CTaskRoute(this, type, route, std::move(requests));
         mTasks.push_back(task);
+        ++mStartedTasks;
         mPool.PushTask(task);
     }
 }

@@ -10,6 +10,7 @@
 // segment ends routed or straight.
 #pragma once
 
+#include "CRouteNetwork.h"
 #include "CRouteProfile.h"
 #include "NListener.h"
 #include "NThreadPoolFIFO.h"
@@ -23,15 +24,14 @@
 
 class CFeatureRoute;
 class CLibraryObject;
-class CRouteNetwork;
 class CTaskRoute;
 
 inline constexpr const char* kPrefRouteServerDefaultType = "RouteServerDefaultType";
 inline constexpr const char* kPrefRouteServerDefaultTarget = "RouteServerDefaultTarget";
 inline constexpr const char* kPrefRouteServerDefaultHazards = "RouteServerDefaultHazards";
 
-inline constexpr uint32_t kRouteServerDefaultTarget = 'time';
-inline constexpr uint32_t kRouteServerDefaultHazards = 4;
+inline constexpr RouteTarget kRouteServerDefaultTarget = kRouteTargetTime;
+inline constexpr RouteHazards kRouteServerDefaultHazards = kRouteHazardsDefault;
 
 // The delay between the last change of a route and its calculation, seconds.
 inline constexpr double kRouteServerDelay = 1.0;
@@ -59,15 +59,16 @@ public:
     // 'dirt' reads as 'auto', a stored target other than 'time' and 'dist'
     // as 'time'; both are logged.
     static RouteType GetDefaultType();
-    static uint32_t GetDefaultTarget();
-    static uint32_t GetDefaultHazards();
+    static RouteTarget GetDefaultTarget();
+    static RouteHazards GetDefaultHazards();
 
     // Listens to the route, then schedules it.
     void AddRoute(CFeatureRoute* route);
     // Cancels the route's tasks, queues it and restarts the 1 s one-shot
     // timer.
     void ScheduleRoute(CFeatureRoute* route);
-    // Stops listening, drops every queue entry and cancels its tasks.
+    // Stops listening, drops every queue entry and cancels its tasks; a
+    // route that is not deleted has its waiting segments made straight.
     void RemoveRoute(CFeatureRoute* route);
     // Cancels the listed tasks of the route (null: of every route) and
     // takes them off the list.
@@ -90,6 +91,7 @@ public:
     // Observation.
     const std::vector<CTaskRoute*>& GetTasks() const { return mTasks; }
     const std::vector<CFeatureRoute*>& GetQueue() const { return mQueue; }
+    int64_t GetStartedTaskCount() const { return mStartedTasks; }
     bool IsTimerActive() const { return mTimerID != 0 && mTimer.IsActive(mTimerID); }
     NThreadPoolFIFO& GetPool() { return mPool; }
 
@@ -103,6 +105,7 @@ private:
     };
 
     CFeatureRoute* FindRoute(void* param) const;
+    void ResetWaitingSegments(CFeatureRoute* route);
 
     NTimer mTimer;
     NTimerID mTimerID = 0;
@@ -110,6 +113,7 @@ private:
     std::vector<CFeatureRoute*> mQueue;
     std::vector<ListenedRoute> mRoutes;
     RouteNetworkFactory mNetworkFactory;
+    int64_t mStartedTasks = 0;
     // Last, so that it is destroyed first: its workers may still hand
     // updates to the members above.
     NThreadPoolFIFO mPool;

@@ -1,5 +1,7 @@
 #include "CTaskRoute.h"
 
+#include "CRouteFinder.h"
+#include "CRouteNetwork.h"
 #include "CRouteSegment.h"
 #include "CRouteServer.h"
 #include "Geodesy.h"
@@ -50,16 +52,34 @@ void CTaskRoute::RunDirect()
 
 void CTaskRoute::RunNetwork()
 {
-    // Until the road network is in place every segment stays straight.
-    std::vector<RouteSegmentUpdate> segments;
-    for (const RouteRequest& request : mRequests)
+    std::unique_ptr<CRouteNetwork> network = mServer->CreateNetwork();
+    CRouteFinder finder;
+    finder.SetNetwork(network.get());
+    for (size_t i = 0; i < mRequests.size(); ++i)
     {
-        RouteSegmentUpdate segment;
-        segment.index = request.index;
-        segment.state = kRouteSegmentStraight;
-        segments.push_back(std::move(segment));
+        if (IsCancelled())
+            return;
+        mNextUpdateTime = 0.0;
+        finder.Start(mRequests[i].from, mRequests[i].to);
+        while (!IsCancelled() && finder.Step())
+            ReportProgress(i, finder, false);
+        if (!IsCancelled())
+            ReportProgress(i, finder, true);
+        finder.LogStatistics();
     }
-    PostUpdate(std::move(segments), true, true);
+}
+
+void CTaskRoute::ReportProgress(size_t request, CRouteFinder& finder, bool final)
+{
+    if (!final && NTimeUtilities::GetUpTime() < mNextUpdateTime)
+        return;
+    RouteSegmentUpdate segment;
+    segment.index = mRequests[request].index;
+    segment.links = finder.GetPath(final ? kRoutePathFinal : kRoutePathPartial);
+    segment.state = final ? kRouteSegmentRouted : kRouteSegmentWaiting;
+    std::vector<RouteSegmentUpdate> segments;
+    segments.push_back(std::move(segment));
+    PostUpdate(std::move(segments), final, final && request + 1 == mRequests.size());
 }
 
 void CTaskRoute::PostUpdate(std::vector<RouteSegmentUpdate> segments, bool final, bool last)

@@ -1,0 +1,137 @@
+// The route network over the transport layers of the installed maps. Begin
+// snaps both route ends onto the nearest passable link (searching squares
+// of 0.001 degree doubling up to 0.512) and picks a node of that link; the
+// graph is then discovered node by node through the layers' link queries,
+// links are priced by the cost model of CRouteNetwork, and MakeRoute builds
+// the finished route as CRouteLink objects, with the partial links from the
+// route ends to their nodes.
+//
+// A node that touches the edge of its layer also takes the links of other
+// layers that meet at its position, so a route crosses from one layer into
+// the next.
+#pragma once
+
+#include "CRouteNetwork.h"
+
+#include <chrono>
+#include <map>
+#include <unordered_map>
+
+// Time and calls spent in layer queries since the network was made (or the
+// counters were reset).
+struct RouteNetworkStatistics
+{
+    int64_t layerCalls = 0;
+    double layerSeconds = 0.0;
+    int64_t nodesLoaded = 0;
+};
+
+class CNetworkNW : public CRouteNetwork
+{
+public:
+    // One link as seen from a node. Bit 0 of reverse: the link is travelled
+    // from END to START.
+    struct LinkEntry
+    {
+        CMapLayer* layer = nullptr;
+        int64_t linkID = 0;
+        uint8_t reverse = 0;
+        TransportInfoLink info;
+        // The link's TransportInfoRoute once read (shared by both ends).
+        const TransportInfoRoute* route = nullptr;
+    };
+
+    // The snapped end of a route.
+    struct RouteEnd
+    {
+        LinkEntry link;
+        int64_t node = kRouteNodeNone;
+        // The link's points from the snap point towards START and towards
+        // END, each followed by the snap point and the route end itself.
+        std::vector<CCoordinate> towardsStart;
+        std::vector<CCoordinate> towardsEnd;
+        CCoordinate snapPoint;
+    };
+
+    CNetworkNW();
+    ~CNetworkNW() override;
+
+    void Begin(const CCoordinate& start, const CCoordinate& end, int64_t& startNode,
+               int64_t& endNode) override;
+    void End() override;
+    std::vector<int64_t> GetNeighbours(int64_t node) override;
+    double GetLinkCost(int64_t fromNode, int64_t toNode) override;
+    double EstimateCost(int64_t node) override;
+    RouteLinkList MakeRoute(const std::vector<int64_t>& path, int32_t kind) override;
+
+    // The nearest passable link of a coordinate; false when none lies within
+    // the largest square. index and fraction place the snap point on the
+    // polyline (segment index, 0..1 along it).
+    bool FindNearestLink(const CCoordinate& coordinate, RouteLinkID& link, TransportInfoLink& info,
+                         int32_t& index, float& fraction, CCoordinate& snapPoint);
+
+    const RouteEnd& GetStartEnd() const { return mStartEnd; }
+    const RouteEnd& GetEndEnd() const { return mEndEnd; }
+    double GetStraightDistance() const { return mStraightDistance; }
+    // The position of a node the network knows; false otherwise.
+    bool GetNodePosition(int64_t node, CCoordinate& position) const;
+
+    const RouteNetworkStatistics& GetStatistics() const { return mStatistics; }
+    void ResetStatistics() { mStatistics = RouteNetworkStatistics(); }
+
+private:
+    struct NodeEntry
+    {
+        CMapLayer* layer = nullptr;
+        CCoordinate position;
+        std::map<int64_t, LinkEntry> neighbours;
+        bool loaded = false;
+    };
+
+    // Times layer calls into the statistics.
+    class StLayerTimer
+    {
+    public:
+        explicit StLayerTimer(RouteNetworkStatistics& statistics);
+        ~StLayerTimer();
+        StLayerTimer(const StLayerTimer&) = delete;
+        StLayerTimer& operator=(const StLayerTimer&) = delete;
+
+    private:
+        RouteNetworkStatistics& mStatistics;
+        std::chrono::steady_clock::time_point mBegin;
+    };
+
+    bool SnapEnd(const CCoordinate& coordinate, RouteEnd& end);
+    void LoadNeighbours(int64_t node, NodeEntry& entry);
+    void AddNode(int64_t node, CMapLayer* layer, const CCoordinate& position);
+    bool GetLinkInfo(CMapLayer* layer, int64_t linkID, TransportInfoLink* link, TransportInfoRoute* route,
+                     TransportInfoFull* full);
+    const LinkEntry* FindLink(int64_t fromNode, int64_t toNode);
+    const TransportInfoRoute& GetRoute(LinkEntry& link);
+    // The link's points in travel direction.
+    std::vector<CCoordinate> GetTravelPoints(const LinkEntry& link);
+    std::unique_ptr<CRouteLink> MakeLink(const LinkEntry& link, const std::vector<CCoordinate>& points,
+                                         bool partial, int32_t kind);
+    // The partial polyline of a route end that reaches the node.
+    const std::vector<CCoordinate>& GetPartial(const RouteEnd& end, int64_t node) const;
+    // The other end node of the link of a route end.
+    static int64_t OtherNode(const RouteEnd& end, int64_t node);
+    void MakeShortRoute(RouteLinkList& links, int32_t kind);
+
+    struct LinkKeyHash
+    {
+        size_t operator()(const std::pair<CMapLayer*, int64_t>& key) const
+        {
+            return std::hash<int64_t>()(key.second) ^ (std::hash<const void*>()(key.first) << 1);
+        }
+    };
+
+    std::unordered_map<int64_t, NodeEntry> mNodes;
+    // TransportInfoRoute of every link priced so far, by layer and link id.
+    std::unordered_map<std::pair<CMapLayer*, int64_t>, TransportInfoRoute, LinkKeyHash> mRoutes;
+    RouteEnd mStartEnd;
+    RouteEnd mEndEnd;
+    double mStraightDistance = 0.0;
+    RouteNetworkStatistics mStatistics;
+};

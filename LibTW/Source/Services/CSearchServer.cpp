@@ -1,7 +1,0 @@
-#include "CSearchServer.h"
-
-CSearchServer* GetSearchServer()
-{
-    static CSearchServer server;
-    return &server;
-}
