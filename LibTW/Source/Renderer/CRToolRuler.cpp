@@ -42,6 +42,7 @@ CRToolRuler::CRToolRuler(CMapRenderer* renderer) : CRTool(renderer, kMapToolRule
 {
     SetCursor(kCSCursorCrosshair);
     SetAttributes(kCRToolInvalidateOnDrag);
+    CUnitConverter::GetShared()->AddListener(this);
 }
 
 CRToolRuler::~CRToolRuler() = default;
@@ -111,9 +112,21 @@ void CRToolRuler::UpdateRuler(const CSceneEvent& event)
     RulerPoint& end = mPoints.back();
     end.coordinate = PointToCoordinate(event.GetMouseLocation());
     end.legDistance = GetCoordinateDistance(mPoints[mPoints.size() - 2].coordinate, end.coordinate);
+    ShowTotal();
+}
+
+void CRToolRuler::ShowTotal()
+{
     const double total = GetTotalDistance();
     SetStatusText(total >= kRulerMinTotal ? CUnitConverter::GetShared()->FormatDistance(total) : NString());
     Invalidate();
+}
+
+void CRToolRuler::DoMessage(NBroadcastMsg message, void* param)
+{
+    (void)param;
+    if (message == kMsgUnitConverterChanged && mPoints.size() >= 2)
+        ShowTotal();
 }
 
 void CRToolRuler::Draw(CCanvas& canvas)

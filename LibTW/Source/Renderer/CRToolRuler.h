@@ -1,11 +1,12 @@
 // The ruler, tool type 4: clicks lay a polyline whose last point follows the
 // pointer. Each leg is labelled with its length at its middle, and the total
 // length is shown at the pointer, both in the user's units. A double click,
-// or leaving the tool, clears it.
+// or leaving the tool, clears it. A change of the user's units shows at once.
 #pragma once
 
 #include "CCoordinate.h"
 #include "CRTool.h"
+#include "NListener.h"
 
 #include <vector>
 
@@ -19,7 +20,7 @@ struct RulerPoint
     double legDistance = 0.0;
 };
 
-class CRToolRuler : public CRTool
+class CRToolRuler : public CRTool, public NListener
 {
 public:
     explicit CRToolRuler(CMapRenderer* renderer);
@@ -41,9 +42,14 @@ public:
     // The sum of the legs.
     double GetTotalDistance() const;
 
+    // 'ucvm' of the unit converter: the total and the labels anew.
+    void DoMessage(NBroadcastMsg message, void* param) override;
+
 private:
     // The moving end goes under the pointer; the total becomes the status text.
     void UpdateRuler(const CSceneEvent& event);
+    // The total as the status text (from 100 m on), and a repaint.
+    void ShowTotal();
 
     std::vector<RulerPoint> mPoints;
 };

@@ -395,3 +395,32 @@ TEST(CRToolRoute, OptionsAndTheRendererGoing)
     map.undo.Redo();
     EXPECT_TRUE(map.created.features.empty());
 }
+
+TEST(CRToolRoute, LeavingTheToolKeepsTheDrawingWithoutItsSteps)
+{
+    RouteMap map;
+    CFeatureWaypoint* waypoint = map.AddWaypoint(NPoint(400, 300));
+    map.Click(NPoint(300, 300));
+    map.Click(NPoint(400, 300));
+    EXPECT_TRUE(map.tool->IsPreviewVisible());
+    ASSERT_NE(map.tool->GetRouteView(), nullptr);
+    EXPECT_FLOAT_EQ(map.tool->GetRouteView()->GetOpacity(), 0.5f);
+
+    map.view->SetTool(kMapToolMove);
+    EXPECT_FALSE(map.tool->IsActive());
+    EXPECT_FALSE(map.tool->IsPreviewVisible());
+    EXPECT_FALSE(map.tool->GetRouteView()->IsVisible());
+    EXPECT_FALSE(map.undo.CanUndo());
+    // The waypoint is still part of the drawing.
+    EXPECT_TRUE(waypoint->IsSet(kLibraryObjectEditing));
+    EXPECT_EQ(map.tool->GetPlacedPointCount(), 2);
+
+    map.view->SetTool(kMapToolRoute);
+    EXPECT_TRUE(map.tool->IsPreviewVisible());
+    EXPECT_TRUE(map.tool->GetRouteView()->IsVisible());
+    map.DoubleClick(NPoint(500, 350));
+    ASSERT_EQ(map.created.features.size(), 1u);
+    EXPECT_EQ(Types(*map.created.Route(0)),
+              (std::vector<int32_t>{kWaypointTypePinGreen, 7, kWaypointTypePinRed}));
+    EXPECT_FALSE(waypoint->IsSet(kLibraryObjectEditing));
+}

@@ -101,6 +101,12 @@ TEST(CRToolRuler, MeasuresInTheUsersUnits)
         EXPECT_EQ(map.Status(), Format(first + map.Distance(b, c), units));
         EXPECT_EQ(map.view->GetAnnotations().size(), 1u);
 
+        // The user switches units: the total follows at once.
+        const NOSType other = units == kUnitsMetric ? kUnitsImperial : kUnitsMetric;
+        NPreferences::Get()->StoreValue(kUnitConverterMeasurementUnitsKey, int32_t(other));
+        EXPECT_EQ(map.Status(), Format(first + map.Distance(b, c), other));
+        NPreferences::Get()->StoreValue(kUnitConverterMeasurementUnitsKey, int32_t(units));
+
         // A double click clears the ruler and its text.
         map.Click(c, 2);
         EXPECT_TRUE(map.tool->GetPoints().empty());

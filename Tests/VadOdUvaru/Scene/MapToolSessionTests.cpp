@@ -16,6 +16,7 @@
 #include "CRToolRuler.h"
 #include "CRToolsLayer.h"
 #include "CRoutePoint.h"
+#include "CRouteServer.h"
 #include "CSceneQt.h"
 #include "CSymbolServer.h"
 #include "CUnitConverter.h"
@@ -47,7 +48,13 @@ class LibraryStandIn : public NListener
 {
 public:
     LibraryStandIn(CMapView& map, CFeatureGroup& group) : mMap(map), mGroup(group) { map.AddListener(this); }
-    ~LibraryStandIn() override { mGroup.RemoveAllFeatures(); }
+    ~LibraryStandIn() override
+    {
+        for (const auto& route : routes)
+            mRoutes.RemoveRoute(route.get());
+        mRoutes.Stop();
+        mGroup.RemoveAllFeatures();
+    }
 
     void DoMessage(NBroadcastMsg message, void* param) override
     {
@@ -56,6 +63,8 @@ public:
         for (CFeature* feature : *static_cast<std::vector<CFeature*>*>(param))
         {
             routes.emplace_back(static_cast<CFeatureRoute*>(feature));
+            // The route server keeps it routed, as for the library's routes.
+            mRoutes.AddRoute(routes.back().get());
             Show(feature, true);
         }
     }
@@ -80,6 +89,7 @@ public:
 private:
     CMapView& mMap;
     CFeatureGroup& mGroup;
+    CRouteServer mRoutes;
 };
 
 class MapToolSession : public PackRenderingEnvironment
