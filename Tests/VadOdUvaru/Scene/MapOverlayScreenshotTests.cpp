@@ -14,6 +14,7 @@
 #include "MapPackSupport.h"
 #include "NMainLoop.h"
 #include "QtTestApplication.h"
+#include "SceneWindowSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -135,13 +136,7 @@ TEST(MapOverlayInput, TheZoomControlTakesClicksThroughTheQtScene)
     map.SetZoom(10);
 
     QGraphicsView window(&scene);
-    window.setFrameShape(QFrame::NoFrame);
-    window.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    window.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    window.setFixedSize(400, 400);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(ShowSceneWindow(window, 400, 400));
     // The control fades in.
     CSceneView* zoom = map.GetRenderer()->GetLayer(kMapLayerZoom);
     ASSERT_TRUE(QTest::qWaitFor([zoom] { return zoom->GetOpacity() >= 1.0f; }, 5000));

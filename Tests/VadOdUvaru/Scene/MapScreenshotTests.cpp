@@ -24,6 +24,7 @@
 #include "MapPackSupport.h"
 #include "NMainLoop.h"
 #include "QtTestApplication.h"
+#include "SceneWindowSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -141,13 +142,7 @@ TEST_F(MapScreenshot, APackAtTwoZoomsInARealWindow)
     map.SetZoom(1);
 
     QGraphicsView window(&scene);
-    window.setFrameShape(QFrame::NoFrame);
-    window.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    window.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    window.setFixedSize(512, 512);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(ShowSceneWindow(window, 512, 512));
 
     // Zoom 1: the 512 px world fills the window, one tile per quadrant.
     Settle(window, Zoom1Colour);
@@ -234,13 +229,7 @@ TEST_F(MapScreenshot, TheVectorFixturePackAtTwoZoomsInARealWindow)
     map.SetCentre(centre);
 
     QGraphicsView window(&scene);
-    window.setFrameShape(QFrame::NoFrame);
-    window.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    window.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    window.setFixedSize(size, size);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(ShowSceneWindow(window, size, size));
 
     for (int32_t zoom : {15, 16})
     {
@@ -363,13 +352,7 @@ TEST_F(MapScreenshot, TheFixturePackWithALibraryInARealWindow)
     map.SetFeatureGroup(&group);
 
     QGraphicsView window(&scene);
-    window.setFrameShape(QFrame::NoFrame);
-    window.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    window.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    window.setFixedSize(size, size);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(ShowSceneWindow(window, size, size));
 
     const uint32_t park32 = ToRGBA(parkColour);
     const uint32_t track32 = ToRGBA(GetMapTheme()->GetColor(kMapThemeTrackColor));

@@ -25,6 +25,7 @@
 #include "NMainLoop.h"
 #include "NUndoManager.h"
 #include "QtTestApplication.h"
+#include "SceneWindowSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -197,13 +198,7 @@ TEST_F(MapToolSession, DrawDragUndoRedoAndMeasureInARealWindow)
     map.SetCentre(CCoordinate(51.5013, -0.1161, 0.0));
 
     QGraphicsView window(&scene);
-    window.setFrameShape(QFrame::NoFrame);
-    window.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    window.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    window.setFixedSize(size, size);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(ShowSceneWindow(window, size, size));
     const QImage empty = Settle(window);
     // The window's pixels are the scene's points; their coordinates.
     auto coordinateAt = [&](QPoint at)

@@ -4,6 +4,7 @@
 #include "CSceneQt.h"
 #include "CSceneView.h"
 #include "QtTestApplication.h"
+#include "SceneWindowSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -55,13 +56,7 @@ TEST(CSceneQt, ThreeLayersInARealWindow)
     }
 
     QGraphicsView window(&scene);
-    window.setFrameShape(QFrame::NoFrame);
-    window.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    window.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    window.setFixedSize(120, 120);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(ShowSceneWindow(window, 120, 120));
     QTest::qWait(200);
 
     QImage shot = window.screen()->grabWindow(window.winId()).toImage();
