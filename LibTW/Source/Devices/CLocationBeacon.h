@@ -85,8 +85,8 @@ public:
 
     // Replay of a copy of the track's samples at speedFactor times their
     // pace (a factor not above 0 reads "LocationServerBeaconSpeed", then
-    // 1.0), looping for ever: each loop clears the recording track's
-    // segments and keeps the pace. kNErrExhaustedSrc (-7) for fewer than two
+    // 1.0), looping for ever with the same pace on every loop; the first
+    // step clears the recording track's segments. kNErrExhaustedSrc (-7) for fewer than two
     // samples. The schedule runs on the framework's timer clock.
     bool IsSimulating() const { return !mSimulationSamples.empty(); }
     NStatus StartSimulation(const CFeatureTrack* track, float speedFactor);

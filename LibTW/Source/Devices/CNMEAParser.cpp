@@ -138,13 +138,14 @@ void CNMEAParser::ParseLine(const char* begin, const char* end)
 
 bool CNMEAParser::ParseSentence(const char* begin, const char* end)
 {
-    while (end > begin && (end[-1] == '\r' || end[-1] == ' ' || end[-1] == '\t'))
-        end--;
+    // Measured before the line's trailing blanks go, as the pending bytes are.
     if (size_t(end - begin) > kMaxSentenceSize)
     {
         mRejectedCount++;
         return false;
     }
+    while (end > begin && (end[-1] == '\r' || end[-1] == ' ' || end[-1] == '\t'))
+        end--;
     if (mLogging)
         CDataLog::Get().LogMessage("Parsed: [%@]", NString(begin, NIndex(end - begin), kNStringEncodingUTF8));
 
