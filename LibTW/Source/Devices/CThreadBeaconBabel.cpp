@@ -1,6 +1,7 @@
 #include "CThreadBeaconBabel.h"
 
 #include "CLocationBeacon.h"
+#include "CLocationDevice.h"
 #include "CSerialPort.h"
 #include "NListener.h"
 #include "NTimeUtilities.h"
@@ -23,6 +24,9 @@ struct CThreadBeaconBabel::Target : public NListener
             beacon->AddListener(this);
     }
 
+    // True while the beacon, and the device when there is one, live.
+    bool IsAlive() const { return beacon != nullptr && (!hasDevice || !life.expired()); }
+
     void Detach()
     {
         RemoveAllBroadcasters();
@@ -38,12 +42,24 @@ struct CThreadBeaconBabel::Target : public NListener
 
     CLocationBeacon* beacon;
     StateCallback callback;
+    bool hasDevice = false;
+    std::weak_ptr<void> life;
 };
 
 CThreadBeaconBabel::CThreadBeaconBabel(CLocationBeacon* beacon, const NString& portPath, int32_t serialSpeed)
     : mPortPath(portPath), mSerialSpeed(serialSpeed), mLastReset(NTimeUtilities::GetUpTime()),
       mLastReport(mLastReset), mTarget(std::make_shared<Target>(beacon))
 {
+}
+
+CThreadBeaconBabel::CThreadBeaconBabel(CLocationDevice* device, const NString& portPath, int32_t serialSpeed)
+    : CThreadBeaconBabel(device != nullptr ? device->GetBeacon() : nullptr, portPath, serialSpeed)
+{
+    if (device != nullptr)
+    {
+        mTarget->hasDevice = true;
+        mTarget->life = device->GetLifeToken();
+    }
 }
 
 CThreadBeaconBabel::~CThreadBeaconBabel() { StopTracking(); }
@@ -102,7 +118,7 @@ void CThreadBeaconBabel::SetState(int32_t state)
     Post(
         [state](Target& target)
         {
-            if (target.callback)
+            if (target.IsAlive() && target.callback)
                 target.callback(state);
         });
 }
@@ -157,10 +173,11 @@ void CThreadBeaconBabel::ProcessBytes(const void* bytes, size_t size)
     Post(
         [fix](Target& target)
         {
-            if (target.beacon != nullptr)
+            if (target.IsAlive())
                 target.beacon->UpdateLocation(fix);
         });
     mLastReport = now;
+    mReportCount++;
 }
 
 void CThreadBeaconBabel::Run()

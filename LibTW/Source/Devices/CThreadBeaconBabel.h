@@ -23,6 +23,7 @@
 #include <vector>
 
 class CLocationBeacon;
+class CLocationDevice;
 
 // The tracking state and the device status that it gives.
 inline constexpr int32_t kBeaconThreadNotStarted = 0;
@@ -40,7 +41,10 @@ public:
     static constexpr double kLossInterval = 10.0;
     static constexpr double kRetryInterval = 1.0;
 
-    // Tracks the port at the serial speed into the beacon (not owned).
+    // Tracks the port at the serial speed into the device's beacon; the
+    // thread's calls to the main thread first test the device's life token.
+    CThreadBeaconBabel(CLocationDevice* device, const NString& portPath, int32_t serialSpeed);
+    // Tracks into a beacon (not owned) of no device.
     CThreadBeaconBabel(CLocationBeacon* beacon, const NString& portPath, int32_t serialSpeed);
     // Stops the thread and waits for it.
     ~CThreadBeaconBabel() override;
@@ -59,6 +63,9 @@ public:
     // The device status while tracking in a state: 0 gives 2 (opening), 1
     // gives 3 (waiting for data), 2 gives 1 (cannot open), 3 gives 4 (open).
     static int32_t GetDeviceStatus(int32_t state);
+    // Reports handed to the main thread so far (fixes and losses), counted
+    // once the main thread has taken them.
+    uint64_t GetReportCount() const { return mReportCount.load(); }
     // Set before StartTracking.
     void SetStateCallback(const StateCallback& callback);
 
@@ -86,6 +93,7 @@ private:
     CNMEAParser mParser;
     LocationFix mRecord;
     std::atomic<int32_t> mState{kBeaconThreadNotStarted};
+    std::atomic<uint64_t> mReportCount{0};
     double mLastReset;
     double mLastReport;
     std::shared_ptr<Target> mTarget;

@@ -1,5 +1,6 @@
 #include "CFeatureTrack.h"
 #include "CLocationBeacon.h"
+#include "CLocationDevice.h"
 #include "CPseudoTerminal.h"
 #include "CThreadBeaconBabel.h"
 #include "CTrackSample.h"
@@ -174,8 +175,8 @@ TEST(CThreadBeaconBabel, LossReportsAndVanishingPort)
     thread.StopTracking();
 }
 
-// A beacon that goes while its thread runs: the thread's later calls check
-// that it is still alive and reach nothing.
+// A beacon or a device that goes while its thread runs: the thread's later
+// calls check that it is still alive and reach nothing.
 TEST(CThreadBeaconBabel, BeaconGoneWhileTracking)
 {
     CPseudoTerminal terminal;
@@ -193,6 +194,20 @@ TEST(CThreadBeaconBabel, BeaconGoneWhileTracking)
     ASSERT_TRUE(NMainLoop::RunUntil([&] { return thread.GetState() == kBeaconThreadReceiving; }, kAwait));
     thread.StopTracking();
     EXPECT_EQ(calls, 1);
+
+    // The same for a device that is deleted while its thread runs.
+    CPseudoTerminal second;
+    ASSERT_EQ(second.Open(), kNoErr);
+    auto* device = new CLocationDevice(nullptr, NDictionary());
+    CThreadBeaconBabel tracking(device, second.GetPortPath(), 4800);
+    tracking.StartTracking();
+    ASSERT_TRUE(NMainLoop::RunUntil([&] { return tracking.GetState() == kBeaconThreadRunning; }, kAwait));
+    ASSERT_EQ(second.Write(gga.data(), gga.size()), kNoErr);
+    ASSERT_TRUE(NMainLoop::RunUntil([&] { return device->GetBeacon()->IsValid(); }, kAwait));
+    delete device;
+    ASSERT_EQ(second.Write(gga.data(), gga.size()), kNoErr);
+    ASSERT_TRUE(NMainLoop::RunUntil([&] { return tracking.GetReportCount() == 2; }, kAwait));
+    tracking.StopTracking();
 
     // A port that does not exist: the failed state, and the thread stops
     // at once when asked.
