@@ -43,7 +43,7 @@ private:
 } // namespace
 
 CLocationDevice::CLocationDevice(CLocationService* service, const NDictionary& properties)
-    : mService(service), mProperties(properties), mBeacon(std::make_unique<CLocationBeacon>()),
+    : mService(service), mProperties(properties), mBeacon(std::make_unique<CLocationBeacon>(this)),
       mLifeToken(std::make_shared<int>(0))
 {
 }
