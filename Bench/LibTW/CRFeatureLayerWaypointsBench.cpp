@@ -2,11 +2,13 @@
 // layer's grid walk), beside the plain walk of every remaining view for each
 // seed that the clustering rule describes, over the same frames. The two
 // must form the same clusters; "ratio" is the plain walk's time over the
-// layer's.
+// layer's whole recluster, which also empties, fills and badges the cluster
+// views.
 #include "../../Tests/Graphics/FakeScene.h"
 #include "CFeatureGroup.h"
 #include "CFeatureWaypoint.h"
 #include "CMapRenderer.h"
+#include "CMapRendererView.h"
 #include "CMapView.h"
 #include "CRContentCluster.h"
 #include "CRFeatureLayerWaypoints.h"

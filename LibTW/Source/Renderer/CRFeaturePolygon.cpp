@@ -100,7 +100,9 @@ void CRFeaturePolygon::DrawFeature(CCanvas& canvas, const DrawData& data)
     if (IsSelected())
     {
         // Shadow and casing ring by ring, never across from one to the next.
-        canvas.SetLineWidth(style->GetStrokeWidth());
+        // A casing as wide as the line would hide under it: it shows 2 px on
+        // either side.
+        canvas.SetLineWidth(style->GetStrokeWidth() + kCRFeatureCasingGrowth);
         canvas.SetStrokeColor(kCRSelectedCasing);
         PointList ring;
         ForEachRing(*points, *loops,

@@ -3,11 +3,24 @@
 // two zoom levels. Runs only when started by the Xvfb test.
 #include "../../LibTW/Tiles/TileRendererTestSupport.h"
 #include "../../LibTW/Renderer/PackRenderingEnvironment.h"
+#include "CFeatureGroup.h"
+#include "CFeaturePolygon.h"
+#include "CFeatureRoute.h"
+#include "CFeatureTrack.h"
+#include "CFeatureWaypoint.h"
 #include "CMapPack.h"
+#include "CMapRenderer.h"
+#include "CMapRendererView.h"
+#include "CMapTheme.h"
 #include "CMapView.h"
 #include "CProjection.h"
+#include "CRoutePoint.h"
+#include "CRouteSegment.h"
 #include "CSceneQt.h"
+#include "CSymbolServer.h"
 #include "CTile.h"
+#include "CTrackSample.h"
+#include "CTrackSegment.h"
 #include "CVectorTileStyleSheet.h"
 #include "MapPackSupport.h"
 #include "NMainLoop.h"
@@ -24,6 +37,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 
 namespace
 {
@@ -257,4 +271,142 @@ TEST_F(MapScreenshot, TheVectorFixturePackAtTwoZoomsInARealWindow)
                 << "zoom " << zoom;
     }
     map.SetScene(nullptr);
+}
+
+namespace
+{
+// A process of its own (its own Xvfb test): a second reading of the fixture
+// pack in one process finds the tile server still holding the first one's
+// regions, freed with it.
+class MapLibraryScreenshot : public MapScreenshot
+{
+};
+} // namespace
+
+TEST_F(MapLibraryScreenshot, ALibraryOverTheVectorFixturePackInARealWindow)
+{
+    if (getenv("TW_XVFB") == nullptr)
+        GTEST_SKIP() << "run by the Xvfb test only";
+    GetTestApplication();
+    if (GetSymbolServer()->GetSymbol(102) == nullptr)
+        GetSymbolServer()->RegisterSymbols();
+    // The tests' preferences hold no theme: solid, medium widths, purple
+    // routes and the default track colour.
+    GetMapTheme()->SetRouteDash('sold');
+    GetMapTheme()->SetRouteWidth('mean');
+    GetMapTheme()->SetRouteColor(NColor(0.55f, 0.2f, 0.75f, 1.0f));
+    GetMapTheme()->SetTrackWidth('mean');
+
+    ASSERT_TRUE(MapPackFixture::Get().IsBuilt());
+    CMapPack pack;
+    ASSERT_EQ(pack.Read(NFile(MapPackFixture::Get().PackPath().c_str())), kNoErr);
+    const double lakeLatitude = 51.5004, lakeLongitude = -0.1260;
+    const double roadLatitude = 51.4923, roadLongitude = -0.1291;
+    const CCoordinate centre((lakeLatitude + roadLatitude) / 2, (lakeLongitude + roadLongitude) / 2, 0.0);
+    const CVectorTileStyleSheet styles;
+    const uint32_t water = ToRGBA(styles.GetColour(kVectorColourWater));
+    const int32_t size = 768, zoom = 15;
+
+    CSceneQt scene;
+    scene.SetBackgroundColor(NColor(1, 1, 1, 1));
+    CMapView map;
+    map.SetScene(&scene);
+    map.SetMaps({&pack});
+    map.SetViewSize(NRectangle(0, 0, float(size), float(size)));
+    map.SetZoom(zoom);
+    map.SetCentre(centre);
+    CMapRenderer* renderer = map.GetRenderer();
+    auto at = [&](float x, float y)
+    { return renderer->PointToCoordinate(NPoint(x, y), scene.GetRootView(), kMapZoomCurrent); };
+
+    // Waypoints in the upper left, a route along the bottom, a track
+    // meandering through the middle and a polygon in the upper right.
+    CFeatureWaypoint mill, bridge, church;
+    for (auto [waypoint, x, y, name, type] :
+         {std::tuple{&mill, 90.0f, 110.0f, "Old Mill", 102},
+          std::tuple{&bridge, 230.0f, 170.0f, "Lambeth Bridge", 45},
+          std::tuple{&church, 120.0f, 260.0f, "St John's Church at the Square", 104}})
+    {
+        waypoint->SetCoordinate(at(x, y));
+        waypoint->SetName(name);
+        waypoint->SetType(type);
+    }
+    CFeatureRoute route;
+    std::vector<CRouteSegment*> segments;
+    const NPoint stops[] = {NPoint(80, 660), NPoint(380, 600), NPoint(680, 680)};
+    const char* stopNames[] = {"Start", "Halfway", "Finish"};
+    for (int i = 0; i < 3; i++)
+    {
+        auto* segment = new CRouteSegment(at(stops[i].x, stops[i].y));
+        segment->SetState(kRouteSegmentRouted);
+        segment->GetRoutePoint()->SetType(102);
+        segment->GetRoutePoint()->SetStyle(2);
+        segment->GetRoutePoint()->SetName(stopNames[i]);
+        segments.push_back(segment);
+    }
+    route.SetSegments(segments);
+    CFeatureTrack track;
+    auto* trackSegment = new CTrackSegment();
+    std::vector<CTrackSample*> samples;
+    for (int n = 0; n <= 200; n++)
+    {
+        auto* sample = new CTrackSample();
+        const float x = 60.0f + 3.2f * float(n);
+        sample->SetCoordinate(at(x, 420.0f + 50.0f * std::sin(float(n) * 0.08f)));
+        samples.push_back(sample);
+    }
+    trackSegment->SetSamples(samples);
+    track.InsertSegments({trackSegment}, kSegmentIndexEnd);
+    CFeaturePolygon park;
+    park.SetPoints({at(470, 80), at(700, 100), at(680, 280), at(500, 250)}, {0});
+    CFeatureStyle parkStyle;
+    parkStyle.SetFillColour(NColor(0.2f, 0.65f, 0.3f, 0.45f));
+    parkStyle.SetStrokeColour(NColor(0.1f, 0.45f, 0.2f, 1.0f));
+    parkStyle.SetStrokeWidth(2.0f);
+    parkStyle.SetPathMode(kFeaturePathFillStroke);
+    park.SetStyle(parkStyle);
+    CFeatureGroup group;
+    group.SetFeatures({&park, &track, &route, &mill, &bridge, &church});
+    map.SetFeatureGroup(&group);
+
+    QGraphicsView window(&scene);
+    window.setFrameShape(QFrame::NoFrame);
+    window.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    window.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    window.setFixedSize(size, size);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QPoint lake = WindowPixel(centre, zoom, lakeLatitude, lakeLongitude, size);
+    const uint32_t trackColour = ToRGBA(GetMapTheme()->GetColor(kMapThemeTrackColor));
+    const uint32_t routeColour = ToRGBA(GetMapTheme()->GetColor(kMapThemeRouteColor));
+    // The track's first sample and the first leg's middle.
+    const QPoint trackAt(60, 420), routeAt(230, 630);
+    SettleUntilStill(window,
+                     [&](const QImage& shot)
+                     {
+                         return NearAround(shot, lake, water) && NearAround(shot, trackAt, trackColour) &&
+                                NearAround(shot, routeAt, routeColour);
+                     });
+    QImage shot = Grab(window, "MapScreenshot-library.png");
+    EXPECT_TRUE(NearAround(shot, trackAt, trackColour)) << std::hex << shot.pixel(trackAt);
+    EXPECT_TRUE(NearAround(shot, routeAt, routeColour)) << std::hex << shot.pixel(routeAt);
+    // The park's fill lets the map show through: neither white nor opaque green.
+    const QRgb inPark = shot.pixel(590, 180);
+    EXPECT_GT(qGreen(inPark), qRed(inPark) + 20) << std::hex << inPark;
+    // The mill's pin stands above its position.
+    bool pin = false;
+    for (int y = 85; y < 110; y++)
+        pin = pin || !Near(shot.pixel(90, y), 0xFFFFFFFF);
+    EXPECT_TRUE(pin);
+
+    group.SetSelection({&track, &park});
+    SettleUntilStill(window, [&](const QImage& image) { return NearAround(image, trackAt, 0x3875D7FF); });
+    shot = Grab(window, "MapScreenshot-library-selected.png");
+    EXPECT_TRUE(NearAround(shot, trackAt, 0x3875D7FF)) << std::hex << shot.pixel(trackAt);
+    map.SetFeatureGroup(nullptr);
+    map.SetScene(nullptr);
+    TileTest::WaitForPool();
+    GetMapTheme()->Load();
 }
