@@ -5,12 +5,12 @@
 #include "CMapView.h"
 #include "CRFeatureView.h"
 #include "CRLabelsLayer.h"
+#include "CRLayerContent.h"
 #include "CRLayerCredits.h"
 #include "CRLayerDebugBounds.h"
 #include "CRLayerScale.h"
-#include "CRLayerZoom.h"
-#include "CRLayerContent.h"
 #include "CRLayerTiles.h"
+#include "CRLayerZoom.h"
 #include "CScene.h"
 #include "CSceneView.h"
 #include "CTileServer.h"
@@ -108,8 +108,7 @@ CMapRendererView* MakeContentHost(CMapRenderer* renderer)
 CMapRendererView* CreateMapLayer(CMapRenderer* renderer, int32_t kind)
 {
     // The tiles layer and the content host sit in renderer views that fill
-    // the map layer view; the layers not built yet stand in as plain
-    // renderer views, so the stack keeps its shape.
+    // the map layer view; the overlays are sub-views of the root view.
     if (kind == kMapLayerTiles)
         return MakeTilesLayer(renderer);
     if (kind == kMapLayerContent)

@@ -35,8 +35,8 @@ inline constexpr int32_t kMapLayerZoom = 4;
 inline constexpr int32_t kMapLayerDebugBounds = 5;
 inline constexpr int32_t kMapLayerCount = 6;
 
-// Makes one layer of the stack for a renderer (CreateMapLayer holds the kinds
-// that exist; a plain renderer view stands in for the others).
+// Makes one layer of the stack for a renderer; a plain renderer view for a
+// kind outside the six.
 CMapRendererView* CreateMapLayer(CMapRenderer* renderer, int32_t kind);
 
 class CMapRenderer : public NBroadcaster, public NListener

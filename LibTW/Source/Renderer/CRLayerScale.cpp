@@ -75,6 +75,8 @@ CRLayerScale::CRLayerScale(CMapRenderer* renderer) : CMapRendererView(renderer)
     SetFrame(NRectangle(0.0f, 0.0f, 0.0f, 16.0f));
     SetLayout(CSceneLayout{kCSLayoutLeft | kCSLayoutBottom, 0.0f, 8.0f, 8.0f, 0.0f});
     SetAttributes(0, kCSViewHasContent);
+    // Hidden until the first update gives it a length.
+    Layout();
     CUnitConverter::GetShared()->AddListener(this);
     GetMapView()->AddListener(this);
 }

@@ -146,6 +146,10 @@ TEST(CRLayerScale, WorldWideViewsAndNarrowViews)
     narrow.view->ShowCoordinate(CCoordinate(51.5, -0.12, 0.0), 12);
     for (size_t part = 0; part < 4; part++)
         EXPECT_FALSE(ScaleOf(narrow)->GetPartView(part)->IsVisible());
+    // A view of no size shows none either.
+    MapViewOnScene empty(0.0f, 0.0f);
+    for (size_t part = 0; part < 4; part++)
+        EXPECT_FALSE(ScaleOf(empty)->GetPartView(part)->IsVisible());
     // Growing it brings the bar back.
     narrow.view->SetViewSize(NRectangle(0.0f, 0.0f, 400.0f, 300.0f));
     EXPECT_TRUE(ScaleOf(narrow)->GetPartView(2)->IsVisible());

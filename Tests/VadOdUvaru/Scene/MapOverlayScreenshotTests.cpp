@@ -6,6 +6,8 @@
 #include "../../LibTW/Tiles/TileRendererTestSupport.h"
 #include "CLocationBeacon.h"
 #include "CMapPack.h"
+#include "CMapRenderer.h"
+#include "CMapRendererView.h"
 #include "CMapView.h"
 #include "CImageEncoder.h"
 #include "CSceneQt.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QGraphicsView>
 #include <QTest>
 
 #include <cstdlib>
@@ -116,5 +119,39 @@ TEST_F(MapOverlayScreenshot, CreditsScaleBarZoomControlAndBeaconOverTheMap)
     EXPECT_GT(Blue(marker), 180);
     EXPECT_LT(Red(marker), 80);
 
+    map.SetScene(nullptr);
+}
+
+// Clicks reach the zoom control through Qt's item events, above the map.
+TEST(MapOverlayInput, TheZoomControlTakesClicksThroughTheQtScene)
+{
+    GetTestApplication();
+    CSceneQt scene;
+    CMapView map;
+    map.SetScene(&scene);
+    map.SetViewSize(NRectangle(0, 0, 400, 400));
+    map.SetZoom(10);
+
+    QGraphicsView window(&scene);
+    window.setFrameShape(QFrame::NoFrame);
+    window.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    window.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    window.setFixedSize(400, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The control fades in.
+    CSceneView* zoom = map.GetRenderer()->GetLayer(kMapLayerZoom);
+    ASSERT_TRUE(QTest::qWaitFor([zoom] { return zoom->GetOpacity() >= 1.0f; }, 5000));
+
+    // The zoom-in button at 20, 20 (26 square).
+    QTest::mouseClick(window.viewport(), Qt::LeftButton, {}, QPoint(20 + 13, 20 + 13));
+    EXPECT_EQ(map.GetZoom(), 11);
+    // The track's level 5 step: button 26, cap 4, 13 steps of 10 below level 18.
+    QTest::mouseClick(window.viewport(), Qt::LeftButton, {}, QPoint(20 + 13, 20 + 26 + 4 + 13 * 10 + 5));
+    EXPECT_EQ(map.GetZoom(), 5);
+    // The zoom-out button under the track.
+    QTest::mouseClick(window.viewport(), Qt::LeftButton, {}, QPoint(20 + 13, 20 + 26 + 198 + 13));
+    EXPECT_EQ(map.GetZoom(), 4);
     map.SetScene(nullptr);
 }
