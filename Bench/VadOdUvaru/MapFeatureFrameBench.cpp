@@ -1,6 +1,6 @@
 // A library frame over an empty map at zooms 8 and 15, drawn through the Qt
 // scene: 10,000 waypoints, 100 routes of 10 legs and 100 tracks of 10,000
-// samples, all in a 1920 x 1080 view. Each iteration builds a fresh map
+// samples, each laid out in the 1920 x 1080 view at the zoom measured. Each iteration builds a fresh map
 // view, shows the library (the feature views, their draw data and the
 // waypoint clusters: "build_ms"), ends the fade-ins, renders the frame once
 // ("paint_ms") and then again without changes ("repaint_ms", the median of
@@ -20,6 +20,7 @@
 #include "CSceneQt.h"
 #include "CSymbolServer.h"
 #include "CTrackSample.h"
+#include "CTrackSegment.h"
 
 #include "BenchApplication.h"
 
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -93,15 +95,25 @@ struct Library
         for (int i = 0; i < kTracks; i++)
         {
             auto* track = new CFeatureTrack();
-            float x = random.Next() * kWidth, y = random.Next() * kHeight;
+            // One segment of all samples at once: adding them one by one
+            // measures the track's bounds anew for each.
+            // A meandering loop of about 6,000 px, as ten thousand samples
+            // of a few hours' walk look in a city at zoom 15.
+            std::vector<CTrackSample*> samples;
+            const float cx = 300.0f + random.Next() * (kWidth - 600.0f);
+            const float cy = 300.0f + random.Next() * (kHeight - 600.0f);
+            const float phase = random.Next() * 6.28f;
             for (int n = 0; n < kTrackSamples; n++)
             {
-                x = std::clamp(x + (random.Next() - 0.5f) * 8.0f, 0.0f, kWidth);
-                y = std::clamp(y + (random.Next() - 0.5f) * 8.0f, 0.0f, kHeight);
+                const float t = 6.2831853f * float(n) / float(kTrackSamples);
                 auto* sample = new CTrackSample();
-                sample->SetCoordinate(at(x, y));
-                track->AddSample(sample);
+                sample->SetCoordinate(
+                    at(cx + 300.0f * std::sin(2.0f * t + phase), cy + 300.0f * std::sin(3.0f * t)));
+                samples.push_back(sample);
             }
+            auto* segment = new CTrackSegment();
+            segment->SetSamples(samples);
+            track->InsertSegments({segment}, kSegmentIndexEnd);
             features.emplace_back(track);
         }
         std::vector<CFeature*> members;

@@ -170,6 +170,23 @@ void CRContentCluster::AddMember(CRContent content, CSceneView* view)
     }
 }
 
+void CRContentCluster::AddMembers(const std::vector<std::pair<CRContent, CSceneView*>>& members)
+{
+    for (const auto& [content, view] : members)
+    {
+        mMembers[content] = view;
+        UnionFrameInPlace(mMembersFrame, view->GetFrame());
+    }
+    Update();
+    if (IsVisible())
+    {
+        for (const auto& [content, view] : members)
+            view->SetVisible(false);
+        if (mMembers.size() >= 2)
+            SetMembersVisible(false);
+    }
+}
+
 void CRContentCluster::RemoveMember(CRContent content)
 {
     auto found = mMembers.find(content);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 class CCanvas;
@@ -58,6 +59,8 @@ public:
     // Stores the member and grows the members' frame; a visible cluster
     // hides the new member, and all of them once there are two.
     void AddMember(CRContent content, CSceneView* view);
+    // AddMember of each in turn, with one badge update at the end.
+    void AddMembers(const std::vector<std::pair<CRContent, CSceneView*>>& members);
     // A cluster left with one member shows it, visible or not, so the
     // object never vanishes from the map.
     void RemoveMember(CRContent content);

@@ -133,6 +133,7 @@ void CRFeatureLayerWaypoints::Recluster()
 
     const float limit = kCRClusterDistance * kCRClusterDistance;
     std::vector<size_t> members;
+    std::vector<std::pair<CRContent, CSceneView*>> batch;
     for (size_t seed = 0; seed < work.size(); seed++)
     {
         if (work[seed].taken)
@@ -163,12 +164,14 @@ void CRFeatureLayerWaypoints::Recluster()
         if (members.empty())
             continue;
         std::sort(members.begin(), members.end());
-        CRContentCluster* cluster = NewCluster();
-        cluster->AddMember(work[seed].content, work[seed].view);
+        // The seed first, then the members in content order; one badge.
+        batch.clear();
+        batch.emplace_back(work[seed].content, work[seed].view);
         for (size_t index : members)
         {
             work[index].taken = true;
-            cluster->AddMember(work[index].content, work[index].view);
+            batch.emplace_back(work[index].content, work[index].view);
         }
+        NewCluster()->AddMembers(batch);
     }
 }

@@ -45,7 +45,9 @@ void CRFeatureLine::DrawFeature(CCanvas& canvas, const DrawData& data)
     canvas.SetLineJoin(kCCanvasLineJoinRound);
     if (IsSelected())
     {
-        canvas.SetLineWidth(style->GetStrokeWidth());
+        // A casing as wide as the line would hide under it: it shows 2 px on
+        // either side.
+        canvas.SetLineWidth(style->GetStrokeWidth() + kCRFeatureCasingGrowth);
         canvas.SetStrokeColor(kCRSelectedCasing);
         DrawPathShadow(canvas, *points, GetShadow());
         canvas.BeginPath();

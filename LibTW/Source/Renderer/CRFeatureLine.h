@@ -20,5 +20,7 @@ public:
 inline constexpr float kCRFeatureFrameMargin = 6.0f + 3.0f;
 // Hit tolerance of lines and polygon outlines.
 inline constexpr float kCRFeatureHitTolerance = 6.0f;
+// A selected line or outline's white casing is this much wider than it.
+inline constexpr float kCRFeatureCasingGrowth = 4.0f;
 // The reduction tolerance of the drawn points.
 inline constexpr float kCRFeaturePointTolerance = 2.0f;

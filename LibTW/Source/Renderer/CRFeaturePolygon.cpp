@@ -90,17 +90,26 @@ void CRFeaturePolygon::DrawFeature(CCanvas& canvas, const DrawData& data)
     const NRectangle frame = GetRect(data);
     canvas.Translate(-frame.origin.x, -frame.origin.y);
     canvas.SetLineJoin(kCCanvasLineJoinRound);
-    auto addRings = [&]
+    const int32_t mode = std::clamp(style->GetPathMode(), kFeaturePathFill, kFeaturePathFillStroke);
+    // A fill closes every ring, so the outline drawn then runs round it.
+    const bool closed = mode != kFeaturePathStroke;
+    auto addRings = [&](bool close)
     {
         canvas.BeginPath();
         ForEachRing(*points, *loops,
                     [&](size_t begin, size_t end)
-                    { canvas.AddLines(NIndex(end - begin), points->data() + begin); });
+                    {
+                        canvas.AddLines(NIndex(end - begin), points->data() + begin);
+                        if (close)
+                            canvas.ClosePath();
+                    });
     };
     if (IsSelected())
     {
         // Shadow and casing ring by ring, never across from one to the next.
-        canvas.SetLineWidth(style->GetStrokeWidth());
+        // A casing as wide as the line would hide under it: it shows 2 px on
+        // either side.
+        canvas.SetLineWidth(style->GetStrokeWidth() + kCRFeatureCasingGrowth);
         canvas.SetStrokeColor(kCRSelectedCasing);
         PointList ring;
         ForEachRing(*points, *loops,
@@ -108,17 +117,19 @@ void CRFeaturePolygon::DrawFeature(CCanvas& canvas, const DrawData& data)
                     {
                         ring.assign(points->begin() + std::ptrdiff_t(begin),
                                     points->begin() + std::ptrdiff_t(end));
+                        if (closed)
+                            ring.push_back(ring.front());
                         DrawPathShadow(canvas, ring, GetShadow());
                     });
-        addRings();
+        addRings(closed);
         canvas.StrokePath();
     }
     canvas.SetLineDash(style->GetStrokeDash(), 0.0f);
     canvas.SetLineWidth(style->GetStrokeWidth());
     canvas.SetFillColor(style->GetFillColour());
     canvas.SetStrokeColor(style->GetStrokeColour());
-    addRings();
-    canvas.DrawPath(std::clamp(style->GetPathMode(), kFeaturePathFill, kFeaturePathFillStroke));
+    addRings(false);
+    canvas.DrawPath(mode);
 }
 
 int32_t CRFeaturePolygon::HitTestFeature(const DrawData& data, const NPoint& point)

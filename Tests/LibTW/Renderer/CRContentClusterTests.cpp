@@ -124,5 +124,17 @@ TEST(CRContentCluster, MembersHideBehindTheBadgeAndTheLastOneShowsAgain)
 
     cluster->Clear();
     EXPECT_EQ(cluster->GetMemberCount(), 0u);
+
+    // Added at once, the members end as when added one by one, with one
+    // badge drawn.
+    const int images = scene.imagesCreated.load();
+    cluster->AddMembers({{&a, members[0]}, {&b, members[1]}, {&c, members[2]}});
+    FakeScene::LayerOf(cluster)->FinishRunning();
+    EXPECT_EQ(cluster->GetMemberCount(), 3u);
+    EXPECT_EQ(cluster->GetMembersFrame(), NRectangle(100, 50, 40, 20));
+    EXPECT_EQ(cluster->GetFrame(), frame);
+    for (CSceneView* member : members)
+        EXPECT_FALSE(member->IsVisible());
+    EXPECT_LE(scene.imagesCreated.load(), images + 1);
     scene.GetRootView()->RemoveAllSubviews();
 }

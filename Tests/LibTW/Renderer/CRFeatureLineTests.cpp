@@ -68,14 +68,17 @@ TEST(CRFeatureLine, DrawsInItsStyleAndCasesTheSelection)
     EXPECT_EQ(ProbeAt(image, view->GetFrame(), dash), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(ProbeAt(image, view->GetFrame(), gap)[3], 0);
 
-    // Selected: the dash stays red, white shows through the gaps, and the
-    // soft shadow lies under the line.
+    // Selected: the dash stays red, white shows through the gaps and beside
+    // the line, and the soft shadow lies under it.
     map.group.SetSelection({line.get()});
     ASSERT_TRUE(view->IsSelected());
     image = DrawView(view);
     EXPECT_EQ(ProbeAt(image, view->GetFrame(), dash), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(ProbeAt(image, view->GetFrame(), gap), (std::array<int, 4>{255, 255, 255, 255}));
-    const std::array<int, 4> shadow = ProbeAt(image, view->GetFrame(), FeatureMap::Point(50, 4.5f));
+    // The casing shows 2 px beside the 4 px line.
+    EXPECT_EQ(ProbeAt(image, view->GetFrame(), FeatureMap::Point(5, -3.5f)),
+              (std::array<int, 4>{255, 255, 255, 255}));
+    const std::array<int, 4> shadow = ProbeAt(image, view->GetFrame(), FeatureMap::Point(50, 6.5f));
     EXPECT_GT(shadow[3], 0);
     EXPECT_LT(shadow[3], 64);
     EXPECT_EQ(shadow[0], 0);

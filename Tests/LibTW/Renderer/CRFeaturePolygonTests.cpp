@@ -140,3 +140,24 @@ TEST(CRFeaturePolygon, AMillionPointsDrawWithoutFreezing)
     EXPECT_GT(ProbeAt(image, view->GetFrame(), FeatureMap::Point(0, 0))[3], 0);
     EXPECT_LT(seconds, 20.0);
 }
+
+TEST(CRFeaturePolygon, TheSelectedCasingFollowsTheDrawnOutline)
+{
+    FeatureMap map;
+    // A filled outline runs round the ring's closing edge (x = 0 here); an
+    // outline alone does not, and neither does its casing.
+    for (int32_t mode : {kFeaturePathFillStroke, kFeaturePathStroke})
+    {
+        std::unique_ptr<CFeaturePolygon> polygon = MakePolygon(map, {Square(0, 0, 50)}, mode);
+        map.Show({polygon.get()});
+        map.group.SetSelection({polygon.get()});
+        CRFeatureView* view = map.ViewOf(polygon.get());
+        ASSERT_TRUE(view->IsSelected());
+        const CImage image = DrawView(view);
+        const std::array<int, 4> closing = ProbeAt(image, view->GetFrame(), FeatureMap::Point(-2.5f, 25));
+        const std::array<int, 4> top = ProbeAt(image, view->GetFrame(), FeatureMap::Point(25, -2.5f));
+        EXPECT_EQ(top, (std::array<int, 4>{255, 255, 255, 255})) << mode;
+        EXPECT_EQ(closing == top, mode == kFeaturePathFillStroke) << mode;
+        map.Show({});
+    }
+}

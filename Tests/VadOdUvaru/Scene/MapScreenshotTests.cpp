@@ -3,23 +3,24 @@
 // two zoom levels. Runs only when started by the Xvfb test.
 #include "../../LibTW/Tiles/TileRendererTestSupport.h"
 #include "../../LibTW/Renderer/PackRenderingEnvironment.h"
+#include "CFeatureGroup.h"
+#include "CFeaturePolygon.h"
+#include "CFeatureRoute.h"
+#include "CFeatureTrack.h"
+#include "CFeatureWaypoint.h"
 #include "CMapPack.h"
-#include "CTrackSample.h"
-#include "CSymbolServer.h"
-#include "CRoutePoint.h"
-#include "CRouteSegment.h"
-#include "CMapTheme.h"
 #include "CMapRenderer.h"
 #include "CMapRendererView.h"
-#include "CFeatureWaypoint.h"
-#include "CFeatureTrack.h"
-#include "CFeatureRoute.h"
-#include "CFeaturePolygon.h"
-#include "CFeatureGroup.h"
+#include "CMapTheme.h"
 #include "CMapView.h"
 #include "CProjection.h"
+#include "CRoutePoint.h"
+#include "CRouteSegment.h"
 #include "CSceneQt.h"
+#include "CSymbolServer.h"
 #include "CTile.h"
+#include "CTrackSample.h"
+#include "CTrackSegment.h"
 #include "CVectorTileStyleSheet.h"
 #include "MapPackSupport.h"
 #include "NMainLoop.h"
@@ -37,6 +38,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 
 namespace
 {
@@ -264,17 +266,18 @@ TEST_F(MapScreenshot, TheVectorFixturePackAtTwoZoomsInARealWindow)
     TileTest::WaitForPool();
 }
 
-// A library drawn over the vector fixture pack in a real window: a filled
-// polygon, a track, a routed route of four points and named waypoints, with
-// the scale bar, credits and zoom control over them.
-TEST_F(MapScreenshot, TheFixturePackWithALibraryInARealWindow)
+// A library drawn over the vector fixture pack in a real window: named
+// waypoints, a routed route, a track and a translucent polygon, plain and
+// with the track and polygon selected.
+TEST_F(MapScreenshot, ALibraryOverTheVectorFixturePackInARealWindow)
 {
     if (getenv("TW_XVFB") == nullptr)
         GTEST_SKIP() << "run by the Xvfb test only";
     GetTestApplication();
     if (GetSymbolServer()->GetSymbol(102) == nullptr)
         GetSymbolServer()->RegisterSymbols();
-    // The tests' preferences hold no theme: what a new user sees.
+    // The tests' preferences hold no theme: solid, medium widths, purple
+    // routes and the default track colour.
     GetMapTheme()->SetRouteDash('sold');
     GetMapTheme()->SetRouteWidth('mean');
     GetMapTheme()->SetRouteColor(NColor(0.55f, 0.2f, 0.75f, 1.0f));
@@ -283,94 +286,107 @@ TEST_F(MapScreenshot, TheFixturePackWithALibraryInARealWindow)
     ASSERT_TRUE(MapPackFixture::Get().IsBuilt());
     CMapPack pack;
     ASSERT_EQ(pack.Read(NFile(MapPackFixture::Get().PackPath().c_str())), kNoErr);
-    const int32_t size = 768;
+    const double lakeLatitude = 51.5004, lakeLongitude = -0.1260;
+    const double roadLatitude = 51.4923, roadLongitude = -0.1291;
+    const CCoordinate centre((lakeLatitude + roadLatitude) / 2, (lakeLongitude + roadLongitude) / 2, 0.0);
+    const CVectorTileStyleSheet styles;
+    const uint32_t water = ToRGBA(styles.GetColour(kVectorColourWater));
+    const int32_t size = 768, zoom = 15;
+
     CSceneQt scene;
     scene.SetBackgroundColor(NColor(1, 1, 1, 1));
     CMapView map;
     map.SetScene(&scene);
     map.SetMaps({&pack});
     map.SetViewSize(NRectangle(0, 0, float(size), float(size)));
-    map.SetZoom(15);
-    map.SetCentre(CCoordinate(51.4964, -0.1276, 0.0));
+    map.SetZoom(zoom);
+    map.SetCentre(centre);
     CMapRenderer* renderer = map.GetRenderer();
     auto at = [&](float x, float y)
     { return renderer->PointToCoordinate(NPoint(x, y), scene.GetRootView(), kMapZoomCurrent); };
 
-    CFeaturePolygon park;
-    park.SetPoints({at(90, 90), at(300, 110), at(280, 250), at(110, 230)}, {0});
-    CFeatureStyle fill;
-    const NColor parkColour(0.85f, 0.55f, 0.1f, 1.0f);
-    fill.SetFillColour(parkColour);
-    fill.SetStrokeColour(NColor(0.5f, 0.3f, 0.05f, 1.0f));
-    fill.SetStrokeWidth(2.0f);
-    fill.SetPathMode(2);
-    park.SetStyle(fill);
-    park.SetName("Allotments");
-
-    CFeatureTrack track;
-    for (int i = 0; i <= 24; i++)
+    // Waypoints in the upper left, a route along the bottom, a track
+    // meandering through the middle and a polygon in the upper right.
+    CFeatureWaypoint mill, bridge, church;
+    for (auto [waypoint, x, y, name, type] :
+         {std::tuple{&mill, 90.0f, 110.0f, "Old Mill", 102},
+          std::tuple{&bridge, 230.0f, 170.0f, "Lambeth Bridge", 45},
+          std::tuple{&church, 120.0f, 260.0f, "St John's Church at the Square", 104}})
     {
-        auto* sample = new CTrackSample();
-        sample->SetCoordinate(at(80.0f + 26.0f * float(i), 640.0f + ((i % 2) != 0 ? 14.0f : -14.0f)));
-        track.AddSample(sample);
+        waypoint->SetCoordinate(at(x, y));
+        waypoint->SetName(name);
+        waypoint->SetType(type);
     }
-    track.SetName("Morning run");
-
     CFeatureRoute route;
     std::vector<CRouteSegment*> segments;
-    const NPoint stops[] = {NPoint(120, 470), NPoint(330, 400), NPoint(520, 500), NPoint(690, 330)};
-    const char* stopNames[] = {"Station", "", "", "Museum"};
-    const int32_t stopTypes[] = {102, 45, 45, 104};
-    for (int i = 0; i < 4; i++)
+    const NPoint stops[] = {NPoint(80, 660), NPoint(380, 600), NPoint(680, 680)};
+    const char* stopNames[] = {"Start", "Halfway", "Finish"};
+    for (int i = 0; i < 3; i++)
     {
         auto* segment = new CRouteSegment(at(stops[i].x, stops[i].y));
         segment->SetState(kRouteSegmentRouted);
-        segment->GetRoutePoint()->SetType(stopTypes[i]);
+        segment->GetRoutePoint()->SetType(102);
         segment->GetRoutePoint()->SetStyle(2);
         segment->GetRoutePoint()->SetName(stopNames[i]);
         segments.push_back(segment);
     }
     route.SetSegments(segments);
-    route.SetName("To the museum");
-
-    CFeatureWaypoint cafe, bridge, corner, edge;
-    cafe.SetCoordinate(at(450, 170));
-    cafe.SetName("Corner Cafe");
-    cafe.SetType(102);
-    bridge.SetCoordinate(at(600, 230));
-    bridge.SetName("Footbridge over the old canal basin by the warehouses");
-    bridge.SetType(45);
-    corner.SetCoordinate(at(200, 330));
-    corner.SetName("Meeting point");
-    corner.SetType(104);
-    edge.SetCoordinate(at(750, 40));
-    edge.SetName("Edge of the view");
-    edge.SetType(102);
-
+    CFeatureTrack track;
+    auto* trackSegment = new CTrackSegment();
+    std::vector<CTrackSample*> samples;
+    for (int n = 0; n <= 200; n++)
+    {
+        auto* sample = new CTrackSample();
+        const float x = 60.0f + 3.2f * float(n);
+        sample->SetCoordinate(at(x, 420.0f + 50.0f * std::sin(float(n) * 0.08f)));
+        samples.push_back(sample);
+    }
+    trackSegment->SetSamples(samples);
+    track.InsertSegments({trackSegment}, kSegmentIndexEnd);
+    CFeaturePolygon park;
+    park.SetPoints({at(470, 80), at(700, 100), at(680, 280), at(500, 250)}, {0});
+    CFeatureStyle parkStyle;
+    parkStyle.SetFillColour(NColor(0.2f, 0.65f, 0.3f, 0.45f));
+    parkStyle.SetStrokeColour(NColor(0.1f, 0.45f, 0.2f, 1.0f));
+    parkStyle.SetStrokeWidth(2.0f);
+    parkStyle.SetPathMode(kFeaturePathFillStroke);
+    park.SetStyle(parkStyle);
     CFeatureGroup group;
-    group.SetFeatures({&park, &track, &route, &cafe, &bridge, &corner, &edge});
+    group.SetFeatures({&park, &track, &route, &mill, &bridge, &church});
     map.SetFeatureGroup(&group);
 
     QGraphicsView window(&scene);
     ASSERT_TRUE(ShowSceneWindow(window, size, size));
 
-    const uint32_t park32 = ToRGBA(parkColour);
-    const uint32_t track32 = ToRGBA(GetMapTheme()->GetColor(kMapThemeTrackColor));
-    const uint32_t route32 = ToRGBA(GetMapTheme()->GetColor(kMapThemeRouteColor));
-    // The first leg's middle, off its arrows; a track sample.
-    const QPoint onRoute(225, 435), onTrack(80 + 26 * 4, 626), inPark(190, 170);
+    const QPoint lake = WindowPixel(centre, zoom, lakeLatitude, lakeLongitude, size);
+    const uint32_t trackColour = ToRGBA(GetMapTheme()->GetColor(kMapThemeTrackColor));
+    const uint32_t routeColour = ToRGBA(GetMapTheme()->GetColor(kMapThemeRouteColor));
+    // The track's first sample and the first leg's middle.
+    const QPoint trackAt(60, 420), routeAt(230, 630);
     SettleUntilStill(window,
                      [&](const QImage& shot)
                      {
-                         return NearAround(shot, inPark, park32) && NearAround(shot, onTrack, track32) &&
-                                NearAround(shot, onRoute, route32);
+                         return NearAround(shot, lake, water) && NearAround(shot, trackAt, trackColour) &&
+                                NearAround(shot, routeAt, routeColour);
                      });
     QImage shot = Grab(window, "MapScreenshot-library.png");
-    ASSERT_EQ(shot.size(), QSize(size, size));
-    EXPECT_TRUE(NearAround(shot, inPark, park32)) << std::hex << shot.pixel(inPark);
-    EXPECT_TRUE(NearAround(shot, onTrack, track32)) << std::hex << shot.pixel(onTrack);
-    EXPECT_TRUE(NearAround(shot, onRoute, route32)) << std::hex << shot.pixel(onRoute);
+    EXPECT_TRUE(NearAround(shot, trackAt, trackColour)) << std::hex << shot.pixel(trackAt);
+    EXPECT_TRUE(NearAround(shot, routeAt, routeColour)) << std::hex << shot.pixel(routeAt);
+    // The park's fill lets the map show through: neither white nor opaque green.
+    const QRgb inPark = shot.pixel(590, 180);
+    EXPECT_GT(qGreen(inPark), qRed(inPark) + 20) << std::hex << inPark;
+    // The mill's pin stands above its position.
+    bool pin = false;
+    for (int y = 85; y < 110; y++)
+        pin = pin || !Near(shot.pixel(90, y), 0xFFFFFFFF);
+    EXPECT_TRUE(pin);
+
+    group.SetSelection({&track, &park});
+    SettleUntilStill(window, [&](const QImage& image) { return NearAround(image, trackAt, 0x3875D7FF); });
+    shot = Grab(window, "MapScreenshot-library-selected.png");
+    EXPECT_TRUE(NearAround(shot, trackAt, 0x3875D7FF)) << std::hex << shot.pixel(trackAt);
+    map.SetFeatureGroup(nullptr);
     map.SetScene(nullptr);
-    // The pack goes with the test: no render may still read it.
     TileTest::WaitForPool();
+    GetMapTheme()->Load();
 }
