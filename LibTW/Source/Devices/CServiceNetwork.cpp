@@ -1,0 +1,3 @@
+#include "CServiceNetwork.h"
+
+CServiceNetwork::~CServiceNetwork() = default;

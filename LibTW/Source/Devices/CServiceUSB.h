@@ -1,0 +1,16 @@
+// The location service of Garmin USB units: arrivals of
+// "DeviceClass" 5 are offered to its device creators in turn.
+#pragma once
+
+#include "CLocationService.h"
+
+class CServiceUSB : public CLocationService
+{
+public:
+    // The creators of the device table for class 5.
+    explicit CServiceUSB(CLocationServer* server = nullptr);
+    CServiceUSB(CLocationServer* server, std::vector<LocationDeviceCreator> creators);
+
+    // When "DeviceClass" is 5: the first device a creator makes.
+    CLocationDevice* CreateDevice(const NDictionary& properties) override;
+};

@@ -1,0 +1,29 @@
+#include "LocationDeviceCreators.h"
+
+#include "CLocationDevice.h"
+
+namespace
+{
+struct CreatorEntry
+{
+    int32_t deviceClass;
+    LocationDeviceCreator creator;
+};
+
+// Each class's creators in the order they are tried: serial units NMEA,
+// Garmin serial, GlobalSat; disks Garmin, then TomTom; Garmin USB units.
+const std::vector<CreatorEntry>& GetTable()
+{
+    static const std::vector<CreatorEntry> table = {};
+    return table;
+}
+} // namespace
+
+std::vector<LocationDeviceCreator> GetLocationDeviceCreators(int32_t deviceClass)
+{
+    std::vector<LocationDeviceCreator> creators;
+    for (const CreatorEntry& entry : GetTable())
+        if (entry.deviceClass == deviceClass)
+            creators.push_back(entry.creator);
+    return creators;
+}

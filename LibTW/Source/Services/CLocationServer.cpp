@@ -1,7 +1,0 @@
-#include "CLocationServer.h"
-
-CLocationServer* GetLocationServer()
-{
-    static CLocationServer server;
-    return &server;
-}
