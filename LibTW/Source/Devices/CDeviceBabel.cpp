@@ -34,8 +34,8 @@ NStringVector CDeviceBabel::BuildTransferArguments(int32_t content, int32_t dire
     for (char& c : extension)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return CGPSBabelInterface::GetTransferArguments(
-        content, direction, format, port, NString(extension.data(), NIndex(extension.size()), kNStringEncodingUTF8),
-        file.GetPath());
+        content, direction, format, port,
+        NString(extension.data(), NIndex(extension.size()), kNStringEncodingUTF8), file.GetPath());
 }
 
 CTaskTransferFile* CDeviceBabel::CreateTransferTask(CDeviceTransfer* owner)

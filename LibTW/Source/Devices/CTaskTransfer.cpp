@@ -11,7 +11,8 @@ CTaskTransfer::CTaskTransfer(CDeviceTransfer* owner) : mOwner(owner)
         {
             NStatus answer = kNErrCancelled;
             if (mOwner != nullptr &&
-                NThread::InvokeMain([this, value, &answer] { answer = mOwner->OnTaskProgress(value); }) != kNoErr)
+                NThread::InvokeMain([this, value, &answer] { answer = mOwner->OnTaskProgress(value); }) !=
+                    kNoErr)
                 answer = kNErrCancelled;
             return answer;
         });

@@ -26,7 +26,8 @@ public:
 
     // Encodes the objects and writes the file; a file left half-written is
     // deleted.
-    NStatus ToDevice(CFeatureEncoder* encoder, const NFile& file, const std::vector<CLibraryObject*>& objects);
+    NStatus ToDevice(CFeatureEncoder* encoder, const NFile& file,
+                     const std::vector<CLibraryObject*>& objects);
 
     // Reads the file; what it held goes to the owner even when decoding
     // failed part way (-10), and the failure then becomes a warning (10). A
