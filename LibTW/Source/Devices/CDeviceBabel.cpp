@@ -6,7 +6,8 @@
 // - finish: the file is deleted and tracking resumes, whatever happened.
 //
 // TransferBabel: GPSBabel starts (-14 when it cannot); the progress function
-// gets begin (-1.0), then every 0.33 s the polled progress until the program
+// gets begin (-1.0), then the polled progress at least every 0.33 s (at once
+// when the program prints or ends) until the program
 // ends or the function answers non-zero (that answer is the status, and the
 // program is stopped); then end (1.0) and the program's exit status: 0, -16
 // when the device is held by another program, else -10 with the raw exit
@@ -124,7 +125,7 @@ NStatus CDeviceBabel::TransferBabel(CTaskTransfer* task, const NFile& file)
             ended = true;
             break;
         }
-        NThread::Sleep(kPollInterval);
+        babel.WaitForOutput(kPollInterval);
         if (task->IsCancelled())
             status = kNErrCancelled;
         else

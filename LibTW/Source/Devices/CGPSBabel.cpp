@@ -113,6 +113,8 @@ bool CGPSBabel::IsRunning()
 
 int32_t CGPSBabel::GetExitCode() { return mTask.GetResult(); }
 
+void CGPSBabel::WaitForOutput(double seconds) { mTask.Update(seconds); }
+
 void CGPSBabel::Kill()
 {
     if (mTask.IsRunning())

@@ -44,6 +44,9 @@ public:
     bool IsRunning();
     int32_t GetExitCode();
 
+    // Waits up to the time for the process to print or end.
+    void WaitForOutput(double seconds);
+
     // While the process runs: the break signal to its process group, a wait
     // of up to 2.0 s for it to end, then a kill.
     void Kill();

@@ -3,8 +3,12 @@
 #include "CFeature.h"
 #include "CFeatureEncoder.h"
 #include "NFileUtilities.h"
+#include "NThread.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <string>
 
 CTaskTransferFile::CTaskTransferFile(CDeviceTransfer* owner) : CTaskTransfer(owner) {}
 
@@ -39,8 +43,12 @@ NStatus CTaskTransferFile::DoTransfer()
 NStatus CTaskTransferFile::ToDevice(CFeatureEncoder* encoder, const NFile& file,
                                     const std::vector<CLibraryObject*>& objects)
 {
+    // Library objects are read on the main thread only (their parts load on
+    // demand); the file is written here.
     NData data;
-    NStatus status = encoder->Encode(data, objects);
+    NStatus status = kNErrCancelled;
+    if (NThread::InvokeMain([&] { status = encoder->Encode(data, objects); }) != kNoErr)
+        status = kNErrCancelled;
     if (status == kNoErr)
     {
         status = NFileUtilities::SetFileData(file, data);
@@ -54,12 +62,65 @@ NStatus CTaskTransferFile::ToDevice(CFeatureEncoder* encoder, const NFile& file,
     return status;
 }
 
+void CTaskTransferFile::SalvageDocument(CFeatureEncoder* encoder, const NFile& file,
+                                        std::vector<CFeature*>& features)
+{
+    NData data = NFileUtilities::GetFileData(file);
+    if (data.GetSize() == 0)
+        return;
+    std::string text(reinterpret_cast<const char*>(data.GetBytes()), size_t(data.GetSize()));
+    // The document cut after its last complete element, closed again.
+    struct Ending
+    {
+        const char* element;
+        const char* closing;
+    };
+    static const Ending kEndings[] = {{"</trkpt>", "</trkseg></trk></gpx>\n"},
+                                      {"</rtept>", "</rte></gpx>\n"},
+                                      {"</wpt>", "</gpx>\n"},
+                                      {"</rte>", "</gpx>\n"},
+                                      {"</trk>", "</gpx>\n"}};
+    std::vector<std::pair<size_t, std::string>> candidates;
+    for (const Ending& ending : kEndings)
+    {
+        size_t at = text.rfind(ending.element);
+        if (at != std::string::npos)
+            candidates.emplace_back(at + strlen(ending.element), ending.closing);
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [cut, closing] : candidates)
+    {
+        std::string repaired = text.substr(0, cut) + closing;
+        std::vector<CFeature*> found;
+        if (encoder->Decode(NData(NIndex(repaired.size()), repaired.data()), found) == kNoErr &&
+            !found.empty())
+        {
+            CDataLog::Get().LogMessage("CTaskTransferFile::ToHost: kept %ld features of a broken document",
+                                       int32_t(found.size()));
+            features = found;
+            return;
+        }
+        for (CFeature* feature : found)
+            delete feature;
+    }
+}
+
 NStatus CTaskTransferFile::ToHost(CFeatureEncoder* encoder, const NFile& file)
 {
+    // Features are made on the main thread, where their messages may go.
     std::vector<CFeature*> features;
-    NStatus status = encoder->DecodeFile(file, features);
-    if (status == kNErrNotSupported)
-        status = encoder->Decode(NFileUtilities::GetFileData(file), features);
+    NStatus status = kNErrCancelled;
+    if (NThread::InvokeMain(
+            [&]
+            {
+                status = encoder->DecodeFile(file, features);
+                if (status == kNErrNotSupported)
+                    status = encoder->Decode(NFileUtilities::GetFileData(file), features);
+                if (status == kNErrMalformed && features.empty())
+                    SalvageDocument(encoder, file, features);
+            }) != kNoErr)
+        status = kNErrCancelled;
     CDataLog& log = CDataLog::Get();
     log.LogMessage("CTaskTransferFile::ToHost(%ld)", status);
     if (log.IsEnabled())

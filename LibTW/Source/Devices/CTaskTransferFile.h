@@ -1,6 +1,9 @@
 // A transfer through files: for each file in turn the encoder of its type
 // writes the items to it (to the device) or reads it into received features
-// (to the host).
+// (to the host). Encoding and decoding run on the main thread (library
+// objects and features are main-thread objects); the files are read and
+// written by the task. A document that a device cut short keeps the
+// features of its complete elements.
 #pragma once
 
 #include "CTaskTransfer.h"
@@ -36,5 +39,9 @@ public:
     NStatus ToHost(CFeatureEncoder* encoder, const NFile& file);
 
 private:
+    // A document that breaks off: the features of its complete elements.
+    static void SalvageDocument(CFeatureEncoder* encoder, const NFile& file,
+                                std::vector<CFeature*>& features);
+
     std::vector<NFile> mFiles;
 };
