@@ -465,3 +465,84 @@ def draw_map_view_images(folder):
 if __name__ == '__main__':
     main()
     draw_map_view_images(sys.argv[1])
+
+# The device catalogue's icons, 64 by 64, under <folder>/GeoServer/Devices:
+#   Computer.png       the computer's own location device (a monitor on a stand)
+#   Handheld.png       a handheld receiver (tall body, antenna, map screen, keys)
+#   Automotive.png     a car navigator (wide body on a mount, route on the screen)
+#   Navigator.png      another car navigator (light body, a turn arrow)
+#   Receiver.png       a serial NMEA receiver (a puck with a cable, signal arcs)
+#   Logger.png         a data logger (a small box with a light and a cable)
+DEVICE_SIZE = 64
+def arc(cx, cy, r, w, a0, a1):
+    def f(x, y):
+        d = math.hypot(x - cx, y - cy)
+        a = math.degrees(math.atan2(cy - y, x - cx))
+        return abs(d - r) <= w / 2 and a0 <= a <= a1
+    return f
+def device_computer():
+    c = Canvas(DEVICE_SIZE, DEVICE_SIZE)
+    c.paint(polygon([(26, 44), (38, 44), (41, 55), (23, 55)]), (120, 124, 132))
+    c.paint(rounded(16, 54, 48, 58, 2), (95, 99, 108))
+    c.paint(rounded(5, 8, 59, 46, 4), (45, 48, 55))
+    c.paint(rounded(8.5, 11.5, 55.5, 42.5, 1.5), (60, 130, 215))
+    c.paint(polygon([(8.5, 42.5), (55.5, 11.5), (55.5, 42.5)]), (90, 160, 235), 0.5)
+    return c
+def device_handheld():
+    c = Canvas(DEVICE_SIZE, DEVICE_SIZE)
+    c.paint(rounded(38, 2, 44, 20, 2.5), (40, 42, 48))
+    c.paint(rounded(17, 10, 47, 62, 7), (55, 58, 66))
+    c.paint(rounded(19, 12, 45, 60, 5.5), (85, 89, 98))
+    c.paint(rounded(21.5, 16.5, 42.5, 40.5, 1.5), (200, 220, 170))
+    c.paint(polyline([(23, 37), (29, 30), (34, 33), (41, 20)], 1.6), (200, 60, 50))
+    c.paint(circle(34, 33, 2.2), (30, 90, 200))
+    for x, y in ((26, 48), (32, 48), (38, 48), (29, 54), (35, 54)):
+        c.paint(circle(x, y, 2.1), (35, 37, 42))
+    return c
+def device_automotive(body, screen, mark):
+    c = Canvas(DEVICE_SIZE, DEVICE_SIZE)
+    c.paint(polygon([(29, 48), (35, 48), (37, 60), (27, 60)]), (70, 73, 80))
+    c.paint(rounded(20, 58, 44, 62, 2), (60, 63, 70))
+    c.paint(rounded(2, 12, 62, 50, 6), body)
+    c.paint(rounded(7.5, 16.5, 56.5, 45.5, 2), screen)
+    mark(c)
+    return c
+def route_mark(c):
+    c.paint(polygon([(20, 45), (28, 26), (36, 26), (44, 45)]), (110, 115, 125))
+    c.paint(polyline([(32, 45), (32, 36), (40, 28), (48, 22)], 2.4), (235, 175, 30))
+    c.paint(circle(32, 40, 2.8), (30, 90, 200))
+def turn_mark(c):
+    c.paint(polyline([(24, 42), (24, 30), (36, 30)], 5), (60, 170, 80))
+    c.paint(polygon([(35, 22), (46, 30), (35, 38)]), (60, 170, 80))
+def device_receiver():
+    c = Canvas(DEVICE_SIZE, DEVICE_SIZE)
+    c.paint(polyline([(32, 48), (32, 54), (14, 58), (4, 62)], 2.4), (60, 62, 68))
+    c.paint(circle(32, 40, 17), (50, 53, 60))
+    c.paint(circle(32, 38.5, 15), (75, 79, 88))
+    c.paint(circle(32, 38.5, 4), (230, 235, 240))
+    for r in (7, 13, 19):
+        c.paint(arc(32, 22, r, 2.4, 40, 140), (30, 110, 220))
+    return c
+def device_logger():
+    c = Canvas(DEVICE_SIZE, DEVICE_SIZE)
+    c.paint(polyline([(32, 50), (32, 56), (50, 60), (62, 62)], 2.4), (60, 62, 68))
+    c.paint(rounded(14, 8, 50, 52, 6), (40, 43, 50))
+    c.paint(rounded(16, 10, 48, 50, 4.5), (215, 218, 224))
+    c.paint(circle(24, 18, 3), (40, 190, 80))
+    c.paint(circle(32, 34, 8), (95, 99, 108))
+    c.paint(circle(32, 34, 5.5), (150, 155, 165))
+    for x in (22, 27, 37, 42):
+        c.paint(segment(x, 44, x + 2, 44, 1.2), (110, 114, 122))
+    return c
+def draw_device_images(folder):
+    root = os.path.join(folder, 'GeoServer', 'Devices')
+    os.makedirs(root, exist_ok=True)
+    icons = {'Computer': device_computer(), 'Handheld': device_handheld(),
+             'Automotive': device_automotive((35, 37, 42), (40, 95, 60), route_mark),
+             'Navigator': device_automotive((215, 218, 224), (30, 40, 70), turn_mark),
+             'Receiver': device_receiver(), 'Logger': device_logger()}
+    for name, canvas in icons.items():
+        write_png(os.path.join(root, name + '.png'), canvas.rows())
+
+if __name__ == '__main__':
+    draw_device_images(sys.argv[1])

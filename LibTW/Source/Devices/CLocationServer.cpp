@@ -1,5 +1,6 @@
 #include "CLocationServer.h"
 
+#include "CDeviceCatalog.h"
 #include "CDeviceMonitor.h"
 #include "CLocationDevice.h"
 #include "CLocationService.h"
@@ -11,7 +12,11 @@
 
 #include <algorithm>
 
-CLocationServer::CLocationServer() : CLocationServer(nullptr, true) {}
+CLocationServer::CLocationServer() : CLocationServer(nullptr, true)
+{
+    // Built before the server is complete, so that the catalogue outlives it.
+    (void)GetDeviceCatalog();
+}
 
 CLocationServer::CLocationServer(CDeviceMonitor* monitor, bool createServices)
     : mMonitor(monitor != nullptr ? monitor : GetDeviceMonitor())

@@ -95,8 +95,10 @@ TEST_F(CGeoServerTest, RunsTheRealServices)
     // The tile server found its disk cache by the product name.
     EXPECT_TRUE(std::filesystem::exists(folder / "cache/Tarnwick/Tiles.sq3"));
     EXPECT_TRUE(GetTileServer()->GetCache()->GetDisk().IsWritable());
+    EXPECT_TRUE(GetLocationServer()->IsStarted());
     hub->TrimDatabaseMemory();
     hub->Stop();
     EXPECT_FALSE(hub->IsRunning());
+    EXPECT_FALSE(GetLocationServer()->IsStarted());
     EXPECT_FALSE(GetTileServer()->GetCache()->GetDisk().IsOpen());
 }
