@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,11 +25,8 @@ constexpr int32_t kSentences = kFixes * 4;
 
 std::string Sentence(const char* body)
 {
-    unsigned sum = 0;
-    for (const char* c = body; *c != 0; c++)
-        sum ^= uint8_t(*c);
     char tail[8];
-    snprintf(tail, sizeof(tail), "*%02X\r\n", sum);
+    snprintf(tail, sizeof(tail), "*%02X\r\n", CNMEAParser::GetChecksum(body, body + strlen(body)));
     return std::string("$") + body + tail;
 }
 

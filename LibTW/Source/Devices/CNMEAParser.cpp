@@ -159,10 +159,7 @@ bool CNMEAParser::ParseSentence(const char* begin, const char* end)
             mRejectedCount++;
             return false;
         }
-        uint8_t sum = 0;
-        for (const char* c = begin + 1; c < star; c++)
-            sum ^= uint8_t(*c);
-        if (sum != uint8_t(HexDigit(star[1]) * 16 + HexDigit(star[2])))
+        if (GetChecksum(begin + 1, star) != uint8_t(HexDigit(star[1]) * 16 + HexDigit(star[2])))
         {
             mRejectedCount++;
             return false;
@@ -215,6 +212,14 @@ bool CNMEAParser::ParseSentence(const char* begin, const char* end)
     if (known && !applied)
         mRejectedCount++;
     return applied;
+}
+
+uint8_t CNMEAParser::GetChecksum(const char* begin, const char* end)
+{
+    uint8_t sum = 0;
+    for (const char* c = begin; c < end; c++)
+        sum ^= uint8_t(*c);
+    return sum;
 }
 
 bool CNMEAParser::ParseAngle(const char* begin, const char* end, char hemisphere, double limit, double& value)

@@ -75,6 +75,10 @@ public:
     // Tests inject the clock (null restores the system's).
     void SetClock(const Clock& clock) { mClock = clock; }
 
+    // The checksum of a sentence: the exclusive or of the characters between
+    // "$" and "*" (the text given).
+    static uint8_t GetChecksum(const char* begin, const char* end);
+
     // "ddmm.mmmm" with its hemisphere ("N", "S", "E", "W") as degrees, within
     // the limit (90 or 180); false for anything else.
     static bool ParseAngle(const char* begin, const char* end, char hemisphere, double limit, double& value);

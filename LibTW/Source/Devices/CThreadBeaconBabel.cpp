@@ -4,6 +4,7 @@
 #include "CLocationDevice.h"
 #include "CSerialPort.h"
 #include "NListener.h"
+#include "NTask.h"
 #include "NTimeUtilities.h"
 
 namespace
@@ -180,7 +181,63 @@ void CThreadBeaconBabel::ProcessBytes(const void* bytes, size_t size)
     mReportCount++;
 }
 
+void CThreadBeaconBabel::SetBabelInput(const NString& program, const NString& format)
+{
+    mBabelProgram = program;
+    mBabelFormat = format;
+}
+
 void CThreadBeaconBabel::Run()
+{
+    if (mBabelProgram.IsEmpty())
+        RunPort();
+    else
+        RunBabel();
+}
+
+void CThreadBeaconBabel::RunBabel()
+{
+    NTask task;
+    task.SetCommand(mBabelProgram);
+    task.SetArguments(BuildArguments(mBabelFormat, mPortPath));
+    bool started = false;
+    while (!IsCancelled())
+    {
+        if (!started || !task.IsRunning())
+        {
+            if (started)
+            {
+                // Ended: its last output first, then a new start a second on.
+                const NString rest = task.ReadOutput();
+                size_t size = 0;
+                const char* bytes = rest.GetUTF8(&size);
+                ProcessBytes(bytes, size);
+                WaitFor([this] { return IsCancelled(); }, kRetryInterval);
+                if (IsCancelled())
+                    break;
+            }
+            started = true;
+            if (task.Launch() != kNoErr)
+            {
+                SetState(kBeaconThreadFailed);
+                ProcessBytes(nullptr, 0);
+                WaitFor([this] { return IsCancelled(); }, kRetryInterval);
+                started = false;
+                continue;
+            }
+            SetState(kBeaconThreadRunning);
+        }
+        task.Update(kReadTimeout);
+        const NString output = task.ReadOutput();
+        size_t size = 0;
+        const char* bytes = output.GetUTF8(&size);
+        ProcessBytes(bytes, size);
+    }
+    if (started && task.IsRunning())
+        task.Terminate();
+}
+
+void CThreadBeaconBabel::RunPort()
 {
     CSerialPort port;
     std::vector<char> buffer(kReadSize);

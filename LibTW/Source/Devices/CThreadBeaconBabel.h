@@ -72,6 +72,14 @@ public:
     NString GetPortPath() const { return mPortPath; }
     int32_t GetSerialSpeed() const { return mSerialSpeed; }
 
+    // Reads the receiver through GPSBabel's real-time mode instead of the
+    // port itself: the program (a path, or a name on PATH) runs with
+    // BuildArguments of the input format and the port, is restarted a
+    // second after it ends, and is killed when tracking stops. The state is
+    // ...Running while it runs and ...Failed when it cannot start. Set
+    // before StartTracking; the port must be one of the listed ports.
+    void SetBabelInput(const NString& program, const NString& format);
+
     // The command line of GPSBabel's real-time mode reading the receiver
     // (format such as "nmea,baud=4800", port path) and writing NMEA to its
     // standard output.
@@ -87,9 +95,13 @@ private:
     void ProcessBytes(const void* bytes, size_t size);
     void SetState(int32_t state);
     void Post(const std::function<void(Target&)>& call);
+    void RunPort();
+    void RunBabel();
 
     const NString mPortPath;
     const int32_t mSerialSpeed;
+    NString mBabelProgram;
+    NString mBabelFormat;
     CNMEAParser mParser;
     LocationFix mRecord;
     std::atomic<int32_t> mState{kBeaconThreadNotStarted};

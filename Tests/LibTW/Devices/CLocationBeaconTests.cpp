@@ -3,6 +3,7 @@
 #include "CFeatureTrack.h"
 #include "CLocationBeacon.h"
 #include "CTrackSample.h"
+#include "NMEATestSupport.h"
 #include "NMainLoop.h"
 #include "NTimeUtilities.h"
 
@@ -78,7 +79,6 @@ LocationFix PositionFix(const CCoordinate& position)
     return fix;
 }
 
-std::string DevicesFixture(const std::string& name) { return std::string(TW_FIXTURES) + "/Devices/" + name; }
 } // namespace
 
 // Two reports 10 s apart, 100 m apart: about 10 m/s in the direction of the
@@ -205,7 +205,7 @@ TEST(CLocationBeacon, ReplayAtTwiceTheSpeedLoops)
         reports.recording = &recording;
         beacon.AddListener(&reports);
 
-        ASSERT_EQ(beacon.StartSimulationFromFile(NFile(DevicesFixture("BeaconWalk.gpx").c_str()), 2.0f),
+        ASSERT_EQ(beacon.StartSimulationFromFile(NFile(DevicesFixturePath("BeaconWalk.gpx").c_str()), 2.0f),
                   kNoErr);
         EXPECT_TRUE(beacon.IsSimulating());
         ASSERT_TRUE(NMainLoop::RunUntil([&] { return reports.times.size() >= 9; }, 10.0));

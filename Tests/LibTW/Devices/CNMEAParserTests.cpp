@@ -1,4 +1,5 @@
 #include "CNMEAParser.h"
+#include "NMEATestSupport.h"
 #include "NTimeUtilities.h"
 
 #include <gtest/gtest.h>
@@ -11,24 +12,7 @@
 
 namespace
 {
-// "$", the body, its checksum and the line end.
-std::string Sentence(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= uint8_t(c);
-    char tail[8];
-    snprintf(tail, sizeof(tail), "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
 void Feed(CNMEAParser& parser, const std::string& text) { parser.Feed(text.data(), text.size()); }
-
-std::string ReadFixture(const std::string& name)
-{
-    std::ifstream in(std::string(TW_FIXTURES) + "/Devices/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // 2026-06-01 12:00:00 UTC in seconds since 2001.
 double June2026()
@@ -41,7 +25,7 @@ double June2026()
 // a time, every sentence is parsed once and the values are the last fix's.
 TEST(CNMEAParser, RecordedLogWholeAndInPieces)
 {
-    const std::string log = ReadFixture("BeaconWalk.nmea");
+    const std::string log = ReadDevicesFixture("BeaconWalk.nmea");
     ASSERT_FALSE(log.empty());
     CNMEAParser whole, pieces;
     whole.SetClock(June2026);

@@ -4,12 +4,14 @@
 #include "CPseudoTerminal.h"
 #include "CThreadBeaconBabel.h"
 #include "CTrackSample.h"
+#include "NMEATestSupport.h"
 #include "NMainLoop.h"
 #include "NTimeUtilities.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -20,20 +22,10 @@ namespace
 {
 constexpr double kAwait = 10.0;
 
-std::string Sentence(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= uint8_t(c);
-    char tail[8];
-    snprintf(tail, sizeof(tail), "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
 // The fixture log of a four-point walk in groups of one fix each.
 std::vector<std::string> WalkGroups()
 {
-    std::ifstream in(std::string(TW_FIXTURES) + "/Devices/BeaconWalk.nmea", std::ios::binary);
+    std::ifstream in(DevicesFixturePath("BeaconWalk.nmea"), std::ios::binary);
     std::vector<std::string> groups;
     std::string line;
     while (std::getline(in, line))
@@ -217,4 +209,56 @@ TEST(CThreadBeaconBabel, BeaconGoneWhileTracking)
     ASSERT_TRUE(NMainLoop::RunUntil([&] { return missing.GetState() == kBeaconThreadFailed; }, kAwait));
     missing.StopTracking();
     EXPECT_FALSE(missing.IsTracking());
+}
+
+// The receiver read through gpsbabel's real-time mode: NMEA written into a
+// pseudo-terminal reaches the beacon through gpsbabel's own NMEA output.
+TEST(CThreadBeaconBabel, ThroughGpsbabelRealTimeMode)
+{
+    if (system("command -v gpsbabel >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "gpsbabel is not installed";
+    CPseudoTerminal terminal;
+    ASSERT_EQ(terminal.Open(), kNoErr);
+    CLocationBeacon beacon;
+    CFeatureTrack track;
+    beacon.SetRecordingTrack(&track);
+    CThreadBeaconBabel thread(&beacon, terminal.GetPortPath(), 4800);
+    thread.SetBabelInput("gpsbabel", "nmea");
+    thread.StartTracking();
+    ASSERT_TRUE(NMainLoop::RunUntil([&] { return thread.GetState() == kBeaconThreadRunning; }, kAwait));
+
+    const std::vector<std::string> groups = WalkGroups();
+    const double latitudes[] = {51.5, 51.5001, 51.5002, 51.5003};
+    const double longitudes[] = {-0.12, -0.12, -0.1199, -0.1198};
+    // A receiver sending the walk over and over, a fix every 50 ms (gpsbabel
+    // drops what came before it opened the port, and passes a fix on once
+    // the next one begins), until the track holds every point of the walk.
+    auto seen = [&]
+    {
+        size_t count = 0;
+        for (size_t i = 0; i < 4; i++)
+            for (const CTrackSample* sample : track.GetSamples())
+                if (Near(sample->GetCoordinate(), latitudes[i], longitudes[i]))
+                {
+                    count++;
+                    break;
+                }
+        return count;
+    };
+    size_t next = 0;
+    auto lastWrite = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    ASSERT_TRUE(NMainLoop::RunUntil(
+        [&]
+        {
+            if (std::chrono::steady_clock::now() - lastWrite >= std::chrono::milliseconds(50))
+            {
+                const std::string& group = groups[next++ % groups.size()];
+                terminal.Write(group.data(), group.size());
+                lastWrite = std::chrono::steady_clock::now();
+            }
+            return seen() == 4;
+        },
+        kAwait));
+    EXPECT_EQ(thread.GetState(), kBeaconThreadReceiving);
+    thread.StopTracking();
 }

@@ -12,16 +12,20 @@ CPseudoTerminal::~CPseudoTerminal() { Close(); }
 NStatus CPseudoTerminal::Open()
 {
     Close();
-    // Raw from the start, so nothing written before a reader comes is
-    // echoed or changed; the port side stays open here so that what was
-    // written waits for the reader.
-    termios settings{};
-    cfmakeraw(&settings);
     char name[PATH_MAX] = {};
-    if (openpty(&mMaster, &mSlave, name, &settings, nullptr) != 0)
+    if (openpty(&mMaster, &mSlave, name, nullptr, nullptr) != 0)
     {
         mMaster = mSlave = -1;
         return kNErrInternal;
+    }
+    // Raw from the start (the system's default line settings otherwise), so
+    // nothing written before a reader comes is echoed or changed; the port
+    // side stays open here so that what was written waits for the reader.
+    termios settings{};
+    if (tcgetattr(mSlave, &settings) == 0)
+    {
+        cfmakeraw(&settings);
+        tcsetattr(mSlave, TCSANOW, &settings);
     }
     fcntl(mMaster, F_SETFD, FD_CLOEXEC);
     fcntl(mSlave, F_SETFD, FD_CLOEXEC);
