@@ -76,6 +76,8 @@ void CSerialNMEA::StartTracking()
     if (mThread != nullptr || !IsBabelPortAllowed())
         return;
     mThread = std::make_unique<CThreadBeaconBabel>(this, GetDevicePath(), GetSerialSpeed());
+    // The receiver is read through GPSBabel's real-time mode.
+    mThread->SetBabelInput(CGPSBabelInterface::GetProgramPath(), GetBabelFormat());
     mThread->SetStateCallback([this](int32_t state)
                               { SetStatus(CThreadBeaconBabel::GetDeviceStatus(state)); });
     mThread->StartTracking();

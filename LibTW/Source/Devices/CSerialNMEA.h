@@ -1,5 +1,5 @@
 // An NMEA receiver on a serial port: no transfers, live tracking into the
-// device's beacon. Tracking starts with the device when its port is
+// device's beacon through GPSBabel's real-time mode. Tracking starts with the device when its port is
 // present, restarts when the port settings change, stops when the port goes
 // and starts again when it comes back (checked with the status every 5 s).
 // While tracking the status follows the tracking state, else it is 0.

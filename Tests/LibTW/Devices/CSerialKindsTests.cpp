@@ -4,6 +4,7 @@
 #include "CFeatureWaypoint.h"
 #include "CLocationBeacon.h"
 #include "CLocationServer.h"
+#include "CPseudoTerminal.h"
 #include "CSerialGarmin.h"
 #include "CSerialGlobalSat.h"
 #include "CSerialNMEA.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <poll.h>
 
 TEST(CSerialGarmin, APortThatVanishesMidTransferEndsItCleanly)
@@ -98,27 +100,57 @@ TEST(CSerialGlobalSat, EraseRunsOffTheMainThreadAndReportsBack)
     EXPECT_TRUE(results.empty());
 }
 
+namespace
+{
+// "$<body>*hh\r\n" with the body's checksum.
+std::string Sentence(const std::string& body)
+{
+    unsigned sum = 0;
+    for (char c : body)
+        sum ^= static_cast<unsigned char>(c);
+    char tail[8];
+    snprintf(tail, sizeof(tail), "*%02X\r\n", sum);
+    return "$" + body + tail;
+}
+
+// A fix a second after the previous one, a little further north.
+std::string Fix(int n)
+{
+    char time[32], latitude[32];
+    snprintf(time, sizeof(time), "1235%02d", n % 60);
+    snprintf(latitude, sizeof(latitude), "4807.%03d", 38 + n % 900);
+    return Sentence(std::string("GPRMC,") + time + ",A," + latitude +
+                    ",N,01131.000,E,022.4,084.4,230394,003.1,W") +
+           Sentence(std::string("GPGGA,") + time + "," + latitude +
+                    ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+}
+} // namespace
+
 TEST(CSerialNMEA, TracksItsPortIntoItsBeacon)
 {
+    if (!HasRealGPSBabel())
+        GTEST_SKIP() << "gpsbabel is not installed";
     ScopedIdentityStore identities;
-    TestPort port;
-    ASSERT_FALSE(port.Path().empty());
-    ScopedSerialPorts ports({port.Path()});
-    CSerialNMEA device(nullptr, SerialDictionary(80002, port.Path(), 4800));
+    CPseudoTerminal port;
+    ASSERT_EQ(port.Open(), kNoErr);
+    const std::string path = port.GetPortPath().GetUTF8();
+    ScopedSerialPorts ports({path});
+    CSerialNMEA device(nullptr, SerialDictionary(80002, path, 4800));
     ASSERT_TRUE(device.IsTracking());
     ASSERT_TRUE(NMainLoop::RunUntil(
         [&] { return device.GetTrackingThread()->GetState() == kBeaconThreadRunning; }, 20.0));
-    const std::string rmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n"
-                            "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+    // Real gpsbabel in real-time mode passes a fix on once the next begins.
+    int n = 0;
     ASSERT_TRUE(NMainLoop::RunUntil(
         [&]
         {
-            port.Write(rmc);
+            std::string fix = Fix(n++);
+            port.Write(fix.data(), fix.size());
             NMainLoop::RunFor(0.05);
             return device.GetBeacon()->IsValid();
         },
         20.0));
-    EXPECT_NEAR(device.GetBeacon()->GetLocation().position.GetLatitude(), 48.1173, 1e-4);
+    EXPECT_NEAR(device.GetBeacon()->GetLocation().position.GetLatitude(), 48.1173, 0.01);
     EXPECT_NEAR(device.GetBeacon()->GetLocation().position.GetLongitude(), 11.516667, 1e-4);
     EXPECT_TRUE(NMainLoop::RunUntil([&] { return device.GetStatus() == kDeviceStatusOpen; }, 20.0));
 
@@ -130,7 +162,7 @@ TEST(CSerialNMEA, TracksItsPortIntoItsBeacon)
     device.UpdateStatus();
     EXPECT_FALSE(device.IsTracking());
     EXPECT_EQ(device.GetStatus(), kDeviceStatusNoPath);
-    ports.Set({port.Path()});
+    ports.Set({path});
     device.UpdateStatus();
     EXPECT_TRUE(device.IsTracking());
 }
