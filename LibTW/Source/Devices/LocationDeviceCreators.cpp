@@ -1,6 +1,9 @@
 #include "LocationDeviceCreators.h"
 
 #include "CLocationDevice.h"
+#include "CSerialGarmin.h"
+#include "CSerialGlobalSat.h"
+#include "CSerialNMEA.h"
 
 namespace
 {
@@ -14,7 +17,11 @@ struct CreatorEntry
 // Garmin serial, GlobalSat; disks Garmin, then TomTom; Garmin USB units.
 const std::vector<CreatorEntry>& GetTable()
 {
-    static const std::vector<CreatorEntry> table = {};
+    static const std::vector<CreatorEntry> table = {
+        {kDeviceClassSerial, CSerialNMEA::Create},
+        {kDeviceClassSerial, CSerialGarmin::Create},
+        {kDeviceClassSerial, CSerialGlobalSat::Create},
+    };
     return table;
 }
 } // namespace
