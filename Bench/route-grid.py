@@ -35,7 +35,7 @@ def main():
                          env=env, capture_output=True, text=True, check=True)
     keys = ["ours_s", "ours_cold_s", "routino_s", "bgl_astar_s", "bgl_dijkstra_s", "ours/routino",
             "ours_cold/routino", "ours/bgl_astar", "cost/optimum", "bgl_astar_cost/optimum", "expansions",
-            "bgl_astar_expansions", "bgl_dijkstra_expansions", "layer_share", "first_partial_s", "links"]
+            "bgl_astar_expansions", "bgl_dijkstra_expansions", "layer_share", "first_partial_s", "links", "block_loads"]
     for result in json.loads(run.stdout)["benchmarks"]:
         target = "distance" if result["name"].startswith("BM_RouteGridRounds/1") else "time"
         print(f"by {target}:")

@@ -172,6 +172,7 @@ struct Outcome
     double layerSeconds = 0.0;
     double firstPartialSeconds = 0.0;
     double links = 0.0;
+    double blockLoads = 0.0;
 };
 
 Outcome RouteOurs(CMapLayer* layer, const Grid& grid, RouteTarget target)
@@ -195,6 +196,7 @@ Outcome RouteOurs(CMapLayer* layer, const Grid& grid, RouteTarget target)
     outcome.cost = finder.HasFoundEnd() && end != nullptr ? end->g : 0.0;
     outcome.expansions = double(finder.GetExpansionCount());
     outcome.layerSeconds = network.GetStatistics().layerSeconds;
+    outcome.blockLoads = double(network.GetLinkBlocks().GetLoadCount());
     finder.LogStatistics();
     return outcome;
 }
@@ -425,7 +427,55 @@ void BM_RouteGridRounds(benchmark::State& state)
     state.counters["layer_share"] = lastOurs.seconds > 0.0 ? lastOurs.layerSeconds / lastOurs.seconds : 0.0;
     state.counters["first_partial_s"] = lastOurs.firstPartialSeconds;
     state.counters["links"] = lastOurs.links;
+    state.counters["block_loads"] = lastOurs.blockLoads;
 }
+// Rounds per target: 5, or TW_ROUTE_BENCH_ROUNDS.
+int64_t RoundCount()
+{
+    const char* rounds = getenv("TW_ROUTE_BENCH_ROUNDS");
+    return rounds != nullptr && atoll(rounds) > 0 ? atoll(rounds) : 5;
+}
+
 // Argument 0 routes by time, 1 by distance.
-BENCHMARK(BM_RouteGridRounds)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_RouteGridRounds)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(RoundCount())
+    ->UseRealTime();
+} // namespace
+
+namespace
+{
+// Reading the grid's links by area: the whole grid in one query, and in
+// blocks of the road network's side.
+void BM_RouteGridLinksInArea(benchmark::State& state)
+{
+    const Grid& grid = GetGrid();
+    if (!grid.ok)
+    {
+        state.SkipWithError("no grid data");
+        return;
+    }
+    std::unique_ptr<CMapLayer> layer = OpenLayer(grid);
+    layer->EnsureOpen();
+    const double side = state.range(0) == 0 ? 1.0 : kRouteLinkBlockSize;
+    int64_t rows = 0;
+    for (auto _ : state)
+    {
+        rows = 0;
+        for (double lat = kOriginLatitude - side / 2.0; lat < kOriginLatitude + double(grid.n) * kSpacing;
+             lat += side)
+            for (double lon = kOriginLongitude - side / 2.0;
+                 lon < kOriginLongitude + double(grid.n) * kSpacing; lon += side)
+                layer->FindLinksInArea(
+                    CCoordinateRect(CCoordinate(lat + side, lon, 0.0), CCoordinate(lat, lon + side, 0.0)),
+                    [&](const std::vector<TransportLinkRecord>& found) { rows += int64_t(found.size()); });
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["us_per_row"] =
+        benchmark::Counter(double(rows) * double(state.iterations()) / 1.0e6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RouteGridLinksInArea)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -73,6 +73,8 @@ public:
     bool GetLinksAtNode(int64_t nodeID, const MapResultCallback<TransportNeighbourResult>& callback) override;
     void GetLink(int64_t linkID, TransportInfoLink* link, TransportInfoRoute* route,
                  TransportInfoFull* full) override;
+    bool FindLinksInArea(const CCoordinateRect& area,
+                         const MapResultCallback<TransportLinkRecord>& callback) override;
     void ListTiles(const TileRange& range, const MapResultCallback<RasterLocationResult>& callback) override;
     void GetTileBounds(RasterBoundsResult& bounds) override;
     void GetElevationBounds(ElevationBoundsResult& bounds) override;
@@ -203,6 +205,9 @@ private:
     CAddressParser mParser;
     std::atomic<int32_t> mStatementCount{0};
     std::atomic<size_t> mTransportHint{0};
+    // Whether every feature has a box in the spatial index, so an area
+    // query finds every link: 0 not known yet, 1 yes, 2 no.
+    std::atomic<int32_t> mFeatureBoxes{0};
     std::array<bool, kMapClassCodeCount> mClassTableUsed{};
     ClassStatements mLandTableSQL, mTransportTableSQL;
     std::function<void(const NString&)> mStatementObserver;
