@@ -1157,7 +1157,26 @@ bool CMapLayer_2_0::FindLinksInArea(const CCoordinateRect& area,
     }
     if (mFeatureBoxes.load() != 1)
         return false;
-    std::vector<TransportLinkRecord> results;
+    // The file does not change while it is open: an area read before is
+    // answered from memory.
+    const LinkAreaKey key{area.GetBottomRight().GetLatitude(), area.GetTopLeft().GetLongitude(),
+                          area.GetTopLeft().GetLatitude(), area.GetBottomRight().GetLongitude()};
+    LinkAreaRecords cached;
+    {
+        std::lock_guard<std::mutex> lock(mLinkAreaLock);
+        auto found = mLinkAreas.find(key);
+        if (found != mLinkAreas.end())
+        {
+            mLinkAreaUses.splice(mLinkAreaUses.begin(), mLinkAreaUses, found->second.use);
+            cached = found->second.records;
+        }
+    }
+    if (cached != nullptr)
+    {
+        Deliver(*cached, callback);
+        return true;
+    }
+    auto results = std::make_shared<std::vector<TransportLinkRecord>>();
     std::vector<int32_t> parts;
     std::vector<NPoint64> points;
     RunAreaQuery(NString(kLinksInAreaSelect), area,
@@ -1181,10 +1200,33 @@ bool CMapLayer_2_0::FindLinksInArea(const CCoordinateRect& area,
                          record.firstPoint = points.front();
                          record.lastPoint = points.back();
                      }
-                     results.push_back(record);
+                     results->push_back(record);
                  });
-    Deliver(results, callback);
+    {
+        std::lock_guard<std::mutex> lock(mLinkAreaLock);
+        auto [found, added] = mLinkAreas.try_emplace(key);
+        if (added)
+        {
+            mLinkAreaUses.push_front(key);
+            found->second = LinkArea{results, mLinkAreaUses.begin()};
+            mLinkAreaRecordCount += results->size();
+            while (mLinkAreaRecordCount > mLinkAreaLimit.load() && mLinkAreaUses.size() > 1)
+            {
+                auto oldest = mLinkAreas.find(mLinkAreaUses.back());
+                mLinkAreaRecordCount -= oldest->second.records->size();
+                mLinkAreas.erase(oldest);
+                mLinkAreaUses.pop_back();
+            }
+        }
+    }
+    Deliver(*results, callback);
     return true;
+}
+
+size_t CMapLayer_2_0::GetLinkAreaRecordCount()
+{
+    std::lock_guard<std::mutex> lock(mLinkAreaLock);
+    return mLinkAreaRecordCount;
 }
 
 // Column decoding ---------------------------------------------------------------

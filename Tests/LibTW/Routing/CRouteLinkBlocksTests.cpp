@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <thread>
 #include <tuple>
 
 namespace
@@ -350,4 +351,51 @@ TEST(CRouteLinkBlocks, RoutesEqualTheNodeByNodeRoutes)
     TestNetwork network(layers, kRouteTargetTime);
     const RouteOutcome across = RouteWith(network, routes[3].first, routes[3].second);
     EXPECT_NE(std::find(across.nodes.begin(), across.nodes.end(), 9002), across.nodes.end());
+}
+
+// The layer keeps the links of the areas it read: an area asked again runs
+// no statement and gives the same records, from several threads at once;
+// beyond its limit the least recently used areas go (the newest stays).
+TEST(CRouteLinkBlocks, LayerKeepsTheAreasItReadWithinItsLimit)
+{
+    TestRoadLayers layers;
+    ASSERT_TRUE(layers.AddLayer("grid.tnet.1", GridRoads()));
+    auto* layer = static_cast<CMapLayer_2_0*>(layers.GetLayer(0));
+    layer->EnsureOpen();
+    auto area = [](int64_t row, int64_t column)
+    {
+        const auto corner = GridPoint(row, column);
+        return CCoordinateRect(CCoordinate(corner.second + 0.0021, corner.first - 0.0001, 0.0),
+                               CCoordinate(corner.second - 0.0001, corner.first + 0.0021, 0.0));
+    };
+    auto read = [&](const CCoordinateRect& box)
+    {
+        std::vector<int64_t> ids;
+        EXPECT_TRUE(layer->FindLinksInArea(box,
+                                           [&](const std::vector<TransportLinkRecord>& found)
+                                           {
+                                               for (const TransportLinkRecord& r : found)
+                                                   ids.push_back(r.linkID * 1000 + r.link.startID);
+                                           }));
+        return ids;
+    };
+    const std::vector<int64_t> first = read(area(0, 0));
+    EXPECT_FALSE(first.empty());
+    const int32_t statements = layer->GetStatementCount();
+    std::vector<std::thread> threads;
+    std::vector<std::vector<int64_t>> again(4);
+    for (size_t i = 0; i < again.size(); i++)
+        threads.emplace_back([&, i] { again[i] = read(area(0, 0)); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::vector<int64_t>& ids : again)
+        EXPECT_EQ(ids, first);
+    EXPECT_EQ(layer->GetStatementCount(), statements);
+
+    layer->SetLinkAreaCacheLimit(first.size());
+    const std::vector<int64_t> other = read(area(3, 3));
+    EXPECT_EQ(layer->GetLinkAreaRecordCount(), other.size()) << "the older area went";
+    EXPECT_EQ(read(area(0, 0)), first);
+    EXPECT_EQ(layer->GetStatementCount(), statements + 2) << "it is read again";
+    EXPECT_LE(layer->GetLinkAreaRecordCount(), std::max(first.size(), other.size()));
 }
