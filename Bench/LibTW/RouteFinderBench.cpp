@@ -10,11 +10,16 @@
 //    same graph in memory.
 // BM_RouteGridRounds runs them in turn, round after round, and reports the
 // medians and the ratios: our time over Routino's, our cost over the
-// optimum, node expansions, the share of our time spent in layer queries,
-// and the time to the first partial route.
+// optimum, node expansions, the share of our time spent in layer queries
+// (the link blocks included), the time to the first partial route, and once
+// the same route with the layer asked node by node (which must be the same
+// route). "Ours" routes on a layer left open, whose link cache holds the
+// areas the route before read; "ours cold" on a freshly opened layer.
+// BM_RouteGridLinksInArea times reading the grid's links by area.
 //
 // The data is made once into BenchData/Route<roads> beside the benchmark
-// (TW_ROUTE_BENCH_ROADS sets another road count).
+// (TW_ROUTE_BENCH_ROADS sets another road count, TW_ROUTE_BENCH_ROUNDS
+// another number of rounds than 5).
 #include "CMapLayer_2_0.h"
 #include "CNetworkNW.h"
 #include "CRouteFinder.h"
@@ -173,13 +178,17 @@ struct Outcome
     double firstPartialSeconds = 0.0;
     double links = 0.0;
     double blockLoads = 0.0;
+    std::vector<int64_t> path;
 };
 
-Outcome RouteOurs(CMapLayer* layer, const Grid& grid, RouteTarget target)
+// nodeByNode: the layers are asked node by node, without the link blocks.
+Outcome RouteOurs(CMapLayer* layer, const Grid& grid, RouteTarget target, bool nodeByNode = false)
 {
     Outcome outcome;
     const Clock::time_point begin = Clock::now();
     GridNetwork network(layer, target);
+    if (nodeByNode)
+        network.SetLinkBlocks(0.0);
     CRouteFinder finder;
     finder.SetNetwork(&network);
     finder.Start(grid.From(), grid.To());
@@ -197,6 +206,7 @@ Outcome RouteOurs(CMapLayer* layer, const Grid& grid, RouteTarget target)
     outcome.expansions = double(finder.GetExpansionCount());
     outcome.layerSeconds = network.GetStatistics().layerSeconds;
     outcome.blockLoads = double(network.GetLinkBlocks().GetLoadCount());
+    outcome.path = finder.GetNodePath();
     finder.LogStatistics();
     return outcome;
 }
@@ -409,6 +419,15 @@ void BM_RouteGridRounds(benchmark::State& state)
     }
     if (!routinoOK)
         state.SkipWithError("routino-router failed");
+    // Once: the same route with the layer asked node by node, which must
+    // give the same path, cost and expansions.
+    const Outcome nodeByNode = RouteOurs(warm.get(), grid, target, true);
+    state.counters["node_by_node_s"] = nodeByNode.seconds;
+    state.counters["same_as_node_by_node"] =
+        nodeByNode.path == lastOurs.path && nodeByNode.cost == lastOurs.cost &&
+                nodeByNode.expansions == lastOurs.expansions && nodeByNode.links == lastOurs.links
+            ? 1.0
+            : 0.0;
     const double oursMedian = Median(ours);
     state.counters["ours_s"] = oursMedian;
     state.counters["ours_cold_s"] = Median(oursCold);

@@ -1202,6 +1202,9 @@ bool CMapLayer_2_0::FindLinksInArea(const CCoordinateRect& area,
                      }
                      results->push_back(record);
                  });
+    // In ID order, as the other finds deliver their rows.
+    std::sort(results->begin(), results->end(),
+              [](const TransportLinkRecord& a, const TransportLinkRecord& b) { return a.linkID < b.linkID; });
     {
         std::lock_guard<std::mutex> lock(mLinkAreaLock);
         auto [found, added] = mLinkAreas.try_emplace(key);

@@ -308,12 +308,24 @@ void CNetworkNW::LoadNeighbours(int64_t node, NodeEntry& entry)
         }
         else
             continue;
-        if (!entry.neighbours.Add(neighbour, link) || mNodes.count(neighbour) != 0)
+        if (!entry.neighbours.Add(neighbour, link))
+            continue;
+        if (sources[i] != nullptr && sources[i]->hasPoints)
+        {
+            // The far end of the block's record; a node met before keeps
+            // its place.
+            auto [far, added] = mNodes.try_emplace(neighbour);
+            if (added)
+            {
+                far->second.layer = link.layer;
+                far->second.position =
+                    CCoordinate(link.reverse ? sources[i]->firstPoint : sources[i]->lastPoint);
+            }
+            continue;
+        }
+        if (mNodes.count(neighbour) != 0)
             continue;
         std::vector<CCoordinate> end;
-        if (sources[i] != nullptr && sources[i]->hasPoints)
-            end.emplace_back(link.reverse ? sources[i]->firstPoint : sources[i]->lastPoint);
-        else
         {
             StLayerTimer timer(mStatistics);
             const int32_t index = link.reverse ? 0 : -1;

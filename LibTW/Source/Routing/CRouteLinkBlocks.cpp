@@ -58,8 +58,10 @@ CRouteLinkBlocks::Block& CRouteLinkBlocks::Load(const Key& key)
     block.supported =
         key.layer->FindLinksInArea(area, [&](const std::vector<TransportLinkRecord>& rows)
                                    { block.records.insert(block.records.end(), rows.begin(), rows.end()); });
-    std::sort(block.records.begin(), block.records.end(),
-              [](const TransportLinkRecord& a, const TransportLinkRecord& b) { return a.linkID < b.linkID; });
+    const auto byID = [](const TransportLinkRecord& a, const TransportLinkRecord& b)
+    { return a.linkID < b.linkID; };
+    if (!std::is_sorted(block.records.begin(), block.records.end(), byID))
+        std::sort(block.records.begin(), block.records.end(), byID);
     // One record per link, in case the layer's index lists one twice.
     block.records.erase(std::unique(block.records.begin(), block.records.end(),
                                     [](const TransportLinkRecord& a, const TransportLinkRecord& b)
