@@ -9,6 +9,11 @@
 // A node that touches the edge of its layer also takes the links of other
 // layers that meet at its position, so a route crosses from one layer into
 // the next.
+//
+// The links at a node come from its map block (CRouteLinkBlocks: the links
+// of a square of the map read in one query and kept for this route); a
+// layer without the area query, or a node its block does not answer, is
+// asked node by node.
 #pragma once
 
 #include "CRouteLinkBlocks.h"
