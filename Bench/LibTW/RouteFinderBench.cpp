@@ -10,11 +10,16 @@
 //    same graph in memory.
 // BM_RouteGridRounds runs them in turn, round after round, and reports the
 // medians and the ratios: our time over Routino's, our cost over the
-// optimum, node expansions, the share of our time spent in layer queries,
-// and the time to the first partial route.
+// optimum, node expansions, the share of our time spent in layer queries
+// (the link blocks included), the time to the first partial route, and once
+// the same route with the layer asked node by node (which must be the same
+// route). "Ours" routes on a layer left open, whose link cache holds the
+// areas the route before read; "ours cold" on a freshly opened layer.
+// BM_RouteGridLinksInArea times reading the grid's links by area.
 //
 // The data is made once into BenchData/Route<roads> beside the benchmark
-// (TW_ROUTE_BENCH_ROADS sets another road count).
+// (TW_ROUTE_BENCH_ROADS sets another road count, TW_ROUTE_BENCH_ROUNDS
+// another number of rounds than 5).
 #include "CMapLayer_2_0.h"
 #include "CNetworkNW.h"
 #include "CRouteFinder.h"
@@ -172,13 +177,18 @@ struct Outcome
     double layerSeconds = 0.0;
     double firstPartialSeconds = 0.0;
     double links = 0.0;
+    double blockLoads = 0.0;
+    std::vector<int64_t> path;
 };
 
-Outcome RouteOurs(CMapLayer* layer, const Grid& grid, RouteTarget target)
+// nodeByNode: the layers are asked node by node, without the link blocks.
+Outcome RouteOurs(CMapLayer* layer, const Grid& grid, RouteTarget target, bool nodeByNode = false)
 {
     Outcome outcome;
     const Clock::time_point begin = Clock::now();
     GridNetwork network(layer, target);
+    if (nodeByNode)
+        network.SetLinkBlocks(0.0);
     CRouteFinder finder;
     finder.SetNetwork(&network);
     finder.Start(grid.From(), grid.To());
@@ -195,6 +205,8 @@ Outcome RouteOurs(CMapLayer* layer, const Grid& grid, RouteTarget target)
     outcome.cost = finder.HasFoundEnd() && end != nullptr ? end->g : 0.0;
     outcome.expansions = double(finder.GetExpansionCount());
     outcome.layerSeconds = network.GetStatistics().layerSeconds;
+    outcome.blockLoads = double(network.GetLinkBlocks().GetLoadCount());
+    outcome.path = finder.GetNodePath();
     finder.LogStatistics();
     return outcome;
 }
@@ -407,6 +419,15 @@ void BM_RouteGridRounds(benchmark::State& state)
     }
     if (!routinoOK)
         state.SkipWithError("routino-router failed");
+    // Once: the same route with the layer asked node by node, which must
+    // give the same path, cost and expansions.
+    const Outcome nodeByNode = RouteOurs(warm.get(), grid, target, true);
+    state.counters["node_by_node_s"] = nodeByNode.seconds;
+    state.counters["same_as_node_by_node"] =
+        nodeByNode.path == lastOurs.path && nodeByNode.cost == lastOurs.cost &&
+                nodeByNode.expansions == lastOurs.expansions && nodeByNode.links == lastOurs.links
+            ? 1.0
+            : 0.0;
     const double oursMedian = Median(ours);
     state.counters["ours_s"] = oursMedian;
     state.counters["ours_cold_s"] = Median(oursCold);
@@ -425,7 +446,55 @@ void BM_RouteGridRounds(benchmark::State& state)
     state.counters["layer_share"] = lastOurs.seconds > 0.0 ? lastOurs.layerSeconds / lastOurs.seconds : 0.0;
     state.counters["first_partial_s"] = lastOurs.firstPartialSeconds;
     state.counters["links"] = lastOurs.links;
+    state.counters["block_loads"] = lastOurs.blockLoads;
 }
+// Rounds per target: 5, or TW_ROUTE_BENCH_ROUNDS.
+int64_t RoundCount()
+{
+    const char* rounds = getenv("TW_ROUTE_BENCH_ROUNDS");
+    return rounds != nullptr && atoll(rounds) > 0 ? atoll(rounds) : 5;
+}
+
 // Argument 0 routes by time, 1 by distance.
-BENCHMARK(BM_RouteGridRounds)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_RouteGridRounds)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(RoundCount())
+    ->UseRealTime();
+} // namespace
+
+namespace
+{
+// Reading the grid's links by area: the whole grid in one query, and in
+// blocks of the road network's side.
+void BM_RouteGridLinksInArea(benchmark::State& state)
+{
+    const Grid& grid = GetGrid();
+    if (!grid.ok)
+    {
+        state.SkipWithError("no grid data");
+        return;
+    }
+    std::unique_ptr<CMapLayer> layer = OpenLayer(grid);
+    layer->EnsureOpen();
+    const double side = state.range(0) == 0 ? 1.0 : kRouteLinkBlockSize;
+    int64_t rows = 0;
+    for (auto _ : state)
+    {
+        rows = 0;
+        for (double lat = kOriginLatitude - side / 2.0; lat < kOriginLatitude + double(grid.n) * kSpacing;
+             lat += side)
+            for (double lon = kOriginLongitude - side / 2.0;
+                 lon < kOriginLongitude + double(grid.n) * kSpacing; lon += side)
+                layer->FindLinksInArea(
+                    CCoordinateRect(CCoordinate(lat + side, lon, 0.0), CCoordinate(lat, lon + side, 0.0)),
+                    [&](const std::vector<TransportLinkRecord>& found) { rows += int64_t(found.size()); });
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["us_per_row"] =
+        benchmark::Counter(double(rows) * double(state.iterations()) / 1.0e6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RouteGridLinksInArea)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -217,6 +217,24 @@ struct TransportInfoFull
     int32_t type = 0;
 };
 
+// A link of the road network with what routing reads of it, as found in an
+// area: its nodes (each only when stored), its pricing, whether it touches
+// the layer's edge, and the first and last point of its geometry (when it
+// decodes to points).
+struct TransportLinkRecord
+{
+    CMapLayer* layer = nullptr;
+    int64_t linkID = 0;
+    TransportInfoLink link;
+    TransportInfoRoute route;
+    bool hasStart = false;
+    bool hasEnd = false;
+    bool edge = false;
+    bool hasPoints = false;
+    NPoint64 firstPoint;
+    NPoint64 lastPoint;
+};
+
 // What the feature cache holds: a feature's geometry, geographic or in the
 // plane of one projection. Records are handed out by the layer and given back
 // with ReleaseFeature.
@@ -349,6 +367,14 @@ public:
                                 const MapResultCallback<TransportNeighbourResult>& callback) = 0;
     virtual void GetLink(int64_t linkID, TransportInfoLink* link, TransportInfoRoute* route,
                          TransportInfoFull* full) = 0;
+    // Every link whose box overlaps the area, in one query; false (nothing
+    // delivered) when the layer has no such query or some of its links have
+    // no box (an area query would miss them).
+    virtual bool FindLinksInArea(const CCoordinateRect& /*area*/,
+                                 const MapResultCallback<TransportLinkRecord>& /*callback*/)
+    {
+        return false;
+    }
     virtual void ListTiles(const TileRange& range,
                            const MapResultCallback<RasterLocationResult>& callback) = 0;
     virtual void GetTileBounds(RasterBoundsResult& bounds) = 0;

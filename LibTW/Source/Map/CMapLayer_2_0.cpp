@@ -54,6 +54,14 @@ const char* const kAddressSearch =
     "SELECT features.ID, features.CLASS,        features.\"LEFT:NAME\",  features.\"LEFT:POSTAL\",  features.\"LEFT:WITHIN\",  features.\"LEFT:NUMFORMAT\",  features.\"LEFT:NUMSTART\",  features.\"LEFT:NUMEND\",  features.\"LEFT:NUMRANGE\",  features.\"LEFT:NUMSEQUENCE\",        features.\"RIGHT:NAME\", features.\"RIGHT:POSTAL\", features.\"RIGHT:WITHIN\", features.\"RIGHT:NUMFORMAT\", features.\"RIGHT:NUMSTART\", features.\"RIGHT:NUMEND\", features.\"RIGHT:NUMRANGE\", features.\"RIGHT:NUMSEQUENCE\"   FROM features, features_text  WHERE %@;";
 const char* const kLinksAtNode =
     "SELECT features.ID, features.\"START:ID\", features.\"END:ID\", features.DIRECTION, features.\"ROUTE:EDGE\"   FROM features WHERE features.\"START:ID\"=?1  UNION SELECT features.ID, features.\"START:ID\", features.\"END:ID\", features.DIRECTION, features.\"ROUTE:EDGE\"   FROM features WHERE features.\"END:ID\"=?1;";
+// Every link of an area with what routing reads of it: the index searched
+// for the boxes and joined on ID (rows in the index's order). The corners
+// are bound, so one prepared statement serves every area.
+const char* const kLinksInAreaSelect =
+    "SELECT features.ID, features.\"START:ID\", features.\"END:ID\", features.DIRECTION,        features.CHARGE, features.DISTANCE, features.DURATION, features.SPEED, features.SURFACE, features.\"ROUTE:LINK\",        features.\"ROUTE:EDGE\", features.GEOM   FROM features, features_geom  WHERE features.ID = features_geom.ID AND features_geom.MAXLAT >= :latS AND features_geom.MINLAT <= :latN AND features_geom.MAXLON >= :lonW AND features_geom.MINLON <= :lonE;";
+const char* const kPointGeometrySelect =
+    "SELECT features_geom.MINLAT, features_geom.MINLON   FROM features, features_geom  WHERE features.ID = ?1 AND features_geom.ID = features.ID;";
+const char* const kLineGeometrySelect = "SELECT features.GEOM   FROM features  WHERE features.ID = ?1;";
 const char* const kLinkSelect =
     "SELECT features.\"START:ID\", features.\"END:ID\", features.DIRECTION,        features.CHARGE, features.DISTANCE, features.DURATION, features.SPEED, features.SURFACE, features.\"ROUTE:LINK\",        features.NAME, features.TYPE   FROM features  WHERE features.ID=?1;";
 
@@ -77,6 +85,22 @@ NRectangle64 BoundsOf(const std::vector<NPoint64>& points)
         maxY = std::max(maxY, p.y);
     }
     return NRectangle64(minX, minY, maxX - minX, maxY - minY);
+}
+
+// The link and route columns of a row from the given column on: start,
+// end, direction, charge, distance, duration, speed, surface and road class.
+void ReadLinkColumns(const NDBResult& row, int32_t first, TransportInfoLink* link, TransportInfoRoute* route)
+{
+    if (link != nullptr)
+        *link = TransportInfoLink{row.GetInt64(first), row.GetInt64(first + 1),
+                                  CMapLayer_2_0::DecodeDirection(row.GetInt32(first + 2))};
+    if (route != nullptr)
+        *route = TransportInfoRoute{CMapLayer_2_0::DecodeCharge(row.GetInt32(first + 3)),
+                                    row.GetFloat64(first + 4),
+                                    row.GetFloat64(first + 5),
+                                    row.GetFloat32(first + 6),
+                                    CMapLayer_2_0::DecodeSurface(row.GetInt32(first + 7)),
+                                    CMapLayer_2_0::DecodeRouteLink(row.GetInt32(first + 8))};
 }
 
 CTileLocation TileOf(const NDBResult& row)
@@ -689,17 +713,16 @@ bool CMapLayer_2_0::LoadFeatureGeometry(int64_t featureID, const NData* geometry
     case kMapGeometryPoint:
     {
         bool found = false;
-        RunQuery(
-            NextSQL(
-                "SELECT features_geom.MINLAT, features_geom.MINLON   FROM features, features_geom  WHERE features.ID = %lld AND features_geom.ID = features.ID;",
-                featureID),
-            [&](const NDBResult& row)
-            {
-                if (found)
-                    return;
-                found = true;
-                record.points.push_back(NPoint64(row.GetFloat64(1), row.GetFloat64(0)));
-            });
+        NDBQuery select{NString(kPointGeometrySelect)};
+        select.SetInt64(1, featureID);
+        RunBoundQuery(select,
+                      [&](const NDBResult& row)
+                      {
+                          if (found)
+                              return;
+                          found = true;
+                          record.points.push_back(NPoint64(row.GetFloat64(1), row.GetFloat64(0)));
+                      });
         // A feature without a row has no position: it is not placed at 0, 0.
         if (!found)
             record.geometryType = kMapGeometryNone;
@@ -711,12 +734,17 @@ bool CMapLayer_2_0::LoadFeatureGeometry(int64_t featureID, const NData* geometry
     case kMapGeometryArea:
     {
         NData data;
+        // The statement as the log lines name it; the one run binds the id.
         const NString sql =
             NextSQL("SELECT features.GEOM   FROM features  WHERE features.ID = %lld;", featureID);
         if (geometry != nullptr)
             data = *geometry;
         else
-            RunQuery(sql, [&](const NDBResult& row) { data = row.GetData(0); });
+        {
+            NDBQuery select{NString(kLineGeometrySelect)};
+            select.SetInt64(1, featureID);
+            RunBoundQuery(select, [&](const NDBResult& row) { data = row.GetData(0); });
+        }
         if (data.IsEmpty() && record.geometryType == kMapGeometryLine)
         {
             LogFormatted("Null geometry detected for [%@] in [%@]", sql, GetIdentifier());
@@ -1101,22 +1129,107 @@ void CMapLayer_2_0::GetLink(int64_t linkID, TransportInfoLink* link, TransportIn
 {
     NDBQuery select{NString(kLinkSelect)};
     select.SetInt64(1, linkID);
-    RunBoundQuery(
-        select,
-        [&](const NDBResult& row)
+    RunBoundQuery(select,
+                  [&](const NDBResult& row)
+                  {
+                      ReadLinkColumns(row, 0, link, route);
+                      if (full != nullptr)
+                          *full = TransportInfoFull{row.GetString(9), DecodeType(row.GetInt32(10))};
+                  });
+}
+
+bool CMapLayer_2_0::FindLinksInArea(const CCoordinateRect& area,
+                                    const MapResultCallback<TransportLinkRecord>& callback)
+{
+    // Like the node queries, this does not open the layer.
+    if (!IsOpened() || !mPool.IsOpen())
+        return false;
+    if (mFeatureBoxes.load() == 0)
+    {
+        // A link without a box is found by its nodes only: then areas do not
+        // answer. The index keeps one row per box in its rowid table.
+        int64_t features = -1, boxes = -2;
+        RunQuery(NString("SELECT count(*) FROM features;"),
+                 [&](const NDBResult& row) { features = row.GetInt64(0); });
+        RunQuery(NString("SELECT count(*) FROM features_geom_rowid;"),
+                 [&](const NDBResult& row) { boxes = row.GetInt64(0); });
+        mFeatureBoxes.store(features == boxes ? 1 : 2);
+    }
+    if (mFeatureBoxes.load() != 1)
+        return false;
+    // The file does not change while it is open: an area read before is
+    // answered from memory.
+    const LinkAreaKey key{area.GetBottomRight().GetLatitude(), area.GetTopLeft().GetLongitude(),
+                          area.GetTopLeft().GetLatitude(), area.GetBottomRight().GetLongitude()};
+    LinkAreaRecords cached;
+    {
+        std::lock_guard<std::mutex> lock(mLinkAreaLock);
+        auto found = mLinkAreas.find(key);
+        if (found != mLinkAreas.end())
         {
-            if (link != nullptr)
-                *link = TransportInfoLink{row.GetInt64(0), row.GetInt64(1), DecodeDirection(row.GetInt32(2))};
-            if (route != nullptr)
-                *route = TransportInfoRoute{DecodeCharge(row.GetInt32(3)),
-                                            row.GetFloat64(4),
-                                            row.GetFloat64(5),
-                                            row.GetFloat32(6),
-                                            DecodeSurface(row.GetInt32(7)),
-                                            DecodeRouteLink(row.GetInt32(8))};
-            if (full != nullptr)
-                *full = TransportInfoFull{row.GetString(9), DecodeType(row.GetInt32(10))};
-        });
+            mLinkAreaUses.splice(mLinkAreaUses.begin(), mLinkAreaUses, found->second.use);
+            cached = found->second.records;
+        }
+    }
+    if (cached != nullptr)
+    {
+        Deliver(*cached, callback);
+        return true;
+    }
+    auto results = std::make_shared<std::vector<TransportLinkRecord>>();
+    std::vector<int32_t> parts;
+    std::vector<NPoint64> points;
+    RunAreaQuery(NString(kLinksInAreaSelect), area,
+                 [&](const NDBResult& row)
+                 {
+                     TransportLinkRecord record;
+                     record.layer = this;
+                     record.linkID = row.GetInt64(0);
+                     ReadLinkColumns(row, 1, &record.link, &record.route);
+                     record.hasStart = !row.IsNull(1);
+                     record.hasEnd = !row.IsNull(2);
+                     record.edge = DecodeRouteEdge(row.GetInt32(10)) == 1;
+                     // As the geometry of a line loads: empty or malformed data
+                     // has no points.
+                     const NData data = row.GetData(11);
+                     parts.clear();
+                     points.clear();
+                     if (!data.IsEmpty() && mCodec.Decode(data, parts, points) == kNoErr && !points.empty())
+                     {
+                         record.hasPoints = true;
+                         record.firstPoint = points.front();
+                         record.lastPoint = points.back();
+                     }
+                     results->push_back(record);
+                 });
+    // In ID order, as the other finds deliver their rows.
+    std::sort(results->begin(), results->end(),
+              [](const TransportLinkRecord& a, const TransportLinkRecord& b) { return a.linkID < b.linkID; });
+    {
+        std::lock_guard<std::mutex> lock(mLinkAreaLock);
+        auto [found, added] = mLinkAreas.try_emplace(key);
+        if (added)
+        {
+            mLinkAreaUses.push_front(key);
+            found->second = LinkArea{results, mLinkAreaUses.begin()};
+            mLinkAreaRecordCount += results->size();
+            while (mLinkAreaRecordCount > mLinkAreaLimit.load() && mLinkAreaUses.size() > 1)
+            {
+                auto oldest = mLinkAreas.find(mLinkAreaUses.back());
+                mLinkAreaRecordCount -= oldest->second.records->size();
+                mLinkAreas.erase(oldest);
+                mLinkAreaUses.pop_back();
+            }
+        }
+    }
+    Deliver(*results, callback);
+    return true;
+}
+
+size_t CMapLayer_2_0::GetLinkAreaRecordCount()
+{
+    std::lock_guard<std::mutex> lock(mLinkAreaLock);
+    return mLinkAreaRecordCount;
 }
 
 // Column decoding ---------------------------------------------------------------

@@ -22,6 +22,11 @@
 #include "NDBHandlePool.h"
 
 #include <array>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
 
 inline constexpr const char* kMapLayerFormat = "2.0";
 inline constexpr const char* kMapLayerExtension = "twdb";
@@ -34,6 +39,9 @@ inline constexpr int32_t kMapClassCodeCount = 256;
 inline constexpr size_t kMapClassTableMergeCount = 3;
 // The page cache of each connection to a layer file.
 inline constexpr int32_t kMapLayerPageCacheKiB = 16384;
+// Link records of the areas read last that each layer keeps for routes to
+// come (about 120 bytes each).
+inline constexpr size_t kMapLinkAreaCacheRecords = 600000;
 
 class CMapLayer_2_0 : public CMapLayer
 {
@@ -73,6 +81,13 @@ public:
     bool GetLinksAtNode(int64_t nodeID, const MapResultCallback<TransportNeighbourResult>& callback) override;
     void GetLink(int64_t linkID, TransportInfoLink* link, TransportInfoRoute* route,
                  TransportInfoFull* full) override;
+    // Areas read before are answered from the layer's bounded link cache.
+    bool FindLinksInArea(const CCoordinateRect& area,
+                         const MapResultCallback<TransportLinkRecord>& callback) override;
+    // The most link records the cache keeps (kMapLinkAreaCacheRecords unless
+    // set), and how many it keeps now.
+    void SetLinkAreaCacheLimit(size_t records) { mLinkAreaLimit.store(records); }
+    size_t GetLinkAreaRecordCount();
     void ListTiles(const TileRange& range, const MapResultCallback<RasterLocationResult>& callback) override;
     void GetTileBounds(RasterBoundsResult& bounds) override;
     void GetElevationBounds(ElevationBoundsResult& bounds) override;
@@ -203,6 +218,23 @@ private:
     CAddressParser mParser;
     std::atomic<int32_t> mStatementCount{0};
     std::atomic<size_t> mTransportHint{0};
+    // Whether every feature has a box in the spatial index, so an area
+    // query finds every link: 0 not known yet, 1 yes, 2 no.
+    std::atomic<int32_t> mFeatureBoxes{0};
+    // The links of the areas read last, by their corners (south, west,
+    // north, east), the most recently used first; guarded by mLinkAreaLock.
+    using LinkAreaKey = std::tuple<double, double, double, double>;
+    using LinkAreaRecords = std::shared_ptr<const std::vector<TransportLinkRecord>>;
+    struct LinkArea
+    {
+        LinkAreaRecords records;
+        std::list<LinkAreaKey>::iterator use;
+    };
+    std::mutex mLinkAreaLock;
+    std::map<LinkAreaKey, LinkArea> mLinkAreas;
+    std::list<LinkAreaKey> mLinkAreaUses;
+    size_t mLinkAreaRecordCount = 0;
+    std::atomic<size_t> mLinkAreaLimit{kMapLinkAreaCacheRecords};
     std::array<bool, kMapClassCodeCount> mClassTableUsed{};
     ClassStatements mLandTableSQL, mTransportTableSQL;
     std::function<void(const NString&)> mStatementObserver;

@@ -83,6 +83,7 @@ CNetworkNW::~CNetworkNW() = default;
 void CNetworkNW::Begin(const CCoordinate& start, const CCoordinate& end, int64_t& startNode, int64_t& endNode)
 {
     CRouteNetwork::Begin(start, end, startNode, endNode);
+    mBlocks.Clear();
     mNodes.clear();
     mRoutes.clear();
     mStartEnd = RouteEnd();
@@ -101,6 +102,8 @@ void CNetworkNW::Begin(const CCoordinate& start, const CCoordinate& end, int64_t
 void CNetworkNW::End()
 {
     CRouteNetwork::End();
+    mBlocks.Clear();
+    mBlockLinks.clear();
     mNodes.clear();
     mRoutes.clear();
     mStartEnd = RouteEnd();
@@ -252,8 +255,14 @@ void CNetworkNW::LoadNeighbours(int64_t node, NodeEntry& entry)
     mStatistics.nodesLoaded++;
     if (entry.layer == nullptr)
         return;
-    std::vector<LinkEntry> collected;
+    std::vector<LinkEntry>& collected = mCollected;
+    // The block record of each collected link (null when the layer was
+    // asked).
+    std::vector<const TransportLinkRecord*>& sources = mSources;
+    collected.clear();
+    sources.clear();
     bool edge = false;
+    if (!CollectBlockLinks(node, entry, collected, sources, edge))
     {
         StLayerTimer timer(mStatistics);
         edge = entry.layer->GetLinksAtNode(node,
@@ -281,8 +290,11 @@ void CNetworkNW::LoadNeighbours(int64_t node, NodeEntry& entry)
                 collected.push_back(link);
         }
     }
-    for (LinkEntry& link : collected)
+    sources.resize(collected.size(), nullptr);
+    entry.neighbours.Reserve(collected.size());
+    for (size_t i = 0; i < collected.size(); i++)
     {
+        LinkEntry& link = collected[i];
         int64_t neighbour = kRouteNodeNone;
         if (link.info.startID == node && AllowsForward(link.info.direction))
         {
@@ -296,7 +308,22 @@ void CNetworkNW::LoadNeighbours(int64_t node, NodeEntry& entry)
         }
         else
             continue;
-        if (!entry.neighbours.try_emplace(neighbour, link).second || mNodes.count(neighbour) != 0)
+        if (!entry.neighbours.Add(neighbour, link))
+            continue;
+        if (sources[i] != nullptr && sources[i]->hasPoints)
+        {
+            // The far end of the block's record; a node met before keeps
+            // its place.
+            auto [far, added] = mNodes.try_emplace(neighbour);
+            if (added)
+            {
+                far->second.layer = link.layer;
+                far->second.position =
+                    CCoordinate(link.reverse ? sources[i]->firstPoint : sources[i]->lastPoint);
+            }
+            continue;
+        }
+        if (mNodes.count(neighbour) != 0)
             continue;
         std::vector<CCoordinate> end;
         {
@@ -308,6 +335,33 @@ void CNetworkNW::LoadNeighbours(int64_t node, NodeEntry& entry)
         // node's own position.
         AddNode(neighbour, link.layer, end.empty() ? entry.position : end.front());
     }
+}
+
+bool CNetworkNW::CollectBlockLinks(int64_t node, const NodeEntry& entry, std::vector<LinkEntry>& collected,
+                                   std::vector<const TransportLinkRecord*>& sources, bool& edge)
+{
+    {
+        StLayerTimer timer(mStatistics);
+        if (!mBlocks.FindLinksAtNode(entry.layer, node, entry.position, mBlockLinks))
+            return false;
+    }
+    // As the layer answers: a node at the layer's edge delivers no links.
+    edge = std::any_of(mBlockLinks.begin(), mBlockLinks.end(),
+                       [](const TransportLinkRecord* record) { return record->edge; });
+    if (edge)
+        return true;
+    for (const TransportLinkRecord* record : mBlockLinks)
+    {
+        LinkEntry link;
+        link.layer = record->layer;
+        link.linkID = record->linkID;
+        link.info = record->link;
+        link.routeInfo = record->route;
+        link.hasRouteInfo = true;
+        collected.push_back(link);
+        sources.push_back(record);
+    }
+    return true;
 }
 
 std::vector<int64_t> CNetworkNW::GetNeighbours(int64_t node)
@@ -326,6 +380,8 @@ std::vector<int64_t> CNetworkNW::GetNeighbours(int64_t node)
 
 const TransportInfoRoute& CNetworkNW::GetRoute(LinkEntry& link)
 {
+    if (link.hasRouteInfo)
+        return link.routeInfo;
     if (link.route == nullptr)
     {
         auto [found, added] = mRoutes.try_emplace(std::make_pair(link.layer, link.linkID));
@@ -341,11 +397,10 @@ double CNetworkNW::GetLinkCost(int64_t fromNode, int64_t toNode)
     auto found = mNodes.find(fromNode);
     if (found == mNodes.end())
         return 0.0;
-    auto link = found->second.neighbours.find(toNode);
-    if (link == found->second.neighbours.end())
+    LinkEntry* link = found->second.neighbours.Find(toNode);
+    if (link == nullptr)
         return 0.0;
-    return ComputeLinkCost(GetTarget(), GetHazards(), GetRoute(link->second),
-                           (link->second.reverse & 1) != 0);
+    return ComputeLinkCost(GetTarget(), GetHazards(), GetRoute(*link), (link->reverse & 1) != 0);
 }
 
 double CNetworkNW::EstimateCost(int64_t node)
@@ -363,8 +418,7 @@ const CNetworkNW::LinkEntry* CNetworkNW::FindLink(int64_t fromNode, int64_t toNo
         return nullptr;
     if (!found->second.loaded)
         LoadNeighbours(fromNode, found->second);
-    auto link = found->second.neighbours.find(toNode);
-    return link == found->second.neighbours.end() ? nullptr : &link->second;
+    return found->second.neighbours.Find(toNode);
 }
 
 std::vector<CCoordinate> CNetworkNW::GetTravelPoints(const LinkEntry& link)

@@ -9,12 +9,18 @@
 // A node that touches the edge of its layer also takes the links of other
 // layers that meet at its position, so a route crosses from one layer into
 // the next.
+//
+// The links at a node come from its map block (CRouteLinkBlocks: the links
+// of a square of the map read in one query and kept for this route); a
+// layer without the area query, or a node its block does not answer, is
+// asked node by node.
 #pragma once
 
+#include "CRouteLinkBlocks.h"
 #include "CRouteNetwork.h"
 
+#include <algorithm>
 #include <chrono>
-#include <map>
 #include <unordered_map>
 
 // Time and calls spent in layer queries since the network was made (or the
@@ -39,6 +45,9 @@ public:
         TransportInfoLink info;
         // The link's TransportInfoRoute once read (shared by both ends).
         const TransportInfoRoute* route = nullptr;
+        // The TransportInfoRoute when it came with the link.
+        TransportInfoRoute routeInfo;
+        bool hasRouteInfo = false;
     };
 
     // The snapped end of a route.
@@ -76,15 +85,57 @@ public:
     // The position of a node the network knows; false otherwise.
     bool GetNodePosition(int64_t node, CCoordinate& position) const;
 
+    // The side (degrees) and link limit of the map blocks whose links are
+    // read in one query; a side of 0 asks the layers node by node.
+    void SetLinkBlocks(double blockSize, size_t linkLimit = kRouteLinkBlockLinkLimit)
+    {
+        mBlocks = CRouteLinkBlocks(blockSize, linkLimit);
+    }
+    const CRouteLinkBlocks& GetLinkBlocks() const { return mBlocks; }
+
     const RouteNetworkStatistics& GetStatistics() const { return mStatistics; }
     void ResetStatistics() { mStatistics = RouteNetworkStatistics(); }
 
 private:
+    // The links to a node's neighbours by ascending neighbour id; the first
+    // link added to a neighbour is kept. Entries do not move once the node's
+    // links are loaded.
+    class NeighbourList
+    {
+    public:
+        bool Add(int64_t id, const LinkEntry& link)
+        {
+            auto at = LowerBound(id);
+            if (at != mItems.end() && at->first == id)
+                return false;
+            mItems.emplace(at, id, link);
+            return true;
+        }
+        LinkEntry* Find(int64_t id)
+        {
+            auto at = LowerBound(id);
+            return at != mItems.end() && at->first == id ? &at->second : nullptr;
+        }
+        void Reserve(size_t count) { mItems.reserve(count); }
+        size_t size() const { return mItems.size(); }
+        auto begin() const { return mItems.begin(); }
+        auto end() const { return mItems.end(); }
+
+    private:
+        std::vector<std::pair<int64_t, LinkEntry>>::iterator LowerBound(int64_t id)
+        {
+            return std::lower_bound(mItems.begin(), mItems.end(), id,
+                                    [](const std::pair<int64_t, LinkEntry>& item, int64_t key)
+                                    { return item.first < key; });
+        }
+        std::vector<std::pair<int64_t, LinkEntry>> mItems;
+    };
+
     struct NodeEntry
     {
         CMapLayer* layer = nullptr;
         CCoordinate position;
-        std::map<int64_t, LinkEntry> neighbours;
+        NeighbourList neighbours;
         bool loaded = false;
     };
 
@@ -104,6 +155,10 @@ private:
 
     bool SnapEnd(const CCoordinate& coordinate, RouteEnd& end);
     void LoadNeighbours(int64_t node, NodeEntry& entry);
+    // The links at the node from its map block; false when the block does
+    // not answer (then the layer is asked).
+    bool CollectBlockLinks(int64_t node, const NodeEntry& entry, std::vector<LinkEntry>& collected,
+                           std::vector<const TransportLinkRecord*>& sources, bool& edge);
     void AddNode(int64_t node, CMapLayer* layer, const CCoordinate& position);
     bool GetLinkInfo(CMapLayer* layer, int64_t linkID, TransportInfoLink* link, TransportInfoRoute* route,
                      TransportInfoFull* full);
@@ -130,6 +185,12 @@ private:
     std::unordered_map<int64_t, NodeEntry> mNodes;
     // TransportInfoRoute of every link priced so far, by layer and link id.
     std::unordered_map<std::pair<CMapLayer*, int64_t>, TransportInfoRoute, LinkKeyHash> mRoutes;
+    // The links of the map blocks the search reached, for this route.
+    CRouteLinkBlocks mBlocks;
+    std::vector<const TransportLinkRecord*> mBlockLinks;
+    // Scratch lists of LoadNeighbours.
+    std::vector<LinkEntry> mCollected;
+    std::vector<const TransportLinkRecord*> mSources;
     RouteEnd mStartEnd;
     RouteEnd mEndEnd;
     double mStraightDistance = 0.0;
