@@ -70,9 +70,12 @@ LiveSearches& GetLiveSearches()
     return *live;
 }
 
+// Element by element: g++ 12 warns falsely about a range insert into an
+// empty vector here.
 template <size_t N> void Append(std::vector<int32_t>& list, const int32_t (&classes)[N])
 {
-    list.insert(list.end(), std::begin(classes), std::end(classes));
+    for (int32_t code : classes)
+        list.push_back(code);
 }
 
 bool AcceptsAddressLayer(CMapLayer* layer, void*)
