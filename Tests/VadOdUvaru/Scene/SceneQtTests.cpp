@@ -181,6 +181,12 @@ TEST(CSceneQt, CachedViewsRepaintFromTheirLastDraw)
     direct->SetScale(2.0f);
     f.scene->RenderImage();
     EXPECT_FALSE(layer->HasCachedImage());
+
+    // So does a view over a million pixels, which would crowd out many others.
+    ProbeView* large = f.Add(NRectangle(0, 0, 1100, 1000), colour, kCSViewHasContent);
+    large->SetCacheMode(kCSCacheItem);
+    f.scene->RenderImage();
+    EXPECT_FALSE(LayerOf(large)->HasCachedImage());
 }
 
 TEST(CSceneQt, CursorsFallBackToForbidden)
