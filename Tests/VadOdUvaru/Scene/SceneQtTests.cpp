@@ -189,6 +189,34 @@ TEST(CSceneQt, CachedViewsRepaintFromTheirLastDraw)
     EXPECT_FALSE(LayerOf(large)->HasCachedImage());
 }
 
+TEST(CSceneQt, AViewInvalidatedWhileDrawingKeepsNoImage)
+{
+    // Invalidates itself on its first draw, as a view whose layout is made lazily.
+    class SelfInvalidating : public CSceneView
+    {
+    public:
+        using CSceneView::CSceneView;
+        void Draw(CCanvas&) override
+        {
+            if (draws++ == 0)
+                Invalidate();
+        }
+        int draws = 0;
+    };
+    SceneFixture f;
+    auto* view = new SelfInvalidating(f.scene);
+    view->SetFrame(NRectangle(0, 0, 20, 20));
+    view->SetAttributes(kCSViewHasContent);
+    view->SetCacheMode(kCSCacheItem);
+    f.scene->GetRootView()->AddSubview(view);
+    f.scene->RenderImage();
+    EXPECT_FALSE(LayerOf(view)->HasCachedImage());
+    f.scene->RenderImage();
+    EXPECT_TRUE(LayerOf(view)->HasCachedImage());
+    f.scene->RenderImage();
+    EXPECT_EQ(view->draws, 2);
+}
+
 TEST(CSceneQt, CursorsFallBackToForbidden)
 {
     SceneFixture f;

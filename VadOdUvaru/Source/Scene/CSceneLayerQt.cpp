@@ -429,6 +429,7 @@ void CSceneLayerQt::DropCache()
 {
     gCacheBytes -= mCache.sizeInBytes();
     mCache = QImage();
+    mCacheGeneration++;
 }
 
 void CSceneLayerQt::SetParent(CSceneLayer* parent) { setParentItem(static_cast<CSceneLayerQt*>(parent)); }
@@ -506,6 +507,7 @@ bool CSceneLayerQt::DrawCached(QPainter* painter)
         if (image.isNull())
             return false;
         image.fill(Qt::transparent);
+        const uint64_t generation = mCacheGeneration;
         {
             QPainter imagePainter(&image);
             imagePainter.setRenderHints(painter->renderHints());
@@ -514,15 +516,26 @@ bool CSceneLayerQt::DrawCached(QPainter* painter)
         }
         if (GetView() == nullptr)
             return true;
+        // A view that invalidated itself while drawing draws again next time.
+        if (generation != mCacheGeneration)
+        {
+            DrawImageAt(painter, image, originX, originY);
+            return true;
+        }
         mCache = image;
         mCacheOffset = offset;
         gCacheBytes += mCache.sizeInBytes();
     }
+    DrawImageAt(painter, mCache, originX, originY);
+    return true;
+}
+
+void CSceneLayerQt::DrawImageAt(QPainter* painter, const QImage& image, double x, double y)
+{
     painter->save();
     painter->resetTransform();
-    painter->drawImage(QPointF(originX, originY), mCache);
+    painter->drawImage(QPointF(x, y), image);
     painter->restore();
-    return true;
 }
 
 // Input -------------------------------------------------------------------------------------------

@@ -132,6 +132,8 @@ private:
     // opacity or the memory budget rule the image out.
     bool DrawCached(QPainter* painter);
     void DropCache();
+    // Draws the image with its top left at the device point (x, y).
+    static void DrawImageAt(QPainter* painter, const QImage& image, double x, double y);
 
     QSizeF mSize;
     QPointF mAnchor = QPointF(0.5, 0.5);
@@ -147,4 +149,5 @@ private:
     CSceneCacheMode mCacheMode = kCSCacheNone;
     QImage mCache;
     QPointF mCacheOffset;
+    uint64_t mCacheGeneration = 0;
 };
