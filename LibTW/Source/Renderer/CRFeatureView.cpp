@@ -31,6 +31,8 @@ CRFeatureView::CRFeatureView(CMapRenderer* renderer)
     : CRContentView(renderer->GetScene()), mRenderer(renderer)
 {
     SetAttributes(kCSViewContextMenu | kCSViewHitTest | kCRFeatureViewShowsSelection, 0);
+    // Unchanged features paint from the image of their last draw.
+    SetCacheMode(kCSCacheItem);
 }
 
 CRFeatureView::~CRFeatureView() { mCache.clear(); }
@@ -121,7 +123,12 @@ void CRFeatureView::SelectionChanged()
     SetSelected(group != nullptr && group->IsSelected(mFeature));
 }
 
-void CRFeatureView::ZoomChanged() { LayoutFrame(); }
+void CRFeatureView::ZoomChanged()
+{
+    // The draw data differ per zoom, even where the frame's size does not.
+    LayoutFrame();
+    Invalidate();
+}
 
 void CRFeatureView::DoMessage(NBroadcastMsg message, void* param)
 {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneWheelEvent>
@@ -136,9 +138,83 @@ TEST(CSceneQt, PropertiesAndShadows)
     EXPECT_TRUE(layer->acceptHoverEvents());
 
     view->SetCacheMode(kCSCacheDevice);
-    EXPECT_EQ(layer->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+    EXPECT_EQ(layer->GetCacheMode(), kCSCacheDevice);
     view->SetCacheMode(3);
-    EXPECT_EQ(layer->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+    EXPECT_EQ(layer->GetCacheMode(), kCSCacheDevice);
+    // The layer keeps its own content image, never Qt's shared pixmap cache.
+    EXPECT_EQ(layer->cacheMode(), QGraphicsItem::NoCache);
+}
+
+TEST(CSceneQt, CachedViewsRepaintFromTheirLastDraw)
+{
+    SceneFixture f;
+    f.scene->SetBackgroundColor(NColor(0, 0, 1, 1));
+    // Half-transparent and at a fractional place, so the blend and the
+    // antialiased edges show any difference from a direct draw.
+    const NColor colour(1, 0.5f, 0, 0.5f);
+    ProbeView* direct = f.Add(NRectangle(10.25f, 10.5f, 50, 50), colour, kCSViewHasContent);
+    CImage expected = f.scene->RenderImage();
+
+    direct->SetCacheMode(kCSCacheItem);
+    CSceneLayerQt* layer = LayerOf(direct);
+    CImage first = f.scene->RenderImage();
+    EXPECT_TRUE(layer->HasCachedImage());
+    CImage second = f.scene->RenderImage();
+    const size_t bytes = size_t(expected.GetRowBytes()) * size_t(expected.GetHeight());
+    ASSERT_EQ(first.GetRowBytes(), expected.GetRowBytes());
+    EXPECT_EQ(std::memcmp(first.GetData().GetBytes(), expected.GetData().GetBytes(), bytes), 0);
+    EXPECT_EQ(std::memcmp(second.GetData().GetBytes(), expected.GetData().GetBytes(), bytes), 0);
+
+    // Invalidation, a new size and leaving the mode each drop the image.
+    direct->Invalidate();
+    EXPECT_FALSE(layer->HasCachedImage());
+    f.scene->RenderImage();
+    direct->SetFrame(NRectangle(10.25f, 10.5f, 60, 50));
+    EXPECT_FALSE(layer->HasCachedImage());
+    f.scene->RenderImage();
+    EXPECT_TRUE(layer->HasCachedImage());
+    direct->SetCacheMode(kCSCacheNone);
+    EXPECT_FALSE(layer->HasCachedImage());
+
+    // A scaled view draws directly and keeps no image.
+    direct->SetCacheMode(kCSCacheItem);
+    direct->SetScale(2.0f);
+    f.scene->RenderImage();
+    EXPECT_FALSE(layer->HasCachedImage());
+
+    // So does a view over a million pixels, which would crowd out many others.
+    ProbeView* large = f.Add(NRectangle(0, 0, 1100, 1000), colour, kCSViewHasContent);
+    large->SetCacheMode(kCSCacheItem);
+    f.scene->RenderImage();
+    EXPECT_FALSE(LayerOf(large)->HasCachedImage());
+}
+
+TEST(CSceneQt, AViewInvalidatedWhileDrawingKeepsNoImage)
+{
+    // Invalidates itself on its first draw, as a view whose layout is made lazily.
+    class SelfInvalidating : public CSceneView
+    {
+    public:
+        using CSceneView::CSceneView;
+        void Draw(CCanvas&) override
+        {
+            if (draws++ == 0)
+                Invalidate();
+        }
+        int draws = 0;
+    };
+    SceneFixture f;
+    auto* view = new SelfInvalidating(f.scene);
+    view->SetFrame(NRectangle(0, 0, 20, 20));
+    view->SetAttributes(kCSViewHasContent);
+    view->SetCacheMode(kCSCacheItem);
+    f.scene->GetRootView()->AddSubview(view);
+    f.scene->RenderImage();
+    EXPECT_FALSE(LayerOf(view)->HasCachedImage());
+    f.scene->RenderImage();
+    EXPECT_TRUE(LayerOf(view)->HasCachedImage());
+    f.scene->RenderImage();
+    EXPECT_EQ(view->draws, 2);
 }
 
 TEST(CSceneQt, CursorsFallBackToForbidden)

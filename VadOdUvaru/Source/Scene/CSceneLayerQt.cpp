@@ -88,6 +88,12 @@ QEasingCurve::Type ToEasing(CSceneAnimationCurve curve)
 }
 
 NPoint ToNPoint(const QPointF& point) { return NPoint(float(point.x()), float(point.y())); }
+
+// Content images of all layers together stay within this many bytes, and
+// one image within kMaxCachePixels; views beyond draw directly.
+constexpr qint64 kCacheBudget = qint64(384) << 20;
+constexpr qint64 kMaxCachePixels = qint64(1) << 20;
+qint64 gCacheBytes = 0;
 } // namespace
 
 CSceneLayerQt::CSceneLayerQt(CSceneView* view) : CSceneLayer(view), mShadow(kCSShadowNone) {}
@@ -100,6 +106,7 @@ CSceneLayerQt::~CSceneLayerQt()
     if (mImage != nullptr)
         mImage->Release();
     mImage = nullptr;
+    DropCache();
     ForgetView();
 }
 
@@ -195,6 +202,7 @@ void CSceneLayerQt::SetFrameProperty(const QRectF& frame)
     {
         prepareGeometryChange();
         mSize = frame.size();
+        DropCache();
         update();
         UpdateTransformOrigin();
     }
@@ -402,23 +410,27 @@ void CSceneLayerQt::SetImage(CSceneImage* image)
 
 void CSceneLayerQt::SetCacheMode(CSceneCacheMode mode)
 {
-    switch (mode)
-    {
-    case kCSCacheNone:
-        setCacheMode(QGraphicsItem::NoCache);
-        break;
-    case kCSCacheItem:
-        setCacheMode(QGraphicsItem::ItemCoordinateCache);
-        break;
-    case kCSCacheDevice:
-        setCacheMode(QGraphicsItem::DeviceCoordinateCache);
-        break;
-    default:
-        break;
-    }
+    // The layer keeps its own content image: Qt's item cache shares one
+    // small pixmap cache among all items, which many views overflow.
+    if (mode != kCSCacheNone && mode != kCSCacheItem && mode != kCSCacheDevice)
+        return;
+    mCacheMode = mode;
+    if (mode == kCSCacheNone)
+        DropCache();
 }
 
-void CSceneLayerQt::Update() { update(); }
+void CSceneLayerQt::Update()
+{
+    DropCache();
+    update();
+}
+
+void CSceneLayerQt::DropCache()
+{
+    gCacheBytes -= mCache.sizeInBytes();
+    mCache = QImage();
+    mCacheGeneration++;
+}
 
 void CSceneLayerQt::SetParent(CSceneLayer* parent) { setParentItem(static_cast<CSceneLayerQt*>(parent)); }
 
@@ -454,10 +466,76 @@ void CSceneLayerQt::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
     }
     if (GetView() == nullptr)
         return;
+    if (mCacheMode != kCSCacheNone && DrawCached(painter))
+        return;
+    DrawView(painter);
+}
+
+void CSceneLayerQt::DrawView(QPainter* painter)
+{
     CSceneEvent event(kCSEventView, kCSEventViewDraw);
     CCanvasQt canvas(painter, true);
     event.SetCanvas(&canvas);
     GetView()->HandleEvent(event);
+}
+
+bool CSceneLayerQt::DrawCached(QPainter* painter)
+{
+    // Only a device transform that moves without scaling, at full opacity
+    // and with normal blending, gives the same pixels from the image as a
+    // direct draw.
+    const QTransform transform = painter->deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || painter->opacity() < 1.0 ||
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver || painter->device() == nullptr ||
+        painter->device()->devicePixelRatio() != 1.0)
+        return false;
+    const double dx = transform.dx(), dy = transform.dy();
+    const double originX = std::floor(dx), originY = std::floor(dy);
+    const QPointF offset(dx - originX, dy - originY);
+    if (!mCache.isNull() && (!Near(offset.x(), mCacheOffset.x()) || !Near(offset.y(), mCacheOffset.y())))
+        DropCache();
+    if (mCache.isNull())
+    {
+        const qint64 width = qint64(std::ceil(offset.x() + mSize.width()));
+        const qint64 height = qint64(std::ceil(offset.y() + mSize.height()));
+        if (width <= 0 || height <= 0)
+            return true; // nothing of the view can show
+        const qint64 bytes = width * height * 4;
+        if (width * height > kMaxCachePixels || gCacheBytes + bytes > kCacheBudget)
+            return false;
+        QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return false;
+        image.fill(Qt::transparent);
+        const uint64_t generation = mCacheGeneration;
+        {
+            QPainter imagePainter(&image);
+            imagePainter.setRenderHints(painter->renderHints());
+            imagePainter.translate(offset);
+            DrawView(&imagePainter);
+        }
+        if (GetView() == nullptr)
+            return true;
+        // A view that invalidated itself while drawing draws again next time.
+        if (generation != mCacheGeneration)
+        {
+            DrawImageAt(painter, image, originX, originY);
+            return true;
+        }
+        mCache = image;
+        mCacheOffset = offset;
+        gCacheBytes += mCache.sizeInBytes();
+    }
+    DrawImageAt(painter, mCache, originX, originY);
+    return true;
+}
+
+void CSceneLayerQt::DrawImageAt(QPainter* painter, const QImage& image, double x, double y)
+{
+    painter->save();
+    painter->resetTransform();
+    painter->drawImage(QPointF(x, y), image);
+    painter->restore();
 }
 
 // Input -------------------------------------------------------------------------------------------

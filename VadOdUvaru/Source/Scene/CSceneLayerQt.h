@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QGraphicsObject>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -57,6 +58,9 @@ public:
     CSceneImage* GetImage() const override;
     void SetImage(CSceneImage* image) override;
     void SetCacheMode(CSceneCacheMode mode) override;
+    CSceneCacheMode GetCacheMode() const { return mCacheMode; }
+    // Whether the content image of the last draw is kept.
+    bool HasCachedImage() const { return !mCache.isNull(); }
     void Update() override;
     void SetParent(CSceneLayer* parent) override;
     void StackBefore(CSceneLayer* sibling) override;
@@ -121,6 +125,15 @@ private:
     void SendHoverEvent(CSceneEventKind kind, QGraphicsSceneHoverEvent* event);
     void FillMouseEvent(CSceneEvent& event, QGraphicsSceneMouseEvent* qtEvent) const;
     void DeleteViewLater();
+    // Draws the view's content through the painter.
+    void DrawView(QPainter* painter);
+    // Draws the content from the image kept from its last draw, drawing it
+    // anew when it has been invalidated; false when the painter's transform,
+    // opacity or the memory budget rule the image out.
+    bool DrawCached(QPainter* painter);
+    void DropCache();
+    // Draws the image with its top left at the device point (x, y).
+    static void DrawImageAt(QPainter* painter, const QImage& image, double x, double y);
 
     QSizeF mSize;
     QPointF mAnchor = QPointF(0.5, 0.5);
@@ -131,4 +144,10 @@ private:
     CSceneAnimationSettings mSettings;
     int32_t mClickState = 0;
     NBitfield mAttributes = 0;
+    // The content image of a view with a cache mode, drawn at the sub-pixel
+    // offset mCacheOffset, valid until the view is invalidated or resized.
+    CSceneCacheMode mCacheMode = kCSCacheNone;
+    QImage mCache;
+    QPointF mCacheOffset;
+    uint64_t mCacheGeneration = 0;
 };
