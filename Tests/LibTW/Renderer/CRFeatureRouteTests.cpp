@@ -15,7 +15,7 @@ using namespace MarkedFeatureTest;
 
 namespace
 {
-struct PointSpec
+struct RoutePointPlan
 {
     float x, y;
     int32_t state = kRouteSegmentRouted;
@@ -25,16 +25,16 @@ struct PointSpec
 
 // A route through pixel positions relative to the map's centre; each
 // segment's path is its point and the next.
-std::unique_ptr<CFeatureRoute> MakeRoute(const Fixture& f, const std::vector<PointSpec>& points)
+std::unique_ptr<CFeatureRoute> MakeRoute(const Fixture& f, const std::vector<RoutePointPlan>& points)
 {
     auto route = std::make_unique<CFeatureRoute>();
     std::vector<CRouteSegment*> segments;
-    for (const PointSpec& spec : points)
+    for (const RoutePointPlan& plan : points)
     {
-        auto* segment = new CRouteSegment(f.At(spec.x, spec.y));
-        segment->SetState(spec.state);
-        segment->GetRoutePoint()->SetStyle(spec.style);
-        segment->GetRoutePoint()->SetName(spec.name);
+        auto* segment = new CRouteSegment(f.At(plan.x, plan.y));
+        segment->SetState(plan.state);
+        segment->GetRoutePoint()->SetStyle(plan.style);
+        segment->GetRoutePoint()->SetName(plan.name);
         segments.push_back(segment);
     }
     route->SetSegments(segments);
