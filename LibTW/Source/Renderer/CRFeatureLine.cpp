@@ -11,27 +11,15 @@ CRFeatureLine::CRFeatureLine(CMapRenderer* renderer) : CRFeatureView(renderer)
 
 DrawData CRFeatureLine::BuildDrawData(int32_t zoom)
 {
+    const auto* line = dynamic_cast<const CFeatureLine*>(GetFeature());
+    if (line == nullptr)
+        return MakeOutlineDrawData(PointList(), CCoordinateRect(), CFeatureStyle(), zoom);
+    const std::vector<CCoordinate> coordinates = line->GetPoints();
+    // One vertex is no line: nothing to draw or hit.
     PointList points;
-    CFeatureStyle style;
-    NRectangle frame;
-    if (const auto* line = dynamic_cast<const CFeatureLine*>(GetFeature()))
-    {
-        const std::vector<CCoordinate> coordinates = line->GetPoints();
-        // One vertex is no line: nothing to draw or hit.
-        if (coordinates.size() >= 2)
-            points = CoordinatesToPoints(coordinates, zoom, kCRFeaturePointTolerance);
-        style = line->GetStyle();
-        frame =
-            points.empty() ? CoordinateRectToParentRect(line->GetBounds(), zoom) : GetPointsBounds(points);
-    }
-    else
-        frame = CoordinateRectToParentRect(CCoordinateRect(), zoom);
-    const float margin = style.GetStrokeWidth() + kCRFeatureFrameMargin;
-    DrawData data;
-    data.SetValue(kDrawDataFrame, frame.GetInset(-margin, -margin));
-    data.SetValue(kDrawDataPoints, points);
-    data.SetValue(kDrawDataStyle, style);
-    return data;
+    if (coordinates.size() >= 2)
+        points = CoordinatesToPoints(coordinates, zoom, kCRFeaturePointTolerance);
+    return MakeOutlineDrawData(points, line->GetBounds(), line->GetStyle(), zoom);
 }
 
 void CRFeatureLine::DrawFeature(CCanvas& canvas, const DrawData& data)

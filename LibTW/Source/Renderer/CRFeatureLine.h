@@ -16,8 +16,6 @@ public:
     int32_t HitTestFeature(const DrawData& data, const NPoint& point) override;
 };
 
-// The frame of a line or polygon grows by the stroke width plus this.
-inline constexpr float kCRFeatureFrameMargin = 6.0f + 3.0f;
 // Hit tolerance of lines and polygon outlines.
 inline constexpr float kCRFeatureHitTolerance = 6.0f;
 // A selected line or outline's white casing is this much wider than it.

@@ -37,46 +37,38 @@ CRFeaturePolygon::CRFeaturePolygon(CMapRenderer* renderer) : CRFeatureView(rende
 
 DrawData CRFeaturePolygon::BuildDrawData(int32_t zoom)
 {
+    const auto* polygon = dynamic_cast<const CFeaturePolygon*>(GetFeature());
+    if (polygon == nullptr)
+    {
+        DrawData data = MakeOutlineDrawData(PointList(), CCoordinateRect(), CFeatureStyle(), zoom);
+        data.SetValue(kDrawDataLoops, IndexList());
+        return data;
+    }
     PointList points;
     IndexList loops;
-    CFeatureStyle style;
-    NRectangle frame;
-    if (const auto* polygon = dynamic_cast<const CFeaturePolygon*>(GetFeature()))
+    std::vector<CCoordinate> coordinates;
+    std::vector<int32_t> starts;
+    polygon->GetPoints(coordinates, starts);
+    if (starts.empty() || starts.front() != 0)
+        starts.insert(starts.begin(), 0);
+    // Each ring is reduced on its own and its start taken in the reduced
+    // list, so no ring borrows another's points. Starts out of order or
+    // past the end close the rings before them at the end of the list.
+    std::vector<CCoordinate> ring;
+    for (size_t i = 0; i < starts.size(); i++)
     {
-        std::vector<CCoordinate> coordinates;
-        std::vector<int32_t> starts;
-        polygon->GetPoints(coordinates, starts);
-        if (starts.empty() || starts.front() != 0)
-            starts.insert(starts.begin(), 0);
-        // Each ring is reduced on its own and its start taken in the reduced
-        // list, so no ring borrows another's points. Starts out of order or
-        // past the end close the rings before them at the end of the list.
-        std::vector<CCoordinate> ring;
-        for (size_t i = 0; i < starts.size(); i++)
-        {
-            const size_t begin = std::min(size_t(std::max(starts[i], 0)), coordinates.size());
-            size_t end = i + 1 < starts.size() ? size_t(std::max(starts[i + 1], 0)) : coordinates.size();
-            end = std::clamp(end, begin, coordinates.size());
-            loops.push_back(int32_t(points.size()));
-            if (end - begin < 2)
-                continue;
-            ring.assign(coordinates.begin() + std::ptrdiff_t(begin),
-                        coordinates.begin() + std::ptrdiff_t(end));
-            const PointList reduced = CoordinatesToPoints(ring, zoom, kCRFeaturePointTolerance);
-            points.insert(points.end(), reduced.begin(), reduced.end());
-        }
-        style = polygon->GetStyle();
-        frame =
-            points.empty() ? CoordinateRectToParentRect(polygon->GetBounds(), zoom) : GetPointsBounds(points);
+        const size_t begin = std::min(size_t(std::max(starts[i], 0)), coordinates.size());
+        size_t end = i + 1 < starts.size() ? size_t(std::max(starts[i + 1], 0)) : coordinates.size();
+        end = std::clamp(end, begin, coordinates.size());
+        loops.push_back(int32_t(points.size()));
+        if (end - begin < 2)
+            continue;
+        ring.assign(coordinates.begin() + std::ptrdiff_t(begin), coordinates.begin() + std::ptrdiff_t(end));
+        const PointList reduced = CoordinatesToPoints(ring, zoom, kCRFeaturePointTolerance);
+        points.insert(points.end(), reduced.begin(), reduced.end());
     }
-    else
-        frame = CoordinateRectToParentRect(CCoordinateRect(), zoom);
-    const float margin = style.GetStrokeWidth() + kCRFeatureFrameMargin;
-    DrawData data;
-    data.SetValue(kDrawDataFrame, frame.GetInset(-margin, -margin));
-    data.SetValue(kDrawDataPoints, points);
+    DrawData data = MakeOutlineDrawData(points, polygon->GetBounds(), polygon->GetStyle(), zoom);
     data.SetValue(kDrawDataLoops, loops);
-    data.SetValue(kDrawDataStyle, style);
     return data;
 }
 

@@ -266,6 +266,19 @@ NPoint CRFeatureView::CoordinateToParentPoint(const CCoordinate& coordinate, int
     return mRenderer->CoordinateToPoint(coordinate, GetParent(), zoom);
 }
 
+DrawData CRFeatureView::MakeOutlineDrawData(const PointList& points, const CCoordinateRect& bounds,
+                                            const CFeatureStyle& style, int32_t zoom) const
+{
+    const NRectangle frame =
+        points.empty() ? CoordinateRectToParentRect(bounds, zoom) : GetPointsBounds(points);
+    const float margin = style.GetStrokeWidth() + kCRFeatureFrameMargin;
+    DrawData data;
+    data.SetValue(kDrawDataFrame, frame.GetInset(-margin, -margin));
+    data.SetValue(kDrawDataPoints, points);
+    data.SetValue(kDrawDataStyle, style);
+    return data;
+}
+
 NRectangle CRFeatureView::CoordinateRectToParentRect(const CCoordinateRect& rect, int32_t zoom) const
 {
     return mRenderer->CoordinateRectToViewRect(rect, GetParent(), zoom);

@@ -140,6 +140,11 @@ protected:
     NPoint CoordinateToParentPoint(const CCoordinate& coordinate, int32_t zoom) const;
     NRectangle CoordinateRectToParentRect(const CCoordinateRect& rect, int32_t zoom) const;
     int32_t ResolveZoom(int32_t zoom) const;
+    // The draw data of a styled outline: its points and style, and a frame
+    // round the points (the bounds when there are none) grown by the stroke
+    // width and the frame margin.
+    DrawData MakeOutlineDrawData(const PointList& points, const CCoordinateRect& bounds,
+                                 const CFeatureStyle& style, int32_t zoom) const;
 
     // The frame becomes the current zoom's "frame".
     void LayoutFrame();
@@ -152,6 +157,9 @@ private:
     bool mSelected = false;
     std::map<int32_t, DrawData> mCache;
 };
+
+// The frame of a line or polygon grows by the stroke width plus this.
+inline constexpr float kCRFeatureFrameMargin = 6.0f + 3.0f;
 
 // The bounding box of the points; the zero rectangle for none.
 NRectangle GetPointsBounds(const PointList& points);
