@@ -1,5 +1,7 @@
 #include "CTrackSample.h"
 
+#include "CTrackSegment.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -168,4 +170,11 @@ void CTrackSample::operator delete(void* memory, size_t size) noexcept
         return;
     }
     GetPool().Free(memory);
+}
+
+void CTrackSample::Changed(NBroadcastMsg message)
+{
+    if (mOwner != nullptr)
+        mOwner->DoMessage(message, this);
+    BroadcastMessage(message, this);
 }

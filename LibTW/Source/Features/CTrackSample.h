@@ -3,7 +3,9 @@
 // sample). Tracks hold millions of samples, so samples come from blocks of
 // many (operator new and delete of the class) rather than one heap
 // allocation each, and a sample's broadcaster holds no heap memory until a
-// second listener joins.
+// second listener joins. The segment that owns a sample is told of its
+// changes through a link of its own rather than as a listener, so a segment
+// of a million samples keeps no table of them.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +17,8 @@
 
 inline constexpr NBroadcastMsg kMsgTrackSampleModified = 'tmod';
 inline constexpr NBroadcastMsg kMsgTrackSampleMoved = 'tmov';
+
+class CTrackSegment;
 
 class CTrackSample : public NBroadcaster
 {
@@ -42,26 +46,33 @@ public:
     void SetCoordinate(const CCoordinate& coordinate)
     {
         mCoordinate = coordinate;
-        BroadcastMessage(kMsgTrackSampleMoved, this);
+        Changed(kMsgTrackSampleMoved);
     }
     void SetVelocity(const CVelocity& velocity)
     {
         mVelocity = velocity;
-        BroadcastMessage(kMsgTrackSampleModified, this);
+        Changed(kMsgTrackSampleModified);
     }
     void SetAccuracy(float horizontal, float vertical)
     {
         mHorizontalAccuracy = horizontal;
         mVerticalAccuracy = vertical;
-        BroadcastMessage(kMsgTrackSampleModified, this);
+        Changed(kMsgTrackSampleModified);
     }
     void SetTime(const NDate& time)
     {
         mTime = time;
-        BroadcastMessage(kMsgTrackSampleModified, this);
+        Changed(kMsgTrackSampleModified);
     }
 
 private:
+    friend class CTrackSegment;
+
+    // The owning segment hears first, so listeners told next find its
+    // length and bounds invalidated.
+    void Changed(NBroadcastMsg message);
+
+    CTrackSegment* mOwner = nullptr;
     CCoordinate mCoordinate;
     CVelocity mVelocity;
     float mHorizontalAccuracy = 0.0f;

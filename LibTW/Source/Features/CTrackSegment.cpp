@@ -68,7 +68,7 @@ void CTrackSegment::SetSamples(const std::vector<CTrackSample*>& samples)
     mSamples = samples;
     for (size_t i = 1; i < mSamples.size(); ++i)
         FillVelocity(i);
-    ListenToSamples();
+    AdoptSamples();
     BroadcastMessage(kMsgSegmentMoved, static_cast<CAbstractSegment*>(this));
 }
 
@@ -77,7 +77,7 @@ void CTrackSegment::AddSample(CTrackSample* sample)
     mSamples.push_back(sample);
     if (mSamples.size() > 1)
         FillVelocity(mSamples.size() - 1);
-    sample->AddListener(this);
+    sample->mOwner = this;
     mDistance = 0.0;
     mDuration = 0.0;
     mBounds = CCoordinateRect();
@@ -154,7 +154,7 @@ CTrackSegment* CTrackSegment::Clone() const
     CTrackSegment* copy = new CTrackSegment();
     for (const CTrackSample* sample : mSamples)
         copy->mSamples.push_back(new CTrackSample(*sample));
-    copy->ListenToSamples();
+    copy->AdoptSamples();
     copy->mDistance = mDistance;
     copy->mDuration = mDuration;
     copy->mBounds = mBounds;
@@ -191,10 +191,10 @@ void CTrackSegment::FillVelocity(size_t index)
         sample->SetVelocity(velocity);
 }
 
-void CTrackSegment::ListenToSamples()
+void CTrackSegment::AdoptSamples()
 {
     for (CTrackSample* sample : mSamples)
-        sample->AddListener(this);
+        sample->mOwner = this;
 }
 
 void CTrackSegment::DestroySamples()
@@ -202,5 +202,8 @@ void CTrackSegment::DestroySamples()
     std::vector<CTrackSample*> doomed;
     doomed.swap(mSamples);
     for (CTrackSample* sample : doomed)
+    {
+        sample->mOwner = nullptr;
         delete sample;
+    }
 }

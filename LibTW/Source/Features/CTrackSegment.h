@@ -1,5 +1,6 @@
 // A stretch of a track: owned samples with cached length, time and bounds.
-// Samples without a recorded velocity get one from their predecessor.
+// Samples without a recorded velocity get one from their predecessor. A
+// sample tells its segment of changes through DoMessage.
 #pragma once
 
 #include "CAbstractSegment.h"
@@ -39,7 +40,8 @@ public:
 private:
     // The velocity from the previous sample, when the one at index has none.
     void FillVelocity(size_t index);
-    void ListenToSamples();
+    // Makes this segment the owner its samples tell of their changes.
+    void AdoptSamples();
     void DestroySamples();
 
     std::vector<CTrackSample*> mSamples;
