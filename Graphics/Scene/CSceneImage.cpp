@@ -51,6 +51,19 @@ CSceneImage* CSceneImage::GetShared(CScene* scene, const CImage& image, const NC
     return shared;
 }
 
+CSceneImage* CSceneImage::FindShared(const NCacheKey& key)
+{
+    if (key.IsEmpty())
+        return nullptr;
+    SceneImageRegistry& registry = GetRegistry();
+    StLock guard(registry.lock);
+    auto found = registry.images.find(key);
+    if (found == registry.images.end())
+        return nullptr;
+    found->second->Retain();
+    return found->second;
+}
+
 size_t CSceneImage::GetRegistrySize()
 {
     SceneImageRegistry& registry = GetRegistry();

@@ -32,6 +32,9 @@ public:
     // The registered image of the key, made by the scene from the image the
     // first time; one reference for the caller, one stays with the registry.
     static CSceneImage* GetShared(CScene* scene, const CImage& image, const NCacheKey& key);
+    // The shared image of the key with one reference for the caller, or null
+    // when none is held: callers look before drawing a picture to share.
+    static CSceneImage* FindShared(const NCacheKey& key);
 
     // The number of keyed images registered now.
     static size_t GetRegistrySize();

@@ -106,6 +106,10 @@ CSceneImage* CreateClusterBadge(CScene* scene, int64_t count)
         return nullptr;
 
     NString text = GetClusterBadgeText(count);
+    // Badges of one count look the same: draw each once.
+    const NCacheKey key = GetClusterBadgeKey(text);
+    if (CSceneImage* shared = CSceneImage::FindShared(key))
+        return shared;
     CCanvasTextStyle style = GetClusterBadgeTextStyle();
     CCanvasSk measurer;
     NSize size = GetClusterBadgeSize(measurer.MeasureText(text, style));
@@ -123,7 +127,7 @@ CSceneImage* CreateClusterBadge(CScene* scene, int64_t count)
         canvas.SetFillColor(NColor(1.0f, 1.0f, 1.0f, 1.0f));
         canvas.DrawText(text, NRectangle(0.0f, 0.0f, size.width, size.height), style);
     }
-    return scene->GetSceneImage(image, GetClusterBadgeKey(text));
+    return scene->GetSceneImage(image, key);
 }
 
 CRContentCluster::CRContentCluster(CScene* scene) : CRContentView(scene)

@@ -82,6 +82,7 @@ CRFeatureRoute::CRFeatureRoute(CMapRenderer* renderer) : CRFeatureView(renderer)
 
 void CRFeatureRoute::Update()
 {
+    mLabels.clear();
     mLabelImages.clear();
     mSelectedLabelImages.clear();
     Invalidate();
@@ -160,7 +161,7 @@ SymbolTable CRFeatureRoute::BuildMarks(int32_t zoom)
         if (showLabel && mLabelImages.count(name) == 0)
         {
             mLabelImages[name] = label.MakeLabelImage(false);
-            mSelectedLabelImages[name] = label.MakeLabelImage(true);
+            mLabels.emplace(name, label);
         }
         if (showSymbol)
             table.symbols[symbol].push_back(SpriteAt(symbolFrame));
@@ -168,6 +169,17 @@ SymbolTable CRFeatureRoute::BuildMarks(int32_t zoom)
             table.labels[name].push_back(SpriteAt(labelFrame));
     }
     return table;
+}
+
+const std::map<NString, CImage>& CRFeatureRoute::GetLabelImages(bool selected)
+{
+    if (!selected)
+        return mLabelImages;
+    if (mSelectedLabelImages.size() != mLabels.size())
+        for (const auto& [name, label] : mLabels)
+            if (mSelectedLabelImages.count(name) == 0)
+                mSelectedLabelImages[name] = label.MakeLabelImage(true);
+    return mSelectedLabelImages;
 }
 
 DrawData CRFeatureRoute::BuildDrawData(int32_t zoom)

@@ -8,6 +8,7 @@
 
 #include "CImage.h"
 #include "CRFeatureView.h"
+#include "CSymbolLabel.h"
 #include "NString.h"
 
 #include <map>
@@ -80,14 +81,14 @@ public:
     static std::vector<NDictionary> GetSections(const DrawData& data);
 
     // The label images made so far, by text, for the plain or selected look.
-    const std::map<NString, CImage>& GetLabelImages(bool selected) const
-    {
-        return selected ? mSelectedLabelImages : mLabelImages;
-    }
+    // The selected look is made on first use, as most routes are never
+    // selected.
+    const std::map<NString, CImage>& GetLabelImages(bool selected);
 
 private:
     SymbolTable BuildMarks(int32_t zoom);
 
+    std::map<NString, CSymbolLabel> mLabels;
     std::map<NString, CImage> mLabelImages;
     std::map<NString, CImage> mSelectedLabelImages;
 };
