@@ -7,10 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace
 {
@@ -65,22 +62,6 @@ LocationSensorReport Report(uint32_t fields)
     report.errorRadius = 7.5;
     report.altitudeError = 12.0;
     return report;
-}
-
-// A loopback port that nothing listens on (just closed).
-int FreePort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof(address);
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
 }
 
 class CDeviceSystemTest : public DeviceTest
@@ -221,15 +202,4 @@ TEST_F(CDeviceSystemTest, TheCreatorOfClassTwoMakesTheSystemDevice)
     NDictionary serial;
     serial.SetValue(kDeviceClassKey, kDeviceClassSerial);
     EXPECT_EQ(creators[0](nullptr, serial), nullptr);
-}
-
-TEST(CLocationSensor, WithoutGpsdTheSystemSensorIsNotAvailable)
-{
-    int port = FreePort();
-    ASSERT_NE(port, 0);
-    std::unique_ptr<CLocationSensor> sensor =
-        CLocationSensor::CreateSystemSensor("127.0.0.1", std::to_string(port).c_str());
-    EXPECT_FALSE(sensor->IsAvailable());
-    EXPECT_FALSE(sensor->Start([](const LocationSensorReport&) {}));
-    EXPECT_EQ(sensor->GetEvents(), nullptr);
 }

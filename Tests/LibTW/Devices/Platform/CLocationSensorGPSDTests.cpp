@@ -4,6 +4,7 @@
 #include "CLocationBeacon.h"
 #include "../DeviceTestSupport.h"
 #include "../NMEATestSupport.h"
+#include "LogCapture.h"
 #include "NThread.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ std::string FindProgram(const std::string& name, const std::string& searchPath)
     return std::string();
 }
 
+// A loopback port that nothing listens on (just closed).
 int FreeLoopbackPort()
 {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -161,4 +163,17 @@ TEST_F(CLocationSensorGPSDTest, ReplayedPositionsReachTheSystemDevicesBeacon)
     double first = fix.position.GetLatitude();
     ASSERT_TRUE(
         NMainLoop::RunUntil([&] { return beacon->GetLocation().position.GetLatitude() != first; }, 30.0));
+}
+
+TEST(CLocationSensorGPSD, WithoutGpsdTheSystemSensorIsNotAvailable)
+{
+    int port = FreeLoopbackPort();
+    ASSERT_NE(port, 0);
+    LogCapture capture;
+    std::unique_ptr<CLocationSensor> sensor =
+        CLocationSensor::CreateSystemSensor("127.0.0.1", std::to_string(port).c_str());
+    EXPECT_FALSE(sensor->IsAvailable());
+    EXPECT_FALSE(sensor->Start([](const LocationSensorReport&) {}));
+    EXPECT_EQ(sensor->GetEvents(), nullptr);
+    EXPECT_EQ(capture.Find("no gpsd").size(), 1u);
 }
