@@ -1,5 +1,6 @@
 #include "LocationDeviceCreators.h"
 
+#include "CDeviceSystem.h"
 #include "CLocationDevice.h"
 #include "CSerialGarmin.h"
 #include "CSerialGlobalSat.h"
@@ -18,6 +19,7 @@ struct CreatorEntry
 const std::vector<CreatorEntry>& GetTable()
 {
     static const std::vector<CreatorEntry> table = {
+        {kDeviceClassSystem, CDeviceSystem::Create},
         {kDeviceClassSerial, CSerialNMEA::Create},
         {kDeviceClassSerial, CSerialGarmin::Create},
         {kDeviceClassSerial, CSerialGlobalSat::Create},
