@@ -1,9 +1,12 @@
 #include "LocationDeviceCreators.h"
 
+#include "CDiskGarmin.h"
+#include "CDiskTomTom.h"
 #include "CLocationDevice.h"
 #include "CSerialGarmin.h"
 #include "CSerialGlobalSat.h"
 #include "CSerialNMEA.h"
+#include "CUSBGarmin.h"
 
 namespace
 {
@@ -18,9 +21,9 @@ struct CreatorEntry
 const std::vector<CreatorEntry>& GetTable()
 {
     static const std::vector<CreatorEntry> table = {
-        {kDeviceClassSerial, CSerialNMEA::Create},
-        {kDeviceClassSerial, CSerialGarmin::Create},
-        {kDeviceClassSerial, CSerialGlobalSat::Create},
+        {kDeviceClassSerial, CSerialNMEA::Create},      {kDeviceClassSerial, CSerialGarmin::Create},
+        {kDeviceClassSerial, CSerialGlobalSat::Create}, {kDeviceClassDisk, CDiskGarmin::Create},
+        {kDeviceClassDisk, CDiskTomTom::Create},        {kDeviceClassUSB, CUSBGarmin::Create},
     };
     return table;
 }
