@@ -1,6 +1,9 @@
 #include "CDeviceDisk.h"
 
 #include "CDataLog.h"
+#include "CDeviceMonitor.h"
+#include "CLocationServer.h"
+#include "CLocationService.h"
 #include "NDebug.h"
 #include "NXMLEncoder.h"
 #include "NXMLNode.h"
@@ -29,13 +32,6 @@ std::string Lower(std::string text)
     for (char& c : text)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-// Until the device monitor ejects volumes, an eject is reported as failed.
-bool EjectPlaceholder(const NString& mountPoint)
-{
-    LogDisk("CDeviceDisk: no volume eject for [" + std::string(mountPoint.GetUTF8()) + "]");
-    return false;
 }
 
 std::mutex& EjectLock()
@@ -113,7 +109,16 @@ void CDeviceDisk::Remove()
         eject = EjectOverride();
     }
     NString mountPoint = GetMountPoint();
-    bool ejected = eject ? eject(mountPoint) : EjectPlaceholder(mountPoint);
+    bool ejected = false;
+    if (eject)
+        ejected = eject(mountPoint);
+    else
+    {
+        // The monitor of the device's server, which posts the removal.
+        CLocationServer* server = GetService() != nullptr ? GetService()->GetServer() : GetLocationServer();
+        CDeviceMonitor* monitor = server->GetMonitor() != nullptr ? server->GetMonitor() : GetDeviceMonitor();
+        ejected = monitor->EjectVolume(mountPoint) == kNoErr;
+    }
     if (!ejected)
         LogDisk("CDeviceDisk: eject of [" + std::string(mountPoint.GetUTF8()) + "] failed");
 }

@@ -2,6 +2,7 @@
 
 #include "CLibraryObject.h"
 #include "CDeviceTransfer.h"
+#include "CFeatureEncoder.h"
 #include "CTaskTransferFile.h"
 #include "DeviceTypeTables.h"
 #include "NDataDigest.h"
@@ -203,6 +204,8 @@ NThreadTask* CDiskTomTom::Transfer(CDeviceTransfer* transfer)
     NString mountPoint = GetMountPoint();
     NString input = values.GetString(kDeviceTomTomPathInputKey);
     NString output = values.GetString(kDeviceTomTomPathOutputKey);
+    // The task finds the encoder of the ".itn" files by their type.
+    CFeatureEncoder::RegisterTypes();
     auto* task = new CTaskTransferFile(transfer);
     task->SetBefore(
         [mountPoint, input, output](CTaskTransfer* base)

@@ -39,6 +39,8 @@ protected:
         service = server.GetServices().front();
         recorder.Listen(&server);
     }
+    // The devices registered go with the service's stop.
+    ~CUSBGarminTest() override { service->Stop(); }
 
     void SetListing(const std::string& text) { fake.Folder().Write("listing", text); }
 
