@@ -117,6 +117,11 @@ NFile NFileUtilities::GetTemporaryFile(const NString& name)
 
 NStatus NFileUtilities::EjectVolume(const NFile& file) { return NWinFile::EjectVolume(file.GetPath()); }
 
+bool NFileUtilities::IsRemovableDevice(uint32_t deviceMajor, uint32_t deviceMinor)
+{
+    return NWinFile::GetRemovableDevice(deviceMajor, deviceMinor, nullptr, nullptr) == kNoErr;
+}
+
 std::vector<NFile> NFileUtilities::GetFiles(const NFile& folder, const NString& namePattern,
                                             const NString& pathPattern)
 {

@@ -54,6 +54,9 @@ public:
     static NFile GetTemporaryFile(const NString& name = NString());
 
     static NStatus EjectVolume(const NFile& file);
+    // True when the block device of the numbers (a mounted volume's device)
+    // is a removable or optical medium, one that EjectVolume can eject.
+    static bool IsRemovableDevice(uint32_t deviceMajor, uint32_t deviceMinor);
 
     // Every entry below the folder whose name and path match the patterns.
     static std::vector<NFile> GetFiles(const NFile& folder, const NString& namePattern = NString(),

@@ -1,17 +1,126 @@
 #include "CDeviceMonitor.h"
 
 #include "CLocationDevice.h"
+#include "NDebug.h"
+#include "NFile.h"
+#include "NFileUtilities.h"
+#include "NThreadUtilities.h"
 #include "Platform/CDeviceEventSource.h"
+#include "Platform/CDeviceEventsLinux.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
+
+// The thread that waits on the source's descriptors and hands its events to
+// the main thread. Calls still queued after Stop find it inactive.
+struct CDeviceMonitor::Watch
+{
+    CDeviceMonitor* monitor = nullptr;
+    CDeviceEventSource* source = nullptr;
+    int stopFD = -1;
+    std::atomic<bool> active{true};
+    std::thread thread;
+
+    ~Watch()
+    {
+        if (stopFD >= 0)
+            close(stopFD);
+    }
+
+    static void Run(const std::shared_ptr<Watch>& watch)
+    {
+        std::vector<pollfd> descriptors = watch->source->GetDescriptors();
+        descriptors.push_back({watch->stopFD, POLLIN, 0});
+        std::weak_ptr<Watch> weak = watch;
+        while (true)
+        {
+            for (pollfd& descriptor : descriptors)
+                descriptor.revents = 0;
+            int ready = poll(descriptors.data(), nfds_t(descriptors.size()), -1);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready < 0 || descriptors.back().revents != 0)
+                break;
+            bool broken = false;
+            for (const pollfd& descriptor : descriptors)
+                broken = broken || (descriptor.revents & POLLNVAL) != 0;
+            if (broken)
+            {
+                NDebug::Get().LogFormat(__FILE__, __LINE__, "Device monitor: lost its event source");
+                break;
+            }
+            for (const DeviceEvent& event : watch->source->ReadEvents())
+                NThreadUtilities::PerformFunctor(
+                    [weak, event]
+                    {
+                        std::shared_ptr<Watch> alive = weak.lock();
+                        if (alive != nullptr && alive->active)
+                            alive->monitor->PostDeviceEvent(event);
+                    },
+                    0.0, true);
+        }
+    }
+};
 
 CDeviceMonitor::CDeviceMonitor() {}
 
 CDeviceMonitor::CDeviceMonitor(std::unique_ptr<CDeviceEventSource> source) : mSource(std::move(source)) {}
 
-CDeviceMonitor::~CDeviceMonitor() { Stop(); }
+CDeviceMonitor::~CDeviceMonitor() { StopWatching(); }
 
-void CDeviceMonitor::Start() { mStarted = true; }
+void CDeviceMonitor::Start()
+{
+    if (mStarted)
+        return;
+    mStarted = true;
+    if (mSource == nullptr)
+        return;
+    if (!mSource->Open())
+    {
+        NDebug::Get().LogFormat(__FILE__, __LINE__, "Device monitor: no device events on this system");
+        return;
+    }
+    for (const DeviceEvent& event : mSource->Scan())
+        PostDeviceEvent(event);
 
-void CDeviceMonitor::Stop() { mStarted = false; }
+    auto watch = std::make_shared<Watch>();
+    watch->monitor = this;
+    watch->source = mSource.get();
+    watch->stopFD = eventfd(0, EFD_CLOEXEC);
+    if (watch->stopFD < 0)
+    {
+        NDebug::Get().LogFormat(__FILE__, __LINE__, "Device monitor: cannot watch (eventfd %d)", errno);
+        mSource->Close();
+        return;
+    }
+    watch->thread = std::thread(Watch::Run, watch);
+    mWatch = watch;
+}
+
+void CDeviceMonitor::Stop()
+{
+    StopWatching();
+    mStarted = false;
+}
+
+void CDeviceMonitor::StopWatching()
+{
+    if (mWatch == nullptr)
+        return;
+    mWatch->active = false;
+    uint64_t one = 1;
+    if (write(mWatch->stopFD, &one, sizeof(one)) != ssize_t(sizeof(one)))
+        NDebug::Get().LogFormat(__FILE__, __LINE__, "Device monitor: cannot wake its watch (%d)", errno);
+    if (mWatch->thread.joinable())
+        mWatch->thread.join();
+    mWatch.reset();
+    if (mSource != nullptr)
+        mSource->Close();
+}
 
 void CDeviceMonitor::PostDiskDeviceEvent(NBroadcastMsg message, const NString& root)
 {
@@ -39,24 +148,69 @@ void CDeviceMonitor::PostSerialDeviceEvent(NBroadcastMsg message, const NDiction
     BroadcastMessage(message, &serial);
 }
 
-NStatus CDeviceMonitor::EjectVolume(const NString&) { return kNErrNotSupported; }
-
-void CDeviceMonitor::PostDeviceEvent(const DeviceEvent&) {}
-
-std::vector<NString> CDeviceMonitor::GetDriveRoots(uint32_t) { return {}; }
-
-NString CDeviceMonitor::GetInstancePath(const NString& instanceID) { return instanceID; }
-
-void CDeviceMonitor::ParseHardwareID(const NString&, int32_t& vendorID, int32_t& productID)
+NStatus CDeviceMonitor::EjectVolume(const NString& mountPoint)
 {
-    vendorID = 0;
-    productID = 0;
+    NStatus status = EjectFolder(mountPoint);
+    if (status == kNoErr)
+        PostDiskDeviceEvent(kMsgDeviceRemoved, mountPoint);
+    else
+        NDebug::Get().LogFormat(__FILE__, __LINE__, "Device monitor: eject of %s failed (%d)",
+                                mountPoint.GetUTF8(), int(status));
+    return status;
 }
 
-void CDeviceMonitor::StopWatching() {}
+NStatus CDeviceMonitor::EjectFolder(const NString& mountPoint)
+{
+    return NFileUtilities::EjectVolume(NFile(mountPoint));
+}
+
+void CDeviceMonitor::PostDeviceEvent(const DeviceEvent& event)
+{
+    NBroadcastMsg message = event.arrived ? kMsgDeviceArrived : kMsgDeviceRemoved;
+    if (event.kind == DeviceEvent::kUSB)
+        PostUSBDeviceEvent(message, event.path, event.vendorID, event.productID);
+    else
+        PostDiskDeviceEvent(message, event.path);
+}
+
+std::vector<NString> CDeviceMonitor::GetDriveRoots(uint32_t mask)
+{
+    std::vector<NString> roots;
+    for (int letter = 0; letter < 26; letter++)
+        if ((mask & (uint32_t(1) << letter)) != 0)
+        {
+            char root[4] = {char('A' + letter), ':', '\\', 0};
+            roots.push_back(NString(root));
+        }
+    return roots;
+}
+
+NString CDeviceMonitor::GetInstancePath(const NString& instanceID)
+{
+    NString path = instanceID;
+    path.ReplaceAll("\\", "/");
+    path.ReplaceAll(" ", "_");
+    return path;
+}
+
+void CDeviceMonitor::ParseHardwareID(const NString& hardwareID, int32_t& vendorID, int32_t& productID)
+{
+    NString lower = hardwareID.GetLower();
+    std::string text = lower.GetUTF8();
+    auto read = [&text](const char* key)
+    {
+        size_t found = text.find(key);
+        unsigned int value = 0;
+        if (found == std::string::npos || sscanf(text.c_str() + found + 4, "%8x", &value) != 1)
+            return int32_t(0);
+        return int32_t(value);
+    };
+    vendorID = read("vid_");
+    productID = read("pid_");
+}
 
 CDeviceMonitor* GetDeviceMonitor()
 {
-    static CDeviceMonitor monitor;
+    static CDeviceMonitor monitor(std::make_unique<CDeviceEventsLinux>());
     return &monitor;
 }

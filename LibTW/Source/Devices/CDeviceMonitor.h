@@ -67,6 +67,10 @@ public:
     // missing part gives 0.
     static void ParseHardwareID(const NString& hardwareID, int32_t& vendorID, int32_t& productID);
 
+protected:
+    // The framework's volume eject; tests replace it.
+    virtual NStatus EjectFolder(const NString& mountPoint);
+
 private:
     void StopWatching();
 

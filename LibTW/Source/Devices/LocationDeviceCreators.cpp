@@ -1,5 +1,6 @@
 #include "LocationDeviceCreators.h"
 
+#include "CDeviceSystem.h"
 #include "CDiskGarmin.h"
 #include "CDiskTomTom.h"
 #include "CLocationDevice.h"
@@ -21,9 +22,10 @@ struct CreatorEntry
 const std::vector<CreatorEntry>& GetTable()
 {
     static const std::vector<CreatorEntry> table = {
-        {kDeviceClassSerial, CSerialNMEA::Create},      {kDeviceClassSerial, CSerialGarmin::Create},
-        {kDeviceClassSerial, CSerialGlobalSat::Create}, {kDeviceClassDisk, CDiskGarmin::Create},
-        {kDeviceClassDisk, CDiskTomTom::Create},        {kDeviceClassUSB, CUSBGarmin::Create},
+        {kDeviceClassSystem, CDeviceSystem::Create}, {kDeviceClassSerial, CSerialNMEA::Create},
+        {kDeviceClassSerial, CSerialGarmin::Create}, {kDeviceClassSerial, CSerialGlobalSat::Create},
+        {kDeviceClassDisk, CDiskGarmin::Create},     {kDeviceClassDisk, CDiskTomTom::Create},
+        {kDeviceClassUSB, CUSBGarmin::Create},
     };
     return table;
 }

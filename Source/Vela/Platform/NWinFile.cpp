@@ -872,16 +872,13 @@ NFile NWinFile::GetDirectory(bool common, int32_t location)
     return NFile(FromStd(path));
 }
 
-NStatus NWinFile::EjectVolume(const NString& path)
+NStatus NWinFile::GetRemovableDevice(uint32_t deviceMajor, uint32_t deviceMinor, std::string* volumeName,
+                                     std::string* diskName)
 {
-    struct stat info;
-    if (path.IsEmpty() || stat(path.GetUTF8(), &info) != 0)
-        return kNErrNotFound;
-
-    // The block device that holds the path; file systems without one (the
+    // The block device of the numbers; file systems without one (the
     // virtual ones, overlays, network shares) are not removable.
     char sysPath[64];
-    snprintf(sysPath, sizeof(sysPath), "/sys/dev/block/%u:%u", major(info.st_dev), minor(info.st_dev));
+    snprintf(sysPath, sizeof(sysPath), "/sys/dev/block/%u:%u", deviceMajor, deviceMinor);
     char* resolved = realpath(sysPath, nullptr);
     if (resolved == nullptr)
         return kNErrNotSupported;
@@ -890,13 +887,28 @@ NStatus NWinFile::EjectVolume(const NString& path)
 
     bool isPartition = access((device + "/partition").c_str(), F_OK) == 0;
     std::string disk = isPartition ? device.substr(0, device.rfind('/')) : device;
-    bool optical = major(info.st_dev) == 11;
+    bool optical = deviceMajor == 11;
     bool removable = ReadLine(disk + "/removable") == "1";
     if (!optical && !removable)
         return kNErrNotSupported;
 
-    std::string volumeName = device.substr(device.rfind('/') + 1);
-    std::string diskName = disk.substr(disk.rfind('/') + 1);
+    if (volumeName != nullptr)
+        *volumeName = device.substr(device.rfind('/') + 1);
+    if (diskName != nullptr)
+        *diskName = disk.substr(disk.rfind('/') + 1);
+    return kNoErr;
+}
+
+NStatus NWinFile::EjectVolume(const NString& path)
+{
+    struct stat info;
+    if (path.IsEmpty() || stat(path.GetUTF8(), &info) != 0)
+        return kNErrNotFound;
+
+    std::string volumeName, diskName;
+    NStatus status = GetRemovableDevice(major(info.st_dev), minor(info.st_dev), &volumeName, &diskName);
+    if (status != kNoErr)
+        return status;
 
     // Unmount, retrying while the volume is busy, then power the drive off.
     bool unmounted = false;

@@ -7,6 +7,7 @@
 #include "NString.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // A file mapping created by NWinFile::OpenMapping.
@@ -106,6 +107,12 @@ public:
     // empty or missing path, kNErrNotSupported when the medium is neither, kNErrPermission when it could
     // not be unmounted or powered off.
     static NStatus EjectVolume(const NString& path);
+
+    // The kernel names of the volume and of its disk ("sdb1", "sdb") for the
+    // block device of the numbers when it is removable or optical;
+    // kNErrNotSupported for other devices.
+    static NStatus GetRemovableDevice(uint32_t deviceMajor, uint32_t deviceMinor, std::string* volumeName,
+                                      std::string* diskName);
 
     // File maps. The mapping holds the file open with a shared lock (an
     // exclusive one for read and write); null when the file cannot be opened

@@ -7,6 +7,7 @@
 #include "NString.h"
 
 #include <cstdint>
+#include <poll.h>
 #include <vector>
 
 struct DeviceEvent
@@ -41,8 +42,8 @@ public:
     // The devices present now, as arrivals. After Open.
     virtual DeviceEventList Scan() = 0;
 
-    // Descriptors to wait on (readable or priority data); with Open.
-    virtual std::vector<int> GetDescriptors() const = 0;
+    // The descriptors to wait on with the events to wait for; with Open.
+    virtual std::vector<pollfd> GetDescriptors() const = 0;
     // The events that became ready; after a wait, called on the watching
     // thread. Nothing when nothing changed.
     virtual DeviceEventList ReadEvents() = 0;
