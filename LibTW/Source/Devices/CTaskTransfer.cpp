@@ -30,7 +30,13 @@ void CTaskTransfer::ReceiveFeatures(std::vector<CFeature*>& features)
             delete object;
         return;
     }
-    mOwner->SetItems(objects, true);
+    // The first reception of a run replaces the items; the features of
+    // further files of the same run are added to them.
+    if (mReceived)
+        mOwner->AddItems(objects, true);
+    else
+        mOwner->SetItems(objects, true);
+    mReceived = true;
 }
 
 void CTaskTransfer::Run()

@@ -53,8 +53,9 @@ public:
     void SetAfter(const StageFunction& after) { mAfter = after; }
     void SetFinish(const FinishFunction& finish) { mFinish = finish; }
 
-    // Hands received features to the owner, which then owns them (they
-    // replace its items). The list is emptied.
+    // Hands received features to the owner, which then owns them (the
+    // first features of a run replace its items, later ones are added). The
+    // list is emptied.
     void ReceiveFeatures(std::vector<CFeature*>& features);
 
     // True once Run has begun.
@@ -70,4 +71,5 @@ private:
     int32_t mContent = 0;
     std::vector<CLibraryObject*> mItems;
     bool mStarted = false;
+    bool mReceived = false;
 };

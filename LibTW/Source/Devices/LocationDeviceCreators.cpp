@@ -1,10 +1,13 @@
 #include "LocationDeviceCreators.h"
 
 #include "CDeviceSystem.h"
+#include "CDiskGarmin.h"
+#include "CDiskTomTom.h"
 #include "CLocationDevice.h"
 #include "CSerialGarmin.h"
 #include "CSerialGlobalSat.h"
 #include "CSerialNMEA.h"
+#include "CUSBGarmin.h"
 
 namespace
 {
@@ -19,10 +22,10 @@ struct CreatorEntry
 const std::vector<CreatorEntry>& GetTable()
 {
     static const std::vector<CreatorEntry> table = {
-        {kDeviceClassSystem, CDeviceSystem::Create},
-        {kDeviceClassSerial, CSerialNMEA::Create},
-        {kDeviceClassSerial, CSerialGarmin::Create},
-        {kDeviceClassSerial, CSerialGlobalSat::Create},
+        {kDeviceClassSystem, CDeviceSystem::Create}, {kDeviceClassSerial, CSerialNMEA::Create},
+        {kDeviceClassSerial, CSerialGarmin::Create}, {kDeviceClassSerial, CSerialGlobalSat::Create},
+        {kDeviceClassDisk, CDiskGarmin::Create},     {kDeviceClassDisk, CDiskTomTom::Create},
+        {kDeviceClassUSB, CUSBGarmin::Create},
     };
     return table;
 }
