@@ -7,13 +7,12 @@
 #include "NThreadUtilities.h"
 #include "Platform/CDeviceEventSource.h"
 #include "Platform/CDeviceEventsLinux.h"
+#include "Platform/CWakeEvent.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <sys/eventfd.h>
 #include <thread>
-#include <unistd.h>
 
 // The thread that waits on the source's descriptors and hands its events to
 // the main thread. Calls still queued after Stop find it inactive.
@@ -21,20 +20,14 @@ struct CDeviceMonitor::Watch
 {
     CDeviceMonitor* monitor = nullptr;
     CDeviceEventSource* source = nullptr;
-    int stopFD = -1;
+    CWakeEvent stop;
     std::atomic<bool> active{true};
     std::thread thread;
-
-    ~Watch()
-    {
-        if (stopFD >= 0)
-            close(stopFD);
-    }
 
     static void Run(const std::shared_ptr<Watch>& watch)
     {
         std::vector<pollfd> descriptors = watch->source->GetDescriptors();
-        descriptors.push_back({watch->stopFD, POLLIN, 0});
+        descriptors.push_back({watch->stop.GetDescriptor(), POLLIN, 0});
         std::weak_ptr<Watch> weak = watch;
         while (true)
         {
@@ -90,8 +83,7 @@ void CDeviceMonitor::Start()
     auto watch = std::make_shared<Watch>();
     watch->monitor = this;
     watch->source = mSource.get();
-    watch->stopFD = eventfd(0, EFD_CLOEXEC);
-    if (watch->stopFD < 0)
+    if (!watch->stop.IsValid())
     {
         NDebug::Get().LogFormat(__FILE__, __LINE__, "Device monitor: cannot watch (eventfd %d)", errno);
         mSource->Close();
@@ -112,8 +104,7 @@ void CDeviceMonitor::StopWatching()
     if (mWatch == nullptr)
         return;
     mWatch->active = false;
-    uint64_t one = 1;
-    if (write(mWatch->stopFD, &one, sizeof(one)) != ssize_t(sizeof(one)))
+    if (!mWatch->stop.Wake())
         NDebug::Get().LogFormat(__FILE__, __LINE__, "Device monitor: cannot wake its watch (%d)", errno);
     if (mWatch->thread.joinable())
         mWatch->thread.join();

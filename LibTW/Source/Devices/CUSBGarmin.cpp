@@ -19,6 +19,7 @@
 #include <vector>
 
 const NString kDeviceGarminSerialKey = "GarminSerial";
+const NString kDeviceGarminPortKey = "GarminUSBPort";
 const NString kDeviceGarminModelKey = "GarminModel";
 
 namespace
@@ -115,8 +116,21 @@ NStatus CUSBGarmin::ProbeUnit(NDictionary& properties)
     if (status != kNoErr)
         return status;
     auto found = units.find(properties.GetString(kDevicePathKey));
+    if (found == units.end() && units.size() == 1 && IsNumber(units.begin()->first.GetUTF8()))
+    {
+        // GPSBabel on Linux lists units by their index rather than a device
+        // path: a single listed unit is the one that arrived, reached as
+        // "usb:" and its index.
+        found = units.begin();
+        properties.SetValue(kDeviceGarminPortKey, NString("usb:") + found->first);
+    }
     if (found == units.end())
+    {
+        if (units.size() > 1)
+            LogWarning(std::string("GetGarminUSB: several units listed, none at ") +
+                       properties.GetString(kDevicePathKey).GetUTF8());
         return kNErrNotFound;
+    }
     properties.SetValue(kDeviceGarminSerialKey, int64_t(found->second.serial));
     properties.SetValue(kDeviceGarminModelKey, found->second.model);
     properties.SetValue(kDeviceGarminDescriptionKey, found->second.line);
@@ -264,5 +278,9 @@ NString CUSBGarmin::GetBabelPort() const { return GetPort(); }
 
 NString CUSBGarmin::GetPort() const
 {
-    return CGPSBabelInterface::GetUSBPort(GetProperties().GetString(kDevicePathKey));
+    const NDictionary properties = GetProperties();
+    const NString port = properties.GetString(kDeviceGarminPortKey);
+    if (!port.IsEmpty())
+        return port;
+    return CGPSBabelInterface::GetUSBPort(properties.GetString(kDevicePathKey));
 }

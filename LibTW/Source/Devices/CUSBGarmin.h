@@ -17,6 +17,7 @@
 #include <map>
 
 extern const NString kDeviceGarminSerialKey; // "GarminSerial" (uint32)
+extern const NString kDeviceGarminPortKey;   // "GarminUSBPort": "usb:" and the listed index
 extern const NString kDeviceGarminModelKey;  // "GarminModel" (int32, product number)
 // "GarminDescription" (the unit's whole listing line) is kDeviceGarminDescriptionKey.
 
@@ -69,7 +70,8 @@ public:
 
     NString GetBabelFormat() const override;
     NString GetBabelPort() const override;
-    // "usb:os:" and the "DevicePath".
+    // "usb:" and the listed index where the listing gave one, else "usb:os:"
+    // and the "DevicePath".
     NString GetPort() const;
 
     static constexpr int32_t kVendorGarmin = 2334;

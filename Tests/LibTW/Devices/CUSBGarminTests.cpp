@@ -97,6 +97,29 @@ TEST(CUSBGarmin, ListingLines)
     EXPECT_TRUE(log.Find("too few").empty());
 }
 
+// GPSBabel on Linux lists units by index: the one unit listed is the one that
+// arrived, and transfers reach it by that index; with two listed, neither is
+// guessed.
+TEST_F(CUSBGarminTest, AnIndexListingMatchesItsOnlyUnit)
+{
+    catalog.SetEntry(MakeCatalogEntry(20025, kDeviceClassUSB, 0xFC, "Garmin Forerunner 305"));
+    SetListing("0 3846271234 484 Forerunner305 Software Version 2.80\n");
+    Arrive(USBDictionary("/devices/pci0000:00/0000:00:14.0/usb1/1-2"));
+    ASSERT_EQ(server.GetDevices().size(), 1u);
+    auto* device = dynamic_cast<CUSBGarmin*>(server.GetDevices().front());
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(Text(device->GetPort()), "usb:0");
+    EXPECT_EQ(uint32_t(device->GetProperties().GetInt64(kDeviceGarminSerialKey)), 3846271234u);
+}
+
+TEST_F(CUSBGarminTest, TwoIndexedUnitsAreNotGuessed)
+{
+    SetListing("0 3846271234 484 Forerunner305 Software Version 2.80\n"
+               "1 3846271235 484 Forerunner305 Software Version 2.80\n");
+    Arrive(USBDictionary("/devices/pci0000:00/0000:00:14.0/usb1/1-2"));
+    EXPECT_TRUE(server.GetDevices().empty());
+}
+
 // A listed unit becomes a device once its scan answered; an unlisted one,
 // or another kind of USB device, does not.
 TEST_F(CUSBGarminTest, ListedUnitsBecomeDevices)
