@@ -10,13 +10,13 @@
 #include <QIcon>
 #include <QPointer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <map>
 
 class CCommandAction;
 class CToolBarItem;
 class QMenu;
-class QToolButton;
 
 class CToolBar : public QToolBar, public CAbstractWidget
 {
