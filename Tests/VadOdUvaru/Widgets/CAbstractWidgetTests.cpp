@@ -1,4 +1,5 @@
 #include "CAbstractWidget.h"
+#include "CLayoutPainter.h"
 
 #include "CFrame.h"
 #include "CWidget.h"
@@ -166,5 +167,10 @@ TEST(CAbstractWidget, LayoutPaintingInstallsAndRemovesThePainter)
     }
     // The painter dies with its widget.
     EXPECT_TRUE(made.isNull());
-    CAbstractWidget::SetLayoutPainterFactory(CAbstractWidget::LayoutPainterFactory());
+    CAbstractWidget::SetLayoutPainterFactory(&CLayoutPainter::Create);
+
+    // The library's own painter outlines the layout by default.
+    CWidget widget;
+    widget.SetLayoutPainting(true);
+    EXPECT_NE(widget.findChild<CLayoutPainter*>(), nullptr);
 }

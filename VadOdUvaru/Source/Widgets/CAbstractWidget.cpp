@@ -1,6 +1,7 @@
 #include "CAbstractWidget.h"
 
 #include "CAbstractWindow.h"
+#include "CLayoutPainter.h"
 #include "QtConversions.h"
 
 #include <QAction>
@@ -14,7 +15,8 @@ namespace
 {
 CAbstractWidget::LayoutPainterFactory& GetLayoutPainterFactory()
 {
-    static CAbstractWidget::LayoutPainterFactory factory;
+    // The library's own painter unless one was set in its place.
+    static CAbstractWidget::LayoutPainterFactory factory = &CLayoutPainter::Create;
     return factory;
 }
 } // namespace
