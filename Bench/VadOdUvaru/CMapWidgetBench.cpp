@@ -22,7 +22,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
-#include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -45,8 +45,22 @@ void Settle(double seconds)
     {
         GetTileServer()->GetRenderPool()->WaitForTasks(-1.0);
         NMainLoop::RunFor(0.02);
-        QTest::qWait(10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+}
+
+// Serves Qt's events until the widget's window is on the screen (at most 5 s).
+bool WaitUntilExposed(QWidget& widget)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000)
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (widget.windowHandle() != nullptr && widget.windowHandle()->isExposed())
+            return true;
+    }
+    return false;
 }
 
 void Finish(CMapWidget& widget)
@@ -98,7 +112,7 @@ void BM_MapWidgetPan(benchmark::State& state)
     const CCoordinate start(51.4964, -0.1275, 0.0);
     map->SetCentre(start);
     widget->show();
-    if (!QTest::qWaitForWindowExposed(widget.get()))
+    if (!WaitUntilExposed(*widget))
     {
         state.SkipWithError("the window was not shown");
         return;

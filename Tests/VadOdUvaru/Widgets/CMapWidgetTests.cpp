@@ -10,6 +10,7 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
+#include <QScreen>
 #include <QTest>
 
 #include <cstdlib>
@@ -165,6 +166,7 @@ TEST(CMapWidgetXvfb, TwoWidgetsShareOneContextThenClose)
         EXPECT_EQ(widget->GetRenderer(), kMapRendererOpenGL);
         EXPECT_EQ(widget->viewportUpdateMode(), QGraphicsView::FullViewportUpdate);
         widget->resize(240, 160);
+        widget->move(widget == first.get() ? 0 : 300, 0);
         widget->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
     }
@@ -177,11 +179,26 @@ TEST(CMapWidgetXvfb, TwoWidgetsShareOneContextThenClose)
         QTest::qWaitFor([&] { return firstGL->context() != nullptr && secondGL->context() != nullptr; }));
     EXPECT_TRUE(QOpenGLContext::areSharing(firstGL->context(), secondGL->context()));
 
-    // Each draws its own scene through OpenGL.
-    const QImage firstShot = firstGL->grabFramebuffer();
-    const QImage secondShot = secondGL->grabFramebuffer();
-    EXPECT_GT(qRed(firstShot.pixel(120, 80)), 180) << std::hex << firstShot.pixel(120, 80);
-    EXPECT_GT(qBlue(secondShot.pixel(120, 80)), 180) << std::hex << secondShot.pixel(120, 80);
+    // Each shows its own scene through OpenGL, as the screen shows it: the
+    // map's world in the middle, the background beside it.
+    auto shotOf = [](CMapWidget& widget)
+    {
+        QImage shot;
+        // The probes below tell what the wait did not find.
+        (void)QTest::qWaitFor(
+            [&]
+            {
+                shot = widget.screen()->grabWindow(widget.winId()).toImage();
+                return qRed(shot.pixel(2, 40)) != qBlue(shot.pixel(2, 40));
+            },
+            3000);
+        return shot;
+    };
+    const QImage firstShot = shotOf(*first);
+    const QImage secondShot = shotOf(*second);
+    const QRgb red = firstShot.pixel(2, 40), blue = secondShot.pixel(2, 40);
+    EXPECT_TRUE(qRed(red) > 180 && qBlue(red) < 80) << std::hex << red;
+    EXPECT_TRUE(qBlue(blue) > 180 && qRed(blue) < 80) << std::hex << blue;
     if (const char* folder = getenv("TW_SCREENSHOT_DIR"))
         firstShot.save(QString::fromUtf8(folder) + "/MapWidget-opengl.png");
 
