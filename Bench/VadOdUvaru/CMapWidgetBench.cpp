@@ -9,10 +9,13 @@
 #include "CMapPack.h"
 #include "CMapView.h"
 #include "CMapWidget.h"
+#include "CTileRenderer.h"
 #include "CTileServer.h"
+#include "CTileStack.h"
 #include "MapPackSupport.h"
 #include "NMainLoop.h"
 #include "NThreadPool.h"
+#include "TempFolder.h"
 
 #include "BenchApplication.h"
 
@@ -22,10 +25,12 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -93,6 +98,12 @@ void BM_MapWidgetPan(benchmark::State& state)
         state.SkipWithError("MakeMapPack could not build the fixture pack");
         return;
     }
+    // Tiles rendered from the pack's layers as the application renders them,
+    // cached in a folder of the run's own.
+    TempFolder folder;
+    setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    CTileStack::SetDefaultLoaderFactory(CreateTileRendererLoader);
     CMapPack pack;
     if (pack.Read(NFile(MapPackFixture::Get().PackPath().c_str())) != kNoErr)
     {
@@ -117,7 +128,7 @@ void BM_MapWidgetPan(benchmark::State& state)
         state.SkipWithError("the window was not shown");
         return;
     }
-    Settle(1.0);
+    Settle(3.0);
 
     std::vector<double> frames;
     NPoint centre = map->CoordinateToPoint(start);
@@ -150,6 +161,11 @@ void BM_MapWidgetPan(benchmark::State& state)
     state.counters["frame_ms"] = median;
     state.counters["goal"] = median / 16.0;
     state.SetLabel(code == kMapRendererSoftware ? "soft" : "opgl");
+    if (const char* folder = getenv("TW_SCREENSHOT_DIR"))
+        widget->screen()
+            ->grabWindow(widget->winId())
+            .save(QString::fromUtf8(folder) +
+                  (code == kMapRendererSoftware ? "/pan-soft.png" : "/pan-opgl.png"));
 
     map->SetMaps({});
     GetTileServer()->GetRenderPool()->WaitForTasks(-1.0);

@@ -256,3 +256,21 @@ TEST(CGraphWidget, SizeHintHoldsTheTextsAroundTheMinimumPlot)
     EXPECT_GT(labelled.sizeHint().width(), plain.sizeHint().width() + 20);
     EXPECT_GT(labelled.sizeHint().height(), plain.sizeHint().height());
 }
+
+TEST(CGraphWidget, TicksBeyondTheAxisEndsAreLeftOut)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Graph plain(Hill(11));
+    Graph beyond(Hill(11));
+    // Texts no larger than the drawn ones, so the measured sizes and with
+    // them the layout stay the same.
+    CGraphAxis horizontal = beyond.graph.GetHorizontalAxis();
+    horizontal.labels.push_back({1.5f, "5 km"});
+    horizontal.labels.push_back({nan, "0 km"});
+    CGraphAxis vertical = beyond.graph.GetVerticalAxis();
+    vertical.labels.push_back({-0.25f, "0 m"});
+    beyond.graph.SetHorizontalAxis(horizontal);
+    beyond.graph.SetVerticalAxis(vertical);
+    EXPECT_EQ(Render(beyond.graph), plain.image);
+    EXPECT_EQ(beyond.graph.GetHorizontalAxis().labels.size(), 5u);
+}
