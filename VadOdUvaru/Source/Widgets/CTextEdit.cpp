@@ -1,0 +1,22 @@
+#include "CTextEdit.h"
+
+#include <QFrame>
+
+CTextEdit::CTextEdit(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setAttribute(Qt::WA_MacShowFocusRect, true);
+    setTabChangesFocus(true);
+}
+
+bool CTextEdit::IsEmpty() const { return document()->isEmpty(); }
+
+NString CTextEdit::GetText() const { return NString(toPlainText().toUtf8().constData()); }
+
+void CTextEdit::SetText(const NString& text)
+{
+    if (text != GetText())
+    {
+        setPlainText(QString::fromUtf8(text.GetUTF8()));
+    }
+}
