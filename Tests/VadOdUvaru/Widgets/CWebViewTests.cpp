@@ -6,6 +6,7 @@
 #include "QtTestApplication.h"
 #include "TempFolder.h"
 
+#include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -15,6 +16,18 @@
 
 namespace
 {
+// Counts what the system's opener was handed for a scheme.
+class SchemeWatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    int opened = 0;
+
+public slots:
+    void Open(const QUrl&) { opened++; }
+};
+
 bool InRealWindow() { return getenv("TW_XVFB") != nullptr; }
 
 // Two links, each a full-width block 100 pixels high.
@@ -62,42 +75,39 @@ protected:
 };
 } // namespace
 
-// Every link handed over: the page stays, the server is not asked.
-TEST_F(CWebViewTest, DelegatesClickedLinks)
+// Every link handed over: the page stays and the server is not asked. A
+// link of another scheme is neither handed over nor passed to the system's
+// opener; the http click after it shows that it was handled.
+TEST_F(CWebViewTest, DelegatesLinksAndRefusesOtherSchemes)
 {
-    mServer->Serve("/page.html", LinkPage(mServer->GetURL("/next.html"), mServer->GetURL("/other.html")));
+    SchemeWatcher watcher;
+    QDesktopServices::setUrlHandler("twik", &watcher, "Open");
+    mServer->Serve("/page.html", LinkPage("twik://open/library", mServer->GetURL("/other.html")));
     mView->SetLinkDelegationPolicy(kWebViewDelegateAllLinks);
     EXPECT_EQ(mView->GetLinkDelegationPolicy(), kWebViewDelegateAllLinks);
-    ASSERT_TRUE(LoadAndWait(*mView, [&]
-                            { mView->SetURL(NString(mServer->GetURL("/page.html").toUtf8().constData())); }));
-    EXPECT_EQ(mView->GetURL(), NString(mServer->GetURL("/page.html").toUtf8().constData()));
+    const QString page = mServer->GetURL("/page.html");
+    ASSERT_TRUE(LoadAndWait(*mView, [&] { mView->SetURL(NString(page.toUtf8().constData())); }));
+    EXPECT_EQ(mView->GetURL(), NString(page.toUtf8().constData()));
 
+    // The first clicks may come before the page takes input.
     QSignalSpy clicked(mView.get(), &CWebView::linkClicked);
-    Click(*mView, 150);
-    ASSERT_TRUE(clicked.wait(20000));
-    EXPECT_EQ(clicked.takeFirst().at(0).toUrl(), QUrl(mServer->GetURL("/other.html")));
-    EXPECT_EQ(mServer->GetRequests(), QStringList{"/page.html"});
-}
-
-// A file: link on a web page is neither followed nor handed over; the http
-// link after it is followed, which shows the first click was handled.
-TEST_F(CWebViewTest, RefusesOtherSchemes)
-{
-    TempFolder folder;
-    folder.Write("secret.html", "<html><body>secret</body></html>");
-    const QString fileLink = QUrl::fromLocalFile(QString::fromStdString(folder / "secret.html")).toString();
-    mServer->Serve("/page.html", LinkPage(fileLink, mServer->GetURL("/next.html")));
-    mServer->Serve("/next.html", QByteArray("<html><body>next</body></html>"));
-    QSignalSpy clicked(mView.get(), &CWebView::linkClicked);
-    ASSERT_TRUE(LoadAndWait(*mView, [&]
-                            { mView->SetURL(NString(mServer->GetURL("/page.html").toUtf8().constData())); }));
-
-    QSignalSpy finished(mView.get(), &QWebEngineView::loadFinished);
+    for (int attempt = 0; attempt < 20 && clicked.isEmpty(); ++attempt)
+    {
+        Click(*mView, 150);
+        clicked.wait(1000);
+    }
+    ASSERT_EQ(clicked.count(), 1);
     Click(*mView, 50);
     Click(*mView, 150);
-    ASSERT_TRUE(finished.wait(20000));
-    EXPECT_EQ(mView->url(), QUrl(mServer->GetURL("/next.html")));
-    EXPECT_EQ(clicked.count(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicked.count() == 2; }, 20000));
+    for (const QList<QVariant>& arguments : clicked)
+    {
+        EXPECT_EQ(arguments.at(0).toUrl(), QUrl(mServer->GetURL("/other.html")));
+    }
+    EXPECT_EQ(watcher.opened, 0);
+    EXPECT_EQ(mView->url(), QUrl(page));
+    EXPECT_FALSE(mServer->GetRequests().contains("/other.html"));
+    QDesktopServices::unsetUrlHandler("twik");
 
     struct Case
     {
@@ -106,16 +116,16 @@ TEST_F(CWebViewTest, RefusesOtherSchemes)
         bool ownLoad;
         bool accepted;
     } cases[] = {
-        {"https://a.org/", true, false, true},       {"javascript:alert(1)", true, false, false},
+        {"https://a.org/", false, false, true},      {"javascript:alert(1)", true, false, false},
         {"ftp://a.org/f", true, false, false},       {"file:///etc/passwd", true, false, false},
-        {"file:///etc/passwd", false, false, false}, {"twik://open", false, false, false},
+        {"file:///etc/passwd", false, false, false}, {"twik://open", false, true, false},
         {"http://a.org/", false, false, true},
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(mView->AcceptNavigation(QUrl(c.url), c.linkClick, c.ownLoad), c.accepted) << c.url;
     }
-    EXPECT_EQ(clicked.count(), 0);
+    EXPECT_EQ(clicked.count(), 2);
 }
 
 // A local file loads by its path; external links are handed over only when
@@ -135,3 +145,5 @@ TEST_F(CWebViewTest, LoadsLocalFilesAndDelegatesExternalLinks)
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked.takeFirst().at(0).toUrl(), QUrl("https://elsewhere.org/"));
 }
+
+#include "CWebViewTests.moc"
