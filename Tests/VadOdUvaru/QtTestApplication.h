@@ -1,5 +1,8 @@
-// The one QApplication of the Qt tests, made on first use and kept to exit.
+// The one application object of the Qt tests, the library's own, made on
+// first use and kept to exit.
 #pragma once
+
+#include "CApplication.h"
 
 #include <QApplication>
 
@@ -8,6 +11,6 @@ inline QApplication& GetTestApplication()
     static int argc = 1;
     static char name[] = "VadOdUvaruTests";
     static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
+    static CApplication* application = new CApplication(argc, argv);
     return *application;
 }

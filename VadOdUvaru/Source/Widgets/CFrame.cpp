@@ -1,0 +1,3 @@
+#include "CFrame.h"
+
+CFrame::CFrame(QWidget* parent, Qt::WindowFlags flags) : QFrame(parent, flags) {}

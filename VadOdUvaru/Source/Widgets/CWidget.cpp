@@ -1,0 +1,3 @@
+#include "CWidget.h"
+
+CWidget::CWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
