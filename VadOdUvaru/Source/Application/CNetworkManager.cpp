@@ -2,6 +2,7 @@
 
 #include "NNetworkManager.h"
 #include "NTextUtilities.h"
+#include "QtConversions.h"
 
 #include <QCoreApplication>
 #include <QNetworkProxyFactory>
@@ -13,8 +14,6 @@
 
 namespace
 {
-QString ToQtText(const NString& text) { return QString::fromUtf8(text.GetUTF8()); }
-
 void AppendText(NData& body, const NString& text)
 {
     size_t size = 0;
@@ -42,11 +41,11 @@ QNetworkRequest CNetworkManager::CreateRequest(const NString& url, const NString
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (!url.IsEmpty())
     {
-        request.setUrl(QUrl(ToQtText(url)));
+        request.setUrl(QUrl(ToQString(url)));
     }
     if (!contentType.IsEmpty())
     {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, ToQtText(contentType));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, ToQString(contentType));
         request.setHeader(QNetworkRequest::ContentLengthHeader, QByteArray::number(qint64(body.GetSize())));
     }
     return request;
@@ -131,7 +130,7 @@ NString CNetworkManager::GetRedirectURL(QNetworkReply* reply)
         return NString();
     }
     const QUrl resolved = reply->url().resolved(target.toUrl());
-    return NString(resolved.toString(QUrl::FullyEncoded).toUtf8().constData());
+    return ToNString(resolved.toString(QUrl::FullyEncoded));
 }
 
 bool CNetworkManager::IsSecureURL(const QUrl& url)

@@ -13,6 +13,7 @@
 #include "NTextUtilities.h"
 #include "NThread.h"
 #include "NXMLEncoder.h"
+#include "QtConversions.h"
 
 #include <QDesktopServices>
 #include <QHostAddress>
@@ -47,10 +48,6 @@ constexpr int64_t kFeedMaximumSize = 4 * kMegabyte;
 constexpr int kTransferTimeout = 60000;
 
 NString Text(const char* key) { return GetMainBundleString(key, NString(), kStringTable); }
-
-QString ToQtText(const NString& text) { return QString::fromUtf8(text.GetUTF8()); }
-
-NString FromQtText(const QString& text) { return NString(text.toUtf8().constData()); }
 
 NString GetCurrentVersion() { return NBundle().GetInfoString("CFBundleVersion"); }
 
@@ -162,7 +159,7 @@ NString CSoftwareUpdate::GetFeedAddress()
 NString CSoftwareUpdate::MakeFeedURL(const NString& address, const NString& version)
 {
     NString url = address;
-    const QByteArray encoded = QUrl::toPercentEncoding(ToQtText(version));
+    const QByteArray encoded = QUrl::toPercentEncoding(ToQString(version));
     url.ReplaceAll("{version}", NString(encoded.constData()));
     return url;
 }
@@ -194,7 +191,7 @@ NStatus CSoftwareUpdate::CheckForUpdates(bool silent)
 
 NStatus CSoftwareUpdate::FeedBegin(const NString& url, bool silent)
 {
-    const QUrl address(ToQtText(url));
+    const QUrl address(ToQString(url));
     if (silent && !IsLoopbackHost(address) && !NNetworkManager::Get()->IsConnected())
     {
         return kNErrNotFound;
@@ -243,11 +240,11 @@ void CSoftwareUpdate::FeedComplete()
     }
     else if (CNetworkManager::IsRedirect(reply))
     {
-        const QUrl target(ToQtText(CNetworkManager::GetRedirectURL(reply)));
+        const QUrl target(ToQString(CNetworkManager::GetRedirectURL(reply)));
         if (CNetworkManager::IsRedirectAllowed(reply->url(), target, mRedirects))
         {
             mRedirects++;
-            status = FeedBegin(FromQtText(target.toString(QUrl::FullyEncoded)), mSilent);
+            status = FeedBegin(ToNString(target.toString(QUrl::FullyEncoded)), mSilent);
             if (status == kNoErr)
             {
                 return;
@@ -268,7 +265,7 @@ void CSoftwareUpdate::FeedComplete()
     }
     else
     {
-        status = FeedParse(NString(reply->readAll().constData()));
+        status = FeedParse(ToNString(QString::fromUtf8(reply->readAll())));
     }
     ShowFeedMessage(status);
     FeedFinished(status);
@@ -467,7 +464,7 @@ NString CSoftwareUpdate::GetProgressText(int64_t received, int64_t total, uint32
 
 NString CSoftwareUpdate::GetDownloadName(const NString& url)
 {
-    const QString name = QUrl(ToQtText(url)).fileName();
+    const QString name = QUrl(ToQString(url)).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     QString extension = dot < 0 ? QString() : name.mid(dot + 1);
     bool plain = !extension.isEmpty() && extension.size() <= 10;
@@ -475,7 +472,7 @@ NString CSoftwareUpdate::GetDownloadName(const NString& url)
     {
         plain = plain && c.isLetterOrNumber() && c.unicode() < 128;
     }
-    return plain ? FromQtText(QStringLiteral("Update.") + extension) : NString("Update.download");
+    return plain ? ToNString(QStringLiteral("Update.") + extension) : NString("Update.download");
 }
 
 void CSoftwareUpdate::SkipVersion(const NDictionary& entry)
@@ -495,7 +492,7 @@ NStatus CSoftwareUpdate::UpdateChosen(const NDictionary& entry, QWidget* parent)
         browse = status != kNoErr && status != kNErrCancelled && status != kSoftwareUpdateErrChecksum &&
                  status != kNErrPermission && status != kNErrExhaustedDst;
     }
-    if (browse && CNetworkManager::IsSecureURL(QUrl(ToQtText(address))))
+    if (browse && CNetworkManager::IsSecureURL(QUrl(ToQString(address))))
     {
         OpenInBrowser(address);
     }
@@ -572,7 +569,7 @@ void CSoftwareUpdate::EndProgress(NStatus status)
 
 void CSoftwareUpdate::DownloadBegin(const NString& url)
 {
-    if (!CNetworkManager::IsSecureURL(QUrl(ToQtText(url))))
+    if (!CNetworkManager::IsSecureURL(QUrl(ToQString(url))))
     {
         EndProgress(kNErrPermission);
         return;
@@ -723,11 +720,11 @@ void CSoftwareUpdate::DownloadComplete(NStatus status)
     }
     else if (CNetworkManager::IsRedirect(reply))
     {
-        const QUrl target(ToQtText(CNetworkManager::GetRedirectURL(reply)));
+        const QUrl target(ToQString(CNetworkManager::GetRedirectURL(reply)));
         if (CNetworkManager::IsRedirectAllowed(reply->url(), target, mRedirects))
         {
             mRedirects++;
-            DownloadBegin(FromQtText(target.toString(QUrl::FullyEncoded)));
+            DownloadBegin(ToNString(target.toString(QUrl::FullyEncoded)));
         }
         else
         {
@@ -871,7 +868,7 @@ void CSoftwareUpdate::InstallBegin()
 
 NStatus CSoftwareUpdate::InstallUpdate()
 {
-    const QStringList arguments{ToQtText(mFile.GetPath())};
+    const QStringList arguments{ToQString(mFile.GetPath())};
     return QProcess::startDetached(QStringLiteral("xdg-open"), arguments) ? kNoErr : kNErrNotSupported;
 }
 
@@ -912,16 +909,18 @@ void CSoftwareUpdate::ShowMessage(const NString& majorKey, const NString& minorK
     {
         minor = minorKey;
     }
-    QMessageBox box(QMessageBox::Warning, QString(), ToQtText(Text(majorKey.GetUTF8())), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Warning, QString(), ToQString(Text(majorKey.GetUTF8())), QMessageBox::Ok,
                     parent);
-    box.setInformativeText(ToQtText(minor));
+    box.setInformativeText(ToQString(minor));
     box.exec();
 }
 
 NStatus CSoftwareUpdate::RunUpdateDialog(const NDictionary& entry)
 {
-    CSoftwareUpdateDialog dialog(this, entry);
-    dialog.exec();
+    // The dialog deletes itself when it closes.
+    QPointer<CSoftwareUpdateDialog> dialog = new CSoftwareUpdateDialog(this, entry);
+    dialog->exec();
+    delete dialog.data();
     return kNoErr;
 }
 
@@ -930,4 +929,4 @@ std::unique_ptr<CSoftwareUpdateProgress> CSoftwareUpdate::CreateProgress(QWidget
     return std::make_unique<CSoftwareUpdateSheet>(parent);
 }
 
-void CSoftwareUpdate::OpenInBrowser(const NString& url) { QDesktopServices::openUrl(QUrl(ToQtText(url))); }
+void CSoftwareUpdate::OpenInBrowser(const NString& url) { QDesktopServices::openUrl(QUrl(ToQString(url))); }

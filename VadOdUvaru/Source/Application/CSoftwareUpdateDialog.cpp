@@ -5,46 +5,46 @@
 #include "CWebView.h"
 #include "NBundle.h"
 
+#include "CFrame.h"
+#include "CLabel.h"
+#include "CPushButton.h"
+#include "QtConversions.h"
+
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFrame>
 #include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace
 {
-QString Text(const char* key)
+NString Text(const char* key) { return GetMainBundleString(key, NString(), "VadOdUvaru"); }
+
+NString EntryText(const char* key, const NDictionary& entry)
 {
-    return QString::fromUtf8(GetMainBundleString(key, NString(), "VadOdUvaru").GetUTF8());
+    return CSoftwareUpdate::ReplaceTextKeys(Text(key), entry);
 }
 
-QString EntryText(const char* key, const NDictionary& entry)
+// Left and vertically centred, in a font kind.
+CCanvasTextStyle LabelStyle(int32_t fontKind)
 {
-    return QString::fromUtf8(
-        CSoftwareUpdate::ReplaceTextKeys(GetMainBundleString(key, NString(), "VadOdUvaru"), entry).GetUTF8());
-}
-
-QFont BoldFont(int points)
-{
-    QFont font = QApplication::font();
-    font.setPointSize(points);
-    font.setBold(true);
-    return font;
+    CCanvasTextStyle style;
+    style.fontKind = fontKind;
+    style.alignHorizontal = kCCanvasAlignLeft;
+    style.alignVertical = kCCanvasAlignCenter;
+    return style;
 }
 } // namespace
 
 CSoftwareUpdateDialog::CSoftwareUpdateDialog(CSoftwareUpdate* update, const NDictionary& entry,
                                              QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), mSoftwareUpdate(update),
+    : CDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), mSoftwareUpdate(update),
       mEntry(entry)
 {
-    setWindowTitle(Text("SoftwareUpdateInfoTitle"));
+    setWindowTitle(ToQString(Text("SoftwareUpdateInfoTitle")));
     setMinimumSize(590, 380);
     resize(590, 380);
 
-    auto* icon = new QLabel(this);
+    auto* icon = new CLabel(this);
     icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
     icon->setFixedSize(64, 64);
     auto* verticalSpacer = new QWidget(this);
@@ -53,20 +53,16 @@ CSoftwareUpdateDialog::CSoftwareUpdateDialog(CSoftwareUpdate* update, const NDic
     horizontalSpacer->setMinimumWidth(12);
     horizontalSpacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    auto* header = new QLabel(EntryText("SoftwareUpdateInfoHeader", entry), this);
-    header->setFont(BoldFont(10));
-    header->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    auto* notesLabel = new QLabel(Text("SoftwareUpdateInfoReleaseNotes"), this);
-    notesLabel->setFont(BoldFont(8));
-    notesLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    auto* version = new QLabel(EntryText("SoftwareUpdateInfoVersion", entry), this);
+    auto* header = new CLabel(EntryText("SoftwareUpdateInfoHeader", entry), this);
+    header->SetFontStyle(LabelStyle(4));
+    auto* notesLabel = new CLabel(Text("SoftwareUpdateInfoReleaseNotes"), this);
+    notesLabel->SetFontStyle(LabelStyle(6));
+    auto* version = new CLabel(EntryText("SoftwareUpdateInfoVersion", entry), this);
     version->setWordWrap(true);
 
     // Release notes: a page without scripts whose links open in the browser.
-    auto* frame = new QFrame(this);
-    frame->setFrameShape(QFrame::Box);
-    frame->setFrameShadow(QFrame::Plain);
-    frame->setStyleSheet(QStringLiteral("QFrame { color: rgb(128, 128, 128); }"));
+    auto* frame = new CFrame(this);
+    frame->SetFrameless(false);
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
     auto* notes = new CWebView(frame);
@@ -75,16 +71,15 @@ CSoftwareUpdateDialog::CSoftwareUpdateDialog(CSoftwareUpdate* update, const NDic
     notes->SetLinkDelegationPolicy(kWebViewDelegateAllLinks);
     connect(notes, &CWebView::linkClicked, this, [](const QUrl& url) { QDesktopServices::openUrl(url); });
     frameLayout->addWidget(notes);
-    const QUrl notesURL(QString::fromUtf8(entry.GetString("appCast:updateInfo").GetUTF8()));
-    if (CNetworkManager::IsSecureURL(notesURL))
+    if (CNetworkManager::IsSecureURL(QUrl(ToQString(entry.GetString("appCast:updateInfo")))))
     {
         notes->SetURL(entry.GetString("appCast:updateInfo"));
     }
 
-    mSkip = new QPushButton(Text("SoftwareUpdateInfoSkip"), this);
-    mLater = new QPushButton(Text("SoftwareUpdateInfoLater"), this);
-    mUpdateButton = new QPushButton(Text("SoftwareUpdateInfoUpdate"), this);
-    for (QPushButton* button : {mSkip, mLater, mUpdateButton})
+    mSkip = new CPushButton(Text("SoftwareUpdateInfoSkip"), kCPushButtonDefault, this);
+    mLater = new CPushButton(Text("SoftwareUpdateInfoLater"), kCPushButtonDefault, this);
+    mUpdateButton = new CPushButton(Text("SoftwareUpdateInfoUpdate"), kCPushButtonDefault, this);
+    for (CPushButton* button : {mSkip, mLater, mUpdateButton})
     {
         button->setMinimumWidth(110);
         button->setAutoDefault(false);
@@ -111,14 +106,14 @@ CSoftwareUpdateDialog::CSoftwareUpdateDialog(CSoftwareUpdate* update, const NDic
     grid->addWidget(mUpdateButton, 3, 5);
     grid->setRowStretch(2, 1);
 
-    connect(mSkip, &QPushButton::clicked, this,
+    connect(mSkip, &CPushButton::clicked, this,
             [this]
             {
                 CSoftwareUpdate::SkipVersion(mEntry);
                 done(1);
             });
-    connect(mLater, &QPushButton::clicked, this, [this] { done(1); });
-    connect(mUpdateButton, &QPushButton::clicked, this,
+    connect(mLater, &CPushButton::clicked, this, [this] { done(1); });
+    connect(mUpdateButton, &CPushButton::clicked, this,
             [this]
             {
                 mSoftwareUpdate->UpdateChosen(mEntry, this);

@@ -1,16 +1,15 @@
 // The dialog that offers a newer version: the application's icon, a header,
 // the version line, the release notes and the Skip, Later and Update
-// buttons.
+// buttons. Like every dialog of the library it deletes itself when closed.
 #pragma once
 
+#include "CDialog.h"
 #include "NDictionary.h"
 
-#include <QDialog>
-
 class CSoftwareUpdate;
-class QPushButton;
+class CPushButton;
 
-class CSoftwareUpdateDialog : public QDialog
+class CSoftwareUpdateDialog : public CDialog
 {
     Q_OBJECT
 
@@ -18,14 +17,14 @@ public:
     CSoftwareUpdateDialog(CSoftwareUpdate* update, const NDictionary& entry, QWidget* parent = nullptr);
     ~CSoftwareUpdateDialog() override = default;
 
-    QPushButton* GetSkipButton() const { return mSkip; }
-    QPushButton* GetLaterButton() const { return mLater; }
-    QPushButton* GetUpdateButton() const { return mUpdateButton; }
+    CPushButton* GetSkipButton() const { return mSkip; }
+    CPushButton* GetLaterButton() const { return mLater; }
+    CPushButton* GetUpdateButton() const { return mUpdateButton; }
 
 private:
     CSoftwareUpdate* mSoftwareUpdate;
     NDictionary mEntry;
-    QPushButton* mSkip = nullptr;
-    QPushButton* mLater = nullptr;
-    QPushButton* mUpdateButton = nullptr;
+    CPushButton* mSkip = nullptr;
+    CPushButton* mLater = nullptr;
+    CPushButton* mUpdateButton = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "CSoftwareUpdateSheet.h"
 
 #include "NBundle.h"
+#include "QtConversions.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,11 +10,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace
-{
-QString ToQtText(const NString& text) { return QString::fromUtf8(text.GetUTF8()); }
-} // namespace
 
 CSoftwareUpdateSheet::CSoftwareUpdateSheet(QWidget* parent) : mDialog(parent, Qt::Sheet)
 {
@@ -24,7 +20,7 @@ CSoftwareUpdateSheet::CSoftwareUpdateSheet(QWidget* parent) : mDialog(parent, Qt
     mBar->setRange(0, 1000);
     mBar->setTextVisible(false);
     mCancel =
-        new QPushButton(ToQtText(GetMainBundleString("ButtonCancel", "Cancel", "VadOdUvaru")), &mDialog);
+        new QPushButton(ToQString(GetMainBundleString("ButtonCancel", "Cancel", "VadOdUvaru")), &mDialog);
     mCancel->setMinimumWidth(90);
 
     auto* buttons = new QHBoxLayout();
@@ -49,9 +45,9 @@ CSoftwareUpdateSheet::CSoftwareUpdateSheet(QWidget* parent) : mDialog(parent, Qt
                      });
 }
 
-void CSoftwareUpdateSheet::SetMessage(const NString& message) { mMessage->setText(ToQtText(message)); }
+void CSoftwareUpdateSheet::SetMessage(const NString& message) { mMessage->setText(ToQString(message)); }
 
-void CSoftwareUpdateSheet::SetDetail(const NString& detail) { mDetail->setText(ToQtText(detail)); }
+void CSoftwareUpdateSheet::SetDetail(const NString& detail) { mDetail->setText(ToQString(detail)); }
 
 void CSoftwareUpdateSheet::SetProgress(float progress)
 {

@@ -1,5 +1,7 @@
 #include "CTextEdit.h"
 
+#include "QtConversions.h"
+
 #include <QFrame>
 
 CTextEdit::CTextEdit(QWidget* parent) : QPlainTextEdit(parent)
@@ -11,12 +13,12 @@ CTextEdit::CTextEdit(QWidget* parent) : QPlainTextEdit(parent)
 
 bool CTextEdit::IsEmpty() const { return document()->isEmpty(); }
 
-NString CTextEdit::GetText() const { return NString(toPlainText().toUtf8().constData()); }
+NString CTextEdit::GetText() const { return ToNString(toPlainText()); }
 
 void CTextEdit::SetText(const NString& text)
 {
     if (text != GetText())
     {
-        setPlainText(QString::fromUtf8(text.GetUTF8()));
+        setPlainText(ToQString(text));
     }
 }

@@ -2,11 +2,12 @@
 // Tab moves the focus on instead of inserting a tab.
 #pragma once
 
+#include "CAbstractWidget.h"
 #include "NString.h"
 
 #include <QPlainTextEdit>
 
-class CTextEdit : public QPlainTextEdit
+class CTextEdit : public QPlainTextEdit, public CAbstractWidget
 {
     Q_OBJECT
 

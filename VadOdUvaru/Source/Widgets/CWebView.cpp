@@ -1,6 +1,7 @@
 #include "CWebView.h"
 
 #include "CWebPage.h"
+#include "QtConversions.h"
 
 #include <QAuthenticator>
 #include <QFileInfo>
@@ -45,17 +46,17 @@ CWebView::~CWebView()
     delete mPage;
 }
 
-NString CWebView::GetURL() const { return NString(url().toString().toUtf8().constData()); }
+NString CWebView::GetURL() const { return ToNString(url().toString()); }
 
 void CWebView::SetURL(const NString& text)
 {
-    mOwnLoad = QUrl(QString::fromUtf8(text.GetUTF8()));
+    mOwnLoad = QUrl(ToQString(text));
     load(mOwnLoad);
 }
 
 void CWebView::LoadURL(const NString& pathOrURL)
 {
-    const QString text = QString::fromUtf8(pathOrURL.GetUTF8());
+    const QString text = ToQString(pathOrURL);
     QUrl address(text);
     if (address.scheme().isEmpty() || QFileInfo(text).isAbsolute())
     {

@@ -4,6 +4,7 @@
 // the owner loads itself. JavaScript is off unless the owner turns it on.
 #pragma once
 
+#include "CAbstractWidget.h"
 #include "NString.h"
 
 #include <QUrl>
@@ -18,7 +19,7 @@ inline constexpr int kWebViewDontDelegateLinks = 0;
 inline constexpr int kWebViewDelegateExternalLinks = 1;
 inline constexpr int kWebViewDelegateAllLinks = 2;
 
-class CWebView : public QWebEngineView
+class CWebView : public QWebEngineView, public CAbstractWidget
 {
     Q_OBJECT
 
