@@ -9,7 +9,7 @@ class CSegmentButton : public CPushButton
     Q_OBJECT
 
 public:
-    explicit CSegmentButton(QWidget* parent = nullptr) : CPushButton(parent) {}
+    explicit CSegmentButton(QWidget* parent = nullptr);
     ~CSegmentButton() override = default;
 
 protected:
