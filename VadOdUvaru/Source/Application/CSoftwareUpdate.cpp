@@ -1,6 +1,7 @@
 #include "CSoftwareUpdate.h"
 
 #include "CNetworkManager.h"
+#include "CSheetMessage.h"
 #include "CSoftwareUpdateDialog.h"
 #include "CSoftwareUpdateSheet.h"
 #include "NBundle.h"
@@ -17,7 +18,6 @@
 
 #include <QDesktopServices>
 #include <QHostAddress>
-#include <QMessageBox>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QProcess>
@@ -904,15 +904,20 @@ void CSoftwareUpdate::DeleteDownloadFile()
 
 void CSoftwareUpdate::ShowMessage(const NString& majorKey, const NString& minorKey, QWidget* parent)
 {
+    // A minor text that is no key is shown as it is.
     NString minor = Text(minorKey.GetUTF8());
     if (minor.IsEmpty())
     {
         minor = minorKey;
     }
-    QMessageBox box(QMessageBox::Warning, QString(), ToQString(Text(majorKey.GetUTF8())), QMessageBox::Ok,
-                    parent);
-    box.setInformativeText(ToQString(minor));
-    box.exec();
+    CSheetMessage sheet(parent);
+    sheet.SetMajorText(Text(majorKey.GetUTF8()));
+    sheet.SetMinorText(minor);
+    if (parent != nullptr)
+    {
+        sheet.BeginSheet();
+    }
+    sheet.exec();
 }
 
 NStatus CSoftwareUpdate::RunUpdateDialog(const NDictionary& entry)

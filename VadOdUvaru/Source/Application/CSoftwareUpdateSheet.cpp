@@ -1,41 +1,14 @@
 #include "CSoftwareUpdateSheet.h"
 
-#include "NBundle.h"
-#include "QtConversions.h"
+#include "CLabel.h"
+#include "CPushButton.h"
+#include "CSheetProgress.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-#include <algorithm>
-
-CSoftwareUpdateSheet::CSoftwareUpdateSheet(QWidget* parent) : mDialog(parent, Qt::Sheet)
+CSoftwareUpdateSheet::CSoftwareUpdateSheet(QWidget* parent) : mSheet(new CSheetProgress(parent))
 {
-    mDialog.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-    mMessage = new QLabel(&mDialog);
-    mDetail = new QLabel(&mDialog);
-    mBar = new QProgressBar(&mDialog);
-    mBar->setRange(0, 1000);
-    mBar->setTextVisible(false);
-    mCancel =
-        new QPushButton(ToQString(GetMainBundleString("ButtonCancel", "Cancel", "VadOdUvaru")), &mDialog);
-    mCancel->setMinimumWidth(90);
-
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    buttons->addWidget(mCancel);
-    auto* layout = new QVBoxLayout(&mDialog);
-    layout->addWidget(mMessage);
-    layout->addWidget(mBar);
-    layout->addWidget(mDetail);
-    layout->addLayout(buttons);
-    mDialog.setMinimumWidth(420);
-
-    QObject::connect(mCancel, &QPushButton::clicked, [this] { Cancel(); });
-    // Closing the window is a Cancel; the update ends it.
-    QObject::connect(&mDialog, &QDialog::rejected,
+    QObject::connect(mSheet->GetCancelButton(), &CPushButton::clicked, [this] { Cancel(); });
+    // Escape or closing the sheet is a Cancel; the update ends it.
+    QObject::connect(mSheet.data(), &QDialog::rejected,
                      [this]
                      {
                          if (!mEnded)
@@ -45,30 +18,29 @@ CSoftwareUpdateSheet::CSoftwareUpdateSheet(QWidget* parent) : mDialog(parent, Qt
                      });
 }
 
-void CSoftwareUpdateSheet::SetMessage(const NString& message) { mMessage->setText(ToQString(message)); }
+CSoftwareUpdateSheet::~CSoftwareUpdateSheet() { delete mSheet.data(); }
 
-void CSoftwareUpdateSheet::SetDetail(const NString& detail) { mDetail->setText(ToQString(detail)); }
+void CSoftwareUpdateSheet::SetMessage(const NString& message) { mSheet->SetMessage(message); }
 
-void CSoftwareUpdateSheet::SetProgress(float progress)
+void CSoftwareUpdateSheet::SetDetail(const NString& detail)
 {
-    if (progress < 0.0f)
-    {
-        mBar->setRange(0, 0);
-    }
-    else
-    {
-        mBar->setRange(0, 1000);
-        mBar->setValue(int(std::clamp(progress, 0.0f, 1.0f) * 1000.0f));
-    }
+    mSheet->SetDetail(detail);
+    mSheet->GetDetailLabel()->show();
 }
 
-void CSoftwareUpdateSheet::SetCancelEnabled(bool enabled) { mCancel->setEnabled(enabled); }
+void CSoftwareUpdateSheet::SetProgress(float progress) { mSheet->SetProgress(progress); }
+
+void CSoftwareUpdateSheet::SetCancelEnabled(bool enabled) { mSheet->GetCancelButton()->setEnabled(enabled); }
 
 NStatus CSoftwareUpdateSheet::Run()
 {
-    while (!mEnded)
+    if (!mEnded && mSheet != nullptr && !mSheet->isVisible())
     {
-        mDialog.exec();
+        mSheet->ShowAfterDelay(0.0);
+    }
+    while (!mEnded && mSheet != nullptr)
+    {
+        mSheet->exec();
     }
     return mStatus;
 }
@@ -77,5 +49,8 @@ void CSoftwareUpdateSheet::End(NStatus status)
 {
     mEnded = true;
     mStatus = status;
-    mDialog.done(QDialog::Accepted);
+    if (mSheet != nullptr)
+    {
+        mSheet->done(QDialog::Accepted);
+    }
 }

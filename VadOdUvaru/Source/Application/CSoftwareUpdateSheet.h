@@ -1,20 +1,19 @@
-// The window of a running download: message, detail line, progress bar and
-// Cancel button in a window-modal dialog over the parent.
+// The progress sheet of a running download: the library's progress sheet
+// over the parent window, run modally until the update ends it.
 #pragma once
 
 #include "CSoftwareUpdateProgress.h"
 
-#include <QDialog>
+#include <QPointer>
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
+class CSheetProgress;
+class QWidget;
 
 class CSoftwareUpdateSheet : public CSoftwareUpdateProgress
 {
 public:
     explicit CSoftwareUpdateSheet(QWidget* parent);
-    ~CSoftwareUpdateSheet() override = default;
+    ~CSoftwareUpdateSheet() override;
 
     void SetMessage(const NString& message) override;
     void SetDetail(const NString& detail) override;
@@ -25,11 +24,7 @@ public:
     bool IsEnded() const override { return mEnded; }
 
 private:
-    QDialog mDialog;
-    QLabel* mMessage = nullptr;
-    QLabel* mDetail = nullptr;
-    QProgressBar* mBar = nullptr;
-    QPushButton* mCancel = nullptr;
+    QPointer<CSheetProgress> mSheet;
     bool mEnded = false;
     NStatus mStatus = 0;
 };
