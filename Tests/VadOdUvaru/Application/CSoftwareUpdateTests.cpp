@@ -80,6 +80,7 @@ class TestUpdate : public CSoftwareUpdate
 public:
     bool chooseUpdate = true;
     std::function<void()> onVerify;
+    bool librarySheet = false;
     std::vector<std::pair<std::string, std::string>> messages;
     std::vector<NDictionary> offered;
     std::vector<NString> browsed;
@@ -102,8 +103,12 @@ public:
         }
         return 0;
     }
-    std::unique_ptr<CSoftwareUpdateProgress> CreateProgress(QWidget*) override
+    std::unique_ptr<CSoftwareUpdateProgress> CreateProgress(QWidget* parent) override
     {
+        if (librarySheet)
+        {
+            return CSoftwareUpdate::CreateProgress(parent);
+        }
         return std::make_unique<RecordingProgress>(&details, onVerify);
     }
     void OpenInBrowser(const NString& url) override { browsed.push_back(url); }
@@ -363,6 +368,14 @@ TEST_F(CSoftwareUpdateTest, DownloadsVerifiesAndHandsOver)
     EXPECT_TRUE(update.browsed.empty());
     EXPECT_EQ(mServer->GetRequests(), (QStringList{"/appcast.xml", "/latest.deb", "/Tarnwick.deb"}));
     NFile(update.handedOverPath).Delete();
+
+    // The same in the library's progress sheet, which the end closes.
+    TestUpdate sheeted;
+    sheeted.librarySheet = true;
+    EXPECT_EQ(sheeted.Check(false), kNoErr);
+    EXPECT_EQ(sheeted.downloadStatus, kNoErr);
+    EXPECT_EQ(sheeted.handedOver, file.toStdString());
+    NFile(sheeted.handedOverPath).Delete();
 }
 
 // Downloads that must not reach the user: the file is deleted, the user is
@@ -397,12 +410,13 @@ TEST_F(CSoftwareUpdateTest, RefusesBadDownloads)
         NStatus status;
         const char* message;
         bool browsed;
+        int64_t limit = 0; // 0: the default of 512 MiB
     } cases[] = {
         {"/good.deb", MD5Text("other"), kSoftwareUpdateErrChecksum, "SoftwareUpdateErrorChecksum", false},
         {"/good.deb", "", kSoftwareUpdateErrChecksum, "SoftwareUpdateErrorChecksum", false},
         {"/truncated.deb", MD5Text(file), QNetworkReply::RemoteHostClosedError, "", true},
         {"/huge.deb", MD5Text(file), kNErrExhaustedDst, "SoftwareUpdateErrorTooLarge", false},
-        {"/endless.deb", MD5Text(file), kNErrExhaustedDst, "SoftwareUpdateErrorTooLarge", false},
+        {"/endless.deb", MD5Text(file), kNErrExhaustedDst, "SoftwareUpdateErrorTooLarge", false, 2 * 65536},
         {"/downgrade.deb", MD5Text(file), kNErrPermission, "SoftwareUpdateErrorInsecure", false},
         {"/loop.deb", MD5Text(file), kNErrNotHandled, "", true},
     };
@@ -410,7 +424,10 @@ TEST_F(CSoftwareUpdateTest, RefusesBadDownloads)
     {
         mServer->Serve("/appcast.xml", Feed(Item("3.6", mServer->GetURL(c.path), c.md5)));
         TestUpdate update;
-        update.SetMaximumDownloadSize(2 * 65536);
+        if (c.limit != 0)
+        {
+            update.SetMaximumDownloadSize(c.limit);
+        }
         EXPECT_EQ(update.Check(false), kNoErr) << c.path;
         EXPECT_EQ(update.downloadStatus, c.status) << c.path;
         EXPECT_TRUE(update.handedOver.empty()) << c.path;
