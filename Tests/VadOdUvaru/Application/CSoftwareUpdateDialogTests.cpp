@@ -71,10 +71,28 @@ TEST_F(CSoftwareUpdateDialogTest, LayoutAndButtons)
         EXPECT_LT(button->geometry().bottom(), dialog->height());
     }
     EXPECT_TRUE(dialog->GetUpdateButton()->isDefault());
+    // The notes are painted once some dark text shows in their frame.
+    QImage shot;
+    auto hasText = [&]
+    {
+        shot = dialog->grab().toImage();
+        const QRect area(notes->mapTo(dialog.data(), QPoint(0, 0)), notes->size());
+        for (int y = area.top(); y < area.bottom(); y += 2)
+        {
+            for (int x = area.left(); x < area.right(); x += 2)
+            {
+                if (qGray(shot.pixel(x, y)) < 64)
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(hasText, 10000));
     if (const char* folderName = getenv("TW_SCREENSHOT_DIR"))
     {
-        QTest::qWait(300);
-        dialog->grab().save(QString(folderName) + "/SoftwareUpdateDialog.png");
+        shot.save(QString(folderName) + "/SoftwareUpdateDialog.png");
     }
 
     // Later closes the dialog, which deletes itself; Skip also remembers.
