@@ -3,6 +3,7 @@
 #include "NBundle.h"
 #include "QtTestApplication.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -85,4 +86,37 @@ TEST(CApplication, KeyboardModifiersKeepShiftControlAndAlt)
     application->SetKeyStateFunction(CApplication::KeyStateFunction());
 
     EXPECT_EQ(application->GetTaskbarList(), nullptr);
+}
+
+TEST(CApplication, ReadsGifJpegSvgAndTiff)
+{
+    GetTestApplication();
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+
+    // JPEG and TIFF written and read back by Qt's own plug-ins.
+    for (const char* format : {"jpeg", "tiff"})
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, format)) << format;
+        QImage read = QImage::fromData(bytes, format);
+        EXPECT_EQ(read.size(), QSize(4, 3)) << format;
+    }
+
+    // A one-pixel GIF and a small SVG, which Qt reads but does not write.
+    const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04,
+                                 0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    QImage readGif = QImage::fromData(QByteArray(reinterpret_cast<const char*>(gif), sizeof(gif)), "gif");
+    ASSERT_EQ(readGif.size(), QSize(1, 1));
+    EXPECT_EQ(readGif.pixelColor(0, 0), QColor(255, 0, 0));
+
+    QByteArray svg("<svg xmlns='http://www.w3.org/2000/svg' width='8' height='6'>"
+                   "<rect width='8' height='6' fill='#0000ff'/></svg>");
+    QImage readSvg = QImage::fromData(svg, "svg");
+    ASSERT_EQ(readSvg.size(), QSize(8, 6));
+    EXPECT_EQ(readSvg.pixelColor(4, 3), QColor(0, 0, 255));
 }
