@@ -56,6 +56,7 @@ CSegmentedButton::CSegmentedButton(QWidget* parent) : CWidget(parent)
 {
     auto* layout = new CHBoxLayout(this);
     layout->SetMargins();
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void CSegmentedButton::SetSegmentTitles(const std::vector<NString>& titles)

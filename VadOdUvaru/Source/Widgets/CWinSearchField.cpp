@@ -29,6 +29,7 @@ CWinSearchField::CWinSearchField(QWidget* parent)
     : CSearchField(parent), mLineEdit(new CLineEdit(this)), mSearchButton(new CImageButton(mLineEdit)),
       mClearButton(new CImageButton(mLineEdit))
 {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* grid = new CGridLayout(this);
     grid->SetMargins();
     grid->addWidget(mLineEdit, 0, 0);
