@@ -1,5 +1,7 @@
 // The message bar's queue and timing, run fifty times faster than shown to
-// the user, and its painting.
+// the user, and its painting. The framework's timers run on the main loop's
+// manual clock, which moves one millisecond per turn of the loop, so the
+// times measured do not depend on the machine's load.
 #include "CMessageBar.h"
 #include "NMainLoop.h"
 #include "NTimeUtilities.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <functional>
@@ -19,8 +22,9 @@
 namespace
 {
 constexpr double kScale = 0.02;
-// A change is noted after one pump of up to a millisecond.
-constexpr double kSampling = 0.003;
+// One turn of the loop on the manual clock.
+constexpr double kTurn = 0.001;
+constexpr double kSampling = 1.5 * kTurn;
 
 struct Step
 {
@@ -38,20 +42,29 @@ protected:
         CMessageBar::SetTimeScale(kScale);
         mBar = std::make_unique<CMessageBar>();
         mBar->resize(400, 26);
+        NMainLoop::SetManualClock(5000.0);
     }
-    void TearDown() override { CMessageBar::SetTimeScale(1.0); }
-
-    // Serves Qt's events and the framework's timers until done() or the
-    // time-out, noting every change of state.
-    bool RunUntil(const std::function<bool()>& done, double timeout = 5.0)
+    void TearDown() override
     {
-        const double end = NTimeUtilities::GetUpTime() + timeout;
+        NMainLoop::ClearManualClock();
+        CMessageBar::SetTimeScale(1.0);
+    }
+
+    // Serves Qt's events (the animations run in real time) and the
+    // framework's timers until done() or the real time-out, noting every
+    // change of state.
+    bool RunUntil(const std::function<bool()>& done, int timeoutMS = 10000)
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
         while (!done())
         {
-            if (NTimeUtilities::GetUpTime() > end)
+            if (elapsed.elapsed() > timeoutMS)
                 return false;
             QApplication::processEvents();
-            NMainLoop::PumpOnce(0.001);
+            Note();
+            NMainLoop::AdvanceClock(kTurn);
+            NMainLoop::PumpOnce(0.0);
             Note();
         }
         return true;

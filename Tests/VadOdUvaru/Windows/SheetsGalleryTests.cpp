@@ -47,7 +47,7 @@ TEST(SheetsGallery, WindowWithBarsAndASheet)
     const char* titles[] = {"Import", "Export", "Print", "Devices", "Maps"};
     for (int i = 0; i < 5; ++i)
     {
-        toolBar->AddItem(1000 + i, titles[i], titles[i], "")->setText(titles[i]);
+        toolBar->AddItem(1000 + i, titles[i], titles[i], "");
         if (i != 2)
             toolBar->SetItemCallback(1000 + i, [] {});
         if (i == 3)

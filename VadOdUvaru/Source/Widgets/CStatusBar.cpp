@@ -1,5 +1,6 @@
 #include "CStatusBar.h"
 
+#include "BarLabelStyle.h"
 #include "CLabel.h"
 #include "CMessageBar.h"
 
@@ -36,21 +37,12 @@ CStatusBar::CStatusBar(QWidget* parent)
 
     mMessageBar->move(0, 1);
 
-    // The status text, centred and elided at its end so that a long text
-    // never widens the bar.
-    CCanvasTextStyle style;
-    style.fontKind = 2;
-    style.alignHorizontal = kCCanvasAlignCenter;
-    style.alignVertical = kCCanvasAlignCenter;
-    style.truncation = kCCanvasTruncateTail;
-    mStatusLabel->SetFontStyle(style);
+    SetBarLabelStyle(mStatusLabel, 0.2f);
     CCanvasShadow shadow;
     shadow.color = NColor(1.0f, 1.0f, 1.0f, 0.6f);
     shadow.offsetY = 1.0f;
     mStatusLabel->SetShadow(shadow);
-    QPalette palette = mStatusLabel->palette();
-    palette.setColor(QPalette::WindowText, Grey(0.2));
-    mStatusLabel->setPalette(palette);
+    // A long status text is elided rather than widen the bar.
     mStatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     mStatusLabel->setParent(mBackground);
 

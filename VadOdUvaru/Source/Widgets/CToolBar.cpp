@@ -59,6 +59,9 @@ QAction* CToolBar::AddItem(int32_t commandID, const NString& titleKey, const NSt
 {
     CCommandAction* action = new CCommandAction(commandID, titleKey, nullptr);
     SetItemAction(commandID, action);
+    // A key missing from the tables shows as itself.
+    if (action->text().isEmpty())
+        action->setText(ToQString(titleKey));
     action->setToolTip(GetBundleQString(tooltipKey, tooltipKey));
     action->setIcon(GetBundleIcon(imageName));
     return action;

@@ -1,5 +1,6 @@
 #include "CToolBarItem.h"
 
+#include "BarLabelStyle.h"
 #include "CGradientWidget.h"
 #include "CLabel.h"
 
@@ -21,15 +22,7 @@ CToolBarItem::CToolBarItem(QWidget* parent)
 
     mImageLayout->setContentsMargins(0, 0, 0, 0);
 
-    CCanvasTextStyle style;
-    style.fontKind = 2;
-    style.alignHorizontal = kCCanvasAlignCenter;
-    style.alignVertical = kCCanvasAlignCenter;
-    style.truncation = kCCanvasTruncateTail;
-    mLabel->SetFontStyle(style);
-    QPalette palette = mLabel->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgbF(0.1f, 0.1f, 0.1f, 1.0f));
-    mLabel->setPalette(palette);
+    SetBarLabelStyle(mLabel, 0.1f);
 
     // A small gradient square stands in until an image widget is given.
     CGradientWidget* placeholder = new CGradientWidget();

@@ -2,25 +2,15 @@
 // closed.
 #pragma once
 
-#include "CAbstractSheet.h"
+#include "CDialogSheet.h"
 
 #include <QPageSetupDialog>
 
-class QPrinter;
-
-class CSheetPageSetup : public QPageSetupDialog, public CAbstractSheet
+class CSheetPageSetup : public CDialogSheet<QPageSetupDialog>
 {
     Q_OBJECT
 
 public:
-    CSheetPageSetup(QPrinter* printer, QWidget* parent);
+    CSheetPageSetup(QPrinter* printer, QWidget* parent) : CDialogSheet(printer, parent) {}
     ~CSheetPageSetup() override = default;
-
-    // Attaches to the window and opens the dialog window-modal.
-    void BeginSheet();
-
-    void setVisible(bool visible) override;
-
-public slots:
-    void SheetFinished();
 };

@@ -1,29 +1,6 @@
 #include "CSheetPrint.h"
 
-#include "CCommandCentre.h"
-
 #include <algorithm>
-
-CSheetPrint::CSheetPrint(QPrinter* printer, QWidget* parent)
-    : QPrintDialog(printer, parent), CAbstractSheet(parent), mFirstPage(1), mLastPage(1)
-{
-    setAttribute(Qt::WA_DeleteOnClose);
-}
-
-void CSheetPrint::BeginSheet()
-{
-    connect(this, &QDialog::finished, this, &CSheetPrint::SheetFinished, Qt::UniqueConnection);
-    AttachToWindow();
-    setWindowModality(Qt::WindowModal);
-    open();
-}
-
-void CSheetPrint::setVisible(bool visible)
-{
-    QPrintDialog::setVisible(visible);
-    if (CCommandCentre* centre = CCommandCentre::Get())
-        centre->UpdateActions(true);
-}
 
 void CSheetPrint::SetPageLimits(int32_t first, int32_t last)
 {
@@ -41,5 +18,3 @@ std::pair<int32_t, int32_t> CSheetPrint::GetPageRange() const
         return {fromPage(), toPage()};
     return GetPageLimits();
 }
-
-void CSheetPrint::SheetFinished() { DetachFromWindow(); }

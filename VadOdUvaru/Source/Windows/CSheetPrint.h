@@ -2,28 +2,20 @@
 // itself when closed.
 #pragma once
 
-#include "CAbstractSheet.h"
+#include "CDialogSheet.h"
 
 #include <QPrintDialog>
 
 #include <cstdint>
 #include <utility>
 
-class QPrinter;
-
-class CSheetPrint : public QPrintDialog, public CAbstractSheet
+class CSheetPrint : public CDialogSheet<QPrintDialog>
 {
     Q_OBJECT
 
 public:
-    CSheetPrint(QPrinter* printer, QWidget* parent);
+    CSheetPrint(QPrinter* printer, QWidget* parent) : CDialogSheet(printer, parent) {}
     ~CSheetPrint() override = default;
-
-    // Attaches to the window and opens the dialog window-modal; finished(1)
-    // means accepted.
-    void BeginSheet();
-
-    void setVisible(bool visible) override;
 
     // The first and last page that can be printed (1 and 1 at first); the
     // dialog offers exactly these pages, numbered from 1.
@@ -34,10 +26,7 @@ public:
     // the page limits.
     std::pair<int32_t, int32_t> GetPageRange() const;
 
-public slots:
-    void SheetFinished();
-
 private:
-    int32_t mFirstPage;
-    int32_t mLastPage;
+    int32_t mFirstPage = 1;
+    int32_t mLastPage = 1;
 };
