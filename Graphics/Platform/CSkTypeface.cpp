@@ -208,7 +208,9 @@ CSkFontProvider::CSkFontProvider()
     if (FT_Init_FreeType(&mLibrary) != 0)
         mLibrary = nullptr;
 
-    // A configuration of our own, released with fontconfig's caches at exit.
+    // A configuration of our own, released at exit. Fontconfig's shared
+    // caches stay: other users in the process (Qt, the web engine) may still
+    // hold them, and FcFini aborts when they do.
     mConfig = FcInitLoadConfigAndFonts();
     static FcConfig* sConfig = mConfig;
     std::atexit(
@@ -216,7 +218,6 @@ CSkFontProvider::CSkFontProvider()
         {
             if (sConfig != nullptr)
                 FcConfigDestroy(sConfig);
-            FcFini();
         });
     mSubstitutes["Segoe UI"] = "DejaVu Sans";
     mSubstitutes["Lucida Sans Unicode"] = "DejaVu Sans";
