@@ -242,3 +242,5 @@ int64_t NSystemUtilities::GetMemorySize()
 }
 
 NString NSystemUtilities::GetArchitecture() { return NWinSystem::GetArchitecture(); }
+
+bool NSystemUtilities::IsSuperUser() { return NWinSystem::IsSuperUser(); }

@@ -66,6 +66,9 @@ public:
     // The processor architecture ("x86_64").
     static NString GetArchitecture();
 
+    // True when the process runs with the super-user's rights.
+    static bool IsSuperUser();
+
     // Orders version texts part by part: digit runs by value, so 1.10 follows
     // 1.9; a text suffix orders before the plain version (3.5b2 < 3.5) and an
     // extra number part after it (1.0.1 > 1.0).

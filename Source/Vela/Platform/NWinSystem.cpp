@@ -206,6 +206,8 @@ uint64_t NWinSystem::GetPhysicalMemory()
     return uint64_t(pages) * uint64_t(pageSize);
 }
 
+bool NWinSystem::IsSuperUser() { return geteuid() == 0; }
+
 NString NWinSystem::GetArchitecture()
 {
     struct utsname name;

@@ -66,6 +66,7 @@ public:
 
     // The machine name from uname ("x86_64").
     static NString GetArchitecture();
+    static bool IsSuperUser();
 
     // The folder of the running executable (where the file itself lies,
     // whatever links it was started through), or, when that folder is named

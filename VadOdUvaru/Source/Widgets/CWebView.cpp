@@ -1,6 +1,7 @@
 #include "CWebView.h"
 
 #include "CWebPage.h"
+#include "NSystemUtilities.h"
 #include "QtConversions.h"
 
 #include <QAuthenticator>
@@ -8,7 +9,6 @@
 #include <QWebEngineSettings>
 
 #include <cstdlib>
-#include <unistd.h>
 
 namespace
 {
@@ -20,7 +20,7 @@ bool IsWebScheme(const QUrl& url)
 
 void CWebView::PrepareEngine()
 {
-    if (geteuid() == 0)
+    if (NSystemUtilities::IsSuperUser())
     {
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     }
