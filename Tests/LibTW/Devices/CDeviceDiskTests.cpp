@@ -16,14 +16,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-NDictionary DiskDictionary(const std::string& mountPoint)
-{
-    NDictionary properties;
-    properties.SetValue(kDeviceClassKey, kDeviceClassDisk);
-    properties.SetValue(kDevicePathKey, NString(mountPoint.c_str()));
-    return properties;
-}
-
 // The path below the mount point that a relative path resolves to, "" when
 // it is refused.
 std::string Resolved(const TempFolder& unit, const std::string& relative)

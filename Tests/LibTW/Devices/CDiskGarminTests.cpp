@@ -44,14 +44,6 @@ struct GarminXML
     }
 };
 
-NDictionary DiskDictionary(const std::string& mountPoint)
-{
-    NDictionary properties;
-    properties.SetValue(kDeviceClassKey, kDeviceClassDisk);
-    properties.SetValue(kDevicePathKey, NString(mountPoint.c_str()));
-    return properties;
-}
-
 // Reads the document's values; the dictionary when they are sound.
 bool Read(const GarminXML& xml, NDictionary& properties)
 {
@@ -60,7 +52,7 @@ bool Read(const GarminXML& xml, NDictionary& properties)
     return CDiskGarmin::ReadGarminDevice(root.get(), properties);
 }
 
-class CDiskGarminTest : public DeviceTest
+class CDiskGarminTest : public DiskUnitTest
 {
 protected:
     // A unit whose folder names use other cases than its GarminDevice.xml.
@@ -75,24 +67,14 @@ protected:
         return std::unique_ptr<CLocationDevice>(CDiskGarmin::Create(nullptr, DiskDictionary(unit.Path())));
     }
 
-    // Runs the device's transfer on this test's server to its end; the
-    // transfer holds what was received.
+    // Runs the device's transfer of every kind this unit holds.
     std::unique_ptr<CDeviceTransfer> RunTransfer(CLocationDevice& device, int32_t direction,
                                                  const std::vector<CLibraryObject*>& items = {})
     {
-        auto transfer = std::make_unique<CDeviceTransfer>(&server);
-        transfer->SetTask(device.Transfer(transfer.get()));
-        transfer->SetDirection(direction);
-        transfer->SetContent(kTransferContentWaypoints | kTransferContentRoutes | kTransferContentTracks);
-        transfer->SetItems(items, false);
-        transfer->Start();
-        EXPECT_TRUE(PumpUntil([&] { return !transfer->IsRunning(); }));
-        EXPECT_TRUE(server.GetPool().WaitForTasks(30.0));
-        return transfer;
+        return DiskUnitTest::RunTransfer(
+            device, direction, kTransferContentWaypoints | kTransferContentRoutes | kTransferContentTracks,
+            items);
     }
-
-    TempFolder unit;
-    CLocationServer server{nullptr, false};
 };
 } // namespace
 

@@ -19,14 +19,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-NDictionary DiskDictionary(const std::string& mountPoint)
-{
-    NDictionary properties;
-    properties.SetValue(kDeviceClassKey, kDeviceClassDisk);
-    properties.SetValue(kDevicePathKey, NString(mountPoint.c_str()));
-    return properties;
-}
-
 uint32_t Hash(const std::string& text)
 {
     return NDataDigest().GetDJBHash(NData(NIndex(text.size()), text.data()));
@@ -42,7 +34,7 @@ CFeatureRoute* MakeRoute(const std::string& name, double latitude)
     return route;
 }
 
-class CDiskTomTomTest : public DeviceTest
+class CDiskTomTomTest : public DiskUnitTest
 {
 protected:
     std::unique_ptr<CLocationDevice> MakeDevice()
@@ -50,24 +42,12 @@ protected:
         return std::unique_ptr<CLocationDevice>(CDiskTomTom::Create(nullptr, DiskDictionary(unit.Path())));
     }
 
-    // Runs the device's transfer on this test's server to its end; the
-    // transfer holds what was received.
+    // Runs the device's transfer of every kind this unit holds.
     std::unique_ptr<CDeviceTransfer> RunTransfer(CLocationDevice& device, int32_t direction,
                                                  const std::vector<CLibraryObject*>& items = {})
     {
-        auto transfer = std::make_unique<CDeviceTransfer>(&server);
-        transfer->SetTask(device.Transfer(transfer.get()));
-        transfer->SetDirection(direction);
-        transfer->SetContent(kTransferContentRoutes);
-        transfer->SetItems(items, false);
-        transfer->Start();
-        EXPECT_TRUE(PumpUntil([&] { return !transfer->IsRunning(); }));
-        EXPECT_TRUE(server.GetPool().WaitForTasks(30.0));
-        return transfer;
+        return DiskUnitTest::RunTransfer(device, direction, kTransferContentRoutes, items);
     }
-
-    TempFolder unit;
-    CLocationServer server{nullptr, false};
 };
 } // namespace
 

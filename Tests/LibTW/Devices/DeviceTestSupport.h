@@ -1,7 +1,7 @@
 // Shared pieces of the device tests: a stub device catalogue and an
 // in-memory store of stored identities for one test, a device kind whose
 // transfer task is given by the test, a scripted transfer task, and main-loop
-// pumping.
+// pumping; the dictionary of a mounted unit and a test of a unit's folder.
 #pragma once
 
 #include "../../Common/TempFolder.h"
@@ -9,6 +9,7 @@
 #include "CDeviceCatalog.h"
 #include "CDeviceTransfer.h"
 #include "CLocationDevice.h"
+#include "CLocationServer.h"
 #include "NMainLoop.h"
 #include "NPropertyStore.h"
 #include "NThread.h"
@@ -18,6 +19,9 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 inline DeviceCatalogEntry MakeCatalogEntry(int32_t type, int32_t deviceClass, uint32_t attributes,
                                            const NString& description)
@@ -56,6 +60,39 @@ protected:
 
     CDeviceCatalog catalog;
     NPropertyStore store;
+};
+
+// The monitor's dictionary of a volume mounted at the path.
+inline NDictionary DiskDictionary(const std::string& mountPoint)
+{
+    NDictionary properties;
+    properties.SetValue(kDeviceClassKey, kDeviceClassDisk);
+    properties.SetValue(kDevicePathKey, NString(mountPoint.c_str()));
+    return properties;
+}
+
+// A unit's folder and a server to run its transfers on.
+class DiskUnitTest : public DeviceTest
+{
+protected:
+    // Runs the device's transfer of the content on this test's server to its
+    // end; the transfer holds what was received.
+    std::unique_ptr<CDeviceTransfer> RunTransfer(CLocationDevice& device, int32_t direction, int32_t content,
+                                                 const std::vector<CLibraryObject*>& items = {})
+    {
+        auto transfer = std::make_unique<CDeviceTransfer>(&server);
+        transfer->SetTask(device.Transfer(transfer.get()));
+        transfer->SetDirection(direction);
+        transfer->SetContent(content);
+        transfer->SetItems(items, false);
+        transfer->Start();
+        EXPECT_TRUE(PumpUntil([&] { return !transfer->IsRunning(); }));
+        EXPECT_TRUE(server.GetPool().WaitForTasks(30.0));
+        return transfer;
+    }
+
+    TempFolder unit;
+    CLocationServer server{nullptr, false};
 };
 
 // A task that reports to its transfer like the device tasks do: on the
