@@ -207,6 +207,8 @@ void CRContentCluster::RemoveMember(CRContent content)
         SetMembersVisible(true);
 }
 
+bool CRContentCluster::ForgetMember(CRContent content) { return mMembers.erase(content) != 0; }
+
 void CRContentCluster::Clear()
 {
     SetMembersVisible(true);

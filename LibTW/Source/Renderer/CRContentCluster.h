@@ -64,6 +64,10 @@ public:
     // A cluster left with one member shows it, visible or not, so the
     // object never vanishes from the map.
     void RemoveMember(CRContent content);
+    // Drops the member without touching the badge or the other members, for
+    // a caller that clears or rebuilds the cluster next; false when it was
+    // not a member.
+    bool ForgetMember(CRContent content);
     void Clear();
     void SetMembersVisible(bool visible);
     bool Overlaps(const CSceneView* view) const;

@@ -50,12 +50,19 @@ CRFeatureLayerWaypoints::~CRFeatureLayerWaypoints()
     mFreeClusters.clear();
 }
 
-void CRFeatureLayerWaypoints::BeginUpdate() { mCountAtBegin = GetContentViewCount(); }
+void CRFeatureLayerWaypoints::BeginUpdate()
+{
+    mCountAtBegin = GetContentViewCount();
+    mUpdating = true;
+}
 
 void CRFeatureLayerWaypoints::EndUpdate()
 {
+    mUpdating = false;
     const size_t count = GetContentViewCount();
-    if (count == mCountAtBegin || count == mCountAtBegin + 1)
+    const bool stale = mClustersStale;
+    mClustersStale = false;
+    if (!stale && (count == mCountAtBegin || count == mCountAtBegin + 1))
         return;
     Recluster();
 }
@@ -63,7 +70,12 @@ void CRFeatureLayerWaypoints::EndUpdate()
 bool CRFeatureLayerWaypoints::RemoveContent(CRContent content)
 {
     for (CRContentCluster* cluster : mClusters)
-        cluster->RemoveMember(content);
+    {
+        if (!mUpdating)
+            cluster->RemoveMember(content);
+        else if (cluster->ForgetMember(content))
+            mClustersStale = true;
+    }
     return CRFeatureLayer::RemoveContent(content);
 }
 

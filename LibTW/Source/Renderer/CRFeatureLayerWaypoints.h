@@ -24,9 +24,12 @@ public:
     ~CRFeatureLayerWaypoints() override;
 
     void BeginUpdate() override;
-    // Reclusters unless the content count stayed the same or grew by one.
+    // Reclusters unless the content count stayed the same or grew by one
+    // and no cluster lost a member.
     void EndUpdate() override;
-    // Out of every cluster in use, then the view goes.
+    // Out of every cluster in use, then the view goes. Between BeginUpdate
+    // and EndUpdate the clusters only forget the member, as EndUpdate
+    // reclusters: removing many waypoints costs no badge per removal.
     bool RemoveContent(CRContent content) override;
     // The views relayout, then the layer reclusters.
     void ZoomChanged() override;
@@ -43,6 +46,8 @@ private:
     CRContentCluster* NewCluster();
 
     size_t mCountAtBegin = 0;
+    bool mUpdating = false;
+    bool mClustersStale = false;
     std::vector<CRContentCluster*> mClusters;
     std::vector<CRContentCluster*> mFreeClusters;
 };

@@ -167,6 +167,26 @@ TEST(CRFeatureLayerWaypoints, ReclustersUnlessOneWaypointWasAdded)
     EXPECT_EQ(map.layer->GetFreeClusterCount(), 0u);
 }
 
+// Inside an update the clusters only forget removed members, and the end of
+// the update reclusters what is left.
+TEST(CRFeatureLayerWaypoints, MembersRemovedInAnUpdateAreReclusteredAtItsEnd)
+{
+    ClusterMap map;
+    std::vector<CFeatureWaypoint*> w =
+        map.Make({NPoint(0, 0), NPoint(10, 0), NPoint(500, 0), NPoint(510, 0)});
+    map.Sync({w[0], w[1], w[2], w[3]});
+    ASSERT_EQ(map.Sizes(), (std::vector<size_t>{2, 2}));
+
+    map.Sync({w[1], w[2], w[3]});
+    EXPECT_EQ(map.Sizes(), (std::vector<size_t>{2}));
+    EXPECT_TRUE(map.Visible(w[1]));
+    EXPECT_FALSE(map.Visible(w[2]));
+
+    // Everything at once: no cluster is left holding a view.
+    map.Sync({});
+    EXPECT_TRUE(map.Sizes().empty());
+}
+
 TEST(CRFeatureLayerWaypoints, AnEditedWaypointNeitherJoinsNorSeeds)
 {
     ClusterMap map;
