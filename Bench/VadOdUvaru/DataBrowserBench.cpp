@@ -2,7 +2,8 @@
 // sorting by name, filtering by a text (the model rebuilt from the matching
 // rows, as the application's models do), and painting the viewport scrolled
 // by pages; beside a plain QTreeView over a QStandardItemModel with Qt's own
-// sort, filter proxy and painting.
+// sort, filter proxy and painting. And the rebuild of a sorted model (20,000
+// rows), beside Qt's clear of one.
 #include "CDataBrowser.h"
 #include "CDataBrowserItem.h"
 #include "CStandardItemModel.h"
@@ -66,6 +67,7 @@ class RowsModel : public CStandardItemModel
 {
 public:
     QString filter;
+    size_t limit = kRows;
 
     void Rebuild() override
     {
@@ -73,6 +75,8 @@ public:
         setColumnCount(3);
         for (const Row& row : GetRows())
         {
+            if (size_t(rowCount()) == limit)
+                break;
             if (!filter.isEmpty() && !row.name.contains(filter, Qt::CaseInsensitive))
                 continue;
             appendRow({MakeCell(row.name), MakeCell(row.distance), MakeCell(row.date)});
@@ -80,11 +84,13 @@ public:
     }
 };
 
-void FillPlain(QStandardItemModel& model)
+void FillPlain(QStandardItemModel& model, size_t limit = kRows)
 {
     model.setColumnCount(3);
     for (const Row& row : GetRows())
     {
+        if (size_t(model.rowCount()) == limit)
+            break;
         auto* distance = new QStandardItem;
         distance->setData(row.distance, Qt::DisplayRole);
         auto* date = new QStandardItem;
@@ -214,4 +220,44 @@ void BM_QtTreeViewScrollPage100k(benchmark::State& state)
     ScrollByPages(state, view);
 }
 BENCHMARK(BM_QtTreeViewScrollPage100k)->Unit(benchmark::kMillisecond);
+// A sorted model rebuilt: the rows go back to their build order before they
+// are cleared. Qt clears a sorted model in time that grows with the square of
+// its rows.
+constexpr size_t kSortedRows = 20000;
+
+void BM_DataBrowserRebuildSorted20k(benchmark::State& state)
+{
+    GetApplication();
+    RowsModel model;
+    model.limit = kSortedRows;
+    model.ResetModel();
+    CDataBrowser browser;
+    browser.setModel(&model);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        browser.SortByColumn(0, Qt::AscendingOrder);
+        state.ResumeTiming();
+        model.ResetModel();
+    }
+}
+BENCHMARK(BM_DataBrowserRebuildSorted20k)->Unit(benchmark::kMillisecond);
+
+void BM_QtModelRefillSorted20k(benchmark::State& state)
+{
+    GetApplication();
+    QStandardItemModel model;
+    FillPlain(model, kSortedRows);
+    QTreeView view;
+    view.setModel(&model);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        view.sortByColumn(0, Qt::AscendingOrder);
+        state.ResumeTiming();
+        model.clear();
+        FillPlain(model, kSortedRows);
+    }
+}
+BENCHMARK(BM_QtModelRefillSorted20k)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -104,6 +104,11 @@ TEST(CStandardItemModel, SortsBySortValueThenText)
     EXPECT_EQ(model.GetColumn(), QStringList({"c", "d", "a", "b", "Alpha", "track 9", "Track 10"}));
     model.sort(0, Qt::DescendingOrder);
     EXPECT_EQ(model.GetColumn(), QStringList({"Track 10", "track 9", "Alpha", "b", "a", "d", "c"}));
+
+    // A rebuild after a sort lays the rows out as it builds them.
+    model.rows.emplace_back("e", 0);
+    model.ResetModel();
+    EXPECT_EQ(model.GetColumn(), QStringList({"b", "c", "Alpha", "a", "Track 10", "track 9", "d", "e"}));
 }
 
 TEST(CStandardItem, CheckableItemsReportThroughCheckState)

@@ -10,7 +10,15 @@
 #include <QPointer>
 #include <QTime>
 
-CStandardItem::CStandardItem() = default;
+#include <algorithm>
+#include <typeinfo>
+
+namespace
+{
+uint64_t sNextSerial = 0;
+} // namespace
+
+CStandardItem::CStandardItem() : mSerial(sNextSerial++) {}
 
 CStandardItem::~CStandardItem()
 {
@@ -93,9 +101,15 @@ void CStandardItem::setData(const QVariant& value, int role)
 bool CStandardItem::operator<(const QStandardItem& other) const
 {
     auto* self = const_cast<CStandardItem*>(this);
-    auto* that = dynamic_cast<CStandardItem*>(const_cast<QStandardItem*>(&other));
+    // Rows of one column are mostly of one class: a type test spares the
+    // cast on the sort's hot path.
+    auto* that = typeid(other) == typeid(*this)
+                     ? static_cast<CStandardItem*>(const_cast<QStandardItem*>(&other))
+                     : dynamic_cast<CStandardItem*>(const_cast<QStandardItem*>(&other));
     if (that == nullptr)
         return QStandardItem::operator<(other);
+    if (sBuildOrder)
+        return mSerial < that->mSerial;
     self->EnsureUpdated();
     that->EnsureUpdated();
     return Compare(*that) == kNCompareLessThan;
@@ -125,9 +139,20 @@ NComparison CompareUnits(const QString& first, const QString& second, NStringFla
 {
     const QChar* a = first.constData();
     const QChar* b = second.constData();
+    NIndex aSize = NIndex(first.size()), bSize = NIndex(second.size());
+
+    // Identical leading characters compare equal under every rule, except
+    // that a run of digits must be compared whole: skip them, back to the
+    // start of the digit run they end in.
+    NIndex skip = 0, common = std::min(aSize, bSize);
+    while (skip < common && a[skip] == b[skip])
+        skip++;
+    if ((flags & kNStringNumeric) != 0)
+        while (skip > 0 && NUnicodeParser::IsDigit(a[skip - 1].unicode()))
+            skip--;
     return NStringCompare::CompareCodePoints(
-        [a](NIndex n) { return UTF32Char(a[n].unicode()); }, NIndex(first.size()),
-        [b](NIndex n) { return UTF32Char(b[n].unicode()); }, NIndex(second.size()), flags);
+        [a, skip](NIndex n) { return UTF32Char(a[skip + n].unicode()); }, aSize - skip,
+        [b, skip](NIndex n) { return UTF32Char(b[skip + n].unicode()); }, bSize - skip, flags);
 }
 } // namespace
 
@@ -168,7 +193,11 @@ NComparison CStandardItem::CompareValues(const QVariant& first, const QVariant& 
     case QMetaType::QDateTime:
         return CompareAs<QDateTime>(first, second);
     case QMetaType::QString:
-        return CompareText(first.toString(), second.toString());
+        // Strings are compared where they stand, without copies.
+        if (second.typeId() == QMetaType::QString)
+            return CompareText(*static_cast<const QString*>(first.constData()),
+                               *static_cast<const QString*>(second.constData()));
+        return CompareText(*static_cast<const QString*>(first.constData()), second.toString());
     default:
         return CompareUnits(first.toString(), second.toString(), kNStringNone);
     }

@@ -5,6 +5,8 @@
 
 #include "NTypes.h"
 
+#include <cstdint>
+
 #include <QStandardItem>
 #include <QVariant>
 
@@ -53,7 +55,12 @@ protected:
 private:
     friend class CStandardItemModel;
 
+    // While set, items order by when they were made (see
+    // CStandardItemModel::RestoreBuildOrder).
+    static inline bool sBuildOrder = false;
+
     bool mUpdated = false;
+    uint64_t mSerial;
     // The model whose pending notices hold this item, and where.
     CStandardItemModel* mNotedModel = nullptr;
     size_t mNotedSlot = 0;

@@ -27,6 +27,7 @@ CStandardItemModel::CStandardItemModel() : QStandardItemModel(nullptr) {}
 
 CStandardItemModel::~CStandardItemModel()
 {
+    RestoreBuildOrder();
     for (CStandardItem* item : mUpdated)
         if (item != nullptr)
             item->mNotedModel = nullptr;
@@ -45,6 +46,7 @@ void CStandardItemModel::ResetModel()
     // The rows and columns that Rebuild adds are announced by the reset
     // alone: views take no row or column notices in the middle of one.
     beginResetModel();
+    RestoreBuildOrder();
     bool wasBlocked = blockSignals(true);
     Rebuild();
     blockSignals(wasBlocked);
@@ -53,8 +55,27 @@ void CStandardItemModel::ResetModel()
 
 void CStandardItemModel::Clear()
 {
+    RestoreBuildOrder();
     bool wasBlocked = blockSignals(true);
     clear();
+    blockSignals(wasBlocked);
+}
+
+void CStandardItemModel::sort(int column, Qt::SortOrder order)
+{
+    mSorted = true;
+    QStandardItemModel::sort(column, order);
+}
+
+void CStandardItemModel::RestoreBuildOrder()
+{
+    if (!mSorted)
+        return;
+    mSorted = false;
+    bool wasBlocked = blockSignals(true);
+    CStandardItem::sBuildOrder = true;
+    QStandardItemModel::sort(0, Qt::AscendingOrder);
+    CStandardItem::sBuildOrder = false;
     blockSignals(wasBlocked);
 }
 

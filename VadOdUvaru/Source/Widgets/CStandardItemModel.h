@@ -40,6 +40,9 @@ public:
     // clear() with the model's signals blocked.
     void Clear();
 
+    // Qt's sort, remembering that the rows are out of their build order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
     void DoMessage(NBroadcastMsg message, void* param) override;
 
     // Drag payloads: the keys of the dragged items, and the process that
@@ -65,6 +68,13 @@ private:
 
     void SendUpdates();
 
+    // Puts sorted rows back in the order they were made, with the model's
+    // signals blocked. Qt finds an item's row from where it last saw it, so
+    // clearing or destroying rows that a sort has moved costs time in
+    // proportion to the square of their number; back in place, it is linear.
+    void RestoreBuildOrder();
+
     std::vector<CStandardItem*> mUpdated;
     bool mUpdatesQueued = false;
+    bool mSorted = false;
 };
