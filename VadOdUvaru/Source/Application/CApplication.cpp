@@ -1,5 +1,6 @@
 #include "CApplication.h"
 
+#include "CCommandCentre.h"
 #include "NString.h"
 #include "QtBundle.h"
 
@@ -36,7 +37,12 @@ CApplication::CApplication(int& argc, char** argv) : QApplication(argc, argv)
     setQuitOnLastWindowClosed(true);
 }
 
-CApplication::~CApplication() = default;
+CApplication::~CApplication()
+{
+    // The actions go while the application that knows their shortcuts is
+    // still whole.
+    CCommandCentre::Release();
+}
 
 CApplication* CApplication::Get() { return qobject_cast<CApplication*>(QCoreApplication::instance()); }
 

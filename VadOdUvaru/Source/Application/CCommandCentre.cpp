@@ -69,14 +69,16 @@ CCommandCentre* CCommandCentre::Get()
         qRegisterMetaType<ActionFunctor>("ActionFunctor");
         sCommandCentre = new CCommandCentre();
         if (QCoreApplication* application = QCoreApplication::instance())
-            QObject::connect(application, &QObject::destroyed,
-                             []()
-                             {
-                                 delete sCommandCentre;
-                                 sCommandCentre = nullptr;
-                             });
+            QObject::connect(application, &QObject::destroyed, &CCommandCentre::Release);
     }
     return sCommandCentre;
+}
+
+void CCommandCentre::Release()
+{
+    CCommandCentre* centre = sCommandCentre;
+    sCommandCentre = nullptr;
+    delete centre;
 }
 
 CCommandCentre::CCommandCentre()

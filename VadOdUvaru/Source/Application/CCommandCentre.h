@@ -36,6 +36,10 @@ public:
     // destroyed with the application object.
     static CCommandCentre* Get();
 
+    // Destroys the singleton and its actions; the application object does so
+    // while it is still whole.
+    static void Release();
+
     // A new action for the id, titled with the localised key and owned by the
     // centre; it replaces (and deletes) any earlier action of the id.
     CCommandAction* CreateAction(int32_t commandID, const NString& titleKey);
