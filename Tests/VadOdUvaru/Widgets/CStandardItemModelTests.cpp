@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDate>
 #include <QIODevice>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QUrl>
 
 namespace
@@ -159,6 +162,21 @@ TEST(CStandardItemModel, IconHookRunsOnceAndNotifiesAfterwards)
     changes.clear();
     QCoreApplication::processEvents();
     EXPECT_EQ(changes.count(), 0);
+
+    // In a model of Qt's own the notice waits too, and a model gone by then
+    // is passed over.
+    for (bool keep : {true, false})
+    {
+        auto plain = std::make_unique<QStandardItemModel>();
+        plain->appendRow(new CountingItem("x"));
+        QSignalSpy plainChanges(plain.get(), &QAbstractItemModel::dataChanged);
+        plain->index(0, 0).data();
+        EXPECT_EQ(plainChanges.count(), 0);
+        if (!keep)
+            plain.reset();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(plainChanges.count(), keep ? 1 : 0);
+    }
 }
 
 TEST(CStandardItemModel, ResetRebuildsInsideOneResetAndClearIsSilent)
