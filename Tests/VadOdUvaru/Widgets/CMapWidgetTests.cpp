@@ -181,7 +181,9 @@ TEST(CMapWidgetXvfb, TwoWidgetsShareOneContextThenClose)
 
     // Each shows its own scene through OpenGL, as the screen shows it: the
     // map's world in the middle, the background beside it.
-    auto shotOf = [](CMapWidget& widget)
+    // Software OpenGL on a loaded machine may take a while to show the
+    // first frame: wait for the background colour to dominate.
+    auto shotOf = [](CMapWidget& widget, bool red)
     {
         QImage shot;
         // The probes below tell what the wait did not find.
@@ -189,13 +191,14 @@ TEST(CMapWidgetXvfb, TwoWidgetsShareOneContextThenClose)
             [&]
             {
                 shot = widget.screen()->grabWindow(widget.winId()).toImage();
-                return qRed(shot.pixel(2, 40)) != qBlue(shot.pixel(2, 40));
+                const QRgb pixel = shot.pixel(2, 40);
+                return red ? qRed(pixel) > 180 && qBlue(pixel) < 80 : qBlue(pixel) > 180 && qRed(pixel) < 80;
             },
-            3000);
+            15000);
         return shot;
     };
-    const QImage firstShot = shotOf(*first);
-    const QImage secondShot = shotOf(*second);
+    const QImage firstShot = shotOf(*first, true);
+    const QImage secondShot = shotOf(*second, false);
     const QRgb red = firstShot.pixel(2, 40), blue = secondShot.pixel(2, 40);
     EXPECT_TRUE(qRed(red) > 180 && qBlue(red) < 80) << std::hex << red;
     EXPECT_TRUE(qBlue(blue) > 180 && qRed(blue) < 80) << std::hex << blue;
