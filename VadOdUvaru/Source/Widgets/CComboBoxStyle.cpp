@@ -1,0 +1,3 @@
+#include "CComboBoxStyle.h"
+
+CComboBoxStyle::CComboBoxStyle(QObject* parent) : CProxyStyle(parent) {}
