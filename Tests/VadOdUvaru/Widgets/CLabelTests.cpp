@@ -91,31 +91,26 @@ TEST(CLabel, MovesReportEnterAndLeaveOnce)
     EXPECT_NE(events.log.find('d'), std::string::npos) << events.log;
 }
 
-TEST(CLabel, FontStyleMapsAlignmentKinds)
+TEST(CLabel, FontStyleSetsTheAlignmentOfBothKinds)
 {
+    GetTestApplication();
+    CLabel label(NString("Aligned"));
+    EXPECT_EQ(label.alignment(), Qt::AlignLeft | Qt::AlignVCenter);
     struct Case
     {
-        CCanvasAlignment kind;
-        Qt::Alignment horizontal;
-        Qt::Alignment vertical;
+        CCanvasAlignment horizontal;
+        CCanvasAlignment vertical;
+        Qt::Alignment alignment;
     };
-    const Case cases[] = {
-        {0, Qt::AlignLeft, Qt::AlignVCenter},  {1, Qt::AlignHCenter, Qt::AlignVCenter},
-        {2, Qt::AlignTop, Qt::AlignTop},       {3, Qt::AlignBottom, Qt::AlignBottom},
-        {4, Qt::AlignLeft, Qt::AlignLeft},     {5, Qt::AlignRight, Qt::AlignRight},
-        {9, Qt::AlignCenter, Qt::AlignCenter},
-    };
+    const Case cases[] = {{kCCanvasAlignRight, kCCanvasAlignTop, Qt::AlignRight | Qt::AlignTop},
+                          {kCCanvasAlignDefault, kCCanvasAlignDefault, Qt::AlignLeft | Qt::AlignVCenter},
+                          {kCCanvasAlignCenter, kCCanvasAlignBottom, Qt::AlignHCenter | Qt::AlignBottom}};
     for (const Case& c : cases)
     {
-        EXPECT_EQ(CLabel::ToAlignment(c.kind, false), c.horizontal) << c.kind;
-        EXPECT_EQ(CLabel::ToAlignment(c.kind, true), c.vertical) << c.kind;
+        label.SetFontStyle(CCanvasTextStyle{0, c.horizontal, c.vertical, kCCanvasTruncateNone});
+        EXPECT_EQ(label.alignment(), c.alignment) << c.horizontal << " " << c.vertical;
+        EXPECT_EQ(label.GetFontStyle().alignHorizontal, c.horizontal);
     }
-
-    GetTestApplication();
-    CLabel label(NString("Right"));
-    EXPECT_EQ(label.alignment(), Qt::AlignLeft | Qt::AlignVCenter);
-    label.SetFontStyle(CCanvasTextStyle{0, kCCanvasAlignRight, kCCanvasAlignTop, kCCanvasTruncateNone});
-    EXPECT_EQ(label.alignment(), Qt::AlignRight | Qt::AlignTop);
 }
 
 TEST(CLabelStyle, ElidesByKind)

@@ -7,16 +7,26 @@
 #include <QScrollBar>
 #include <QTest>
 
+namespace
+{
+// Shows a 200 x 200 area over content of the size; the content.
+QWidget* ShowArea(CScrollArea& area, int contentSize)
+{
+    auto* content = new QWidget;
+    content->setFixedSize(contentSize, contentSize);
+    area.setWidget(content);
+    area.resize(200, 200);
+    area.show();
+    return QTest::qWaitForWindowExposed(&area) ? content : nullptr;
+}
+} // namespace
+
 TEST(CScrollArea, DraggingScrollsByTheMouseMovement)
 {
     GetTestApplication();
     CScrollArea area;
-    auto* content = new QWidget;
-    content->setFixedSize(600, 600);
-    area.setWidget(content);
-    area.resize(200, 200);
-    area.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    QWidget* content = ShowArea(area, 600);
+    ASSERT_NE(content, nullptr);
     QWidget* viewport = area.viewport();
 
     QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(100, 100));
@@ -45,12 +55,8 @@ TEST(CScrollArea, HiddenScrollBarsKeepTheContentCursor)
 {
     GetTestApplication();
     CScrollArea area;
-    auto* content = new QWidget;
-    content->setFixedSize(50, 50);
-    area.setWidget(content);
-    area.resize(200, 200);
-    area.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    QWidget* content = ShowArea(area, 50);
+    ASSERT_NE(content, nullptr);
     QTest::mousePress(area.viewport(), Qt::LeftButton, {}, QPoint(150, 150));
     QTest::mouseRelease(area.viewport(), Qt::LeftButton, {}, QPoint(150, 150));
     EXPECT_FALSE(content->testAttribute(Qt::WA_SetCursor));

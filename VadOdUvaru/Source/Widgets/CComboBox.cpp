@@ -8,8 +8,8 @@
 
 CComboBox::CComboBox(QWidget* parent) : QComboBox(parent)
 {
-    setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
-    setStyle(CreateStyleWrapper(new CComboBoxStyle(this)));
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    setStyle(CreateStyleWrapper(CComboBoxStyle::GetShared()));
     setCursor(Qt::PointingHandCursor);
 }
 

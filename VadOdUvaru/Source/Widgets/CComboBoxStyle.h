@@ -1,5 +1,5 @@
 // The combo box's style: the application style's look, as a per-widget
-// style for the combo boxes to share.
+// style that the combo boxes share.
 #pragma once
 
 #include "CProxyStyle.h"
@@ -10,4 +10,7 @@ class CComboBoxStyle : public CProxyStyle
 
 public:
     explicit CComboBoxStyle(QObject* parent = nullptr);
+
+    // The style that all combo boxes share, a child of the application.
+    static CComboBoxStyle* GetShared();
 };

@@ -1,5 +1,6 @@
 #include "CLabel.h"
 
+#include "CCanvasQt.h"
 #include "CFontQt.h"
 #include "CLabelStyle.h"
 #include "QtConversions.h"
@@ -35,32 +36,12 @@ NString CLabel::GetText() const { return ToNString(text()); }
 
 void CLabel::SetImage(const QImage& image) { setPixmap(QPixmap::fromImage(image)); }
 
-Qt::Alignment CLabel::ToAlignment(CCanvasAlignment kind, bool vertical)
-{
-    switch (kind)
-    {
-    case kCCanvasAlignDefault:
-        return vertical ? Qt::AlignVCenter : Qt::AlignLeft;
-    case kCCanvasAlignCenter:
-        return vertical ? Qt::AlignVCenter : Qt::AlignHCenter;
-    case kCCanvasAlignTop:
-        return Qt::AlignTop;
-    case kCCanvasAlignBottom:
-        return Qt::AlignBottom;
-    case kCCanvasAlignLeft:
-        return Qt::AlignLeft;
-    case kCCanvasAlignRight:
-        return Qt::AlignRight;
-    default:
-        return Qt::AlignCenter;
-    }
-}
-
 void CLabel::SetFontStyle(const CCanvasTextStyle& style)
 {
     mFontStyle = style;
     setFont(CFontQt(style.fontKind).GetQFont());
-    setAlignment(ToAlignment(style.alignHorizontal, false) | ToAlignment(style.alignVertical, true));
+    setAlignment(CCanvasQt::ToQtAlignment(style.alignHorizontal, CCanvasQt::kHorizontal) |
+                 CCanvasQt::ToQtAlignment(style.alignVertical, CCanvasQt::kVertical));
     updateGeometry();
     update();
 }

@@ -41,9 +41,6 @@ public:
     bool IsPressed() const { return mPressed; }
     bool IsMouseInside() const { return mMouseInside; }
 
-    // The Qt alignment of an alignment kind along one axis.
-    static Qt::Alignment ToAlignment(CCanvasAlignment kind, bool vertical);
-
     QSize sizeHint() const override { return QLabel::sizeHint(); }
 
     // An eliding label can shrink below its text's width.

@@ -58,10 +58,9 @@ CPushButton::CPushButton(QWidget* parent) : QPushButton(parent) { Initialise(kCP
 
 void CPushButton::Initialise(CPushButtonKind kind)
 {
-    auto* style = new CPushButtonStyle(this);
     SetButtonKind(kind);
     setCursor(Qt::ArrowCursor);
-    setStyle(CreateStyleWrapper(style));
+    setStyle(CreateStyleWrapper(CPushButtonStyle::GetShared()));
     connect(this, &QAbstractButton::clicked, this, &CPushButton::PerformAction);
 }
 
