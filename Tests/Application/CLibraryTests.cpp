@@ -142,3 +142,34 @@ TEST(CLibrary, RoutesReachTheRouteServerAndWaypointsDoNot)
     EXPECT_FALSE(server.IsListeningTo());
     server.Stop();
 }
+
+TEST(CLibrary, ImportReportsTheFirstFailingOpen)
+{
+    AppTestFolder test;
+    test.Folder().Write("good.plist", kOlderLibrary);
+    test.Folder().Write("bad.plist", "<plist><dict><key>Version");
+    CFeatureLibrary probe;
+    const NStatus badSource = probe.Open(test.Folder().File("bad.plist"));
+    const NFile badDestination = test.Folder().File("missing/folder/Library.db3");
+    const NStatus badTarget = probe.Open(badDestination);
+    ASSERT_NE(badSource, kNoErr);
+    ASSERT_NE(badTarget, kNoErr);
+    struct Case
+    {
+        const char* source;
+        NFile destination;
+        NStatus status;
+    } cases[] = {
+        {"good.plist", badDestination, badTarget},
+        {"bad.plist", badDestination, badSource},
+        {"bad.plist", test.Folder().File("new.db3"), badSource},
+    };
+    CLibrary library;
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(library.ImportOldLibrary(test.Folder().File(c.source), c.destination), c.status)
+            << c.source;
+        EXPECT_FALSE(c.destination.Exists());
+    }
+    EXPECT_TRUE(std::filesystem::exists(test.Folder() / "good.plist"));
+}

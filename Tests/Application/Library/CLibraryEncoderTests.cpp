@@ -7,6 +7,8 @@
 #include "CWindow.h"
 
 #include <QClipboard>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QMimeData>
 #include <QUrl>
 #include <filesystem>
@@ -126,13 +128,33 @@ TEST(CLibraryEncoder, CancelledExportLeavesTheOldFile)
     CLibraryEncoder encoder;
     int beeps = 0;
     encoder.SetBeepFunction([&] { beeps++; });
-    // The Cancel button of the sheet stops the run at its next report.
+    // While the encoder runs, a click on the window goes nowhere and a click
+    // on the sheet's Cancel button stops the run at its next report.
+    QPushButton elsewhere(&window);
+    int otherClicks = 0;
+    QObject::connect(&elsewhere, &QPushButton::clicked, [&] { otherClicks++; });
+    auto click = [](QWidget* target)
+    {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(target,
+                                        new QMouseEvent(type, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    };
+    bool posted = false;
     QObject::connect(&encoder, &CLibraryEncoder::ProgressChanged,
-                     [&](float) { encoder.GetSheet()->GetCancelButton()->click(); });
+                     [&](float)
+                     {
+                         if (posted)
+                             return;
+                         posted = true;
+                         click(&elsewhere);
+                         click(encoder.GetSheet()->GetCancelButton());
+                     });
     ASSERT_EQ(encoder.Begin(request, false), kNoErr);
     ASSERT_NE(encoder.GetSheet(), nullptr);
     EXPECT_EQ(encoder.Export(request), kNErrCancelled);
     EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(otherClicks, 0);
     EXPECT_EQ(test.Folder().Read("out.gpx"), "old contents");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(test.Folder().Path()), {}), 1);
     EXPECT_EQ(encoder.GetSheet(), nullptr);
