@@ -2,7 +2,11 @@
 #include "CFeatureRoute.h"
 #include "CFeatureWaypoint.h"
 #include "CLibrary.h"
+#include "CLabel.h"
+#include "CPushButton.h"
 #include "CRouteServer.h"
+#include "CSheetProgress.h"
+#include "CWindow.h"
 #include "NBundle.h"
 
 #include <filesystem>
@@ -172,4 +176,25 @@ TEST(CLibrary, ImportReportsTheFirstFailingOpen)
         EXPECT_FALSE(c.destination.Exists());
     }
     EXPECT_TRUE(std::filesystem::exists(test.Folder() / "good.plist"));
+}
+
+TEST(CLibrary, LongWorkShowsAProgressSheetWithoutCancelOnTheLibraryWindow)
+{
+    AppTestFolder test;
+    CLibrary library;
+    library.BeginProgress();
+    EXPECT_EQ(library.GetProgressSheet(), nullptr);
+    library.EndProgress();
+
+    CWindow window;
+    CAppShell::SetLibraryWindow(&window);
+    library.BeginProgress();
+    CSheetProgress* sheet = library.GetProgressSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->parentWidget(), &window);
+    EXPECT_TRUE(sheet->GetCancelButton()->isHidden());
+    EXPECT_EQ(sheet->GetMessageLabel()->GetText(), CAppShell::GetString("LibraryUpdating"));
+    library.EndProgress();
+    EXPECT_EQ(library.GetProgressSheet(), nullptr);
+    CAppShell::SetLibraryWindow(nullptr);
 }

@@ -115,3 +115,19 @@ TEST(CLibraryPanel, GlobeViewerGetsAPrivateKMLFile)
     EXPECT_EQ(contents.toStdString(), Text(kml));
     EXPECT_FALSE(permissions & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther));
 }
+
+TEST(CLibraryPanel, HoverShowsThePositionUnderTheMouse)
+{
+    AppTestFolder test;
+    CStatusBar bar;
+    MapPanel panel;
+    LibraryPanelActivation activation{&bar, 10, CCoordinate()};
+    panel.PanelActivated(&activation);
+    CCoordinate position(51.5, -1.25);
+    panel.view.BroadcastMessage(kMsgMapViewHover, &position);
+    EXPECT_FALSE(panel.GetHoverLabel()->GetText().IsEmpty());
+    CCoordinate unset;
+    panel.view.BroadcastMessage(kMsgMapViewHover, &unset);
+    EXPECT_TRUE(panel.GetHoverLabel()->GetText().IsEmpty());
+    panel.PanelDeactivated();
+}
