@@ -44,6 +44,7 @@ TEST(CAbstractAnimation, DurationsRoundToNearest)
         CPropertyAnimation animation;
         animation.SetDuration(seconds);
         EXPECT_EQ(animation.duration(), milliseconds) << seconds;
+        EXPECT_DOUBLE_EQ(animation.GetDuration(), milliseconds * 0.001) << seconds;
     }
 }
 

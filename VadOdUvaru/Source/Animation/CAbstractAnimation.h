@@ -5,10 +5,10 @@
 
 #include "NTypes.h"
 
+#include <QAbstractAnimation>
+
 #include <cstdint>
 #include <functional>
-
-class QAbstractAnimation;
 
 using CAnimationCompletion = std::function<void(bool finished)>;
 
@@ -28,6 +28,9 @@ public:
 
     // Stops the animation, then calls the completion with false.
     void Stop();
+
+    // The length in seconds (for a group, of all its animations).
+    double GetDuration() { return GetQtAnimation()->duration() * 0.001; }
 
     // Stores the function; when it is not empty, the animation's finished
     // signal calls it with true.

@@ -1,0 +1,3 @@
+#include "CSegmentButton.h"
+
+CSegmentButton::CSegmentButton(QWidget* parent) : CPushButton(parent) {}
