@@ -6,6 +6,8 @@
 #include "CUnitConverter.h"
 #include "ModelColumns.h"
 
+#include <QMetaObject>
+
 namespace
 {
 const ModelColumn kColumns[kRoutePointColumnCount] = {
@@ -73,5 +75,22 @@ void CModelRoutePoints::DoMessage(NBroadcastMsg message, void* param)
 {
     if ((message == kMsgLibraryObjectModified && param == static_cast<CLibraryObject*>(mRoute)) ||
         message == kMsgUnitConverterChanged)
-        ResetModel();
+        ScheduleReset();
+}
+
+void CModelRoutePoints::ScheduleReset()
+{
+    // Later, never inside the call that changed the source: an edit of one
+    // of this model's own items changes it too.
+    if (mResetPending)
+        return;
+    mResetPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this]
+        {
+            mResetPending = false;
+            ResetModel();
+        },
+        Qt::QueuedConnection);
 }

@@ -24,5 +24,8 @@ public:
     void DoMessage(NBroadcastMsg message, void* param) override;
 
 private:
+    void ScheduleReset();
+
     CFeatureRoute* mRoute = nullptr;
+    bool mResetPending = false;
 };

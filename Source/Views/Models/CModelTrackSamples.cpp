@@ -5,6 +5,8 @@
 #include "CTrackSegment.h"
 #include "CUnitConverter.h"
 #include "ModelColumns.h"
+
+#include <QMetaObject>
 #include "QtBundle.h"
 
 namespace
@@ -71,5 +73,22 @@ void CModelTrackSamples::DoMessage(NBroadcastMsg message, void* param)
 {
     if ((message == kMsgLibraryObjectModified && param == static_cast<CLibraryObject*>(mTrack)) ||
         message == kMsgUnitConverterChanged)
-        ResetModel();
+        ScheduleReset();
+}
+
+void CModelTrackSamples::ScheduleReset()
+{
+    // Later, never inside the call that changed the source: an edit of one
+    // of this model's own items changes it too.
+    if (mResetPending)
+        return;
+    mResetPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this]
+        {
+            mResetPending = false;
+            ResetModel();
+        },
+        Qt::QueuedConnection);
 }

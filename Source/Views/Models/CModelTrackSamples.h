@@ -24,5 +24,8 @@ public:
     void DoMessage(NBroadcastMsg message, void* param) override;
 
 private:
+    void ScheduleReset();
+
     CFeatureTrack* mTrack = nullptr;
+    bool mResetPending = false;
 };
