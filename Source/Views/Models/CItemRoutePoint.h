@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CFeatureRoute;
+class CRoutePoint;
 
 inline constexpr int32_t kRoutePointColumnLocation = 1;
 inline constexpr int32_t kRoutePointColumnDistance = 2;
@@ -27,6 +28,11 @@ public:
     bool IsStep() const { return mPointIndex < 0; }
     int32_t GetKind() const { return mKind; }
 
+    // The point the row showed when it was made (for identity only: the
+    // point may be gone since).
+    const CRoutePoint* GetPointIdentity() const { return mPoint; }
+    void SetPointIdentity(const CRoutePoint* point) { mPoint = point; }
+
 protected:
     void UpdateIcon() override;
     void UpdateText() override;
@@ -36,4 +42,5 @@ private:
     int32_t mPointIndex;
     RouteDirection mStep;
     int32_t mKind;
+    const CRoutePoint* mPoint = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "CFeatureRoute.h"
 #include "CItemRoutePoint.h"
+#include "CRoutePoint.h"
 #include "CRouteSegment.h"
 #include "CUnitConverter.h"
 #include "ModelColumns.h"
@@ -51,9 +52,12 @@ void CModelRoutePoints::Rebuild()
     for (int row = 0; row < int(segments.size()); ++row)
     {
         for (int column = 0; column < kRoutePointColumnCount; ++column)
-            setItem(row, column,
-                    new CItemRoutePoint(mRoute, row, kColumns[column].kind,
-                                        Qt::ItemFlags(kColumns[column].flags)));
+        {
+            auto* cell = new CItemRoutePoint(mRoute, row, kColumns[column].kind,
+                                             Qt::ItemFlags(kColumns[column].flags));
+            cell->SetPointIdentity(segments[size_t(row)]->GetRoutePoint());
+            setItem(row, column, cell);
+        }
 
         // The steps of the leg that leaves this point.
         std::vector<RouteDirection> steps = segments[size_t(row)]->GetDirections();
