@@ -64,7 +64,7 @@ public:
                 waypoint->SetCoordinate(CCoordinate(latitude(random), longitude(random)));
                 feature = waypoint;
             }
-            feature->SetName(NString("Feature " + std::to_string(random() % 100000)));
+            feature->SetName(NString(("Feature " + std::to_string(random() % 100000)).c_str()));
             mFeatures.push_back(feature);
         }
     }

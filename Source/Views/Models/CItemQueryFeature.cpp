@@ -52,7 +52,9 @@ CItemQueryFeature::CItemQueryFeature(CModelQueryFeatures* model, CFeature* featu
     : mModel(model), mFeature(feature), mKind(kind), mGeneration(model->GetTextGeneration())
 {
     setFlags(flags);
-    mFeature->AddListener(this);
+    // The name cell follows the feature for its whole row.
+    if (mKind == kQueryFeatureColumnName)
+        mFeature->AddListener(this);
 }
 
 CItemQueryFeature::~CItemQueryFeature() = default;
@@ -77,7 +79,7 @@ QVariant CItemQueryFeature::data(int role) const
 void CItemQueryFeature::DoMessage(NBroadcastMsg message, void* param)
 {
     if (message == kMsgLibraryObjectModified && param == static_cast<CLibraryObject*>(mFeature))
-        Refresh();
+        mModel->RefreshRow(mFeature);
 }
 
 void CItemQueryFeature::UpdateIcon()

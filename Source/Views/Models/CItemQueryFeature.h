@@ -1,6 +1,6 @@
 // One cell of the query-features table: a feature shown by one column kind
-// (1 name, 2 kind, 3 position, 4 distance, 5 time). The item follows its
-// feature: a modification rewrites its text in place.
+// (1 name, 2 kind, 3 position, 4 distance, 5 time). The name cell follows
+// its feature: a modification rewrites the texts of the row in place.
 #pragma once
 
 #include "CItemFeature.h"

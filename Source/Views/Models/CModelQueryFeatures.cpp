@@ -109,17 +109,60 @@ void CModelQueryFeatures::Rebuild()
     setRowCount(int(mFeatures.size()));
     setColumnCount(kQueryFeatureColumnCount);
     mRowIndex.reserve(mFeatures.size());
+    // The name cells now; the other cells when first asked for (a view
+    // asks for the rows it shows, a sort for its column).
     for (int row = 0; row < int(mFeatures.size()); ++row)
     {
         CFeature* feature = mFeatures[size_t(row)];
-        for (int column = 0; column < kQueryFeatureColumnCount; ++column)
-        {
-            auto* item = new CItemQueryFeature(this, feature, kColumns[column].kind, kColumns[column].flags);
-            setItem(row, column, item);
-            if (column == 0)
-                mRowIndex[feature] = item;
-        }
+        auto* item = new CItemQueryFeature(this, feature, kColumns[0].kind, kColumns[0].flags);
+        setItem(row, 0, item);
+        mRowIndex[feature] = item;
     }
+}
+
+QStandardItem* CModelQueryFeatures::EnsureCell(int row, int column) const
+{
+    auto* self = const_cast<CModelQueryFeatures*>(this);
+    QStandardItem* cell = self->item(row, column);
+    if (cell != nullptr || column <= 0 || column >= kQueryFeatureColumnCount || row < 0 || row >= rowCount())
+        return cell;
+    auto* first = dynamic_cast<CItemQueryFeature*>(self->item(row, 0));
+    if (first == nullptr)
+        return nullptr;
+    auto* made =
+        new CItemQueryFeature(self, first->GetFeature(), kColumns[column].kind, kColumns[column].flags);
+    bool wasBlocked = self->blockSignals(true);
+    self->setItem(row, column, made);
+    self->blockSignals(wasBlocked);
+    return made;
+}
+
+QVariant CModelQueryFeatures::data(const QModelIndex& index, int role) const
+{
+    if (index.isValid() && !index.parent().isValid())
+        EnsureCell(index.row(), index.column());
+    return CStandardItemModel::data(index, role);
+}
+
+Qt::ItemFlags CModelQueryFeatures::flags(const QModelIndex& index) const
+{
+    if (index.isValid() && !index.parent().isValid())
+        EnsureCell(index.row(), index.column());
+    return CStandardItemModel::flags(index);
+}
+
+bool CModelQueryFeatures::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (index.isValid() && !index.parent().isValid())
+        EnsureCell(index.row(), index.column());
+    return CStandardItemModel::setData(index, value, role);
+}
+
+void CModelQueryFeatures::sort(int column, Qt::SortOrder order)
+{
+    for (int row = 0; row < rowCount(); ++row)
+        EnsureCell(row, column);
+    CStandardItemModel::sort(column, order);
 }
 
 CItemQueryFeature* CModelQueryFeatures::GetItemOfFeature(const CFeature* feature) const
@@ -192,6 +235,7 @@ void CModelQueryFeatures::RefreshRow(const CFeature* feature)
     if (first == nullptr)
         return;
     int row = first->row();
+    // Cells not made yet take the new texts when they are made.
     for (int column = 0; column < kQueryFeatureColumnCount; ++column)
         if (auto* cell = dynamic_cast<CItemQueryFeature*>(item(row, column)))
             cell->Refresh();

@@ -1,6 +1,7 @@
 // The table behind the library window's feature list: one row per feature of
 // the shown query (or of the whole library when none is shown), in five
-// columns of CItemQueryFeature. A modified feature rewrites its own row; the
+// columns of CItemQueryFeature (name cells made with the rows, the others on
+// first use). A modified feature rewrites its own row; the
 // model is reset only when the set of features changes, so the views keep
 // their selection and scroll position. Rows drag out as library features;
 // names are edited in place with undo.
@@ -54,11 +55,19 @@ public:
     // The item of the feature's column 0, or none.
     CItemQueryFeature* GetItemOfFeature(const CFeature* feature) const;
 
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
 
     // Renames with an undo action "UndoRename" when the name differs.
     void RenameFeature(CFeature* feature, const NString& name);
+
+    // Rewrites the texts of the feature's row in place.
+    void RefreshRow(const CFeature* feature);
 
     // Bumped when every text has to be made again (units changed).
     uint32_t GetTextGeneration() const { return mTextGeneration; }
@@ -67,8 +76,8 @@ public:
 
 private:
     std::vector<CFeature*> ReadFeatures() const;
+    QStandardItem* EnsureCell(int row, int column) const;
     void SetFeatures(std::vector<CFeature*> features);
-    void RefreshRow(const CFeature* feature);
     void RemoveFeatures(const std::vector<CFeature*>& removed);
     void RewriteAllTexts();
 
