@@ -1,5 +1,7 @@
 #include "CModelDeviceTypes.h"
 
+#include "CBrowserDeviceTypes.h"
+
 #include "CDeviceCatalog.h"
 #include "CLocationDevice.h"
 #include "QtTestApplication.h"
@@ -46,6 +48,15 @@ TEST(CModelDeviceTypes, KindAndCaseInsensitiveNameFilters)
     model.SetNameFilter("");
     EXPECT_EQ(model.GetDeviceType(model.GetIndexOfType(11)), 11);
     EXPECT_EQ(model.GetDeviceType(QModelIndex()), 0);
+
+    // The browser sorts by name and answers 0 until a row is selected.
+    CBrowserDeviceTypes browser;
+    browser.SetModel(&model);
+    EXPECT_EQ(model.index(0, 0).data().toString(), "Garmin eTrex");
+    EXPECT_EQ(browser.GetSelectedDeviceType(), 0);
+    browser.selectionModel()->select(model.GetIndexOfType(12),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(browser.GetSelectedDeviceType(), 12);
     SetDeviceCatalog(nullptr);
 }
 } // namespace
