@@ -1,0 +1,28 @@
+#include "CItemWaypointType.h"
+
+#include "CImageQt.h"
+#include "CSymbol.h"
+#include "CSymbolServer.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+CItemWaypointType::CItemWaypointType(int32_t symbol) : mSymbol(symbol)
+{
+    setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+}
+
+CItemWaypointType::CItemWaypointType(const QString& title) : mIsTitle(!title.isEmpty())
+{
+    setFlags(mIsTitle ? Qt::ItemIsEnabled : Qt::NoItemFlags);
+    SetDisplayValue(title.isEmpty() ? QVariant() : QVariant(title));
+}
+
+void CItemWaypointType::UpdateIcon()
+{
+    if (!mSymbol)
+        return;
+    const CSymbol* symbol = GetSymbolServer()->GetSymbol(*mSymbol);
+    if (symbol != nullptr)
+        SetDecorationValue(QIcon(QPixmap::fromImage(CImageQt::ToImage(symbol->GetImage()))));
+}
