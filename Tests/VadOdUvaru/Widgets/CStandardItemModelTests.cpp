@@ -6,13 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDate>
 #include <QIODevice>
+#include <QItemSelectionModel>
 #include <QMimeData>
+#include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QUrl>
@@ -233,4 +238,141 @@ TEST(CStandardItemModel, DragPayloadsCarryKeysOfThisProcessOnly)
     // Rows without a key drag nothing.
     model.item(0)->setData(QVariant(), kCItemKeyRole);
     EXPECT_EQ(model.mimeData({model.index(0, 0)}), nullptr);
+}
+
+namespace
+{
+constexpr int kRowIdRole = Qt::UserRole + 7;
+
+// A model of rows given cell by cell: display and sort values per column,
+// each row tagged with its number.
+class TableModel : public CStandardItemModel
+{
+public:
+    std::vector<std::vector<std::pair<QVariant, QVariant>>> rows;
+
+    void Rebuild() override
+    {
+        Clear();
+        for (size_t row = 0; row < rows.size(); row++)
+        {
+            QList<QStandardItem*> cells;
+            for (const auto& [display, sort] : rows[row])
+            {
+                auto* item = new CountingItem(display, sort);
+                item->setData(int(row), kRowIdRole);
+                cells.append(item);
+            }
+            appendRow(cells);
+        }
+    }
+
+    std::vector<int> GetRowIds() const
+    {
+        std::vector<int> ids;
+        for (int row = 0; row < rowCount(); row++)
+            ids.push_back(index(row, 0).data(kRowIdRole).toInt());
+        return ids;
+    }
+
+    // The order of a stable sort that asks Compare of every pair.
+    std::vector<int> GetComparedOrder(int column, Qt::SortOrder order) const
+    {
+        std::vector<int> ids;
+        for (int row = 0; row < rowCount(); row++)
+            ids.push_back(index(row, 0).data(kRowIdRole).toInt());
+        std::vector<std::unique_ptr<CountingItem>> cells;
+        for (const auto& row : rows)
+            cells.push_back(
+                std::make_unique<CountingItem>(row[size_t(column)].first, row[size_t(column)].second));
+        std::stable_sort(ids.begin(), ids.end(),
+                         [&](int a, int b)
+                         {
+                             const CountingItem& left = *cells[size_t(order == Qt::AscendingOrder ? a : b)];
+                             const CountingItem& right = *cells[size_t(order == Qt::AscendingOrder ? b : a)];
+                             return left.Compare(right) == kNCompareLessThan;
+                         });
+        return ids;
+    }
+};
+} // namespace
+
+TEST(CStandardItemModel, SortGivesTheOrderOfPairwiseComparison)
+{
+    GetTestApplication();
+    const QString longText = "A long common beginning of a name, well past any prefix ";
+    // Column 0: texts with digit runs, case, leading zeros, ties, texts
+    // beyond ASCII and long ones, some rows with a sort value. Column 1:
+    // numbers with ties and both zeros. Column 2: dates, some missing.
+    // Column 3: mixed types.
+    const std::vector<std::tuple<QVariant, QVariant, QVariant, QVariant, QVariant>> table = {
+        {"Track 10", {}, 2.5, QDate(2020, 1, 2), 4},
+        {"track 9", {}, -1.0, QDate(2019, 5, 1), "10"},
+        {"Track 09", {}, 0.0, {}, 3},
+        {"Track 9", {}, -0.0, QDate(2020, 1, 2), "a"},
+        {"b", 2, 2.5, QDate(2018, 1, 1), 2.5},
+        {"a", 2, 1e300, {}, {}},
+        {"c", 1, -1e-300, QDate(2020, 1, 2), "9"},
+        {"", {}, 7.0, QDate(1900, 3, 3), 1},
+        {{}, {}, 2.5, QDate(2020, 1, 2), {}},
+        {"Émile 2", {}, -1.0, QDate(2019, 5, 1), QDate(2020, 1, 1)},
+        {"Émile 10", {}, 3.0, {}, "x"},
+        {longText + "12 b", {}, 1.0, QDate(2019, 5, 2), 7},
+        {longText + "12 a", {}, 1.0, QDate(2019, 5, 2), 7},
+        {longText + "012 a", {}, 1.0, QDate(2019, 5, 2), 7},
+        {longText + "9 z", {}, 1.0, QDate(2019, 5, 2), 7},
+        {"x00100y", {}, 0.5, QDate(2021, 1, 1), "b"},
+        {"x100y", {}, 0.5, QDate(2021, 1, 1), "b"},
+        {"x100", {}, 0.5, QDate(2021, 1, 1), "b"},
+        {"x0100z", {}, 0.5, QDate(2021, 1, 1), "b"},
+        {"x 100", {}, 0.5, QDate(2021, 1, 1), "b"},
+        {"x~", 1, 4.0, QDate(2021, 1, 1), "b"},
+        {"track 9", {}, -1.0, QDate(2019, 5, 1), "10"},
+        {"Track 10", {}, 2.5, QDate(2020, 1, 2), 4},
+    };
+    TableModel model;
+    for (const auto& [name, sort, number, date, mixed] : table)
+        model.rows.push_back({{name, sort}, {number, {}}, {date, {}}, {mixed, {}}});
+    model.ResetModel();
+
+    for (int column = 0; column < 4; column++)
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder})
+        {
+            // From a sorted state as well as from the build order.
+            std::vector<int> expected = model.GetComparedOrder(column, order);
+            model.sort(column, order);
+            EXPECT_EQ(model.GetRowIds(), expected) << "column " << column << ", order " << order;
+        }
+}
+
+TEST(CStandardItemModel, SelectionAndPersistentIndexesFollowTheirRowsThroughASort)
+{
+    GetTestApplication();
+    TableModel model;
+    for (int row = 0; row < 300; row++)
+        model.rows.push_back({{QString("Waypoint %1").arg((row * 37) % 101), {}}, {row % 7, {}}});
+    model.ResetModel();
+
+    QItemSelectionModel selection(&model);
+    for (int row : {3, 150, 299})
+        selection.select(model.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QPersistentModelIndex tracked(model.index(42, 1));
+
+    QSignalSpy aboutToChange(&model, &QAbstractItemModel::layoutAboutToBeChanged);
+    QSignalSpy changed(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.sort(0, Qt::AscendingOrder);
+    model.sort(1, Qt::DescendingOrder);
+    EXPECT_EQ(aboutToChange.count(), 2);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(reset.count(), 0);
+
+    std::vector<int> selected;
+    for (const QModelIndex& index : selection.selectedRows(1))
+        selected.push_back(index.data(kRowIdRole).toInt());
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, std::vector<int>({3, 150, 299}));
+    ASSERT_TRUE(tracked.isValid());
+    EXPECT_EQ(tracked.column(), 1);
+    EXPECT_EQ(tracked.data(kRowIdRole).toInt(), 42);
 }

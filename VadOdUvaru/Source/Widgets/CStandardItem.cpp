@@ -11,6 +11,8 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 namespace
@@ -110,6 +112,8 @@ bool CStandardItem::operator<(const QStandardItem& other) const
         return QStandardItem::operator<(other);
     if (sBuildOrder)
         return mSerial < that->mSerial;
+    if (sRankOrder && mSortRank >= 0 && that->mSortRank >= 0)
+        return mSortRank < that->mSortRank;
     self->EnsureUpdated();
     that->EnsureUpdated();
     return Compare(*that) == kNCompareLessThan;
@@ -135,12 +139,8 @@ template <typename T> NComparison CompareAs(const QVariant& first, const QVarian
     return ::CompareValues(first.value<T>(), second.value<T>());
 }
 
-NComparison CompareUnits(const QString& first, const QString& second, NStringFlags flags)
+NComparison CompareUnits(const char16_t* a, NIndex aSize, const char16_t* b, NIndex bSize, NStringFlags flags)
 {
-    const QChar* a = first.constData();
-    const QChar* b = second.constData();
-    NIndex aSize = NIndex(first.size()), bSize = NIndex(second.size());
-
     // Identical leading characters compare equal under every rule, except
     // that a run of digits must be compared whole: skip them, back to the
     // start of the digit run they end in.
@@ -148,11 +148,17 @@ NComparison CompareUnits(const QString& first, const QString& second, NStringFla
     while (skip < common && a[skip] == b[skip])
         skip++;
     if ((flags & kNStringNumeric) != 0)
-        while (skip > 0 && NUnicodeParser::IsDigit(a[skip - 1].unicode()))
+        while (skip > 0 && NUnicodeParser::IsDigit(a[skip - 1]))
             skip--;
     return NStringCompare::CompareCodePoints(
-        [a, skip](NIndex n) { return UTF32Char(a[skip + n].unicode()); }, aSize - skip,
-        [b, skip](NIndex n) { return UTF32Char(b[skip + n].unicode()); }, bSize - skip, flags);
+        [a, skip](NIndex n) { return UTF32Char(a[skip + n]); }, aSize - skip,
+        [b, skip](NIndex n) { return UTF32Char(b[skip + n]); }, bSize - skip, flags);
+}
+
+NComparison CompareUnits(const QString& first, const QString& second, NStringFlags flags)
+{
+    return CompareUnits(reinterpret_cast<const char16_t*>(first.constData()), NIndex(first.size()),
+                        reinterpret_cast<const char16_t*>(second.constData()), NIndex(second.size()), flags);
 }
 } // namespace
 
@@ -201,4 +207,303 @@ NComparison CStandardItem::CompareValues(const QVariant& first, const QVariant& 
     default:
         return CompareUnits(first.toString(), second.toString(), kNStringNone);
     }
+}
+
+namespace
+{
+// A value read once for a sort: numbers as integers or doubles, texts as
+// their lowered UTF-16 units in a buffer shared by all keys.
+struct SortValue
+{
+    bool valid = false;
+    int64_t integer = 0;
+    uint64_t natural = 0;
+    double real = 0;
+    uint32_t offset = 0, size = 0;
+};
+
+enum class SortKind
+{
+    None,
+    Integer,
+    Natural,
+    Real,
+    Text
+};
+
+SortKind GetSortKind(int type)
+{
+    switch (type)
+    {
+    case QMetaType::UnknownType:
+        return SortKind::None;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::QChar:
+    case QMetaType::QDate:
+        return SortKind::Integer;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return SortKind::Natural;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return SortKind::Real;
+    case QMetaType::QString:
+        return SortKind::Text;
+    default:
+        // Times and the rest keep Compare's own conversions.
+        return SortKind::None;
+    }
+}
+
+// The one type of the valid values, or UnknownType when there are none;
+// false when the types differ.
+template <typename Get> bool GetCommonType(const std::vector<CStandardItem*>& items, Get get, int& type)
+{
+    type = QMetaType::UnknownType;
+    for (const CStandardItem* item : items)
+    {
+        const QVariant& value = get(*item);
+        if (!value.isValid())
+            continue;
+        if (type == QMetaType::UnknownType)
+            type = value.typeId();
+        else if (value.typeId() != type)
+            return false;
+    }
+    return true;
+}
+
+// False for a value that compares equal to everything (NaN).
+bool ReadSortValue(const QVariant& value, int type, std::vector<char16_t>& texts, SortValue& result)
+{
+    result.valid = value.isValid();
+    if (!result.valid)
+        return true;
+    switch (type)
+    {
+    case QMetaType::Bool:
+        result.integer = value.toBool() ? 1 : 0;
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        result.integer = value.toLongLong();
+        break;
+    case QMetaType::QChar:
+        result.integer = value.value<QChar>().unicode();
+        break;
+    case QMetaType::QDate:
+        result.integer = value.value<QDate>().toJulianDay();
+        break;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        result.natural = value.toULongLong();
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        result.real = type == QMetaType::Float ? double(value.value<float>()) : value.toDouble();
+        return !std::isnan(result.real);
+    case QMetaType::QString:
+    {
+        const auto* text = static_cast<const QString*>(value.constData());
+        result.offset = uint32_t(texts.size());
+        result.size = uint32_t(text->size());
+        for (QChar unit : *text)
+            texts.push_back(char16_t(NUnicodeParser::ToLower(unit.unicode())));
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+// The leading bytes of a sort key.
+struct SortPrefix
+{
+    uint8_t bytes[27];
+    uint8_t size = 0;
+    uint32_t index = 0;
+
+    bool IsFull() const { return size == sizeof(bytes); }
+    void Append(uint8_t byte)
+    {
+        if (!IsFull())
+            bytes[size++] = byte;
+    }
+};
+
+// Appends the bytes of a value in an order that agrees with
+// CompareSortValues up to the first byte where two prefixes differ. False
+// when nothing may follow: what comes after a text is left to the full
+// comparison.
+bool AppendSortValue(SortPrefix& prefix, const SortValue& value, SortKind kind, const char16_t* texts)
+{
+    uint64_t bits = 0;
+    switch (kind)
+    {
+    case SortKind::Integer:
+        bits = uint64_t(value.integer) ^ (uint64_t(1) << 63);
+        break;
+    case SortKind::Natural:
+        bits = value.natural;
+        break;
+    case SortKind::Real:
+    {
+        // Zeros of both signs are one value.
+        double real = value.real == 0 ? 0.0 : value.real;
+        std::memcpy(&bits, &real, sizeof(bits));
+        bits = (bits >> 63) != 0 ? ~bits : bits | (uint64_t(1) << 63);
+        break;
+    }
+    case SortKind::Text:
+    {
+        // Characters other than digits as themselves (plain ASCII only);
+        // a run of digits as '0' (every digit stands the same way to every
+        // other character), the count of its digits past leading zeros, and
+        // those digits. After a run with leading zeros, the full comparison
+        // has rules of its own: the prefix ends there.
+        const char16_t* text = texts + value.offset;
+        uint32_t n = 0;
+        while (n < value.size && !prefix.IsFull())
+        {
+            char16_t unit = text[n];
+            if (!NUnicodeParser::IsDigit(unit))
+            {
+                if (unit == 0 || unit >= 0x80)
+                    return false;
+                prefix.Append(uint8_t(unit));
+                n++;
+                continue;
+            }
+            uint32_t start = n;
+            while (n < value.size && NUnicodeParser::IsDigit(text[n]))
+                n++;
+            uint32_t first = start;
+            while (first < n && text[first] == '0')
+                first++;
+            if (n - first > 255)
+                return false;
+            prefix.Append('0');
+            prefix.Append(uint8_t(n - first));
+            for (uint32_t digit = first; digit < n; digit++)
+                prefix.Append(uint8_t(text[digit]));
+            if (first != start)
+                return false;
+        }
+        return false;
+    }
+    case SortKind::None:
+        return true;
+    }
+    for (int shift = 56; shift >= 0; shift -= 8)
+        prefix.Append(uint8_t(bits >> shift));
+    return true;
+}
+
+NComparison CompareSortValues(const SortValue& a, const SortValue& b, SortKind kind, const char16_t* texts)
+{
+    if (!a.valid)
+        return b.valid ? kNCompareGreaterThan : kNCompareEqualTo;
+    if (!b.valid)
+        return kNCompareLessThan;
+    switch (kind)
+    {
+    case SortKind::Integer:
+        return ::CompareValues(a.integer, b.integer);
+    case SortKind::Natural:
+        return ::CompareValues(a.natural, b.natural);
+    case SortKind::Real:
+        return ::CompareValues(a.real, b.real);
+    case SortKind::Text:
+        // Lowered already: the natural order without the case rule.
+        return CompareUnits(texts + a.offset, NIndex(a.size), texts + b.offset, NIndex(b.size),
+                            kNStringNumeric);
+    case SortKind::None:
+        break;
+    }
+    return kNCompareEqualTo;
+}
+} // namespace
+
+bool CStandardItem::RankForSort(const std::vector<CStandardItem*>& items)
+{
+    for (CStandardItem* item : items)
+        item->mSortRank = -1;
+    if (items.size() < 2 || items.size() > size_t(INT32_MAX))
+        return items.size() < 2;
+
+    int sortType = 0, displayType = 0;
+    if (!GetCommonType(
+            items, [](const CStandardItem& item) -> const QVariant& { return item.mSortValue; }, sortType) ||
+        !GetCommonType(
+            items, [](const CStandardItem& item) -> const QVariant& { return item.mDisplayValue; },
+            displayType))
+        return false;
+    SortKind sortKind = GetSortKind(sortType), displayKind = GetSortKind(displayType);
+    if ((sortKind == SortKind::None && sortType != QMetaType::UnknownType) ||
+        (displayKind == SortKind::None && displayType != QMetaType::UnknownType))
+        return false;
+
+    // Compare runs the hooks of the items it compares: so does the sort.
+    for (CStandardItem* item : items)
+        item->EnsureUpdated();
+
+    struct Key
+    {
+        SortValue sort, display;
+    };
+    std::vector<Key> keys(items.size());
+    std::vector<char16_t> texts;
+    for (size_t n = 0; n < items.size(); n++)
+        if (!ReadSortValue(items[n]->mSortValue, sortType, texts, keys[n].sort) ||
+            !ReadSortValue(items[n]->mDisplayValue, displayType, texts, keys[n].display))
+            return false;
+
+    const char16_t* units = texts.data();
+    auto compare = [&](const Key& a, const Key& b)
+    {
+        if (a.sort.valid || b.sort.valid)
+        {
+            NComparison result = CompareSortValues(a.sort, b.sort, sortKind, units);
+            if (result != kNCompareEqualTo)
+                return result;
+        }
+        return CompareSortValues(a.display, b.display, displayKind, units);
+    };
+
+    // Each key's leading bytes, where a difference orders two keys as
+    // compare does; where they agree, compare decides.
+    std::vector<SortPrefix> prefixes(items.size());
+    for (size_t n = 0; n < items.size(); n++)
+    {
+        SortPrefix& prefix = prefixes[n];
+        prefix.index = uint32_t(n);
+        const Key& key = keys[n];
+        prefix.Append(key.sort.valid ? 0 : 1);
+        if (key.sort.valid && !AppendSortValue(prefix, key.sort, sortKind, units))
+            continue;
+        prefix.Append(key.display.valid ? 0 : 1);
+        if (key.display.valid)
+            AppendSortValue(prefix, key.display, displayKind, units);
+    }
+    auto less = [&](const SortPrefix& a, const SortPrefix& b)
+    {
+        int bytes = std::memcmp(a.bytes, b.bytes, std::min(a.size, b.size));
+        if (bytes != 0)
+            return bytes < 0;
+        return compare(keys[a.index], keys[b.index]) == kNCompareLessThan;
+    };
+    std::sort(prefixes.begin(), prefixes.end(), less);
+
+    int32_t rank = 0;
+    items[prefixes[0].index]->mSortRank = 0;
+    for (size_t n = 1; n < prefixes.size(); n++)
+    {
+        if (less(prefixes[n - 1], prefixes[n]))
+            rank++;
+        items[prefixes[n].index]->mSortRank = rank;
+    }
+    return true;
 }

@@ -6,6 +6,7 @@
 #include "NTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 #include <QStandardItem>
 #include <QVariant>
@@ -48,6 +49,12 @@ public:
     // by their value.
     static NComparison CompareText(const QString& first, const QString& second);
 
+    // True when Compare orders items by the rules above. The model's sort
+    // then ranks such items from keys read once per item; a class whose
+    // Compare follows other rules returns false, and is compared pair by
+    // pair.
+    virtual bool SortsByValues() const { return true; }
+
 protected:
     virtual void UpdateIcon() {}
     virtual void UpdateText() {}
@@ -59,8 +66,18 @@ private:
     // CStandardItemModel::RestoreBuildOrder).
     static inline bool sBuildOrder = false;
 
+    // While set, items of a rank order by it (see RankForSort).
+    static inline bool sRankOrder = false;
+
+    // Gives each of the sibling items a rank that orders them as Compare
+    // does, equal items sharing one, from keys read once per item. False,
+    // with no item ranked, when their values are of mixed or unusual types
+    // (Compare then decides).
+    static bool RankForSort(const std::vector<CStandardItem*>& items);
+
     bool mUpdated = false;
     uint64_t mSerial;
+    int32_t mSortRank = -1;
     // The model whose pending notices hold this item, and where.
     CStandardItemModel* mNotedModel = nullptr;
     size_t mNotedSlot = 0;

@@ -64,7 +64,51 @@ void CStandardItemModel::Clear()
 void CStandardItemModel::sort(int column, Qt::SortOrder order)
 {
     mSorted = true;
+    RankForSort(column);
+    CStandardItem::sRankOrder = true;
     QStandardItemModel::sort(column, order);
+    CStandardItem::sRankOrder = false;
+}
+
+void CStandardItemModel::RankForSort(int column)
+{
+    if (column < 0)
+        return;
+    std::vector<QStandardItem*> parents{invisibleRootItem()};
+    std::vector<CStandardItem*> items;
+    while (!parents.empty())
+    {
+        QStandardItem* parent = parents.back();
+        parents.pop_back();
+        int rows = parent->rowCount(), columns = parent->columnCount();
+        if (column >= columns)
+            continue;
+
+        items.clear();
+        bool byValues = true;
+        for (int row = 0; row < rows; row++)
+        {
+            QStandardItem* child = parent->child(row, column);
+            if (child == nullptr)
+                continue;
+            auto* item = dynamic_cast<CStandardItem*>(child);
+            if (item == nullptr || !item->SortsByValues())
+                byValues = false;
+            else
+                items.push_back(item);
+        }
+        if (!byValues || !CStandardItem::RankForSort(items))
+            for (CStandardItem* item : items)
+                item->mSortRank = -1;
+
+        for (int row = 0; row < rows; row++)
+            for (int at = 0; at < columns; at++)
+            {
+                QStandardItem* child = parent->child(row, at);
+                if (child != nullptr && child->hasChildren())
+                    parents.push_back(child);
+            }
+    }
 }
 
 void CStandardItemModel::RestoreBuildOrder()

@@ -41,6 +41,8 @@ public:
     void Clear();
 
     // Qt's sort, remembering that the rows are out of their build order.
+    // The items are ranked first from keys read once each, so that Qt's
+    // sort compares ranks (see CStandardItem::RankForSort).
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     void DoMessage(NBroadcastMsg message, void* param) override;
@@ -73,6 +75,10 @@ private:
     // clearing or destroying rows that a sort has moved costs time in
     // proportion to the square of their number; back in place, it is linear.
     void RestoreBuildOrder();
+
+    // Ranks the items of the column under every parent that Qt's sort
+    // visits.
+    void RankForSort(int column);
 
     std::vector<CStandardItem*> mUpdated;
     bool mUpdatesQueued = false;
