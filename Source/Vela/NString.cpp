@@ -676,6 +676,7 @@ bool NString::operator==(const NString& other) const
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "NRegex.h"
+#include "NStringCompare.h"
 #include "NWinSystem.h"
 
 #include <algorithm>
@@ -998,63 +999,6 @@ NString FromCodePoints(const std::vector<UTF32Char>& points)
     return NString(points.data(), NIndex(points.size() * sizeof(UTF32Char)), kNStringEncodingUTF32);
 }
 
-// Compares two digit runs by value, without reading them into a number:
-// leading zeros aside, the longer run is larger, else the first differing
-// digit decides.
-template <typename A, typename B>
-NComparison CompareDigitRuns(const A& a, NIndex aStart, NIndex aEnd, const B& b, NIndex bStart, NIndex bEnd)
-{
-    while (aStart < aEnd && a(aStart) == '0')
-        aStart++;
-    while (bStart < bEnd && b(bStart) == '0')
-        bStart++;
-    if (aEnd - aStart != bEnd - bStart)
-        return aEnd - aStart < bEnd - bStart ? kNCompareLessThan : kNCompareGreaterThan;
-    for (; aStart < aEnd; aStart++, bStart++)
-        if (a(aStart) != b(bStart))
-            return a(aStart) < b(bStart) ? kNCompareLessThan : kNCompareGreaterThan;
-    return kNCompareEqualTo;
-}
-
-template <typename A, typename B>
-NComparison CompareCodePoints(const A& a, NIndex aSize, const B& b, NIndex bSize, NStringFlags flags)
-{
-    NComparison result = CompareValues(aSize, bSize);
-    bool noCase = (flags & kNStringNoCase) != 0;
-    bool numeric = (flags & kNStringNumeric) != 0;
-    NIndex i = 0, j = 0;
-    while (i < aSize && j < bSize)
-    {
-        UTF32Char ca = a(i), cb = b(j);
-        if (noCase)
-        {
-            ca = NUnicodeParser::ToLower(ca);
-            cb = NUnicodeParser::ToLower(cb);
-        }
-        if (numeric && NUnicodeParser::IsDigit(ca) && NUnicodeParser::IsDigit(cb))
-        {
-            NIndex aStart = i, bStart = j;
-            while (i + 1 < aSize && NUnicodeParser::IsDigit(a(i + 1)))
-                i++;
-            while (j + 1 < bSize && NUnicodeParser::IsDigit(b(j + 1)))
-                j++;
-            NComparison runs = CompareDigitRuns(a, aStart, i + 1, b, bStart, j + 1);
-            if (runs != kNCompareEqualTo)
-                return runs;
-            if (i + 1 == aSize || j + 1 == bSize)
-                return result;
-            // Equal values: the first digits decide (a01b before a1b).
-            ca = a(aStart);
-            cb = b(bStart);
-        }
-        if (ca != cb)
-            return ca < cb ? kNCompareLessThan : kNCompareGreaterThan;
-        i++;
-        j++;
-    }
-    return result;
-}
-
 inline bool FoldedEqual(const char* a, const char* b, size_t size, bool noCase)
 {
     if (!noCase)
@@ -1137,12 +1081,13 @@ NComparison NString::CompareCharacters(const NString& other, NStringFlags flags)
     {
         const uint8_t* pa = a.data.GetBytes(0);
         const uint8_t* pb = b.data.GetBytes(0);
-        return CompareCodePoints([pa](NIndex n) { return UTF32Char(pa[n]); }, a.size,
-                                 [pb](NIndex n) { return UTF32Char(pb[n]); }, b.size, flags);
+        return NStringCompare::CompareCodePoints([pa](NIndex n) { return UTF32Char(pa[n]); }, a.size,
+                                                 [pb](NIndex n) { return UTF32Char(pb[n]); }, b.size, flags);
     }
     std::vector<UTF32Char> ca = GetCodePoints(*this), cb = GetCodePoints(other);
-    return CompareCodePoints([&ca](NIndex n) { return ca[size_t(n)]; }, NIndex(ca.size()),
-                             [&cb](NIndex n) { return cb[size_t(n)]; }, NIndex(cb.size()), flags);
+    return NStringCompare::CompareCodePoints([&ca](NIndex n) { return ca[size_t(n)]; }, NIndex(ca.size()),
+                                             [&cb](NIndex n) { return cb[size_t(n)]; }, NIndex(cb.size()),
+                                             flags);
 }
 
 bool NString::IsEqual(const NString& other, NStringFlags flags) const

@@ -1,0 +1,70 @@
+// The item base of every list and tree of the program: texts and icons are
+// filled lazily through hooks, and items sort by an optional sort value
+// before their display value.
+#pragma once
+
+#include "NTypes.h"
+
+#include <cstdint>
+
+#include <QStandardItem>
+#include <QVariant>
+
+class CStandardItemModel;
+
+class CStandardItem : public QStandardItem
+{
+public:
+    CStandardItem();
+    ~CStandardItem() override;
+
+    // Assign the value only.
+    void SetDisplayValue(const QVariant& value) { mDisplayValue = value; }
+    void SetDecorationValue(const QVariant& value) { mDecorationValue = value; }
+    void SetSortValue(const QVariant& value) { mSortValue = value; }
+
+    const QVariant& GetDisplayValue() const { return mDisplayValue; }
+    const QVariant& GetDecorationValue() const { return mDecorationValue; }
+    const QVariant& GetSortValue() const { return mSortValue; }
+
+    // Runs the icon hook once. The model hears of the change after the
+    // current call has returned (never from inside data()).
+    void EnsureUpdated();
+    bool IsUpdated() const { return mUpdated; }
+
+    QVariant data(int role = Qt::UserRole + 1) const override;
+    void setData(const QVariant& value, int role = Qt::UserRole + 1) override;
+    bool operator<(const QStandardItem& other) const override;
+
+    // -1, 0 or 1: the sort values first (when either item has one), then
+    // the display values.
+    virtual NComparison Compare(const CStandardItem& other) const;
+
+    // -1, 0 or 1. Invalid values sort last; the first value's type decides
+    // how both compare; strings in natural text order.
+    static NComparison CompareValues(const QVariant& first, const QVariant& second);
+
+    // Natural text order: A to Z compared as a to z, runs of ASCII digits
+    // by their value.
+    static NComparison CompareText(const QString& first, const QString& second);
+
+protected:
+    virtual void UpdateIcon() {}
+    virtual void UpdateText() {}
+
+private:
+    friend class CStandardItemModel;
+
+    // While set, items order by when they were made (see
+    // CStandardItemModel::RestoreBuildOrder).
+    static inline bool sBuildOrder = false;
+
+    bool mUpdated = false;
+    uint64_t mSerial;
+    // The model whose pending notices hold this item, and where.
+    CStandardItemModel* mNotedModel = nullptr;
+    size_t mNotedSlot = 0;
+    QVariant mDisplayValue;
+    QVariant mDecorationValue;
+    QVariant mSortValue;
+};

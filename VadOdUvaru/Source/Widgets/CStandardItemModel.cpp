@@ -1,0 +1,186 @@
+#include "CStandardItemModel.h"
+
+#include "CStandardItem.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QIODevice>
+#include <QMetaObject>
+#include <QMimeData>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace
+{
+// The payload: the process id, then the keys.
+QByteArray EncodeKeys(const QStringList& keys)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << qint64(QCoreApplication::applicationPid()) << keys;
+    return bytes;
+}
+} // namespace
+
+CStandardItemModel::CStandardItemModel() : QStandardItemModel(nullptr) {}
+
+CStandardItemModel::~CStandardItemModel()
+{
+    RestoreBuildOrder();
+    for (CStandardItem* item : mUpdated)
+        if (item != nullptr)
+            item->mNotedModel = nullptr;
+    mUpdated.clear();
+}
+
+bool CStandardItemModel::CanDropMimeData(const QMimeData*, const QModelIndex&) { return true; }
+
+Qt::DropAction CStandardItemModel::GetDropAction(const QMimeData*, const QModelIndex&)
+{
+    return Qt::IgnoreAction;
+}
+
+void CStandardItemModel::ResetModel()
+{
+    // The rows and columns that Rebuild adds are announced by the reset
+    // alone: views take no row or column notices in the middle of one.
+    beginResetModel();
+    RestoreBuildOrder();
+    bool wasBlocked = blockSignals(true);
+    Rebuild();
+    blockSignals(wasBlocked);
+    endResetModel();
+}
+
+void CStandardItemModel::Clear()
+{
+    RestoreBuildOrder();
+    bool wasBlocked = blockSignals(true);
+    clear();
+    blockSignals(wasBlocked);
+}
+
+void CStandardItemModel::sort(int column, Qt::SortOrder order)
+{
+    mSorted = true;
+    QStandardItemModel::sort(column, order);
+}
+
+void CStandardItemModel::RestoreBuildOrder()
+{
+    if (!mSorted)
+        return;
+    mSorted = false;
+    bool wasBlocked = blockSignals(true);
+    CStandardItem::sBuildOrder = true;
+    QStandardItemModel::sort(0, Qt::AscendingOrder);
+    CStandardItem::sBuildOrder = false;
+    blockSignals(wasBlocked);
+}
+
+void CStandardItemModel::DoMessage(NBroadcastMsg, void*) {}
+
+QStringList CStandardItemModel::mimeTypes() const
+{
+    return {QString::fromLatin1(kCLibraryItemsMimeType), QStringLiteral("text/uri-list")};
+}
+
+QMimeData* CStandardItemModel::mimeData(const QModelIndexList& indexes) const
+{
+    QStringList keys;
+    for (const QModelIndex& index : indexes)
+    {
+        if (index.column() != 0)
+            continue;
+        QString key = index.data(kCItemKeyRole).toString();
+        if (!key.isEmpty() && !keys.contains(key))
+            keys.append(key);
+    }
+    if (keys.isEmpty())
+        return nullptr;
+    return CreateMimeData(keys);
+}
+
+QMimeData* CStandardItemModel::CreateMimeData(const QStringList& keys)
+{
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kCLibraryItemsMimeType), EncodeKeys(keys));
+    return data;
+}
+
+QStringList CStandardItemModel::GetMimeDataKeys(const QMimeData* mimeData)
+{
+    if (mimeData == nullptr)
+        return {};
+    QByteArray bytes = mimeData->data(QString::fromLatin1(kCLibraryItemsMimeType));
+    if (bytes.isEmpty())
+        return {};
+    QDataStream stream(bytes);
+    qint64 process = 0;
+    QStringList keys;
+    stream >> process >> keys;
+    if (stream.status() != QDataStream::Ok || process != QCoreApplication::applicationPid())
+        return {};
+    return keys;
+}
+
+bool CStandardItemModel::IsAcceptableDrop(const QMimeData* mimeData)
+{
+    if (mimeData == nullptr)
+        return false;
+    return mimeData->hasUrls() || !GetMimeDataKeys(mimeData).isEmpty();
+}
+
+void CStandardItemModel::NoteItemUpdated(CStandardItem* item)
+{
+    if (item->mNotedModel != nullptr)
+        return;
+    item->mNotedModel = this;
+    item->mNotedSlot = mUpdated.size();
+    mUpdated.push_back(item);
+    if (!mUpdatesQueued)
+    {
+        mUpdatesQueued = true;
+        QMetaObject::invokeMethod(this, &CStandardItemModel::SendUpdates, Qt::QueuedConnection);
+    }
+}
+
+void CStandardItemModel::SendUpdates()
+{
+    mUpdatesQueued = false;
+    std::vector<CStandardItem*> items;
+    items.swap(mUpdated);
+
+    // One notice per parent, over the rows and columns of its changed items.
+    struct Block
+    {
+        int top, left, bottom, right;
+    };
+    std::unordered_map<QStandardItem*, Block> blocks;
+    for (CStandardItem* item : items)
+    {
+        if (item == nullptr)
+            continue;
+        item->mNotedModel = nullptr;
+        if (item->model() != this)
+            continue;
+        QStandardItem* parent = item->parent() != nullptr ? item->parent() : invisibleRootItem();
+        int row = item->row(), column = item->column();
+        auto [found, inserted] = blocks.try_emplace(parent, Block{row, column, row, column});
+        if (!inserted)
+        {
+            Block& block = found->second;
+            block.top = std::min(block.top, row);
+            block.left = std::min(block.left, column);
+            block.bottom = std::max(block.bottom, row);
+            block.right = std::max(block.right, column);
+        }
+    }
+    for (const auto& [parent, block] : blocks)
+    {
+        QModelIndex parentIndex = parent == invisibleRootItem() ? QModelIndex() : parent->index();
+        emit dataChanged(index(block.top, block.left, parentIndex),
+                         index(block.bottom, block.right, parentIndex));
+    }
+}

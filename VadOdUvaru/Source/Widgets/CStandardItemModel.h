@@ -1,0 +1,80 @@
+// The model base of every list and tree of the program: models rebuild their
+// whole contents inside one model reset, answer drops through two hooks, and
+// drag their rows as the library keys of their items (role 33) in the
+// program's own MIME type.
+#pragma once
+
+#include "NListener.h"
+#include "NUndoSource.h"
+
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QStringList>
+
+#include <vector>
+
+class CStandardItem;
+
+// Item data role of the library key of an entry (Qt's first user role + 1).
+inline constexpr int kCItemKeyRole = Qt::UserRole + 1;
+
+// The MIME type of dragged library entries.
+inline constexpr char kCLibraryItemsMimeType[] = "application/x-tarnwick-library-items";
+
+class CStandardItemModel : public QStandardItemModel, public NUndoSource, public NListener
+{
+    Q_OBJECT
+
+public:
+    CStandardItemModel();
+    ~CStandardItemModel() override;
+
+    virtual bool CanDropMimeData(const QMimeData* mimeData, const QModelIndex& index);
+    virtual Qt::DropAction GetDropAction(const QMimeData* mimeData, const QModelIndex& index);
+    virtual void Rebuild() = 0;
+
+    // Rebuild inside beginResetModel / endResetModel; the model's own row
+    // and column signals are held back while it runs.
+    void ResetModel();
+
+    // clear() with the model's signals blocked.
+    void Clear();
+
+    // Qt's sort, remembering that the rows are out of their build order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    void DoMessage(NBroadcastMsg message, void* param) override;
+
+    // Drag payloads: the keys of the dragged items, and the process that
+    // made them.
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+
+    static QMimeData* CreateMimeData(const QStringList& keys);
+
+    // The keys of a payload made by this process; empty for any other.
+    static QStringList GetMimeDataKeys(const QMimeData* mimeData);
+
+    // A drop is taken only from this process's own payloads, or when it
+    // names files or URLs.
+    static bool IsAcceptableDrop(const QMimeData* mimeData);
+
+    // Called by an item whose hook has run: the data-changed notice is sent
+    // once the current call has returned, for all such items together.
+    void NoteItemUpdated(CStandardItem* item);
+
+private:
+    friend class CStandardItem;
+
+    void SendUpdates();
+
+    // Puts sorted rows back in the order they were made, with the model's
+    // signals blocked. Qt finds an item's row from where it last saw it, so
+    // clearing or destroying rows that a sort has moved costs time in
+    // proportion to the square of their number; back in place, it is linear.
+    void RestoreBuildOrder();
+
+    std::vector<CStandardItem*> mUpdated;
+    bool mUpdatesQueued = false;
+    bool mSorted = false;
+};
