@@ -250,6 +250,13 @@ void CDeviceManager::DoMessage(NBroadcastMsg message, void* param)
     if (message == kMsgLocationDeviceRemoved && mTracker.GetDevice() == device)
         mTracker.SetDevice(nullptr);
     UpdateTrackMenu();
+    if (message != kMsgLocationDeviceModified)
+        BroadcastMessage(message, device);
+}
+
+std::vector<CLocationDevice*> CDeviceManager::GetDevices() const
+{
+    return mServer != nullptr ? mServer->GetDevices() : std::vector<CLocationDevice*>();
 }
 
 void CDeviceManager::DoSerialMessage(NBroadcastMsg message, CDeviceSerial* device)

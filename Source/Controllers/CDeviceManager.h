@@ -86,6 +86,9 @@ public:
 
     // Ejects one device; its removal sends no 'duej'.
     void EjectDevice(CLocationDevice* device);
+    // The server's location devices, in registration order. The manager
+    // passes the server's 'ldad' and 'ldrm' on to its own listeners.
+    std::vector<CLocationDevice*> GetDevices() const;
 
     // The Keep Visible action (not owned; forgotten when it is destroyed)
     // that gets the submenu; returns it.

@@ -2,6 +2,7 @@
 
 #include "CDeviceCatalog.h"
 #include "CDeviceManager.h"
+#include "CLocationServer.h"
 #include "CFeatureLibrary.h"
 #include "CFeatureWaypoint.h"
 #include "CItemLibraryPanel.h"
@@ -37,7 +38,8 @@ struct RenameSpy : NListener
 class CModelLibraryPanelsTest : public ::testing::Test
 {
 protected:
-    CModelLibraryPanelsTest() : catalog(NFile(), nullptr) {}
+    // The application comes first: the device manager makes its menu.
+    CModelLibraryPanelsTest() : application(GetTestApplication()), catalog(NFile(), nullptr) {}
 
     void SetUp() override
     {
@@ -69,9 +71,10 @@ protected:
         // Two devices whose ids differ only in the high word.
         for (int32_t type : {7, 9})
         {
-            devices.push_back(std::make_unique<CLocationDevice>(nullptr, NDictionary()));
-            devices.back()->SetIdentity(0x1234, type, 0);
-            manager.AddDevice(devices.back().get());
+            auto* device = new CLocationDevice(nullptr, NDictionary());
+            device->SetIdentity(0x1234, type, 0);
+            server.AddDevice(device); // the server owns it
+            devices.push_back(device);
         }
         model = std::make_unique<CModelLibraryPanels>(&library, &manager);
         model->SetUndoManager(&undo);
@@ -81,6 +84,9 @@ protected:
     void TearDown() override
     {
         model.reset();
+        for (CLocationDevice* device : devices)
+            server.RemoveDevice(device); // removed and deleted
+        devices.clear();
         SetDeviceCatalog(nullptr);
         CLocationDevice::SetIdentityStore(nullptr);
     }
@@ -95,12 +101,14 @@ protected:
         return data;
     }
 
+    QApplication& application;
     CDeviceCatalog catalog;
     NPropertyStore identities;
     CFeatureLibrary library;
-    CDeviceManager manager;
+    CLocationServer server{nullptr, false};
+    CDeviceManager manager{&server};
     NUndoManager undo;
-    std::vector<std::unique_ptr<CLocationDevice>> devices;
+    std::vector<CLocationDevice*> devices;
     CFeatureWaypoint* waypoint = nullptr;
     CQueryContainer* folder = nullptr;
     CQuerySimple* simple = nullptr;
@@ -130,12 +138,12 @@ TEST_F(CModelLibraryPanelsTest, FixedRowsDevicesAndQueries)
 
     // Distinct 16-digit keys; the network device is neither editable nor
     // ejectable.
-    NString networkKey = CModelLibraryPanels::GetDeviceKey(devices[0].get());
-    NString diskKey = CModelLibraryPanels::GetDeviceKey(devices[1].get());
+    NString networkKey = CModelLibraryPanels::GetDeviceKey(devices[0]);
+    NString diskKey = CModelLibraryPanels::GetDeviceKey(devices[1]);
     EXPECT_NE(networkKey, diskKey);
     EXPECT_EQ(networkKey.GetSize(), NIndex(7 + 16));
-    CItemLibraryPanel* network = model->GetItemForDevice(devices[0].get());
-    CItemLibraryPanel* disk = model->GetItemForDevice(devices[1].get());
+    CItemLibraryPanel* network = model->GetItemForDevice(devices[0]);
+    CItemLibraryPanel* disk = model->GetItemForDevice(devices[1]);
     ASSERT_NE(network, nullptr);
     ASSERT_NE(disk, nullptr);
     EXPECT_EQ(int(network->flags()), 33);
@@ -164,8 +172,7 @@ TEST_F(CModelLibraryPanelsTest, RenameQueryAndUndoBroadcastBothTimes)
     NString key = CModelLibraryPanels::GetQueryKey(simple);
     EXPECT_EQ(spy.keys, (std::vector<NString>{key, key}));
 
-    model->setData(model->GetItemForDevice(devices[1].get())->index(), QStringLiteral("Garmin"),
-                   Qt::EditRole);
+    model->setData(model->GetItemForDevice(devices[1])->index(), QStringLiteral("Garmin"), Qt::EditRole);
     EXPECT_EQ(devices[1]->GetDeviceName(), NString("Garmin"));
     EXPECT_EQ(spy.keys.size(), 3u);
 }
