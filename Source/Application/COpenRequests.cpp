@@ -59,7 +59,9 @@ bool IsStrictViewLink(const QUrl& url)
 } // namespace
 
 COpenRequests::COpenRequests(const std::function<COpenRequestTarget*()>& target, const NString& storeLink)
-    : mTarget(target), mStoreLink(storeLink.IsEmpty() ? GetMainBundleString("URLShowStore") : storeLink)
+    : mTarget(target),
+      mStoreLink(storeLink.IsEmpty() ? GetMainBundleString("URLShowStore", NString(), "Application")
+                                     : storeLink)
 {
     auto timer = std::make_shared<NTimer>();
     mStartTimer = [timer](double delay, const std::function<void()>& callback)
