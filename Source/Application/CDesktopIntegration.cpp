@@ -5,7 +5,6 @@
 #include "NBundle.h"
 #include "NPreferences.h"
 #include "NRegistry.h"
-#include "Platform/NWinPreferences.h"
 #include "QtConversions.h"
 #include "RendererGeometry.h"
 
@@ -63,7 +62,7 @@ void ShowMessage(const char* major, const char* minor)
 NStatus CDesktopIntegration::RemoveStaleRegistryValues()
 {
     NRegistry registry;
-    if (registry.Open(HKEY_CURRENT_USER, NWinPreferences::GetKeyPath(), false, false) != kNoErr)
+    if (registry.Open(HKEY_CURRENT_USER, NPreferences::GetKeyPath(), false, false) != kNoErr)
         return kNoErr;
     bool deleted = DeleteUnreadableValue(registry, kPrefBeaconSpeed);
     deleted = DeleteUnreadableValue(registry, kPrefUpdateCheckInterval) || deleted;

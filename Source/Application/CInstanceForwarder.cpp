@@ -2,14 +2,13 @@
 
 #include "CMapLayer.h"
 #include "NFileUtilities.h"
+#include "Platform/CPlatformUser.h"
 #include "QtConversions.h"
 
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStringDecoder>
-
-#include <unistd.h>
 
 namespace
 {
@@ -42,7 +41,7 @@ QString CInstanceForwarder::GetDefaultSocketPath()
     if (folder.isEmpty() || !QDir(folder).exists())
         folder =
             ToQString(NFileUtilities::GetDirectory(kNLocationTemporary, NString(), false, true).GetPath());
-    return QDir(folder).filePath(QString("tarnwick-%1.sock").arg(uint64_t(getuid())));
+    return QDir(folder).filePath(QString("tarnwick-%1.sock").arg(CPlatformUser::GetUserID()));
 }
 
 bool CInstanceForwarder::Listen()

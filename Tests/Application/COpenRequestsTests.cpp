@@ -1,16 +1,22 @@
+#include "CInstanceForwarder.h"
 #include "CMapLayer.h"
 #include "COpenRequestTarget.h"
 #include "COpenRequests.h"
 #include "NFileUtilities.h"
 #include "Platform/NRegistryStore.h"
+#include "QtTestApplication.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileOpenEvent>
 #include <QStringList>
 
+#include <atomic>
 #include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -77,10 +83,11 @@ protected:
 
     TempFolder mFolder;
     FakeTarget mTarget;
-    COpenRequests mRequests{[this] { return &mTarget; }, NString("twik://store")};
     std::map<COpenRequests::TimerID, std::pair<double, std::function<void()>>> mTimers;
     COpenRequests::TimerID mNextID = 0;
     std::vector<NString> mLog;
+    // Last, so it goes before the timers it stops.
+    COpenRequests mRequests{[this] { return &mTarget; }, NString("twik://store")};
 };
 } // namespace
 
@@ -165,4 +172,33 @@ TEST_F(COpenRequestsTest, AHugeLinkIsRefusedWithALogLineAndAMessage)
     EXPECT_TRUE(mTarget.places.empty());
     ASSERT_EQ(mLog.size(), 1u);
     EXPECT_TRUE(mLog[0].Contains("refused"));
+}
+
+TEST_F(COpenRequestsTest, WhatASecondLaunchForwardsBecomesOpenRequests)
+{
+    GetTestApplication();
+    const QString socket = QString::fromUtf8(mFolder.File("fw.sock").GetPath().GetUTF8());
+    CInstanceForwarder running(socket);
+    ASSERT_TRUE(running.Listen());
+    running.SetReceiver([this](const QStringList& arguments, const QString& folder)
+                        { mRequests.OpenArguments(arguments, folder); });
+    MakeFile("walk.gpx");
+    const QString folder = QString::fromUtf8(mFolder.File().GetPath().GetUTF8());
+
+    std::atomic<bool> done = false, sent = false;
+    std::thread launch(
+        [&]
+        {
+            sent = CInstanceForwarder(socket).Send({"walk.gpx", "twik://view?&lat=1&lon=2&zoom=3"}, folder);
+            done = true;
+        });
+    QDeadlineTimer deadline(20000);
+    while ((!done || mTarget.places.empty()) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    launch.join();
+
+    EXPECT_TRUE(sent);
+    ASSERT_EQ(mRequests.GetQueuedFiles().size(), 1u);
+    EXPECT_EQ(mRequests.GetQueuedFiles()[0].GetName(), "walk.gpx");
+    EXPECT_EQ(mTarget.places.size(), 1u);
 }
