@@ -80,3 +80,18 @@ bench: release
 
 clean:
 	rm -rf build
+
+# Adds Tarnwick to the desktop's applications (menu entry, GPX/KML/KMZ files
+# and "twik" links) for the current user, pointing at the release build.
+XDG_DATA_HOME ?= $(HOME)/.local/share
+DESKTOP_DIR := $(XDG_DATA_HOME)/applications
+
+.PHONY: install-desktop
+install-desktop:
+	install -d "$(DESKTOP_DIR)"
+	sed 's|@TARNWICK@|$(CURDIR)/build/release/tarnwick|' Resources/Desktop/tarnwick.desktop > "$(DESKTOP_DIR)/tarnwick.desktop"
+	@if command -v update-desktop-database >/dev/null 2>&1; then update-desktop-database "$(DESKTOP_DIR)"; fi
+	@if command -v xdg-mime >/dev/null 2>&1; then \
+		xdg-mime default tarnwick.desktop x-scheme-handler/twik application/gpx+xml \
+			application/vnd.google-earth.kml+xml application/vnd.google-earth.kmz; \
+	fi

@@ -6,6 +6,8 @@ NPreferences* NPreferences::sInstance = nullptr;
 
 NPreferences* NPreferences::Get() { return NSingletonGet(&sInstance); }
 
+NString NPreferences::GetKeyPath() { return NWinPreferences::GetKeyPath(); }
+
 NPreferences::NPreferences()
 {
     // Heard so that newly registered defaults reach the listeners as 'pval'.

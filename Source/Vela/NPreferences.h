@@ -15,6 +15,9 @@ class NPreferences : public NListener, public NPropertyStore, public NSingleton
 public:
     static NPreferences* Get();
 
+    // The registry key path under HKEY_CURRENT_USER that holds the values.
+    static NString GetKeyPath();
+
     NPreferences();
     ~NPreferences() override;
 
