@@ -1,6 +1,7 @@
 #include "CLibraryPanel.h"
 
 #include "CAppShell.h"
+#include "CDesktopIntegration.h"
 #include "CCommandAction.h"
 #include "CCommandCentre.h"
 #include "CEncoderURL.h"
@@ -227,7 +228,9 @@ bool CLibraryPanel::OpenInGlobeViewer(const NString& kml)
     if (file->write(utf8.data(), qint64(utf8.size())) != qint64(utf8.size()) || !file->flush())
         return false;
     file->close();
-    const QString viewer = ToQString(NPreferences::Get()->GetValueString(kGlobeViewerPreference));
+    // The globe program the desktop integration finds, else the desktop's
+    // opener for KML files.
+    const QString viewer = CDesktopIntegration::FindEarthViewer();
     const QString program = viewer.isEmpty() ? QStringLiteral("xdg-open") : viewer;
     if (!GetLauncher()(program, {file->fileName()}))
         return false;

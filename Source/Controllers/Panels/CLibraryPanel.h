@@ -36,7 +36,6 @@ struct LibraryPanelActivation
 
 // The preferences naming the web map site and the globe viewer program.
 inline constexpr const char* kWebMapPreference = "WebMap";
-inline constexpr const char* kGlobeViewerPreference = "GlobeViewer";
 
 class CLibraryPanel : public CWidget, public NBroadcaster, public NListener
 {
