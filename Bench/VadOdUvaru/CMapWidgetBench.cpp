@@ -161,10 +161,10 @@ void BM_MapWidgetPan(benchmark::State& state)
     state.counters["frame_ms"] = median;
     state.counters["goal"] = median / 16.0;
     state.SetLabel(code == kMapRendererSoftware ? "soft" : "opgl");
-    if (const char* folder = getenv("TW_SCREENSHOT_DIR"))
+    if (const char* shots = getenv("TW_SCREENSHOT_DIR"))
         widget->screen()
             ->grabWindow(widget->winId())
-            .save(QString::fromUtf8(folder) +
+            .save(QString::fromUtf8(shots) +
                   (code == kMapRendererSoftware ? "/pan-soft.png" : "/pan-opgl.png"));
 
     map->SetMaps({});
