@@ -81,20 +81,3 @@ void CModelRoutePoints::DoMessage(NBroadcastMsg message, void* param)
         message == kMsgUnitConverterChanged)
         ScheduleReset();
 }
-
-void CModelRoutePoints::ScheduleReset()
-{
-    // Later, never inside the call that changed the source: an edit of one
-    // of this model's own items changes it too.
-    if (mResetPending)
-        return;
-    mResetPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this]
-        {
-            mResetPending = false;
-            ResetModel();
-        },
-        Qt::QueuedConnection);
-}

@@ -24,8 +24,5 @@ public:
     void DoMessage(NBroadcastMsg message, void* param) override;
 
 private:
-    void ScheduleReset();
-
     CFeatureRoute* mRoute = nullptr;
-    bool mResetPending = false;
 };

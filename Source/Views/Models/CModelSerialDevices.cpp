@@ -58,23 +58,6 @@ void CModelSerialDevices::DoMessage(NBroadcastMsg message, void* param)
         CStandardItemModel::DoMessage(message, param);
 }
 
-void CModelSerialDevices::ScheduleReset()
-{
-    // Later, never inside the call that changed the manager: an edit of one
-    // of this model's own items changes it too.
-    if (mResetPending)
-        return;
-    mResetPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this]
-        {
-            mResetPending = false;
-            ResetModel();
-        },
-        Qt::QueuedConnection);
-}
-
 NString CModelSerialDevices::GetDeviceName(const QModelIndex& index) const
 {
     if (!index.isValid())

@@ -30,9 +30,6 @@ public:
     QModelIndex GetIndexOfDevice(const NString& id) const;
 
 private:
-    void ScheduleReset();
-
     CDeviceManager* mManager;
     std::map<NString, CItemSerialDevice*> mDevices;
-    bool mResetPending = false;
 };

@@ -75,20 +75,3 @@ void CModelTrackSamples::DoMessage(NBroadcastMsg message, void* param)
         message == kMsgUnitConverterChanged)
         ScheduleReset();
 }
-
-void CModelTrackSamples::ScheduleReset()
-{
-    // Later, never inside the call that changed the source: an edit of one
-    // of this model's own items changes it too.
-    if (mResetPending)
-        return;
-    mResetPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this]
-        {
-            mResetPending = false;
-            ResetModel();
-        },
-        Qt::QueuedConnection);
-}

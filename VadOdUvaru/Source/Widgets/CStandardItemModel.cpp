@@ -228,3 +228,18 @@ void CStandardItemModel::SendUpdates()
                          index(block.bottom, block.right, parentIndex));
     }
 }
+
+void CStandardItemModel::ScheduleReset()
+{
+    if (mResetPending)
+        return;
+    mResetPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this]
+        {
+            mResetPending = false;
+            ResetModel();
+        },
+        Qt::QueuedConnection);
+}

@@ -36,6 +36,10 @@ public:
     // Rebuild inside beginResetModel / endResetModel; the model's own row
     // and column signals are held back while it runs.
     void ResetModel();
+    // ResetModel on a later turn of the event loop, once however often it is
+    // asked before then: for a source changed by an edit of one of the
+    // model's own items, which must not be rebuilt inside that edit.
+    void ScheduleReset();
 
     // clear() with the model's signals blocked.
     void Clear();
@@ -66,6 +70,7 @@ public:
     void NoteItemUpdated(CStandardItem* item);
 
 private:
+    bool mResetPending = false;
     friend class CStandardItem;
 
     void SendUpdates();
