@@ -8,6 +8,7 @@
 #include "CFeatureLibrary.h"
 #include "CFeatureWaypoint.h"
 #include "CLocationBeacon.h"
+#include "CMapWidget.h"
 #include "CLocationServer.h"
 #include "CMapView.h"
 #include "CModelQueryFeatures.h"
@@ -19,6 +20,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStackedWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,7 +68,7 @@ protected:
             auto* waypoint = new CFeatureWaypoint();
             waypoint->SetName(entry.name);
             waypoint->SetDescription(entry.description);
-            waypoint->SetPosition(CCoordinate(46.0 + double(features.size()), 7.0));
+            waypoint->SetCoordinate(CCoordinate(46.0 + double(features.size()), 7.0));
             features.push_back(waypoint);
         }
         library.AddFeatures(features);
