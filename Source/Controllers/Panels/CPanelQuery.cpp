@@ -17,8 +17,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <memory>
-#include <unordered_set>
 
 namespace
 {
@@ -51,7 +49,6 @@ CPanelQuery::CPanelQuery(QWidget* parent, CQuery* query, CLibraryAccess* library
     mMapWidget = CMapWidgetFactory::Instance()->CreateMapWidget();
     mMapWidget->GetMapView()->SetFeatureGroup(mGroup);
 
-    mGroup->AddListener(this);
     mModel = new CModelQueryFeatures(mLibrary);
     mModel->setParent(this);
     mModel->SetGroup(mGroup);
@@ -91,39 +88,8 @@ void CPanelQuery::RestoreDefaultCentre()
 
 void CPanelQuery::SetFilter(const NString& text)
 {
-    CFeatureGroupFilter filter;
-    // A feature that fails a text fails every text containing it: while
-    // the group is filtered by the last text, only what it shows needs a
-    // test. The shortcut lasts for this one pass; later passes (new
-    // members) test every feature.
-    struct Narrowing
-    {
-        bool active = false;
-        std::unordered_set<const CFeature*> shown;
-    };
-    auto narrowing = std::make_shared<Narrowing>();
-    if (!text.IsEmpty())
-    {
-        if (mFilterCurrent && !mFilter.IsEmpty() && text.Contains(mFilter, kNStringNoCase))
-        {
-            const std::vector<CFeature*> shown = mGroup->GetFeatures(true);
-            narrowing->shown.insert(shown.begin(), shown.end());
-            narrowing->active = true;
-        }
-        filter = [narrowing, text](const CFeature* feature)
-        {
-            if (narrowing->active && narrowing->shown.count(feature) == 0)
-                return true;
-            return FeatureDoesNotMatchText(feature, text);
-        };
-    }
     mFilter = text;
-    mFiltering = true;
-    mGroup->SetFilter(filter);
-    mFiltering = false;
-    narrowing->active = false;
-    narrowing->shown.clear();
-    mFilterCurrent = true;
+    mGroup->SetFilter(text.IsEmpty() ? CFeatureGroupFilter() : FeatureDoesNotMatchText(text));
 }
 
 bool CPanelQuery::IsSheetOpen() const
@@ -139,14 +105,7 @@ CDeviceManager* CPanelQuery::GetDeviceManager() const
     return mDeviceManager != nullptr ? mDeviceManager : CDeviceManager::Instance();
 }
 
-void CPanelQuery::DoMessage(NBroadcastMsg message, void* param)
-{
-    // Members changed, or a member's texts, or someone else filtered.
-    if ((message == kMsgGroupModified && param == mGroup && !mFiltering) ||
-        message == kMsgGroupFeatureModified)
-        mFilterCurrent = false;
-    CLibraryPanel::DoMessage(message, param);
-}
+void CPanelQuery::DoMessage(NBroadcastMsg message, void* param) { CLibraryPanel::DoMessage(message, param); }
 
 CMapView* CPanelQuery::GetMapView() { return mMapWidget->GetMapView(); }
 

@@ -52,8 +52,7 @@ public:
     QStackedWidget* GetStack() const { return mStack; }
 
     // Shows only the features whose texts contain the text (all when empty),
-    // in the list and on the map. A text that extends the last one tests
-    // only the features that the last one showed.
+    // in the list and on the map.
     void SetFilter(const NString& text);
     const NString& GetFilter() const { return mFilter; }
 
@@ -97,9 +96,6 @@ private:
     CFeatureGroup* mGroup = nullptr;
     CDeviceManager* mDeviceManager = nullptr;
     NString mFilter;
-    // The shown features are those of mFilter over the current members.
-    bool mFilterCurrent = false;
-    bool mFiltering = false;
     bool mSheetOpen = false;
 };
 
