@@ -14,6 +14,8 @@
 CTableWaypointTypes::CTableWaypointTypes(QWidget* parent) : CTableView(parent)
 {
     horizontalHeader()->hide();
+    // The columns fill the width exactly, however narrow.
+    horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->hide();
     setShowGrid(false);
     setItemDelegate(new CDelegateWaypointType(this));

@@ -18,6 +18,8 @@
 #include <QItemSelectionModel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 CEditorWaypoint::CEditorWaypoint(QWidget* parent)
     : CFeatureEditor(parent), mTypeModel(std::make_unique<CModelWaypointTypes>())
 {
@@ -46,7 +48,7 @@ void CEditorWaypoint::BuildLayout()
     typeColumn->addWidget(mTypeCaption);
 
     auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setContentsMargins(0, 0, 0, kEditorMargin);
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(4);
     grid->addWidget(mPositionEditor, 0, 0);
@@ -209,10 +211,17 @@ void CEditorWaypoint::LayoutPosition(CPositionEditor* editor, const PositionEdit
     grid->addWidget(GetLinkButton(), row, columns);
     // The fields share the width; captions, unit labels and the hemisphere
     // keep theirs.
-    const std::vector<int> fieldColumns = format == kCoordinateDegrees   ? std::vector<int>{1, 2}
+    const std::vector<int> fieldColumns = format == kCoordinateDegrees   ? std::vector<int>{1}
                                           : format == kCoordinateGrid    ? std::vector<int>{1, 2, 4}
                                           : format == kCoordinateMinutes ? std::vector<int>{1, 3}
                                                                          : std::vector<int>{1, 3, 5};
     for (int column : fieldColumns)
         grid->setColumnStretch(column, 1);
+    // The captions are never cut.
+    int captionWidth = 0;
+    for (int captionRow = 0; captionRow <= row; ++captionRow)
+        if (QLayoutItem* item = grid->itemAtPosition(captionRow, 0))
+            if (item->widget() != nullptr)
+                captionWidth = std::max(captionWidth, item->widget()->sizeHint().width());
+    grid->setColumnMinimumWidth(0, captionWidth + kEditorMargin);
 }

@@ -145,6 +145,7 @@ void CFeatureEditor::BuildLayout()
     mLinkButton->SetNormalImage(LinkImage("EditorLinkActive.png", QColor(64, 128, 214)));
     mLinkButton->SetDisabledImage(LinkImage("EditorLinkInactive.png", QColor(150, 150, 150)));
     mLinkButton->SetPressedImage(LinkImage("EditorLinkPressed.png", QColor(32, 86, 160)));
+    mLinkButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     mLinkButton->setEnabled(false);
     mLinkButton->setCursor(Qt::PointingHandCursor);
     mLinkButton->setToolTip(ToQString(EditorText("EditorLinkOpen", "Open the link")));

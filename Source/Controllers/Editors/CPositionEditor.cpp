@@ -229,10 +229,16 @@ bool CPositionEditor::Commit(bool restore)
     // The texts of the coordinate as it is now: unchanged, whatever was
     // shown for them before.
     if (SameTexts(texts, mConverter->GetCoordinateParts(old, mFormat)))
+    {
+        mEdited = false;
         return false;
+    }
     CCoordinate coordinate;
     if (ParseParts(texts, coordinate))
     {
+        // The typed texts are used up: until the next keystroke they stand
+        // for nothing to commit.
+        mEdited = false;
         if (coordinate == old)
             return false;
         return mDelegate->SetPosition(this, coordinate);
