@@ -43,6 +43,8 @@ public slots:
 private:
     void BuildLayout();
     void ConnectSignals();
+    // "WaypointType" with the name of the type's symbol.
+    void UpdateTypeCaption(int32_t type);
 
     CFeatureWaypoint* mWaypoint = nullptr;
     CPositionEditor* mPositionEditor;

@@ -41,8 +41,10 @@ class CFeatureEditor : public CWidget, public NListener
 public:
     // Opens a link with the desktop (true when it opened).
     using LinkOpener = std::function<bool(const QUrl& url)>;
-    // Asks the user whether to open a link of an unusual scheme.
-    using LinkConfirmer = std::function<bool(QWidget* parent, const QUrl& url)>;
+    // Asks the user whether to open a link of an unusual scheme; calls open
+    // when the user agrees.
+    using LinkConfirmer =
+        std::function<void(QWidget* parent, const QUrl& url, const std::function<void()>& open)>;
 
     explicit CFeatureEditor(QWidget* parent = nullptr);
     ~CFeatureEditor() override;
@@ -85,8 +87,8 @@ public:
     static QUrl MakeLinkURL(const NString& link);
     // http, https and mailto links open directly; any other asks first.
     static bool OpensWithoutAsking(const QUrl& url);
-    // Empty functions restore the defaults (the desktop's opener; a
-    // question box).
+    // Empty functions restore the defaults (the desktop's opener; a sheet
+    // that asks).
     static void SetLinkOpener(const LinkOpener& opener);
     static void SetLinkConfirmer(const LinkConfirmer& confirmer);
 
@@ -121,6 +123,8 @@ protected:
 
     // A row with a stretch, Cancel and OK.
     CWidget* CreateButtonRow();
+    // The content panel holds only an empty area above the button row.
+    void LayOutButtonsOnly();
 
 private:
     void BuildLayout();

@@ -24,8 +24,10 @@ public:
     void Refresh(bool force);
 
     // Parses the fields; a changed coordinate goes to the delegate (its
-    // result is returned). An unreadable or out-of-range text gives false
-    // and, with restore, the fields show the delegate's coordinate again.
+    // result is returned). Nothing typed since the coordinate was shown, or
+    // the texts of the delegate's coordinate as it is now, commit nothing.
+    // An unreadable or out-of-range text gives false and, with restore, the
+    // fields show the delegate's coordinate again.
     bool Commit(bool restore);
 
     // The format the widgets are captioned for.
@@ -47,10 +49,16 @@ public:
 
     // True when one of the eight fields has the keyboard focus.
     bool HasFieldFocus() const;
+    bool IsField(const QWidget* widget) const;
+    // True when the user typed in a field since the coordinate was shown.
+    bool IsEdited() const { return mEdited; }
 
 public slots:
     void EditorChanged();
     void EditorFinished();
+    // The focus left the fields for a widget outside them: commit. (A field
+    // that was not changed reports no finished edit when it loses focus.)
+    void FocusChanged(QWidget* old, QWidget* now);
 
 private:
     struct TextsLess
@@ -67,4 +75,5 @@ private:
     NOSType mFormat;
     std::map<CoordinateTextParts, CCoordinate, TextsLess> mTextCache;
     PositionEditorParts mParts;
+    bool mEdited = false;
 };
