@@ -74,7 +74,7 @@ void CSheetRouteWaypoints::Run(CFeatureRoute* route, const Callback& callback)
 
 void CSheetRouteWaypoints::DoMessage(NBroadcastMsg message, void* param)
 {
-    if (message == kMsgSearchChanged && param == static_cast<NBroadcaster*>(mSearchField))
+    if (message == kMsgSearchChanged && param == mSearchField)
         UpdateFilter();
 }
 

@@ -234,7 +234,8 @@ void CEditorRoute::ConnectSignals()
 void CEditorRoute::AttachEditor(const CEditorContext& context)
 {
     mRoute = dynamic_cast<CFeatureRoute*>(context.feature);
-    mModel->SetRoute(mRoute);
+    if (mPages->GetCurrentIndex() == kRoutePageDetails)
+        ShowPointsInList();
     CFeatureEditor::AttachEditor(context);
 }
 
@@ -243,6 +244,12 @@ void CEditorRoute::DetachEditor(const CEditorContext& context)
     mRoute = nullptr;
     mModel->SetRoute(nullptr);
     CFeatureEditor::DetachEditor(context);
+}
+
+void CEditorRoute::ShowPointsInList()
+{
+    if (mModel->GetRoute() != mRoute)
+        mModel->SetRoute(mRoute);
 }
 
 template <typename Edit> void CEditorRoute::EditText(const Edit& edit)
@@ -428,7 +435,10 @@ void CEditorRoute::SelectPanel(NIndex oldIndex, NIndex newIndex)
     mPages->TransitionToIndex(newIndex, newIndex > oldIndex ? kCTransitionFromRight : kCTransitionFromLeft);
     RemoveAnnotation();
     if (newIndex == kRoutePageDetails)
+    {
+        ShowPointsInList();
         UpdatePointSelection(true);
+    }
 }
 
 void CEditorRoute::SelectBrowser(const QItemSelection&, const QItemSelection&) { UpdatePointSelection(true); }
@@ -672,7 +682,8 @@ void CEditorRoute::EditPointClosed(bool didCancel)
     if (pointEdited)
         SetModified();
     UpdateFields();
-    mModel->ResetModel();
+    if (mModel->GetRoute() != nullptr)
+        mModel->ResetModel();
     RevealFeature();
     UpdatePointSelection(true);
 }

@@ -116,6 +116,8 @@ private:
     QWidget* BuildGraphPage();
     QWidget* BuildDetailsPage();
     void ConnectSignals();
+    // The points go to the list's model the first time the list is shown.
+    void ShowPointsInList();
     void SelectRow(int row);
     int CountSelectedRows() const;
     template <typename Edit> void EditText(const Edit& edit);

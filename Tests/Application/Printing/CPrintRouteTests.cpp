@@ -167,13 +167,14 @@ TEST(CPrintRoute, PagesFollowThePaperChosenInTheDialogAndTheRangeChosen)
     AppTestFolder test;
     if (!HasPopplerTools())
         GTEST_SKIP() << "pdftoppm and pdfinfo are not installed";
-    auto route = MakeItineraryRoute(60);
+    auto route = MakeItineraryRoute(110);
     CPrintRoute job(route.get());
     const std::string pdf = test.Folder() / "range.pdf";
     auto printer = MakePDFPrinter(pdf);
     auto* sheet = new CSheetPrint(printer.get(), nullptr);
     job.PrepareDialog(sheet);
     const int32_t portrait = sheet->GetPageLimits().second;
+    ASSERT_GE(portrait, 3);
     EXPECT_EQ(portrait, job.GetPageCount(CPrintJob::GetPageRect(printer.get())));
     EXPECT_EQ(printer->docName(), "Abbey to Quay");
     EXPECT_EQ(sheet->windowTitle(), "Tarnwick");
