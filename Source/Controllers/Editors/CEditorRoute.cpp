@@ -116,6 +116,8 @@ void CEditorRoute::BuildLayout()
     row->addWidget(mRecalculateButton);
     row->addWidget(GetCancelButton());
     row->addWidget(GetOKButton());
+    GetCancelButton()->show();
+    GetOKButton()->show();
 
     grid->addWidget(top, 0, 0);
     grid->addWidget(buttons, 1, 0);
@@ -128,15 +130,7 @@ QWidget* CEditorRoute::BuildSummaryPage()
     auto* box = new QHBoxLayout(page);
     box->setContentsMargins(0, 0, 0, 0);
 
-    auto* left = new QGridLayout;
-    left->addWidget(GetNameCaption(), 0, 0);
-    left->addWidget(GetNameField(), 0, 1, 1, 2);
-    left->addWidget(GetDescriptionCaption(), 1, 0, Qt::AlignTop);
-    left->addWidget(GetDescriptionField(), 1, 1, 1, 2);
-    left->addWidget(GetLinkCaption(), 2, 0);
-    left->addWidget(GetLinkField(), 2, 1);
-    left->addWidget(GetLinkButton(), 2, 2);
-    left->setRowStretch(1, 1);
+    QGridLayout* left = LayOutTextFields(this);
 
     const CAppTheme* theme = CAppTheme::Instance();
     auto* right = new QGridLayout;
@@ -169,6 +163,30 @@ QWidget* CEditorRoute::BuildSummaryPage()
     box->addLayout(left, 1);
     box->addLayout(right, 1);
     return page;
+}
+
+QGridLayout* CEditorRoute::LayOutTextFields(CFeatureEditor* editor)
+{
+    auto* grid = new QGridLayout;
+    grid->addWidget(editor->GetNameCaption(), 0, 0);
+    grid->addWidget(editor->GetNameField(), 0, 1, 1, 2);
+    grid->addWidget(editor->GetDescriptionCaption(), 1, 0, Qt::AlignTop);
+    grid->addWidget(editor->GetDescriptionField(), 1, 1, 1, 2);
+    grid->addWidget(editor->GetLinkCaption(), 2, 0);
+    grid->addWidget(editor->GetLinkField(), 2, 1);
+    grid->addWidget(editor->GetLinkButton(), 2, 2);
+    grid->setRowStretch(1, 1);
+    // The frame keeps its fields hidden until they are placed.
+    for (int index = 0; index < grid->count(); ++index)
+        if (QWidget* widget = grid->itemAt(index)->widget())
+            widget->show();
+    // The captions elide: their column is as wide as the widest of them.
+    int width = 0;
+    for (const CLabel* caption :
+         {editor->GetNameCaption(), editor->GetDescriptionCaption(), editor->GetLinkCaption()})
+        width = std::max(width, caption->fontMetrics().horizontalAdvance(caption->text()) + 8);
+    grid->setColumnMinimumWidth(0, width);
+    return grid;
 }
 
 QWidget* CEditorRoute::BuildGraphPage()

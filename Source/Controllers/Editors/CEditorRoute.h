@@ -21,6 +21,7 @@ class CFeatureRoute;
 class CGraphWidget;
 class CModelRoutePoints;
 class CPushButton;
+class QGridLayout;
 class CSegmentedButton;
 class CStackedWidget;
 
@@ -89,6 +90,11 @@ public:
     CBrowserRoutePoints* GetPointList() const { return mPointList; }
     CSegmentedButton* GetModifyBar() const { return mModifyBar; }
     CFeatureEditor* GetNestedEditor() const { return mNestedEditor; }
+
+    // The frame's name, description and link fields with their captions and
+    // the link button in a grid of their own, shown (the summary pages of
+    // the route and track editors).
+    static QGridLayout* LayOutTextFields(CFeatureEditor* editor);
 
     // 'ghvr' from the graph shows the hover; the rest is the frame's.
     void DoMessage(NBroadcastMsg message, void* param) override;

@@ -1,5 +1,7 @@
 #include "CEditorTrack.h"
 
+#include "CEditorRoute.h"
+
 #include "CAppShell.h"
 #include "CAppTheme.h"
 #include "CBrowserTrackSamples.h"
@@ -131,15 +133,7 @@ QWidget* CEditorTrack::BuildSummaryPage()
     auto* box = new QHBoxLayout(page);
     box->setContentsMargins(0, 0, 0, 0);
 
-    auto* left = new QGridLayout;
-    left->addWidget(GetNameCaption(), 0, 0);
-    left->addWidget(GetNameField(), 0, 1, 1, 2);
-    left->addWidget(GetDescriptionCaption(), 1, 0, Qt::AlignTop);
-    left->addWidget(GetDescriptionField(), 1, 1, 1, 2);
-    left->addWidget(GetLinkCaption(), 2, 0);
-    left->addWidget(GetLinkField(), 2, 1);
-    left->addWidget(GetLinkButton(), 2, 2);
-    left->setRowStretch(1, 1);
+    QGridLayout* left = CEditorRoute::LayOutTextFields(this);
 
     const CAppTheme* theme = CAppTheme::Instance();
     auto* right = new QGridLayout;

@@ -50,6 +50,8 @@ TEST(CPrintMap, MapViewPrintsCentredInAFrame)
     const std::vector<QImage> pages = RenderPDFPages(test.Folder(), pdf, printer->resolution());
     ASSERT_EQ(pages.size(), 1u);
     const QImage& image = pages[0];
+    if (const char* folder = getenv("TW_SCREENSHOT_DIR"))
+        image.save(QString::fromUtf8(folder) + "/PrintedMap.png");
     // A wide view on portrait paper: full width, centred vertically, the
     // frame at the top and bottom of the fitted rectangle.
     const NRectangle fitted =

@@ -129,6 +129,9 @@ TEST(CPrintRoute, ItineraryPagesInAPDF)
 
     const std::vector<QImage> pages = RenderPDFPages(test.Folder(), pdf, printer->resolution());
     ASSERT_EQ(int(pages.size()), count);
+    if (const char* folder = getenv("TW_SCREENSHOT_DIR"))
+        for (size_t i = 0; i < 2; ++i)
+            pages[i].save(QString::fromUtf8(folder) + QString("/Itinerary%1.png").arg(i + 1));
     const QImage& first = pages[0];
     ASSERT_NEAR(first.width(), page.size.width, 2);
     const int mid = first.width() / 2;

@@ -18,8 +18,10 @@
 #include "CTrackSegment.h"
 #include "EditorTestSupport.h"
 #include "MapPackSupport.h"
+#include "NMainLoop.h"
 #include "Tiles/TileTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
@@ -59,14 +61,24 @@ struct EditorWindow
         return context;
     }
 
+    // Serves the tile pool's hand-overs, the layers' timers and Qt's painting
+    // until two grabs 100 ms apart are the same (at most 10 s).
     QImage Shoot(const char* name)
     {
-        QTest::qWait(300);
-        TileTest::WaitForPool();
-        QTest::qWait(300);
-        QApplication::processEvents();
-        const QImage shot =
-            window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        QElapsedTimer clock;
+        clock.start();
+        QImage shot, previous;
+        while (clock.elapsed() < 10000)
+        {
+            TileTest::WaitForPool();
+            NMainLoop::RunFor(0.05);
+            QTest::qWait(50);
+            shot =
+                window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            if (shot == previous)
+                break;
+            previous = shot;
+        }
         if (const char* folder = getenv("TW_SCREENSHOT_DIR"))
             shot.save(QString::fromUtf8(folder) + "/" + name + ".png");
         return shot;
@@ -102,7 +114,15 @@ TEST(EditorsScreenshot, RouteAndTrackEditorsOverTheFixturePack)
     if (GetSymbolServer()->GetSymbol(102) == nullptr)
         GetSymbolServer()->RegisterSymbols();
     ASSERT_TRUE(MapPackFixture::Get().IsBuilt());
-    ElevationStandIn elevation;
+    // Gentle hills along the river: 8 to 48 m.
+    CEditorElevation::SetSource({[](const CCoordinateRect&) { return true; },
+                                 [](const CCoordinate& c)
+                                 {
+                                     CCoordinate sampled(c);
+                                     sampled.SetAltitude(28.0 +
+                                                         20.0 * std::sin((c.GetLatitude() - 51.49) * 900.0));
+                                     return sampled;
+                                 }});
 
     CFeatureRoute route;
     route.SetName("Lambeth Bridge to the Lake");
@@ -171,4 +191,5 @@ TEST(EditorsScreenshot, RouteAndTrackEditorsOverTheFixturePack)
         editor->DetachEditor(editor->GetContext());
     }
     TileTest::WaitForPool();
+    CEditorElevation::SetSource({});
 }
