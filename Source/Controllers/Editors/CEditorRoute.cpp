@@ -237,12 +237,6 @@ void CEditorRoute::ConnectSignals()
             if (self != nullptr)
                 self->CommandEditPoint(row);
         });
-    connect(mPointList, &QAbstractItemView::activated, this,
-            [this](const QModelIndex& index)
-            {
-                if (index.isValid() && !index.parent().isValid())
-                    CommandEditPoint(index.row());
-            });
     mGraph->AddListener(this);
     mPageSelector->SetSelection(kRoutePageSummary);
 }
