@@ -63,6 +63,10 @@ CRFeatureView* CreateFeatureView(CMapRenderer* renderer, int32_t layerType, CFea
 CRFeatureLayer::CRFeatureLayer(CMapRenderer* renderer, int32_t type)
     : CRContentLayer(renderer->GetScene(), type), mRenderer(renderer)
 {
+    // Wide antialiased strokes are slow to draw: lines, polygons, tracks
+    // and routes repaint from one image while none of them changes. The
+    // waypoints' clusters animate too often for that to pay.
+    SetCachesSubviews(type != kCRLayerWaypoints);
 }
 
 CRContentView* CRFeatureLayer::CreateView(CRContent content)
