@@ -156,7 +156,8 @@ struct Frame
     // The feature layers that repaint from one image, drawing directly or not.
     void SetLayerImages(bool on)
     {
-        for (int32_t type : {kCRLayerPolygons, kCRLayerTracks, kCRLayerRoutes, kCRLayerLines})
+        for (int32_t type :
+             {kCRLayerPolygons, kCRLayerTracks, kCRLayerRoutes, kCRLayerLines, kCRLayerWaypoints})
             GetHost()->GetLayer(type)->SetCachesSubviews(on);
     }
 
