@@ -3,12 +3,16 @@
 // text, which filters the panel's map content and list, counts the visible
 // features for the filter label, refreshes the status bar and repaints the
 // window. The keystrokes type "camp 4711" one letter at a time and then clear
-// the field. Goal: under 50 ms a keystroke. Run with
+// the field. A second run puts a panel with the same content and no views
+// in the places panel's stead, to show the window's own share. Goal: under
+// 50 ms a keystroke. Run with
 // --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for
 // medians.
 #include "CApplication.h"
 #include "CDeviceManager.h"
+#include "CFeatureGroup.h"
 #include "CFeatureLibrary.h"
+#include "CItemLibraryPanel.h"
 #include "CFeatureWaypoint.h"
 #include "CLocationServer.h"
 #include "CSearchField.h"
@@ -84,12 +88,33 @@ CFeatureLibrary& GetLibrary(int count)
     return *library;
 }
 
-void WindowFilterKeystroke(benchmark::State& state)
+// A panel with the library's features as its content and nothing that
+// shows them: the window's own share of a keystroke (group filter, the
+// counts of the label, the status bar).
+class ContentPanel : public CLibraryPanel
+{
+public:
+    explicit ContentPanel(CFeatureLibrary& library) { mGroup.SetFeatures(library.GetFeatures({})); }
+    CFeatureGroup* GetMapContent() override { return &mGroup; }
+
+private:
+    CFeatureGroup mGroup;
+};
+
+void TypeInWindow(benchmark::State& state, bool contentOnly)
 {
     EnsureApplication();
     CFeatureLibrary& library = GetLibrary(int(state.range(0)));
     CLocationServer server(nullptr, false);
     CDeviceManager manager(&server);
+    if (contentOnly)
+        CWindowLibrary::SetPanelFactory(
+            [&library](CWindowLibrary* window, CItemLibraryPanel* item) -> CLibraryPanel*
+            {
+                if (item->GetKey() == NString("content.locations"))
+                    return new ContentPanel(library);
+                return CWindowLibrary::CreateDefaultPanel(window, item);
+            });
     CWindowLibrary::SetLibrary(&library);
     CWindowLibrary::SetDeviceServices(&manager, &server);
     CWindowLibrary* window = CWindowLibrary::Instance(true, true);
@@ -111,7 +136,12 @@ void WindowFilterKeystroke(benchmark::State& state)
     delete window;
     CWindowLibrary::SetLibrary(nullptr);
     CWindowLibrary::SetDeviceServices(nullptr, nullptr);
+    CWindowLibrary::SetPanelFactory({});
 }
+
+void WindowFilterKeystroke(benchmark::State& state) { TypeInWindow(state, false); }
+void WindowFilterKeystrokeContentOnly(benchmark::State& state) { TypeInWindow(state, true); }
 } // namespace
 
 BENCHMARK(WindowFilterKeystroke)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WindowFilterKeystrokeContentOnly)->Arg(100000)->Unit(benchmark::kMillisecond);
