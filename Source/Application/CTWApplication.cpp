@@ -39,6 +39,10 @@
 #include <QPixmapCache>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 namespace
 {
 const NString kApplicationTable("Application");
@@ -52,6 +56,12 @@ constexpr double kUpdateTimerRepeat = 3600.0;
 constexpr int kSplashFadeMilliseconds = 600;
 
 NString GetString(const char* key) { return CAppShell::GetString(key); }
+
+CTWApplication::StatusFunction& StatusSeam()
+{
+    static CTWApplication::StatusFunction function;
+    return function;
+}
 
 NString GetApplicationString(const char* key)
 {
@@ -83,6 +93,35 @@ QIcon MakeApplicationIcon(const CApplication& application)
     }
     return icon;
 }
+
+// Reports the library window's first paint on standard output and, when
+// asked, ends the program then (start-up timing).
+class FirstPaintWatcher : public QObject
+{
+public:
+    FirstPaintWatcher(QObject* parent, bool quit) : QObject(parent), mQuit(quit) {}
+
+    bool eventFilter(QObject* /*object*/, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || mPainted)
+            return false;
+        mPainted = true;
+        const bool quit = mQuit;
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [quit]
+                           {
+                               std::fputs("Library window painted\n", stdout);
+                               std::fflush(stdout);
+                               if (quit)
+                                   QCoreApplication::quit();
+                           });
+        return false;
+    }
+
+private:
+    bool mQuit;
+    bool mPainted = false;
+};
 
 using Kind = CMenuShortcutKind;
 constexpr QKeySequence::StandardKey kNoKey = QKeySequence::UnknownKey;
@@ -140,12 +179,17 @@ int CTWApplication::Execute()
         LogFormatted("Start-up failed (status %d)", status);
         return status;
     }
+    StartupFinished();
+    exec();
+    return 0;
+}
+
+void CTWApplication::StartupFinished()
+{
     mStartupFinished = true;
     mOpenRequests->SetStartupFinished(true);
     OpenStartupArguments();
     LogFormatted("Start-up finished");
-    exec();
-    return 0;
 }
 
 NStatus CTWApplication::Run()
@@ -289,6 +333,8 @@ NStatus CTWApplication::FinishLaunch()
     SetSplashText(NString(), false);
     CWindowLibrary* window = CWindowLibrary::Instance(true, true);
     CAppShell::SetLibraryWindow(window);
+    if (const char* report = getenv("TW_REPORT_FIRST_PAINT"); report != nullptr)
+        window->installEventFilter(new FirstPaintWatcher(window, std::strcmp(report, "quit") == 0));
     window->BringToFront();
     if (CDataLog::Get().IsEnabled())
         ShowStatusMessage(GetString("MessageDebugLog"), 0);
@@ -402,8 +448,15 @@ void CTWApplication::ShowMessage(const NString& major, const NString& minor)
     CAppShell::ShowMessage(major, minor);
 }
 
+void CTWApplication::SetStatusFunction(const StatusFunction& function) { StatusSeam() = function; }
+
 void CTWApplication::ShowStatusMessage(const NString& text, int32_t kind)
 {
+    if (StatusSeam())
+    {
+        StatusSeam()(text, kind);
+        return;
+    }
     CWindowLibrary* window = CWindowLibrary::Instance(true, true);
     CAppShell::SetLibraryWindow(window);
     window->BringToFront();
@@ -494,7 +547,12 @@ void CTWApplication::ShutDown()
         return;
     mShutDown = true;
     if (CWindowLibrary* window = CWindowLibrary::Instance(false, false))
+    {
+        // The window as the user left it, for the end-to-end test.
+        if (const char* grab = getenv("TW_SHUTDOWN_GRAB"); grab != nullptr && window->isVisible())
+            window->grab().save(QString::fromLocal8Bit(grab));
         window->close();
+    }
     CAppShell::SetLibraryWindow(nullptr);
     CDeviceManager::Instance()->ShutDown();
     (void)CLibrary::Instance()->Close();

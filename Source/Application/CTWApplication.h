@@ -70,6 +70,8 @@ class CTWApplication : public CApplication, public NListener
 public:
     // Opens a link in the desktop's program; true when it started.
     using URLOpener = std::function<bool(const QUrl& url)>;
+    // Shows a status-bar notice (text already localised, kind).
+    using StatusFunction = std::function<void(const NString& text, int32_t kind)>;
 
     CTWApplication(int& argc, char** argv);
     ~CTWApplication() override;
@@ -85,6 +87,9 @@ public:
 
     // The six start-up steps in order; the first non-zero status ends it.
     NStatus Run();
+    // After a start-up that succeeded: open requests are taken from now on
+    // and the command line's files and links are opened.
+    void StartupFinished();
 
     // Start-up steps.
     virtual NStatus RegisterDefaults();
@@ -146,6 +151,7 @@ public:
 
     // Seams: an empty function restores the default.
     void SetURLOpener(const URLOpener& opener);
+    static void SetStatusFunction(const StatusFunction& function);
     // Whether the start-up may use the single-instance socket (on by
     // default).
     void SetSingleInstance(bool enabled) { mSingleInstance = enabled; }
