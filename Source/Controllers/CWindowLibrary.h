@@ -29,9 +29,12 @@
 #include <vector>
 
 class CCoordinateRect;
+class CDeviceManager;
 class CFeature;
 class CFeatureLibrary;
 class CItemLibraryPanel;
+class CListenerFunction;
+class CLocationServer;
 class CQuery;
 class CSourceList;
 class CSplitter;
@@ -77,6 +80,8 @@ public:
     using PageSetupRunner = std::function<void(QPrinter* printer, QWidget* window)>;
     // Hands a navigation target to the navigation panel.
     using NavigateHandler = std::function<void(CLibraryPanel* navigatePanel, CFeature* target)>;
+    // Runs a store search for the filter field's text on the store panel.
+    using StoreSearch = std::function<void(CLibraryPanel* storePanel, const NString& text)>;
 
     // The window; with create, made when it does not exist; with
     // initialise, its set-up runs once. Null when none exists and create is
@@ -188,8 +193,12 @@ public:
     static void SetURLOpener(const URLOpener& opener);
     static void SetPageSetupRunner(const PageSetupRunner& runner);
     static void SetNavigateHandler(const NavigateHandler& handler);
+    static void SetStoreSearch(const StoreSearch& search);
     // The library the next window uses; null: the application's library.
     static void SetLibrary(CFeatureLibrary* library);
+    // The device manager and location server the next window uses; null:
+    // the process's.
+    static void SetDeviceServices(CDeviceManager* manager, CLocationServer* server);
 
     // The default panel factory: an empty panel per entry.
     static CLibraryPanel* CreateDefaultPanel(CWindowLibrary* window, CItemLibraryPanel* item);
@@ -217,6 +226,8 @@ private:
     void SetUpWidgets();
     void ApplyFilter();
     bool HasPanelSheet() const;
+    CDeviceManager* GetDevices() const;
+    CLocationServer* GetServer() const;
     bool HasMap() const;
     NString GetPanelKey(const CLibraryPanel* panel) const;
     CQuery* GetCurrentFolder() const;
@@ -237,7 +248,12 @@ private:
     CSourceList* mSourceList = nullptr;
     CWidget* mPanelHost = nullptr;
     CLibraryPanel* mCurrentPanel = nullptr;
-    QPointer<CMapView> mListenedMap;
+    CMapView* mListenedMap = nullptr;
+    std::unique_ptr<CListenerFunction> mServerListener;
+    CDeviceManager* mDevices = nullptr;
+    CLocationServer* mServer = nullptr;
+    // Sheets open over each panel ('psop' less 'pscl').
+    std::map<const CLibraryPanel*, int> mPanelSheets;
     std::map<NString, CLibraryPanel*> mPanels;
     std::unique_ptr<CModelLibraryPanels> mPanelsModel;
     NDictionary mPanelStates;

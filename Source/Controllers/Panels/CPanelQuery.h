@@ -12,6 +12,7 @@
 #include <vector>
 
 class CBrowserQueryFeatures;
+class CDeviceManager;
 class CFeature;
 class CFeatureGroup;
 class CLibraryAccess;
@@ -54,12 +55,15 @@ public:
     // in the list and on the map.
     void SetFilter(const NString& text);
     const NString& GetFilter() const { return mFilter; }
-    // The features the filter lets through, in the list's order.
-    const std::vector<CFeature*>& GetVisibleFeatures() const { return mVisible; }
 
-    // A sheet open over the panel ('psop' .. 'pscl').
+    // A sheet shown over the panel: one the panel opened (set while it is
+    // open), or a sheet of its window.
     void SetSheetOpen(bool open) { mSheetOpen = open; }
-    bool IsSheetOpen() const { return mSheetOpen; }
+    bool IsSheetOpen() const;
+
+    // The device manager told of the map view; the process's when none.
+    void SetDeviceManager(CDeviceManager* manager) { mDeviceManager = manager; }
+    CDeviceManager* GetDeviceManager() const;
 
     void DoMessage(NBroadcastMsg message, void* param) override;
 
@@ -74,15 +78,13 @@ public slots:
     ActionFunctor GetCommandAction(CCommandAction* action) override;
 
 protected:
-    // Extension points for hosting editors and feature commands: the
-    // commands a subclass answers before the panel's own (empty: not
-    // handled), and whether an editor is open (disables map commands).
+    // The feature commands, asked before the panel's own commands (empty:
+    // not one of them). Editors go onto the stack over the browser, with
+    // SetEditorOpen telling the base while one is shown.
     virtual ActionFunctor GetFeatureCommandAction(CCommandAction* action);
-    virtual bool IsEditorOpen() const { return false; }
 
 private:
-    void Reload();
-    void ApplyFilter();
+    void RestoreDefaultCentre();
 
     CLibraryAccess* mLibrary;
     CQuery* mQuery;
@@ -92,7 +94,12 @@ private:
     CBrowserQueryFeatures* mBrowser = nullptr;
     CModelQueryFeatures* mModel = nullptr;
     CFeatureGroup* mGroup = nullptr;
+    CDeviceManager* mDeviceManager = nullptr;
     NString mFilter;
-    std::vector<CFeature*> mVisible;
     bool mSheetOpen = false;
 };
+
+// Sorts places in place, keeping the order of equals: folders (class 5), then
+// simple places (6), then smart places (7); within a kind by name, ignoring
+// case, with runs of digits compared by value.
+void SortQueries(std::vector<CQuery*>& queries);
