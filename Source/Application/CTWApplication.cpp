@@ -21,8 +21,13 @@
 #include "CQuitSignals.h"
 #include "CSoftwareUpdate.h"
 #include "CSymbolServer.h"
+// The tile cache's headers name a member "slots", which Qt defines away.
+#pragma push_macro("slots")
+#undef slots
 #include "CTileCache.h"
+#pragma pop_macro("slots")
 #include "CTileServer.h"
+#include "CWindowAbout.h"
 #include "CWindowLibrary.h"
 #include "CWindowSplash.h"
 #include "NBundle.h"
@@ -220,7 +225,7 @@ NStatus CTWApplication::RegisterDefaults()
 
     CAppPreferences::RegisterDefaults();
     NPreferences* preferences = NPreferences::Get();
-    const NVariant software(int32_t(kRendererSoftware));
+    const NVariant software{int32_t(kRendererSoftware)};
     if ((GetKeyboardModifiers() & Qt::ShiftModifier) != 0)
     {
         LogFormatted("Entering safe mode...");
@@ -601,11 +606,11 @@ void CTWApplication::CheckForUpdateIfDue()
         CheckForUpdate(true);
 }
 
-// The preferences and about windows are not part of the program yet; their
-// commands stay harmless until they are.
+// The preferences window is not part of the program yet; its command stays
+// harmless until it is.
 void CTWApplication::ShowPreferences() { LogFormatted("The preferences window is not available yet"); }
 
-void CTWApplication::ShowAbout() { LogFormatted("The about window is not available yet"); }
+void CTWApplication::ShowAbout() { CWindowAbout::Get()->BringToFront(); }
 
 void CTWApplication::OpenHelp() { CDesktopIntegration::OpenHelp(); }
 

@@ -8,6 +8,7 @@
 
 #include "ActionFunctor.h"
 #include "CApplication.h"
+#include "CWindowSplash.h"
 #include "NListener.h"
 #include "NString.h"
 #include "NTimer.h"
@@ -29,7 +30,6 @@ class CMenuBar;
 class COpenRequests;
 class CQuitSignals;
 class CSoftwareUpdate;
-class CWindowSplash;
 
 // How a menu item's shortcut is given.
 enum class CMenuShortcutKind

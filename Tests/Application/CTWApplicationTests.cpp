@@ -9,6 +9,7 @@
 #include "CQuitSignals.h"
 #include "CSoftwareUpdate.h"
 #include "CTWApplication.h"
+#include "CWindowAbout.h"
 #include "CWindowLibrary.h"
 #include "CWindowSplash.h"
 #include "NDate.h"
@@ -412,11 +413,13 @@ TEST(CTWApplication, TheApplicationAnswersItsOwnCommandsWhichStayEnabled)
     ASSERT_EQ(test.messages.size(), 1u);
     EXPECT_NE(test.messages[0].find(Localised("SoftwareUpdateUnavailableMajor")), std::string::npos);
 
-    // The windows other parts of the program will bring only log for now.
+    // The preferences window is not built yet: its command only logs.
     centre->GetAction(kCommandPreferences)->trigger();
-    centre->GetAction(kCommandAbout)->trigger();
     EXPECT_TRUE(log.Has("preferences window"));
-    EXPECT_TRUE(log.Has("about window"));
+    centre->GetAction(kCommandAbout)->trigger();
+    ASSERT_NE(CWindowAbout::Get(), nullptr);
+    EXPECT_TRUE(CWindowAbout::Get()->isVisible());
+    CWindowAbout::Get()->close();
     shell->SetURLOpener({});
 }
 
