@@ -33,6 +33,7 @@
 #include "CToolBarItem.h"
 #include "CToolBarLibrary.h"
 #include "CWidget.h"
+#include "NBundle.h"
 #include "NPreferences.h"
 #include "QtConversions.h"
 
@@ -153,7 +154,14 @@ Qt::KeyboardModifiers HeldModifiers()
     return QGuiApplication::queryKeyboardModifiers();
 }
 
-NString Localised(const char* key) { return CAppShell::GetString(key); }
+// The text of a key in the application's table, else in the default table.
+NString Localised(const char* key)
+{
+    const NString text = CAppShell::GetString(key);
+    if (text != Text(key))
+        return text;
+    return GetMainBundleString(Text(key), Text(key), NString());
+}
 
 // The id of a "query.%lld" key; false for any other text.
 bool ParseQueryKey(const NString& key, int64_t& id)
@@ -238,12 +246,21 @@ CWindowLibrary::CWindowLibrary()
                 message == kMsgLocationScanTimedOut)
                 DoMessage(message, param);
         });
+    // The manager passes the server's arrivals and removals on too: only its
+    // own messages are taken from it.
+    mDeviceListener = std::make_unique<CListenerFunction>(
+        [this](NBroadcastMsg message, void* param)
+        {
+            if (message == kMsgDeviceModified || message == kMsgDeviceUnejected)
+                DoMessage(message, param);
+        });
 }
 
 CWindowLibrary::~CWindowLibrary()
 {
     RemoveAllBroadcasters();
     mServerListener.reset();
+    mDeviceListener.reset();
     if (CAppShell::GetLibraryWindow() == this)
         CAppShell::SetLibraryWindow(nullptr);
     // The panels go before the model whose items they may refer to.
@@ -284,7 +301,7 @@ void CWindowLibrary::SetUp()
     mToolBar->GetSearchField()->AddListener(this);
     if (CLocationServer* server = GetServer())
         server->AddListener(mServerListener.get());
-    GetDevices()->AddListener(this);
+    GetDevices()->AddListener(mDeviceListener.get());
     CMapState::Instance()->AddListener(this);
     CAppShell::SetLibraryWindow(this);
 
@@ -467,6 +484,7 @@ void CWindowLibrary::RemovePanel(const NString& key)
     if (panel == mCurrentPanel)
         ActivateItem(nullptr);
     mPanels.erase(found);
+    mPanelSheets.erase(panel);
     mPanelHost->layout()->removeWidget(panel);
     panel->RemoveAllBroadcasters();
     delete panel;
@@ -517,10 +535,7 @@ void CWindowLibrary::SourceItemSelected(const QItemSelection& selected, const QI
 
 // Showing things -----------------------------------------------------------------
 
-void CWindowLibrary::ShowStatusMessage(const NString& key)
-{
-    ShowStatusMessage(CAppShell::GetString(key.GetUTF8()), 0);
-}
+void CWindowLibrary::ShowStatusMessage(const NString& key) { ShowStatusMessage(Localised(key.GetUTF8()), 0); }
 
 void CWindowLibrary::ShowStatusMessage(const NString& text, int32_t kind)
 {

@@ -250,6 +250,7 @@ private:
     CLibraryPanel* mCurrentPanel = nullptr;
     CMapView* mListenedMap = nullptr;
     std::unique_ptr<CListenerFunction> mServerListener;
+    std::unique_ptr<CListenerFunction> mDeviceListener;
     CDeviceManager* mDevices = nullptr;
     CLocationServer* mServer = nullptr;
     // Sheets open over each panel ('psop' less 'pscl').

@@ -325,7 +325,6 @@ TEST_F(CWindowLibraryTest, StateRoundTripsThroughThePreferences)
         window->SelectPanel(CModelLibraryPanels::GetDeviceKey(device));
         window->GetSplitter()->setSizes({220, 580});
         window->close(); // saves and deletes later
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         window = nullptr;
         EXPECT_EQ(CWindowLibrary::Instance(false, false), nullptr);
     }
