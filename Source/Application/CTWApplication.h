@@ -133,7 +133,7 @@ public:
 
     // The software-update check; an interactive one that cannot run tells
     // the user why.
-    void CheckForUpdate(bool silent);
+    virtual void CheckForUpdate(bool silent);
     // The hourly timer's firing: a silent check when one is due now.
     void CheckForUpdateIfDue();
     bool HasUpdateTimer() const { return mUpdateTimer != 0; }

@@ -5,6 +5,7 @@
 #include "CLibrary.h"
 #include "CMapLayer.h"
 #include "CMapServer.h"
+#include "COpenRequests.h"
 #include "CMenuBar.h"
 #include "CQuitSignals.h"
 #include "CSoftwareUpdate.h"
@@ -14,6 +15,7 @@
 #include "CWindowSplash.h"
 #include "NDate.h"
 #include "NPreferences.h"
+#include "QtConversions.h"
 
 #include <QMenu>
 #include <QTimer>
@@ -21,6 +23,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -39,27 +42,51 @@ public:
     std::vector<std::string> calls;
     std::map<std::string, NStatus> failing;
     std::set<std::string> real;
+    // The silent flags of the update checks asked for; none run.
+    std::vector<bool> updateChecks;
+    bool recordUpdateChecks = false;
+
+    void CheckForUpdate(bool silent) override
+    {
+        if (recordUpdateChecks)
+            updateChecks.push_back(silent);
+        else
+            CTWApplication::CheckForUpdate(silent);
+    }
 
     NStatus RegisterDefaults() override
     {
-        return Step("RegisterDefaults", &CTWApplication::RegisterDefaults);
+        return Step("RegisterDefaults", [this] { return CTWApplication::RegisterDefaults(); });
     }
     NStatus RemoveStaleRegistryValues() override
     {
-        return Step("RemoveStaleRegistryValues", &CTWApplication::RemoveStaleRegistryValues);
+        return Step("RemoveStaleRegistryValues",
+                    [this] { return CTWApplication::RemoveStaleRegistryValues(); });
     }
-    NStatus PrepareCaches() override { return Step("PrepareCaches", &CTWApplication::PrepareCaches); }
-    NStatus ConnectSignals() override { return Step("ConnectSignals", &CTWApplication::ConnectSignals); }
-    NStatus BuildMenus() override { return Step("BuildMenus", &CTWApplication::BuildMenus); }
-    NStatus FinishLaunch() override { return Step("FinishLaunch", &CTWApplication::FinishLaunch); }
+    NStatus PrepareCaches() override
+    {
+        return Step("PrepareCaches", [this] { return CTWApplication::PrepareCaches(); });
+    }
+    NStatus ConnectSignals() override
+    {
+        return Step("ConnectSignals", [this] { return CTWApplication::ConnectSignals(); });
+    }
+    NStatus BuildMenus() override
+    {
+        return Step("BuildMenus", [this] { return CTWApplication::BuildMenus(); });
+    }
+    NStatus FinishLaunch() override
+    {
+        return Step("FinishLaunch", [this] { return CTWApplication::FinishLaunch(); });
+    }
 
 private:
-    NStatus Step(const char* name, NStatus (CTWApplication::*step)())
+    NStatus Step(const char* name, const std::function<NStatus()>& step)
     {
         calls.push_back(name);
         if (auto it = failing.find(name); it != failing.end())
             return it->second;
-        return real.count(name) != 0 ? (this->*step)() : kNoErr;
+        return real.count(name) != 0 ? step() : kNoErr;
     }
 };
 
@@ -179,11 +206,17 @@ TEST(CTWApplication, SafeModeAndAnUnusableRendererSelectSoftwareWithTheirLogLine
         preferences->SetValue(kPrefMapRenderer, c.stored);
         EXPECT_EQ(shell->RegisterDefaults(), kNoErr);
         if (c.expected != 0)
+        {
             EXPECT_EQ(preferences->GetValueInt32(kPrefMapRenderer), c.expected);
+        }
         if (c.logLine != nullptr)
+        {
             EXPECT_TRUE(log.Has(c.logLine)) << c.logLine;
+        }
         if (c.expected == soft && c.logLine == nullptr)
+        {
             EXPECT_FALSE(log.Has("no longer available"));
+        }
         EXPECT_EQ(log.Has("Entering safe mode"), c.shift);
         shell->CloseSplash();
     }
@@ -347,6 +380,7 @@ TEST(CTWApplication, TheMenuTableBuildsSevenMenusOfLocalisedCommands)
         EXPECT_EQ(items[i].kind, expected[i].kind) << expected[i].key;
     }
 
+    shell->real = {"BuildMenus"};
     ASSERT_EQ(shell->BuildMenus(), kNoErr);
     CWindowLibrary* window = CWindowLibrary::Instance(false, false);
     ASSERT_NE(window, nullptr);
@@ -368,11 +402,17 @@ TEST(CTWApplication, TheMenuTableBuildsSevenMenusOfLocalisedCommands)
         EXPECT_EQ(Text(action->GetTitle()), Localised(entry.itemKey));
         EXPECT_NE(Text(action->GetTitle()), entry.itemKey);
         if (entry.shortcutKind == CMenuShortcutKind::kStandard)
+        {
             EXPECT_EQ(action->shortcuts(), QKeySequence::keyBindings(entry.standardKey)) << entry.itemKey;
+        }
         else if (entry.shortcutKind == CMenuShortcutKind::kFixed)
+        {
             EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(entry.fixedKey))) << entry.itemKey;
+        }
         else
+        {
             EXPECT_TRUE(action->shortcut().isEmpty()) << entry.itemKey;
+        }
     }
     // Keep Visible belongs to the device manager, which gives it its submenu.
     EXPECT_NE(centre->GetAction(kCommandKeepVisible)->menu(), nullptr);
@@ -390,6 +430,7 @@ TEST(CTWApplication, TheApplicationAnswersItsOwnCommandsWhichStayEnabled)
             opened.push_back(url);
             return true;
         });
+    shell->real = {"BuildMenus"};
     ASSERT_EQ(shell->BuildMenus(), kNoErr);
     CCommandCentre* centre = CCommandCentre::Get();
     CTWApplication::UpdateCommands();
@@ -428,16 +469,22 @@ TEST(CTWApplication, TheHourlyCheckRunsOnlyWhenACheckIsDue)
     REQUIRE_SHELL(shell);
     AppTestFolder test;
     NPreferences* preferences = NPreferences::Get();
-    // A loopback address that refuses: the feed request fails at once.
-    preferences->SetValue(kSUFeedURL, NVariant(NString("https://127.0.0.1:9/feed.xml")));
+    shell->recordUpdateChecks = true;
+    preferences->SetValue(kSUFeedURL, NVariant(NString("https://updates.tarnwick.example/feed.xml")));
     preferences->SetValue(kSULastCheck, NVariant(NDate()));
     shell->CheckForUpdateIfDue();
-    EXPECT_EQ(shell->GetSoftwareUpdate()->GetState(), CSoftwareUpdate::kStateIdle);
+    EXPECT_TRUE(shell->updateChecks.empty());
 
     preferences->SetValue(kSULastCheck, NVariant(NDate(NDate().GetTimeInterval() - 2 * kUpdateIntervalDay)));
     ASSERT_TRUE(CSoftwareUpdate::IsCheckDue());
     shell->CheckForUpdateIfDue();
-    EXPECT_EQ(shell->GetSoftwareUpdate()->GetState(), CSoftwareUpdate::kStateFeed);
+    EXPECT_EQ(shell->updateChecks, std::vector<bool>{true});
+
+    // Switched off since: the next firing checks nothing.
+    preferences->SetValue(kSUCheckEnabled, NVariant(false));
+    shell->CheckForUpdateIfDue();
+    EXPECT_EQ(shell->updateChecks.size(), 1u);
+    shell->recordUpdateChecks = false;
 }
 
 TEST(CTWApplication, BadOpenRequestsLeaveALogLineAndTheProgramRunning)
@@ -461,6 +508,7 @@ TEST(CTWApplication, SIGTERMQuitsTheEventLoopThroughShutDown)
     REQUIRE_SHELL(shell);
     AppTestFolder test;
     LogLines log;
+    shell->real = {"ConnectSignals"};
     ASSERT_EQ(shell->ConnectSignals(), kNoErr);
     QTimer::singleShot(0, [] { raise(SIGTERM); });
     EXPECT_EQ(shell->exec(), 0);

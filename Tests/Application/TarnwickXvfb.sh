@@ -40,6 +40,9 @@ fail() {
     echo "TarnwickXvfb: $*" >&2
     echo "--- data log" >&2
     tail -n 40 "$log" >&2
+    for out in "$work/first.out" "$work/second.out"; do
+        [ -s "$out" ] && { echo "--- $(basename "$out")" >&2; tail -n 40 "$out" >&2; }
+    done
     exit 1
 }
 
