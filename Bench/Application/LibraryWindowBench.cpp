@@ -75,7 +75,7 @@ CFeatureLibrary& GetLibrary(int count)
         waypoint->SetName(NString((word + " " + std::to_string(random() % 100000)).c_str()));
         if (n % 4 == 0)
             waypoint->SetDescription(NString((std::string("near the ") + kWords[random() % 8]).c_str()));
-        waypoint->SetPosition(
+        waypoint->SetCoordinate(
             CCoordinate(-60.0 + double(random() % 12000) / 100.0, -180.0 + double(random() % 36000) / 100.0));
         features.push_back(waypoint);
     }

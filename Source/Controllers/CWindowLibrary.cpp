@@ -178,15 +178,6 @@ bool ParseQueryKey(const NString& key, int64_t& id)
     return error == std::errc() && end == last;
 }
 
-// The features of a list that the library holds.
-std::vector<CFeature*> StoredFeatures(const std::vector<CFeature*>& features)
-{
-    std::vector<CFeature*> stored;
-    for (CFeature* feature : features)
-        if (feature->GetDatabase() != nullptr)
-            stored.push_back(feature);
-    return stored;
-}
 } // namespace
 
 // Instance and seams ---------------------------------------------------------
@@ -469,8 +460,8 @@ void CWindowLibrary::ActivateItem(CItemLibraryPanel* item)
             newMap->AddListener(this);
             mListenedMap = newMap;
         }
+        // Clearing the field filters the new panel ('scha').
         mToolBar->GetSearchField()->SetSearchText(NString());
-        ApplyFilter();
         UpdateCommands();
     }
 }
@@ -1153,7 +1144,7 @@ void CWindowLibrary::ApplyFilter()
     if (GetCurrentKind() == Text(kSourceStoreHome))
         label = Localised("ToolbarLibraryFilterStore");
     else if (visible != all && all != 0)
-        label.Format(Localised("ToolbarLibraryFilterNofM"), int64_t(visible), int64_t(all));
+        label.Format(Localised("ToolbarLibraryFilterNofM"), long(visible), long(all));
     else
         label = Localised("ToolbarLibraryFilter");
     mFilterLabel = label;
@@ -1268,14 +1259,18 @@ void CWindowLibrary::RestoreState(bool panelsOnly)
     }
     if (state.HasKey(Text(kLibraryWindowStateKey)))
         CAbstractWindow::RestoreState(state.GetDictionary(Text(kLibraryWindowStateKey)));
-    if (state.HasKey(Text(kLibrarySplitterStateKey)))
-        mSplitter->RestoreState(state.GetData(Text(kLibrarySplitterStateKey)));
+    const bool splitterRestored = state.HasKey(Text(kLibrarySplitterStateKey)) &&
+                                  mSplitter->RestoreState(state.GetData(Text(kLibrarySplitterStateKey)));
     if (state.HasKey(Text(kLibrarySourceListStateKey)))
         mSourceList->RestoreState(state.GetDictionary(Text(kLibrarySourceListStateKey)));
-    if (mSplitter->HasCollapsedPane())
+    if (splitterRestored && mSplitter->HasCollapsedPane())
     {
         mSplitter->SetTargetIndex(0);
         mSplitter->SetTargetSize(kLibrarySourceListCollapsedWidth);
+        // Before the first layout there is no width to share: the panel
+        // host takes what the window gives it later.
+        if (mSplitter->sizes().value(1) <= 0)
+            mSplitter->setSizes({kLibrarySourceListCollapsedWidth, kLibraryWindowWidth});
     }
     for (const NString& key : mPanelStates.GetKeys())
     {

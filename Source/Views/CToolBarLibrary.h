@@ -4,7 +4,9 @@
 // menu does; UpdateItems makes the items mirror those actions.
 #pragma once
 
+#include "CSearchField.h"
 #include "CToolBar.h"
+#include "CToolBarItem.h"
 
 #include <QIcon>
 #include <QPointer>
@@ -13,8 +15,6 @@
 #include <map>
 #include <vector>
 
-class CSearchField;
-class CToolBarItem;
 
 // The commands of the tool bar's items.
 inline constexpr int32_t kToolBarLibraryMove = 1400;

@@ -409,12 +409,13 @@ TEST_F(CWindowLibraryTest, RemovedCurrentDeviceFallsBackToLocations)
     Open();
     CLocationDevice* other = Plug(kTypeDisk, 1);
     CLocationDevice* current = Plug(kTypeDisk, 2);
-    window->SelectPanel(CModelLibraryPanels::GetDeviceKey(current));
+    const NString key = CModelLibraryPanels::GetDeviceKey(current);
+    window->SelectPanel(key);
     Unplug(other);
-    EXPECT_EQ(window->GetCurrentKey(), CModelLibraryPanels::GetDeviceKey(current));
+    EXPECT_EQ(window->GetCurrentKey(), key);
     Unplug(current);
     EXPECT_EQ(S(window->GetCurrentKey()), "content.locations");
-    EXPECT_EQ(window->GetPanels().count(CModelLibraryPanels::GetDeviceKey(current)), 0u);
+    EXPECT_EQ(window->GetPanels().count(key), 0u);
 }
 
 TEST_F(CWindowLibraryTest, CommandTableFollowsPanelSheetsAndUndo)
@@ -453,7 +454,9 @@ TEST_F(CWindowLibraryTest, CommandTableFollowsPanelSheetsAndUndo)
         EXPECT_EQ(Enabled(row.id, &checked), row.enabled)
             << row.key << " " << row.id << " sheet " << row.sheet;
         if (row.checked >= 0)
+        {
             EXPECT_EQ(checked, row.checked == 1) << row.key << " " << row.id;
+        }
         if (row.sheet)
             panel->BroadcastMessage('pscl', nullptr);
     }

@@ -10,6 +10,7 @@
 #include "CLocationBeacon.h"
 #include "CLocationServer.h"
 #include "CMapView.h"
+#include "CMapWidget.h"
 #include "CModelQueryFeatures.h"
 #include "CPanelQuery.h"
 #include "CQueryContainer.h"
@@ -19,6 +20,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStackedWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,7 +68,7 @@ protected:
             auto* waypoint = new CFeatureWaypoint();
             waypoint->SetName(entry.name);
             waypoint->SetDescription(entry.description);
-            waypoint->SetPosition(CCoordinate(46.0 + double(features.size()), 7.0));
+            waypoint->SetCoordinate(CCoordinate(46.0 + double(features.size()), 7.0));
             features.push_back(waypoint);
         }
         library.AddFeatures(features);
