@@ -12,6 +12,7 @@
 #include "CInstanceForwarder.h"
 #include "CLibrary.h"
 #include "CMapLayer.h"
+#include "CQuery.h"
 #include "CMapPack.h"
 #include "CMapServer.h"
 #include "CMapWidget.h"
@@ -42,6 +43,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QPixmapCache>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -152,6 +154,9 @@ CTWApplication::CTWApplication(int& argc, char** argv)
         mArguments.removeFirst();
     mOpenRequests = std::make_unique<COpenRequests>([]() -> COpenRequestTarget*
                                                     { return CWindowLibrary::Instance(true, true); });
+    mOpenRequests->SetTimers([this](double delay, const std::function<void()>& callback)
+                             { return COpenRequests::TimerID(StartTimer(delay, 0.0, callback)); },
+                             [this](COpenRequests::TimerID id) { StopTimer(uint64_t(id)); });
     mOpenRequests->SetBeep(
         []
         {
@@ -165,9 +170,41 @@ CTWApplication::~CTWApplication()
 {
     QDesktopServices::unsetUrlHandler("twik");
     CAppShell::SetSplashHandler({});
-    mTimers.RemoveTimer();
+    while (!mTimers.empty())
+        StopTimer(mTimers.begin()->first);
     delete mSplash.data();
     mOpenRequests.reset();
+}
+
+uint64_t CTWApplication::StartTimer(double delay, double repeat, const std::function<void()>& callback)
+{
+    const uint64_t id = ++mLastTimer;
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(repeat <= 0.0);
+    connect(timer, &QTimer::timeout, this,
+            [this, id, timer, callback, repeat]
+            {
+                if (repeat <= 0.0)
+                {
+                    mTimers.erase(id);
+                    timer->deleteLater();
+                }
+                else if (timer->interval() != int(repeat * 1000.0))
+                    timer->start(int(repeat * 1000.0));
+                callback();
+            });
+    timer->start(int(delay * 1000.0));
+    mTimers[id] = timer;
+    return id;
+}
+
+void CTWApplication::StopTimer(uint64_t id)
+{
+    auto found = mTimers.find(id);
+    if (found == mTimers.end())
+        return;
+    delete found->second.data();
+    mTimers.erase(found);
 }
 
 CTWApplication* CTWApplication::Get() { return qobject_cast<CTWApplication*>(QCoreApplication::instance()); }
@@ -270,9 +307,11 @@ NStatus CTWApplication::ConnectSignals()
     QDesktopServices::setUrlHandler("twik", this, "DoOpenURL");
     if (!mQuitSignals)
         mQuitSignals = std::make_unique<CQuitSignals>(
-            [](int signal)
+            [this](int signal)
             {
                 LogFormatted("Quitting on signal %d", signal);
+                // Quitting closes the windows before the shut-down runs.
+                GrabLibraryWindow();
                 QCoreApplication::quit();
             });
     return status;
@@ -335,6 +374,7 @@ NStatus CTWApplication::FinishLaunch()
     const NStatus status = CLibrary::Instance()->Open();
     if (status != kNoErr)
         return status;
+    CLibrary::Instance()->AddListener(this);
     SetSplashText(NString(), false);
     CWindowLibrary* window = CWindowLibrary::Instance(true, true);
     CAppShell::SetLibraryWindow(window);
@@ -350,8 +390,7 @@ NStatus CTWApplication::FinishLaunch()
         ShowStatusMessage(notice, 1);
     CloseSplash();
     if (CSoftwareUpdate::IsCheckDue() && mUpdateTimer == 0)
-        mUpdateTimer =
-            mTimers.AddTimer([this](NTimerState) { CheckForUpdateIfDue(); }, 0.0, kUpdateTimerRepeat);
+        mUpdateTimer = StartTimer(0.0, kUpdateTimerRepeat, [this] { CheckForUpdateIfDue(); });
     return kNoErr;
 }
 
@@ -517,6 +556,11 @@ void CTWApplication::HandleMessage(uint32_t code, void* argument)
     case kMsgMapPackTooOld:
         ShowMapFormatMessage("MessageMapFormatTooOld", argument);
         break;
+    case kMsgLibraryFeaturesAdded:
+        if (argument != nullptr)
+            LogFormatted("%ld features added to the library",
+                         int64_t(static_cast<std::vector<CFeature*>*>(argument)->size()));
+        break;
     default:
         break;
     }
@@ -551,13 +595,9 @@ void CTWApplication::ShutDown()
     if (mShutDown)
         return;
     mShutDown = true;
+    GrabLibraryWindow();
     if (CWindowLibrary* window = CWindowLibrary::Instance(false, false))
-    {
-        // The window as the user left it, for the end-to-end test.
-        if (const char* grab = getenv("TW_SHUTDOWN_GRAB"); grab != nullptr && window->isVisible())
-            window->grab().save(QString::fromLocal8Bit(grab));
         window->close();
-    }
     CAppShell::SetLibraryWindow(nullptr);
     CDeviceManager::Instance()->ShutDown();
     (void)CLibrary::Instance()->Close();
@@ -565,6 +605,21 @@ void CTWApplication::ShutDown()
         GetGeoServer()->Stop();
     (void)NPreferences::Get()->Flush();
     LogFormatted("Shut down");
+}
+
+void CTWApplication::GrabLibraryWindow()
+{
+    // The window as the user left it, for the end-to-end test.
+    const char* path = getenv("TW_SHUTDOWN_GRAB");
+    CWindowLibrary* window = CWindowLibrary::Instance(false, false);
+    if (path == nullptr || window == nullptr || !window->isVisible())
+        return;
+    // What the screen shows (the OpenGL map included), else the widgets
+    // drawn again.
+    QPixmap shot = window->screen() != nullptr ? window->screen()->grabWindow(window->winId()) : QPixmap();
+    if (shot.isNull())
+        shot = window->grab();
+    shot.save(QString::fromLocal8Bit(path));
 }
 
 ActionFunctor CTWApplication::GetCommandAction(CCommandAction* theAction)

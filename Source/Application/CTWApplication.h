@@ -11,7 +11,6 @@
 #include "CWindowSplash.h"
 #include "NListener.h"
 #include "NString.h"
-#include "NTimer.h"
 #include "NTypes.h"
 
 #include <QKeySequence>
@@ -21,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -30,6 +30,7 @@ class CMenuBar;
 class COpenRequests;
 class CQuitSignals;
 class CSoftwareUpdate;
+class QTimer;
 
 // How a menu item's shortcut is given.
 enum class CMenuShortcutKind
@@ -163,12 +164,19 @@ public slots:
 
 private:
     bool ForwardToRunningProgram();
+    void GrabLibraryWindow();
     void ShowMapLoading(void* pack);
     void ShowMapFormatMessage(const char* key, void* file);
     void OpenLink(const char* key);
     void OpenStartupArguments();
 
-    NTimer mTimers;
+    // The application's timers run from Qt's event loop, so a command they
+    // start may wait in a nested loop for work of other threads.
+    uint64_t StartTimer(double delay, double repeat, const std::function<void()>& callback);
+    void StopTimer(uint64_t id);
+
+    std::map<uint64_t, QPointer<QTimer>> mTimers;
+    uint64_t mLastTimer = 0;
     std::unique_ptr<CSoftwareUpdate> mSoftwareUpdate;
     bool mStartupFinished = false;
     QPointer<CWindowSplash> mSplash;
@@ -176,7 +184,7 @@ private:
     std::unique_ptr<COpenRequests> mOpenRequests;
     std::unique_ptr<CInstanceForwarder> mForwarder;
     std::unique_ptr<CQuitSignals> mQuitSignals;
-    NTimerID mUpdateTimer = 0;
+    uint64_t mUpdateTimer = 0;
     QStringList mArguments;
     URLOpener mURLOpener;
     bool mSingleInstance = true;

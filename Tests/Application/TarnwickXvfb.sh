@@ -63,7 +63,7 @@ if [ -n "$makepack" ] && [ -x "$makepack" ]; then
     mkdir -p "$maps"
     source="$fixtures/Map"
     "$makepack" pack "$maps/Test City.twmap" --identifier map.road.test.city --name "Test City" \
-        --copyright "Test copyright" --region "City,city.region" \
+        --copyright "Test copyright" --info-url "https://example.invalid/city" --region "City,city.region" \
         --layer "city.tnet.1,Transport,Roads,$source/roads.geojson,packed" \
         --layer "city.geoc.1,Geocoding,Addresses,$source/addresses.geojson" \
         --layer "city.land.1,Land,Land,$source/land.geojson" \
@@ -90,6 +90,17 @@ cat >"$gpx" <<'EOF'
 </gpx>
 EOF
 
+# Offscreen, a whole start-up and shut-down of the program must be free of
+# leaks: it paints the library window, quits and exits 0.
+TW_REPORT_FIRST_PAINT=quit QT_QPA_PLATFORM=offscreen env -u DISPLAY "$program" >"$work/offscreen.out" 2>&1 ||
+    fail "the offscreen start and quit failed: $(tail -n 30 "$work/offscreen.out")"
+grep -q "Library window painted" "$work/offscreen.out" || fail "the offscreen start painted no window"
+: >"$log"
+
+# Under X the platform plugin's own allocations read as leaks of an unloaded
+# module once the application object has unloaded it: leak checks stay with
+# the offscreen run above.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$program" >"$work/first.out" 2>&1 &
 pid=$!
 await logged "Start-up finished" || fail "the first program did not finish its start-up"
@@ -107,7 +118,7 @@ places() {
         2>/dev/null) || return 1
     [ "$count" = 3 ]
 }
-await places || fail "the GPX file's places did not reach the library"
+await logged "3 features added to the library" || fail "the GPX file's places did not reach the library"
 
 kill -TERM "$pid"
 wait "$pid"
@@ -115,7 +126,7 @@ status=$?
 pid=""
 [ $status -eq 0 ] || fail "SIGTERM ended the program with status $status"
 logged "Shut down" || fail "the program did not shut down in order"
-places || fail "the library lost the imported places at shut-down"
+places || fail "the library file does not hold the imported places after shut-down"
 [ -s "$TW_SHUTDOWN_GRAB" ] || fail "no screenshot of the library window"
 echo "TarnwickXvfb: library window grabbed into $TW_SHUTDOWN_GRAB"
 exit 0
