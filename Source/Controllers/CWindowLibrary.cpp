@@ -210,16 +210,21 @@ void CWindowLibrary::SetDeviceServices(CDeviceManager* manager, CLocationServer*
 CLibraryPanel* CWindowLibrary::CreateDefaultPanel(CWindowLibrary* window, CItemLibraryPanel* item)
 {
     const NString& key = item->GetKey();
+    auto places = [window](CQuery* query)
+    {
+        auto* panel = new CPanelQuery(nullptr, query, window->GetLibrary());
+        panel->SetDeviceManager(window->GetDevices());
+        return panel;
+    };
     if (key == Text(kSourceLocations))
-        return new CPanelQuery(nullptr, nullptr, window->GetLibrary());
+        return places(nullptr);
     if (key == Text(kSourceMaps) || key == Text(kSourceSearch) || key == Text(kSourceNavigate) ||
         key == Text(kSourceStoreHome))
         return new CLibraryPanel();
     if (key.StartsWith(Text(kSourceDevicePrefix)))
         return item->GetDevice() != nullptr ? new CLibraryPanel() : nullptr;
     if (key.StartsWith(Text(kSourceQueryPrefix)))
-        return item->GetQuery() != nullptr ? new CPanelQuery(nullptr, item->GetQuery(), window->GetLibrary())
-                                           : nullptr;
+        return item->GetQuery() != nullptr ? places(item->GetQuery()) : nullptr;
     return nullptr;
 }
 
@@ -1055,7 +1060,10 @@ QMenu* CWindowLibrary::CreateSourceMenu(const QModelIndex& index)
     {
         CQuery* query = item->GetQuery();
         QPersistentModelIndex row(index);
-        QAction* exportAction = menu->addAction(ToQString(Localised("MenuFileExport")));
+        // The export command's title, for this entry's place.
+        CCommandAction* command = CCommandCentre::Get()->GetAction(kCommandExport);
+        QAction* exportAction =
+            menu->addAction(command != nullptr ? command->text() : ToQString(Localised("MenuFileExport")));
         connect(exportAction, &QAction::triggered, this,
                 [this, key = item->GetKey()]()
                 {

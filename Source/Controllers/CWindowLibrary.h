@@ -181,6 +181,8 @@ public:
     const std::map<NString, CLibraryPanel*>& GetPanels() const { return mPanels; }
     const NDictionary& GetPanelStates() const { return mPanelStates; }
     CFeatureLibrary* GetLibrary() const { return mLibrary; }
+    CDeviceManager* GetDevices() const;
+    CLocationServer* GetServer() const;
     bool IsClipboardReadable() const { return mClipboardReadable; }
     // The filter item's label as last set.
     NString GetFilterLabel() const { return mFilterLabel; }
@@ -226,8 +228,6 @@ private:
     void SetUpWidgets();
     void ApplyFilter();
     bool HasPanelSheet() const;
-    CDeviceManager* GetDevices() const;
-    CLocationServer* GetServer() const;
     bool HasMap() const;
     NString GetPanelKey(const CLibraryPanel* panel) const;
     CQuery* GetCurrentFolder() const;

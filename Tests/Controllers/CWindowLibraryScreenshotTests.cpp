@@ -7,7 +7,9 @@
 #include "AppTestSupport.h"
 #include "CCoordinateRect.h"
 #include "CFeatureGroup.h"
+#include "CCommandCentre.h"
 #include "CFeatureLibrary.h"
+#include "CGeoServer.h"
 #include "CMapServer.h"
 #include "CMapState.h"
 #include "CMapView.h"
@@ -39,6 +41,8 @@ bool MakeFixturePack(const std::string& tool, const std::string& pack)
                                         "Test City",
                                         "--copyright",
                                         "Test copyright",
+                                        "--info-url",
+                                        "https://example.invalid/city",
                                         "--region",
                                         "City,city.region"};
     const char* layers[][3] = {{"city.tnet.1,Transport,Roads,", "roads", ",packed"},
@@ -76,13 +80,32 @@ TEST(LibraryWindowScreenshot, FixturePackWithAnImportedWalk)
     if (getenv("TW_XVFB") == nullptr)
         GTEST_SKIP() << "run by the Xvfb test only";
     AppTestFolder test;
+    // The pack goes into the user's maps folder, where the services find it
+    // when they start, as at the program's start.
     const char* tool = getenv("TW_MAKEMAPPACK_PROGRAM");
-    const std::string pack = test.Folder() / "Test City.twmap";
-    if (tool != nullptr && *tool != 0)
+    const bool withPack = tool != nullptr && *tool != 0;
+    const NFile pack(NString(
+        (GetMapServer()->GetUserMapsFolder().GetPath().GetUTF8() + std::string("/Test City.twmap")).c_str()));
+    if (withPack)
     {
-        ASSERT_TRUE(MakeFixturePack(tool, pack));
-        ASSERT_EQ(GetMapServer()->LoadMapPack(NFile(pack.c_str())), kNoErr);
+        ASSERT_TRUE(MakeFixturePack(tool, pack.GetPath().GetUTF8()));
     }
+    GetGeoServer()->Start(NString("Tarnwick"));
+    Serve(0.5);
+    if (withPack && GetMapServer()->FindMapPack(NString("map.road.test.city")) == nullptr)
+    {
+        ASSERT_EQ(GetMapServer()->LoadMapPack(pack), kNoErr);
+    }
+
+    // The window's commands, as the application's menus make them.
+    const std::pair<int32_t, const char*> commands[] = {
+        {1400, "ToolbarLibraryMove"},   {1401, "ToolbarLibrarySelect"},   {1402, "ToolbarLibraryZoom"},
+        {1403, "ToolbarLibraryRuler"},  {1404, "ToolbarLibraryWaypoint"}, {1405, "ToolbarLibraryRoute"},
+        {1201, "ToolbarLibrarySearch"}, {1202, "ToolbarLibraryNavigate"}, {1204, "ToolbarLibraryAerial"},
+        {1205, "ToolbarLibraryWeb"},    {1206, "ToolbarLibraryEarth"},
+    };
+    for (const auto& [id, key] : commands)
+        CCommandCentre::Get()->CreateAction(id, NString(key, -1, kNStringEncodingUTF8));
 
     const std::string gpx = test.Folder() / "City Walk.gpx";
     std::ofstream(gpx) << R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -106,6 +129,9 @@ TEST(LibraryWindowScreenshot, FixturePackWithAnImportedWalk)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_EQ(window->ImportFiles({NFile(gpx.c_str())}, nullptr), kNoErr);
     ASSERT_NE(window->GetCurrentPanel(), nullptr);
+    if (getenv("TW_LIBWIN_SPLIT") != nullptr)
+        window->GetSplitter()->setSizes({atoi(getenv("TW_LIBWIN_SPLIT")), 900});
+    Serve(0.5); // laid out at its final size
     if (CMapView* view = window->GetCurrentPanel()->GetMapView())
         view->ShowRect(CCoordinateRect(CCoordinate(51.503, -0.133), CCoordinate(51.490, -0.121)));
     if (CFeatureGroup* group = window->GetCurrentPanel()->GetMapContent())
@@ -121,4 +147,5 @@ TEST(LibraryWindowScreenshot, FixturePackWithAnImportedWalk)
     EXPECT_FALSE(shot.isNull());
     delete window;
     CWindowLibrary::SetLibrary(nullptr);
+    GetGeoServer()->Stop();
 }

@@ -645,3 +645,25 @@ TEST_F(CWindowLibraryTest, DroppedGPXFileBecomesAPlaceAndExportsBack)
     for (const char* name : {"Mill", "Harbour", "Loop", "Morning ride"})
         EXPECT_TRUE(read.contains(QString::fromUtf8(name))) << name;
 }
+
+TEST_F(CWindowLibraryTest, FileTypesAreSortedByDescriptionAndOnlyReadingTakesKMZ)
+{
+    const std::vector<NUTI> reading = CWindowLibrary::GetFileTypes(true);
+    const std::vector<NUTI> writing = CWindowLibrary::GetFileTypes(false);
+    auto has = [](const std::vector<NUTI>& types, const char* identifier)
+    { return std::find(types.begin(), types.end(), NUTI(identifier)) != types.end(); };
+    for (const char* type :
+         {"public.csv", "public.gpx", "public.kml", "public.itn", "public.loc", "public.ov2"})
+    {
+        EXPECT_TRUE(has(reading, type)) << type;
+        EXPECT_TRUE(has(writing, type)) << type;
+    }
+    EXPECT_TRUE(has(reading, "public.kmz"));
+    EXPECT_FALSE(has(writing, "public.kmz"));
+    EXPECT_EQ(reading.size(), writing.size() + 1);
+    for (size_t i = 1; i < reading.size(); i++)
+        EXPECT_LE(reading[i - 1].GetDescription().CompareCharacters(reading[i].GetDescription(),
+                                                                    kNStringNoCase | kNStringNumeric),
+                  0)
+            << S(reading[i].GetIdentifier());
+}
