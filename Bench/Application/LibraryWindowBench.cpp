@@ -1,14 +1,18 @@
 // Typing in the library window's filter field over a library of 100,000
-// waypoints with the places panel current: each keystroke sets the field's
-// text, which filters the panel's map content and list, counts the visible
-// features for the filter label, refreshes the status bar and repaints the
-// window. The keystrokes type "camp 4711" one letter at a time and then clear
-// the field. Goal: under 50 ms a keystroke. Run with
-// --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for
-// medians.
+// waypoints with the places panel current: the keystrokes type "camp 4711"
+// one letter at a time and then clear the field. The filter waits for a pause
+// in the typing: the keystroke runs measure what typing costs (the field's
+// text, the window repainted), the pass runs the filtering itself (the
+// panel's map content and list, the counts of the filter label, the status
+// bar). The content runs put a panel with the same content and no views in
+// the places panel's stead, to show the window's own share. Goal: under 50 ms
+// a keystroke. Run with --benchmark_repetitions=5
+// --benchmark_report_aggregates_only=true for medians.
 #include "CApplication.h"
 #include "CDeviceManager.h"
+#include "CFeatureGroup.h"
 #include "CFeatureLibrary.h"
+#include "CItemLibraryPanel.h"
 #include "CFeatureWaypoint.h"
 #include "CLocationServer.h"
 #include "CSearchField.h"
@@ -84,12 +88,34 @@ CFeatureLibrary& GetLibrary(int count)
     return *library;
 }
 
-void WindowFilterKeystroke(benchmark::State& state)
+// A panel with the library's features as its content and nothing that
+// shows them: the window's own share of a keystroke (group filter, the
+// counts of the label, the status bar).
+class ContentPanel : public CLibraryPanel
+{
+public:
+    explicit ContentPanel(CFeatureLibrary& library) { mGroup.SetFeatures(library.GetFeatures({})); }
+    CFeatureGroup* GetMapContent() override { return &mGroup; }
+
+private:
+    CFeatureGroup mGroup;
+};
+
+void TypeInWindow(benchmark::State& state, bool contentOnly, bool atOnce)
 {
     EnsureApplication();
+    CWindowLibrary::SetFilterDelay(atOnce ? 0.0 : kLibraryFilterDelay);
     CFeatureLibrary& library = GetLibrary(int(state.range(0)));
     CLocationServer server(nullptr, false);
     CDeviceManager manager(&server);
+    if (contentOnly)
+        CWindowLibrary::SetPanelFactory(
+            [&library](CWindowLibrary* window, CItemLibraryPanel* item) -> CLibraryPanel*
+            {
+                if (item->GetKey() == NString("content.locations"))
+                    return new ContentPanel(library);
+                return CWindowLibrary::CreateDefaultPanel(window, item);
+            });
     CWindowLibrary::SetLibrary(&library);
     CWindowLibrary::SetDeviceServices(&manager, &server);
     CWindowLibrary* window = CWindowLibrary::Instance(true, true);
@@ -111,7 +137,19 @@ void WindowFilterKeystroke(benchmark::State& state)
     delete window;
     CWindowLibrary::SetLibrary(nullptr);
     CWindowLibrary::SetDeviceServices(nullptr, nullptr);
+    CWindowLibrary::SetPanelFactory({});
+    CWindowLibrary::SetFilterDelay(kLibraryFilterDelay);
 }
+
+// A keystroke while typing (the filter waits for a pause), and the filter
+// pass itself (run at once).
+void WindowFilterKeystroke(benchmark::State& state) { TypeInWindow(state, false, false); }
+void WindowFilterKeystrokeContentOnly(benchmark::State& state) { TypeInWindow(state, true, false); }
+void WindowFilterPass(benchmark::State& state) { TypeInWindow(state, false, true); }
+void WindowFilterPassContentOnly(benchmark::State& state) { TypeInWindow(state, true, true); }
 } // namespace
 
 BENCHMARK(WindowFilterKeystroke)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WindowFilterKeystrokeContentOnly)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WindowFilterPass)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WindowFilterPassContentOnly)->Arg(100000)->Unit(benchmark::kMillisecond);

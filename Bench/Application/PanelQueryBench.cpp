@@ -1,13 +1,15 @@
 // The places panel over a library of 100,000 waypoints: opening it (map,
 // list and their shared group built, shown and laid out) and one keystroke
 // in the library window's filter (group filter, list rebuilt, the panel
-// repainted). The keystrokes type "camp 4711" one letter at a time and then
+// repainted), also with the map view let go of the panel's features so that
+// the list's and the group's share shows. The keystrokes type "camp 4711" one letter at a time and then
 // clear the field, so most keystrokes narrow and one widens. Goal: under
 // 50 ms a keystroke. Run with --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true for medians.
 #include "CFeatureLibrary.h"
 #include "CFeatureWaypoint.h"
 #include "CModelQueryFeatures.h"
+#include "CMapView.h"
 #include "CPanelQuery.h"
 
 #include <benchmark/benchmark.h>
@@ -62,7 +64,7 @@ CFeatureLibrary& GetLibrary(int count)
         waypoint->SetName(NString((word + " " + std::to_string(random() % 100000)).c_str()));
         if (n % 4 == 0)
             waypoint->SetDescription(NString((std::string("near the ") + kWords[random() % 8]).c_str()));
-        waypoint->SetPosition(
+        waypoint->SetCoordinate(
             CCoordinate(-60.0 + double(random() % 12000) / 100.0, -180.0 + double(random() % 36000) / 100.0));
         features.push_back(waypoint);
     }
@@ -101,6 +103,11 @@ void FilterKeystroke(benchmark::State& state)
     EnsureApplication();
     CFeatureLibrary& library = GetLibrary(int(state.range(0)));
     auto panel = OpenPanel(library);
+    if (state.range(1) == 0)
+    {
+        panel->GetMapView()->SetFeatureGroup(nullptr);
+        QApplication::processEvents();
+    }
     const std::string typed = "camp 4711";
     size_t length = 0;
     for (auto _ : state)
@@ -114,4 +121,5 @@ void FilterKeystroke(benchmark::State& state)
 } // namespace
 
 BENCHMARK(PanelOpen)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(FilterKeystroke)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The second argument: 1 with the map, 0 without.
+BENCHMARK(FilterKeystroke)->Args({100000, 1})->Args({100000, 0})->Unit(benchmark::kMillisecond);

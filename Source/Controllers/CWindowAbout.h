@@ -18,7 +18,7 @@ class CPushButton;
 // The version shown (the one the crash reporter is given).
 inline constexpr const char* kAboutVersion = "3.5";
 // The holder of the product's rights, shown in the information text.
-inline constexpr const char* kAboutLegalNotice = "© 2007–2027 the Tarnwick authors";
+inline constexpr const char* kAboutLegalNotice = "© 2007–2027 the authors";
 
 class CWindowAbout : public CWindow, public NSingleton
 {

@@ -84,6 +84,7 @@ constexpr NBroadcastMsg kWindowMsgPanelSheetOpen = 'psop';
 constexpr NBroadcastMsg kWindowMsgPanelSheetShut = 'pscl';
 
 CWindowLibrary* gInstance = nullptr;
+double gFilterDelay = kLibraryFilterDelay;
 CFeatureLibrary* gLibrary = nullptr;
 CDeviceManager* gDevices = nullptr;
 CLocationServer* gServer = nullptr;
@@ -199,6 +200,7 @@ void CWindowLibrary::SetURLOpener(const URLOpener& opener) { GetOpener() = opene
 void CWindowLibrary::SetPageSetupRunner(const PageSetupRunner& runner) { GetPageSetup() = runner; }
 void CWindowLibrary::SetNavigateHandler(const NavigateHandler& handler) { GetNavigate() = handler; }
 void CWindowLibrary::SetStoreSearch(const StoreSearch& search) { GetStoreSearch() = search; }
+void CWindowLibrary::SetFilterDelay(double seconds) { gFilterDelay = seconds; }
 void CWindowLibrary::SetLibrary(CFeatureLibrary* library) { gLibrary = library; }
 
 void CWindowLibrary::SetDeviceServices(CDeviceManager* manager, CLocationServer* server)
@@ -234,6 +236,8 @@ CWindowLibrary::CWindowLibrary()
     : mLibrary(gLibrary != nullptr ? gLibrary : CLibrary::Instance()), mCreatedAt(Now())
 {
     mDevices = gDevices != nullptr ? gDevices : CDeviceManager::Instance();
+    mFilterTimer.setSingleShot(true);
+    connect(&mFilterTimer, &QTimer::timeout, this, &CWindowLibrary::ApplyFilter);
     mServer = gServer != nullptr ? gServer : GetLocationServer();
     mServerListener = std::make_unique<CListenerFunction>(
         [this](NBroadcastMsg message, void* param)
@@ -465,8 +469,8 @@ void CWindowLibrary::ActivateItem(CItemLibraryPanel* item)
             newMap->AddListener(this);
             mListenedMap = newMap;
         }
-        // Clearing the field filters the new panel ('scha').
         mToolBar->GetSearchField()->SetSearchText(NString());
+        ApplyFilterNow();
         UpdateCommands();
     }
 }
@@ -552,6 +556,7 @@ void CWindowLibrary::ShowFeatures(const std::vector<CFeature*>& features)
 {
     SelectPanel(Text(kSourceLocations));
     mToolBar->GetSearchField()->SetSearchText(NString());
+    ApplyFilterNow();
     if (mCurrentPanel == nullptr)
         return;
     if (CFeatureGroup* group = mCurrentPanel->GetMapContent())
@@ -1133,8 +1138,16 @@ void CWindowLibrary::SourceItemDeleted(const QModelIndexList& indexes)
 
 // Filtering -------------------------------------------------------------------------------
 
+void CWindowLibrary::ApplyFilterNow()
+{
+    mFilterTimer.stop();
+    ApplyFilter();
+}
+
 void CWindowLibrary::ApplyFilter()
 {
+    if (mToolBar == nullptr)
+        return;
     const NString text = mToolBar->GetSearchField()->GetText();
     NIndex visible = 0;
     NIndex all = 0;
@@ -1182,7 +1195,11 @@ void CWindowLibrary::DoMessage(NBroadcastMsg message, void* param)
         SheetEnded();
         break;
     case kMsgSearchChanged:
-        ApplyFilter();
+        // While the user types, the filter waits for a pause.
+        if (gFilterDelay > 0.0 && mCurrentPanel != nullptr)
+            mFilterTimer.start(int(gFilterDelay * 1000.0));
+        else
+            ApplyFilterNow();
         break;
     case kMsgSearchApplied:
         if (GetCurrentKind() == Text(kSourceStoreHome) && GetStoreSearch())
@@ -1312,6 +1329,7 @@ void CWindowLibrary::closeEvent(QCloseEvent* event)
     if (IsSet(kAttributeSetUpFinished))
     {
         SaveState();
+        mFilterTimer.stop();
         ActivateItem(nullptr);
         hide();
         while (!mPanels.empty())

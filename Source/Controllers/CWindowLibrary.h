@@ -22,6 +22,7 @@
 #include <QModelIndexList>
 #include <QPointer>
 #include <QSize>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -55,6 +56,10 @@ inline constexpr const char* kLibraryPanelStateKey = "PanelState";
 // A newly arrived disk or USB device is selected only this long (seconds)
 // after the window was made.
 inline constexpr double kLibraryDeviceSelectDelay = 7.0;
+
+// Typing in the filter field filters once the field has been still this long
+// (seconds).
+inline constexpr double kLibraryFilterDelay = 0.15;
 
 // The width the source list gets back when a restored splitter hides a pane.
 inline constexpr int kLibrarySourceListCollapsedWidth = 150;
@@ -196,6 +201,8 @@ public:
     static void SetPageSetupRunner(const PageSetupRunner& runner);
     static void SetNavigateHandler(const NavigateHandler& handler);
     static void SetStoreSearch(const StoreSearch& search);
+    // The pause after typing before the filter runs; 0 filters at once.
+    static void SetFilterDelay(double seconds);
     // The library the next window uses; null: the application's library.
     static void SetLibrary(CFeatureLibrary* library);
     // The device manager and location server the next window uses; null:
@@ -227,6 +234,8 @@ private:
     void SetUp();
     void SetUpWidgets();
     void ApplyFilter();
+    // Filters now, dropping a pending delayed run.
+    void ApplyFilterNow();
     bool HasPanelSheet() const;
     bool HasMap() const;
     NString GetPanelKey(const CLibraryPanel* panel) const;
@@ -262,4 +271,5 @@ private:
     double mCreatedAt = 0.0;
     bool mClipboardReadable = false;
     NString mFilterLabel;
+    QTimer mFilterTimer;
 };

@@ -15,7 +15,6 @@
 #include <map>
 #include <vector>
 
-
 // The commands of the tool bar's items.
 inline constexpr int32_t kToolBarLibraryMove = 1400;
 inline constexpr int32_t kToolBarLibrarySelect = 1401;

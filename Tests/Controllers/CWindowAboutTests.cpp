@@ -57,8 +57,8 @@ TEST_F(AboutTest, TextsBreakBeforeTheFirstProductName)
         const char* format;
         const char* expected;
     } cases[] = {
-        {"%@. Tarnwick is free.", "N. <br>Tarnwick is free."},
-        {"%@ Tarnwick and Tarnwick", "N <br>Tarnwick and Tarnwick"},
+        {"%@. Tarnwick is free.", "N.<br>Tarnwick is free."},
+        {"%@ Tarnwick and Tarnwick", "N<br>Tarnwick and Tarnwick"},
         {"%@ without the name", "N without the name"},
         {"%@Tarnwick", "NTarnwick"},
     };

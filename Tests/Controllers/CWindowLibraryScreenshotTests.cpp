@@ -129,8 +129,6 @@ TEST(LibraryWindowScreenshot, FixturePackWithAnImportedWalk)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_EQ(window->ImportFiles({NFile(gpx.c_str())}, nullptr), kNoErr);
     ASSERT_NE(window->GetCurrentPanel(), nullptr);
-    if (getenv("TW_LIBWIN_SPLIT") != nullptr)
-        window->GetSplitter()->setSizes({atoi(getenv("TW_LIBWIN_SPLIT")), 900});
     Serve(0.5); // laid out at its final size
     if (CMapView* view = window->GetCurrentPanel()->GetMapView())
         view->ShowRect(CCoordinateRect(CCoordinate(51.503, -0.133), CCoordinate(51.490, -0.121)));

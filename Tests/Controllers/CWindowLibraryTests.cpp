@@ -33,6 +33,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -141,6 +142,7 @@ protected:
         CWindowLibrary::SetMapInstaller([this](const std::vector<NFile>& files)
                                         { installed.insert(installed.end(), files.begin(), files.end()); });
         CWindowLibrary::SetModifiersFunction([]() { return Qt::KeyboardModifiers(); });
+        CWindowLibrary::SetFilterDelay(0.0);
     }
 
     void TearDown() override
@@ -155,6 +157,7 @@ protected:
         CWindowLibrary::SetPanelFactory({});
         CWindowLibrary::SetMapInstaller({});
         CWindowLibrary::SetModifiersFunction({});
+        CWindowLibrary::SetFilterDelay(kLibraryFilterDelay);
         CSheetFile::SetFileChooser({});
         SetDeviceCatalog(nullptr);
         CLocationDevice::SetIdentityStore(nullptr);
@@ -307,6 +310,15 @@ TEST_F(CWindowLibraryTest, FilterLabelCountsOnlyWhenTheFilterHidesSomething)
         field->SetSearchText(N(c.text));
         EXPECT_EQ(S(window->GetFilterLabel()), c.label) << c.text << " over " << c.names.size();
     }
+
+    // Typing filters once the field is still.
+    field->SetSearchText(NString());
+    CWindowLibrary::SetFilterDelay(0.05);
+    field->SetSearchText(N("a"));
+    field->SetSearchText(N("al"));
+    EXPECT_EQ(S(window->GetFilterLabel()), "Filter");
+    EXPECT_TRUE(QTest::qWaitFor([this]() { return S(window->GetFilterLabel()) == "Filter (1 of 3)"; }, 5000));
+    CWindowLibrary::SetFilterDelay(0.0);
 
     // Another panel clears the field; the store has its own label.
     window->SelectPanel(N("store.home"));

@@ -43,32 +43,15 @@ std::vector<CFeature*> CBrowserQueryFeatures::GetSelectedFeatures() const
 
 void CBrowserQueryFeatures::ItemSelected(const QItemSelection&, const QItemSelection&)
 {
-    if (mInSync || mGroup == nullptr)
-        return;
-    std::vector<CFeature*> features = GetSelectedFeatures();
-    mInSync = true;
-    mGroup->SetSelection(features);
-    if (!features.empty())
-        mGroup->NotifyChanged();
-    mInSync = false;
+    mLink.SelectInGroup(mGroup, GetSelectedFeatures());
 }
 
 void CBrowserQueryFeatures::SelectFromGroup()
 {
-    if (mInSync || mModel == nullptr || selectionModel() == nullptr)
+    if (mModel == nullptr)
         return;
-    QItemSelection selection;
-    for (CFeature* feature : mGroup->GetSelection())
-    {
-        QModelIndex index = mModel->GetIndexOfFeature(feature);
-        if (index.isValid())
-            selection.merge(QItemSelection(index, index), QItemSelectionModel::Select);
-    }
-    mInSync = true;
-    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (!selection.isEmpty())
-        scrollTo(selection.indexes().first());
-    mInSync = false;
+    mLink.SelectInView(mGroup, this,
+                       [this](const CFeature* feature) { return mModel->GetIndexOfFeature(feature); });
 }
 
 void CBrowserQueryFeatures::DoMessage(NBroadcastMsg message, void* param)

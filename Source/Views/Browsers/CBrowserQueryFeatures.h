@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CDataBrowser.h"
+#include "CFeatureSelectionLink.h"
 #include "NListener.h"
 
 #include <QItemSelection>
@@ -39,5 +40,5 @@ private:
 
     QPointer<CModelQueryFeatures> mModel;
     CFeatureGroup* mGroup = nullptr;
-    bool mInSync = false;
+    CFeatureSelectionLink mLink;
 };

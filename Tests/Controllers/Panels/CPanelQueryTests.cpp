@@ -8,6 +8,7 @@
 #include "CFeatureLibrary.h"
 #include "CFeatureWaypoint.h"
 #include "CLocationBeacon.h"
+#include "CMapWidget.h"
 #include "CLocationServer.h"
 #include "CMapView.h"
 #include "CMapWidget.h"
@@ -188,6 +189,17 @@ TEST_F(PanelQueryTest, FilterNarrowsTheListAndTheMap)
         EXPECT_EQ(panel->GetMapContent()->GetCount(false), 5) << c.text;
         EXPECT_EQ(panel->GetModel()->rowCount(), int(c.shown.size())) << c.text;
     }
+
+    // Typing on finds a hidden feature that was renamed to match.
+    panel->SetFilter("pe");
+    EXPECT_EQ(BrowserNames(*panel), (std::set<std::string>{"Bravo Peak"}));
+    panel->SetFilter("pea");
+    EXPECT_EQ(BrowserNames(*panel), (std::set<std::string>{"Bravo Peak"}));
+    features[4]->SetName("Echo Peak");
+    panel->SetFilter("peak");
+    EXPECT_EQ(BrowserNames(*panel), (std::set<std::string>{"Bravo Peak", "Echo Peak"}));
+    features[4]->SetName("Echo");
+    panel->SetFilter("");
 
     // The window may filter the map content itself: the list follows.
     panel->GetMapContent()->SetFilter(FeatureDoesNotMatchText(NString("peak")));

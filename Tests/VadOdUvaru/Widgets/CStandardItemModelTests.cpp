@@ -345,6 +345,42 @@ TEST(CStandardItemModel, SortGivesTheOrderOfPairwiseComparison)
         }
 }
 
+// Items whose texts are made by their hook sort by those texts, also when
+// none was asked for before the sort.
+TEST(CStandardItemModel, SortRunsTheHooksBeforeReadingValues)
+{
+    GetTestApplication();
+    class LazyItem : public CStandardItem
+    {
+    public:
+        explicit LazyItem(const QString& name) : mName(name) {}
+
+    protected:
+        void UpdateIcon() override { SetDisplayValue(mName); }
+
+    private:
+        QString mName;
+    };
+    class LazyModel : public CStandardItemModel
+    {
+    public:
+        QStringList names;
+        void Rebuild() override
+        {
+            Clear();
+            for (const QString& name : names)
+                appendRow(new LazyItem(name));
+        }
+    } model;
+    model.names = {"Mill 10", "Abbey", "Mill 9", "Castle"};
+    model.ResetModel();
+    model.sort(0, Qt::AscendingOrder);
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); row++)
+        shown.append(model.index(row, 0).data().toString());
+    EXPECT_EQ(shown, (QStringList{"Abbey", "Castle", "Mill 9", "Mill 10"}));
+}
+
 TEST(CStandardItemModel, SelectionAndPersistentIndexesFollowTheirRowsThroughASort)
 {
     GetTestApplication();

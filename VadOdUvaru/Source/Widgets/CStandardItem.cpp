@@ -434,6 +434,11 @@ bool CStandardItem::RankForSort(const std::vector<CStandardItem*>& items)
     if (items.size() < 2 || items.size() > size_t(INT32_MAX))
         return items.size() < 2;
 
+    // Compare runs the hooks of the items it compares: so does the sort,
+    // before the values' types are read (the hooks make the values).
+    for (CStandardItem* item : items)
+        item->EnsureUpdated();
+
     int sortType = 0, displayType = 0;
     if (!GetCommonType(
             items, [](const CStandardItem& item) -> const QVariant& { return item.mSortValue; }, sortType) ||
@@ -445,10 +450,6 @@ bool CStandardItem::RankForSort(const std::vector<CStandardItem*>& items)
     if ((sortKind == SortKind::None && sortType != QMetaType::UnknownType) ||
         (displayKind == SortKind::None && displayType != QMetaType::UnknownType))
         return false;
-
-    // Compare runs the hooks of the items it compares: so does the sort.
-    for (CStandardItem* item : items)
-        item->EnsureUpdated();
 
     struct Key
     {
