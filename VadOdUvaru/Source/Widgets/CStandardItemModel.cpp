@@ -163,17 +163,19 @@ void CStandardItemModel::MoveRows(const std::vector<int>& newRows)
         parked.append(createIndex(rows + index.row(), index.column(), root));
     changePersistentIndexList(persistent, parked);
 
-    // Each item is taken and placed once, in the order of the present rows,
-    // so that each pass walks the items as they lie.
+    // Each item that moves is taken and placed once, in the order of the
+    // present rows, so that each pass walks the items as they lie.
     bool wasBlocked = blockSignals(true);
     std::vector<QStandardItem*> cells(size_t(rows) * size_t(columns));
     for (int row = 0; row < rows; row++)
-        for (int at = 0; at < columns; at++)
-            cells[size_t(row) * size_t(columns) + size_t(at)] = root->takeChild(row, at);
+        if (newRows[size_t(row)] != row)
+            for (int at = 0; at < columns; at++)
+                cells[size_t(row) * size_t(columns) + size_t(at)] = root->takeChild(row, at);
     for (int row = 0; row < rows; row++)
-        for (int at = 0; at < columns; at++)
-            if (QStandardItem* cell = cells[size_t(row) * size_t(columns) + size_t(at)])
-                root->setChild(newRows[size_t(row)], at, cell);
+        if (newRows[size_t(row)] != row)
+            for (int at = 0; at < columns; at++)
+                if (QStandardItem* cell = cells[size_t(row) * size_t(columns) + size_t(at)])
+                    root->setChild(newRows[size_t(row)], at, cell);
     blockSignals(wasBlocked);
 
     QModelIndexList placed;
