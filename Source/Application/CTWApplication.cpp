@@ -213,6 +213,9 @@ int CTWApplication::Execute()
 {
     if (mSingleInstance && ForwardToRunningProgram())
         return 0;
+    // Worker threads hand results to the main thread through the framework's
+    // loop: it is served from here on, start-up included.
+    ServeMainLoop();
     const NStatus status = Run();
     if (status != kNoErr)
     {

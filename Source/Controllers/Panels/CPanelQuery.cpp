@@ -14,6 +14,7 @@
 #include "CWindow.h"
 
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -86,6 +87,24 @@ void CPanelQuery::RestoreDefaultCentre()
     GetMapView()->SetCentre(CCoordinate(kPanelQueryDefaultLatitude, kPanelQueryDefaultLongitude));
 }
 
+void CPanelQuery::showEvent(QShowEvent* event)
+{
+    CLibraryPanel::showEvent(event);
+    if (mRevealContent)
+        // Once the layout has given the map its size.
+        QTimer::singleShot(0, this, &CPanelQuery::RevealContent);
+}
+
+void CPanelQuery::RevealContent()
+{
+    if (!mRevealContent || !isVisible())
+        return;
+    mRevealContent = false;
+    const std::vector<CFeature*> features = mGroup->GetFeatures(true);
+    if (!features.empty())
+        GetMapView()->ShowFeatures(features);
+}
+
 void CPanelQuery::SetFilter(const NString& text)
 {
     mFilter = text;
@@ -142,7 +161,9 @@ NStatus CPanelQuery::SetState(const NDictionary& state)
         mSplitter->RestoreState(state.GetData(kPanelStateSplitter));
     if (state.HasKey(kPanelStateBrowser))
         mBrowser->SetState(state.GetDictionary(kPanelStateBrowser));
-    if (!GetMapView()->RestoreState(state.GetDictionary(kPanelStateMap)))
+    if (GetMapView()->RestoreState(state.GetDictionary(kPanelStateMap)))
+        mRevealContent = false;
+    else
         RestoreDefaultCentre();
     return kNoErr;
 }

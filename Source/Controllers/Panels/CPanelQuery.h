@@ -83,8 +83,13 @@ protected:
     // SetEditorOpen telling the base while one is shown.
     virtual ActionFunctor GetFeatureCommandAction(CCommandAction* action);
 
+    void showEvent(QShowEvent* event) override;
+
 private:
     void RestoreDefaultCentre();
+    // The first time the panel shows without a stored view, the map frames
+    // the place's features (an empty place keeps the default centre).
+    void RevealContent();
 
     CLibraryAccess* mLibrary;
     CQuery* mQuery;
@@ -97,6 +102,7 @@ private:
     CDeviceManager* mDeviceManager = nullptr;
     NString mFilter;
     bool mSheetOpen = false;
+    bool mRevealContent = true;
 };
 
 // Sorts places in place, keeping the order of equals: folders (class 5), then

@@ -22,6 +22,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QStackedWidget>
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -262,6 +264,36 @@ TEST_F(PanelQueryTest, StateRoundTripsAndDefaultsToTheHomeCentre)
     // Nothing stored (or no map state): the home centre.
     EXPECT_EQ(second->SetState(NDictionary()), kNoErr);
     EXPECT_EQ(LatLon(second->GetMapView()->GetCentre()), home);
+}
+
+// Shown for the first time without a stored view, a place's map frames its
+// features; an empty place and a stored view keep their centres.
+TEST_F(PanelQueryTest, FirstShowingFramesThePlacesFeatures)
+{
+    auto shownCentre = [](CPanelQuery& panel)
+    {
+        panel.resize(400, 600);
+        panel.show();
+        for (int pass = 0; pass < 5; ++pass)
+            QCoreApplication::processEvents();
+        return LatLon(panel.GetMapView()->GetCentre());
+    };
+    auto trip = MakePanel(place);
+    const auto [latitude, longitude] = shownCentre(*trip);
+    EXPECT_NEAR(latitude, 47.0, 0.5);
+    EXPECT_NEAR(longitude, 7.0, 0.1);
+
+    auto* empty = new CQuerySimple();
+    library.AddQueries({empty});
+    auto nothing = MakePanel(empty);
+    EXPECT_EQ(shownCentre(*nothing), std::make_pair(kPanelQueryDefaultLatitude, kPanelQueryDefaultLongitude));
+
+    auto stored = MakePanel(place);
+    stored->GetMapView()->SetCentre(CCoordinate(10.0, 10.0));
+    const NDictionary state = stored->GetState();
+    auto restored = MakePanel(place);
+    ASSERT_EQ(restored->SetState(state), kNoErr);
+    EXPECT_EQ(shownCentre(*restored), std::make_pair(10.0, 10.0));
 }
 
 TEST_F(PanelQueryTest, ActivationHandsTheMapToTheDeviceManager)

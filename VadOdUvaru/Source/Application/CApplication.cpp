@@ -1,10 +1,12 @@
 #include "CApplication.h"
 
 #include "CCommandCentre.h"
+#include "Platform/NMainLoop.h"
 #include "NString.h"
 #include "QtBundle.h"
 
 #include <QPrinter>
+#include <QSocketNotifier>
 #include <QWidget>
 
 #include <algorithm>
@@ -39,9 +41,29 @@ CApplication::CApplication(int& argc, char** argv) : QApplication(argc, argv)
 
 CApplication::~CApplication()
 {
+    if (mMainLoopNotifier)
+    {
+        NMainLoop::SetPumpFunction(nullptr);
+        mMainLoopNotifier.reset();
+    }
     // The actions go while the application that knows their shortcuts is
     // still whole.
     CCommandCentre::Release();
+}
+
+void CApplication::ServeMainLoop()
+{
+    if (mMainLoopNotifier)
+        return;
+    mMainLoopNotifier =
+        std::make_unique<QSocketNotifier>(NMainLoop::GetFileDescriptor(), QSocketNotifier::Read);
+    connect(mMainLoopNotifier.get(), &QSocketNotifier::activated, this, [] { NMainLoop::Dispatch(); });
+    NMainLoop::SetPumpFunction(
+        [](double seconds)
+        {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, std::max(0, int(seconds * 1000.0)));
+            NMainLoop::Dispatch();
+        });
 }
 
 CApplication* CApplication::Get() { return qobject_cast<CApplication*>(QCoreApplication::instance()); }

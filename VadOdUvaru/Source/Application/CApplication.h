@@ -15,6 +15,7 @@
 #include <memory>
 
 class QPrinter;
+class QSocketNotifier;
 
 // System image-list kinds, by icon size.
 inline constexpr int32_t kImageListLarge = 0;      // up to 32
@@ -74,8 +75,16 @@ public slots:
     // first visible top-level window.
     void Activate();
 
+    // Serves the framework's main-thread loop from Qt's event loop: calls
+    // queued by worker threads and the thread timers run whenever its
+    // descriptor is readable, and framework waits that pump process Qt's
+    // events. The program calls it before its event loop starts; tests that
+    // drive the framework loop themselves leave it off.
+    void ServeMainLoop();
+
 private:
     std::unique_ptr<QPrinter> mPrinter;
+    std::unique_ptr<QSocketNotifier> mMainLoopNotifier;
     std::unique_ptr<CTaskbarList> mTaskbarList;
     KeyStateFunction mKeyState;
 };
