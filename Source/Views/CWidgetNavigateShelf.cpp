@@ -17,7 +17,9 @@
 #include "NBundle.h"
 #include "QtConversions.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -82,7 +84,12 @@ CWidgetNavigateShelf::CWidgetNavigateShelf(CRouteNavigator* navigator, CFeatureL
     auto header = [&](const char* key)
     {
         CLabel* label = theme->CreateHeaderLabel(strip, 2, kCCanvasAlignLeft);
-        label->SetText(GetMainBundleString(key));
+        const NString text = GetMainBundleString(key);
+        label->SetText(text);
+        // The header is drawn bold: keep room for all of it.
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(ToQString(text)) + 6);
         return label;
     };
     auto* row = new QHBoxLayout(strip);
@@ -129,10 +136,21 @@ CFeatureRoute* CWidgetNavigateShelf::GetCurrentRoute() const
 
 void CWidgetNavigateShelf::RefreshDevices()
 {
+    for (CLocationBeacon* beacon : mWaiting)
+        if (IsListeningTo(beacon))
+            beacon->RemoveListener(this);
+    mWaiting.clear();
     std::vector<CLocationDevice*> devices;
     for (CLocationDevice* device : mServer->GetDevices())
         if (HasPosition(device))
             devices.push_back(device);
+        else
+            // Listed as soon as it reports a position.
+            for (CLocationBeacon* beacon : device->GetBeacons())
+            {
+                beacon->AddListener(this);
+                mWaiting.push_back(beacon);
+            }
     CLocationDevice* before = GetCurrentDevice();
     FillList<CLocationDevice>(
         mDevices, devices, [](CLocationDevice* d) { return d->GetDeviceName(); },
@@ -177,7 +195,6 @@ void CWidgetNavigateShelf::UpdateControls()
 
 void CWidgetNavigateShelf::DoMessage(NBroadcastMsg message, void* param)
 {
-    (void)param;
     switch (message)
     {
     case kMsgLocationDeviceAdded:

@@ -6,10 +6,13 @@
 #include "CWidget.h"
 #include "NListener.h"
 
+#include <vector>
+
 class CCheckBox;
 class CComboBox;
 class CFeatureLibrary;
 class CFeatureRoute;
+class CLocationBeacon;
 class CLocationDevice;
 class CLocationServer;
 class CPushButton;
@@ -55,4 +58,6 @@ private:
     CComboBox* mRoutes;
     CCheckBox* mKeepVisible;
     CPushButton* mNavigate;
+    // The beacons of unlisted devices, heard until they have a position.
+    std::vector<CLocationBeacon*> mWaiting;
 };

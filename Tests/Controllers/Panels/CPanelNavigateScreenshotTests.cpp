@@ -97,12 +97,12 @@ TEST(CPanelNavigateScreenshot, GuidanceMidRoute)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
         panel.GetMapView()->SetZoom(15);
         panel.GetShelf()->GetKeepVisible()->click();
+        double now = 0.0;
+        panel.GetNavigator()->SetClock([&] { return now; });
         panel.NavigateTo(route);
         ASSERT_TRUE(panel.GetNavigator()->IsNavigating());
 
         // Drive 70 % along Main St, a tick a second.
-        double now = 0.0;
-        panel.GetNavigator()->SetClock([&] { return now; });
         for (int i = 0; i <= 14; ++i)
         {
             now += 1.0;

@@ -75,7 +75,7 @@ TEST(CPanelNavigate, ListsPositionedDevicesAndLibraryRoutesAndKeepsTheChoice)
 {
     PanelFixture f;
     const CCoordinate here = Between(kA, kB, 0.1);
-    AddDevice(f.server, "Silent", nullptr);
+    CLocationDevice* silent = AddDevice(f.server, "Silent", nullptr);
     CLocationDevice* car = AddDevice(f.server, "Car", &here);
     f.MakePanel();
     // No route yet: nothing can start.
@@ -91,7 +91,10 @@ TEST(CPanelNavigate, ListsPositionedDevicesAndLibraryRoutesAndKeepsTheChoice)
     f.shelf->GetRouteList()->setCurrentIndex(1);
     EXPECT_EQ(f.panel->GetNavigator()->GetRoute(), second);
 
-    // Refreshes keep the chosen device and route.
+    // Refreshes keep the chosen device and route; a device is listed once
+    // it reports a position.
+    silent->GetBeacon()->SetLocation(PositionFix(here));
+    EXPECT_EQ(Entries(f.shelf->GetDeviceList()), (std::vector<std::string>{"Silent", "Car"}));
     AddDevice(f.server, "Bike", &here);
     AddRoute(f.library, "Third", ThreeLinks());
     EXPECT_EQ(f.panel->GetNavigator()->GetDevice(), car);
