@@ -93,11 +93,32 @@ void CModelQueryFeatures::Refresh() { SetFeatures(ReadFeatures()); }
 
 void CModelQueryFeatures::SetFeatures(std::vector<CFeature*> features)
 {
-    if (!mRowIndex.empty() && SameMembers(mFeatures, features))
+    if (!mRowIndex.empty() && SameMembers(mAllFeatures, features))
         return;
-    if (mRowIndex.empty() && features.empty() && rowCount() == 0)
+    if (mRowIndex.empty() && features.empty() && mAllFeatures.empty() && rowCount() == 0)
         return;
-    mFeatures = std::move(features);
+    mAllFeatures = std::move(features);
+    if (mGroup != nullptr)
+    {
+        // The group's notice of its new members is answered below.
+        mSettingGroup = true;
+        mGroup->SetFeatures(mAllFeatures);
+        mSettingGroup = false;
+    }
+    ShowUnhidden();
+}
+
+void CModelQueryFeatures::ShowUnhidden()
+{
+    if (mGroup == nullptr || !mGroup->GetFilter())
+        mFeatures = mAllFeatures;
+    else
+    {
+        mFeatures.clear();
+        for (CFeature* feature : mAllFeatures)
+            if (!mGroup->IsHidden(feature))
+                mFeatures.push_back(feature);
+    }
     ResetModel();
 }
 
@@ -245,8 +266,8 @@ void CModelQueryFeatures::RemoveFeatures(const std::vector<CFeature*>& removed)
 {
     std::unordered_set<const CFeature*> gone(removed.begin(), removed.end());
     std::vector<CFeature*> kept;
-    kept.reserve(mFeatures.size());
-    for (CFeature* feature : mFeatures)
+    kept.reserve(mAllFeatures.size());
+    for (CFeature* feature : mAllFeatures)
         if (gone.count(feature) == 0)
             kept.push_back(feature);
     SetFeatures(std::move(kept));
@@ -264,7 +285,8 @@ void CModelQueryFeatures::DoMessage(NBroadcastMsg message, void* param)
     switch (message)
     {
     case kMsgGroupModified:
-        ResetModel();
+        if (!mSettingGroup)
+            ShowUnhidden();
         break;
     case kMsgGroupFeatureModified:
         RefreshRow(static_cast<const CFeature*>(static_cast<CLibraryObject*>(param)));

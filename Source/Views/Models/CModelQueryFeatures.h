@@ -34,7 +34,9 @@ public:
     CQuery* GetQuery() const { return mQuery; }
 
     // The group whose selection the browsers keep in step with theirs; its
-    // changes reset the model, a change of one member rewrites its row.
+    // changes reset the model, a change of one member rewrites its row. Its
+    // members follow the model's features, and the rows leave out the
+    // members that its filter hides.
     void SetGroup(CFeatureGroup* group);
     CFeatureGroup* GetGroup() const { return mGroup; }
 
@@ -44,7 +46,10 @@ public:
 
     void Rebuild() override;
 
+    // The features of the rows, and every feature of the query (the hidden
+    // ones too).
     const std::vector<CFeature*>& GetFeatures() const { return mFeatures; }
+    const std::vector<CFeature*>& GetAllFeatures() const { return mAllFeatures; }
 
     // The index of the feature's row (column 0); invalid when absent.
     QModelIndex GetIndexOfFeature(const CFeature* feature) const;
@@ -80,11 +85,14 @@ private:
     void SetFeatures(std::vector<CFeature*> features);
     void RemoveFeatures(const std::vector<CFeature*>& removed);
     void RewriteAllTexts();
+    void ShowUnhidden();
 
     CLibraryAccess* mLibrary;
     CQuery* mQuery = nullptr;
     CFeatureGroup* mGroup = nullptr;
     std::vector<CFeature*> mFeatures;
+    std::vector<CFeature*> mAllFeatures;
+    bool mSettingGroup = false;
     std::unordered_map<const CFeature*, CItemQueryFeature*> mRowIndex;
     uint32_t mTextGeneration = 0;
 };

@@ -14,9 +14,13 @@
 #include "CMapTheme.h"
 #include "CMapView.h"
 #include "CProjection.h"
+#include "CRFeatureLayer.h"
+#include "CRLayerContent.h"
 #include "CRoutePoint.h"
 #include "CRouteSegment.h"
+#include "CSceneLayerQt.h"
 #include "CSceneQt.h"
+#include "CSceneTreeCacheQt.h"
 #include "CSymbolServer.h"
 #include "CTile.h"
 #include "CTrackSample.h"
@@ -93,19 +97,7 @@ protected:
     // their fades are over.
     static void SettleUntilStill(QGraphicsView& window, const std::function<bool(const QImage&)>& complete)
     {
-        QElapsedTimer clock;
-        clock.start();
-        QImage previous;
-        while (clock.elapsed() < 15000)
-        {
-            TileTest::WaitForPool();
-            NMainLoop::RunFor(0.05);
-            QTest::qWait(50);
-            QImage shot = window.screen()->grabWindow(window.winId()).toImage();
-            if (shot == previous && complete(shot))
-                return;
-            previous = shot;
-        }
+        ::SettleUntilStill(window, complete);
     }
 
     static QImage Grab(QGraphicsView& window, const char* name)
@@ -380,6 +372,15 @@ TEST_F(MapScreenshot, ALibraryOverTheVectorFixturePackInARealWindow)
     for (int y = 85; y < 110; y++)
         pin = pin || !Near(shot.pixel(90, y), 0xFFFFFFFF);
     EXPECT_TRUE(pin);
+    // Once still, the window repaints each feature layer from its image.
+    auto* host = dynamic_cast<CRLayerContent*>(map.GetRenderer()->GetContentLayer()->GetSubviews().front());
+    ASSERT_NE(host, nullptr);
+    for (int32_t type : {kCRLayerPolygons, kCRLayerTracks, kCRLayerRoutes, kCRLayerWaypoints})
+    {
+        const auto* layer = static_cast<CSceneLayerQt*>(host->GetLayer(type)->GetLayer());
+        ASSERT_NE(layer->GetSubviewCache(), nullptr) << type;
+        EXPECT_TRUE(layer->GetSubviewCache()->HasImage()) << type;
+    }
 
     group.SetSelection({&track, &park});
     SettleUntilStill(window, [&](const QImage& image) { return NearAround(image, trackAt, 0x3875D7FF); });
