@@ -205,6 +205,11 @@ void CWidgetNavigateShelf::DoMessage(NBroadcastMsg message, void* param)
     case kMsgLibraryFeaturesRemoved:
         RefreshRoutes();
         break;
+    case kMsgLocationBeaconModified:
+        if (std::find(mWaiting.begin(), mWaiting.end(), param) != mWaiting.end() &&
+            static_cast<CLocationBeacon*>(param)->IsValid())
+            RefreshDevices();
+        break;
     case kMsgNavigationMustStop:
         if (mNavigator->IsNavigating())
             CommandNavigate();
