@@ -21,6 +21,7 @@
 #include "CMapServer.h"
 #include "CMapState.h"
 #include "CMapView.h"
+#include "CPanelNavigate.h"
 #include "CPanelQuery.h"
 #include "CQueryContainer.h"
 #include "CQuerySimple.h"
@@ -220,8 +221,9 @@ CLibraryPanel* CWindowLibrary::CreateDefaultPanel(CWindowLibrary* window, CItemL
     };
     if (key == Text(kSourceLocations))
         return places(nullptr);
-    if (key == Text(kSourceMaps) || key == Text(kSourceSearch) || key == Text(kSourceNavigate) ||
-        key == Text(kSourceStoreHome))
+    if (key == Text(kSourceNavigate))
+        return new CPanelNavigate(nullptr, window->GetLibrary(), window->GetServer());
+    if (key == Text(kSourceMaps) || key == Text(kSourceSearch) || key == Text(kSourceStoreHome))
         return new CLibraryPanel();
     if (key.StartsWith(Text(kSourceDevicePrefix)))
         return item->GetDevice() != nullptr ? new CLibraryPanel() : nullptr;
@@ -1032,6 +1034,8 @@ void CWindowLibrary::CommandNavigateTo()
     auto found = mPanels.find(Text(kSourceNavigate));
     if (found != mPanels.end() && GetNavigate())
         GetNavigate()(found->second, target);
+    else if (auto* navigate = found != mPanels.end() ? qobject_cast<CPanelNavigate*>(found->second) : nullptr)
+        navigate->NavigateTo(target);
 }
 
 // Source list menus and deletion -------------------------------------------------------
