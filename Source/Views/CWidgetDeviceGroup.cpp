@@ -49,7 +49,7 @@ CLabel* CWidgetDeviceGroup::MakeLabel(const NString& key, bool caption, QWidget*
     auto* label = new CLabel(parent);
     label->SetBackgroundColor(QPalette::WindowText, NColor(0.0f, 0.0f, 0.0f, 1.0f));
     if (!key.IsEmpty())
-        label->SetText(GetMainBundleString(key));
+        label->SetText(GetMainBundleString(key, key, NString("Tarnwick")));
     if (caption)
         label->SetFontStyle(CaptionStyle());
     return label;

@@ -95,4 +95,5 @@ private:
     CDeviceTransfer* mTransfer = nullptr;
     std::vector<CQuery*> mListedPlaces;
     bool mRebuilding = false;
+    bool mCancelled = false;
 };
