@@ -47,8 +47,8 @@ constexpr uint32_t kAttributesToDevice =
     kAttributeRoutesToDevice | kAttributeTracksToDevice | kAttributeWaypointsToDevice;
 
 constexpr int32_t kSystemDeviceType = 1;
-constexpr NStatus kStatusCancelled = -2;
-constexpr NStatus kStatusPermission = -16;
+constexpr NStatus kStatusCancelled = kNErrCancelled;
+constexpr NStatus kStatusPermission = kNErrPermission;
 
 NString Text(const char* key) { return CAppShell::GetString(key); }
 
@@ -212,8 +212,17 @@ void CWidgetDeviceSync::DoMessage(NBroadcastMsg message, void* param)
     switch (message)
     {
     case kMsgDeviceTransferStopped:
+        // Finished once the transfer's own calls have returned, since
+        // finishing deletes it.
         if (param == mTransfer && mTransfer != nullptr)
-            TransferFinished();
+            QMetaObject::invokeMethod(
+                this,
+                [this, transfer = mTransfer]
+                {
+                    if (mTransfer == transfer && !mTransfer->IsRunning())
+                        TransferFinished();
+                },
+                Qt::QueuedConnection);
         break;
     case kMsgLocationDeviceRemoved:
         DeviceRemoved(static_cast<CLocationDevice*>(param));
@@ -522,10 +531,10 @@ void CWidgetDeviceSync::DeviceRemoved(CLocationDevice* device)
     // its status says, so nothing refers to it afterwards.
     if (mTransfer != nullptr)
     {
+        mTransfer->RemoveListener(this);
         if (mTransfer->IsRunning())
-            mTransfer->Cancel(mTransfer->GetResult() != 0 ? mTransfer->GetResult() : -1);
-        if (mTransfer != nullptr)
-            TransferFinished();
+            mTransfer->Cancel(kNErrNotFound);
+        TransferFinished();
     }
     mDevice->RemoveListener(this);
     if (mBeacon != nullptr)
