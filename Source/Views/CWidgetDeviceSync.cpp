@@ -22,6 +22,7 @@
 #include "CQueryContainer.h"
 #include "CRoutePoint.h"
 #include "CSheetProgress.h"
+#include "CWindowLibrary.h"
 #include "QtBundle.h"
 #include "QtConversions.h"
 
@@ -479,11 +480,7 @@ int32_t CWidgetDeviceSync::ImportReceived(const std::vector<CLibraryObject*>& ob
         std::vector<CFeature*> features;
         for (CLibraryObject* object : added)
             features.push_back(static_cast<CFeature*>(object));
-        CLibrary::Instance()->AddFeatures(features);
-        // What the library could not take stays with us.
-        for (CFeature* feature : features)
-            if (feature->GetDatabase() == nullptr)
-                delete feature;
+        CWindowLibrary::Instance(true, true)->AddImportedFeatures(features, nullptr, true);
     }
     return static_cast<int32_t>(added.size());
 }

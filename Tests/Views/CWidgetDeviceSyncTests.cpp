@@ -95,10 +95,20 @@ protected:
         EXPECT_EQ(CLibrary::Instance()->Open(NFile((app.Folder() / "Sync.db3").c_str())), kNoErr);
         CWidgetDeviceSync::SetResultHandler([this](const NString& title, const NString& detail)
                                             { results.push_back(Text(title) + " / " + Text(detail)); });
+        // New objects go straight into the library (the window is not made).
+        CWidgetDeviceSync::SetImportHandler(
+            [](const std::vector<CLibraryObject*>& objects)
+            {
+                std::vector<CFeature*> features;
+                for (CLibraryObject* object : objects)
+                    features.push_back(static_cast<CFeature*>(object));
+                CLibrary::Instance()->AddFeatures(features);
+            });
     }
     ~DeviceSyncTest() override
     {
         CWidgetDeviceSync::SetResultHandler({});
+        CWidgetDeviceSync::SetImportHandler({});
         CLibrary::Instance()->Close();
     }
 
