@@ -252,7 +252,6 @@ void CWidgetDeviceSync::UpdateOptions(bool reset)
     // The user's choice survives the rebuild when its entry is still there.
     const QVariant chosen = mDirectionList->count() > 0 ? mDirectionList->GetItemData() : QVariant();
 
-    mRebuilding = true;
     mDirectionList->clear();
     if ((attributes & kAttributesToHost) != 0)
         mDirectionList->AddItem(NString().Format(Text("DeviceSyncDeviceToHost"), Text("DeviceSyncHostPC")),
@@ -267,7 +266,6 @@ void CWidgetDeviceSync::UpdateOptions(bool reset)
         mDirectionList->SelectTag(chosen);
     if (mDirectionList->currentIndex() < 0 && mDirectionList->count() > 0)
         mDirectionList->setCurrentIndex(0);
-    mRebuilding = false;
 
     const bool any = (attributes & (kAttributesToHost | kAttributesToDevice)) != 0;
     mDirectionCaption->setEnabled(any);

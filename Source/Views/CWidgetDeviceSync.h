@@ -94,6 +94,5 @@ private:
     QPointer<CSheetProgress> mSheet;
     CDeviceTransfer* mTransfer = nullptr;
     std::vector<CQuery*> mListedPlaces;
-    bool mRebuilding = false;
     bool mCancelled = false;
 };
