@@ -1,6 +1,7 @@
 #include "CWidgetDeviceSync.h"
 
 #include "CAppShell.h"
+#include "CTWApplication.h"
 #include "CCheckBox.h"
 #include "CComboBox.h"
 #include "CDeviceTransfer.h"
@@ -53,12 +54,6 @@ constexpr NStatus kStatusPermission = kNErrPermission;
 
 NString Text(const char* key) { return CAppShell::GetString(key); }
 
-CWidgetDeviceSync::ResultHandler& ResultHandlerSlot()
-{
-    static CWidgetDeviceSync::ResultHandler handler;
-    return handler;
-}
-
 CWidgetDeviceSync::ImportHandler& ImportHandlerSlot()
 {
     static CWidgetDeviceSync::ImportHandler handler;
@@ -108,8 +103,6 @@ CWidgetDeviceSync::~CWidgetDeviceSync()
         mDevice->DeleteTransfer();
     }
 }
-
-void CWidgetDeviceSync::SetResultHandler(const ResultHandler& handler) { ResultHandlerSlot() = handler; }
 
 void CWidgetDeviceSync::SetImportHandler(const ImportHandler& handler) { ImportHandlerSlot() = handler; }
 
@@ -507,10 +500,7 @@ void CWidgetDeviceSync::ShowResult(int32_t count)
     }
     if (title.IsEmpty())
         return;
-    if (ResultHandlerSlot())
-        ResultHandlerSlot()(title, detail);
-    else
-        CAppShell::ShowMessage(title, detail);
+    CTWApplication::ShowMessage(title, detail);
 }
 
 void CWidgetDeviceSync::DeviceRemoved(CLocationDevice* device)

@@ -93,8 +93,6 @@ protected:
         catalog.SetEntry(MakeCatalogEntry(kNoTransferType, kDeviceClassUSB, 0x01, "Receiver"));
         catalog.SetEntry(MakeCatalogEntry(kEraseType, kDeviceClassUSB, 0x02 | 0x10 | 0x80, "Eraser"));
         EXPECT_EQ(CLibrary::Instance()->Open(NFile((app.Folder() / "Sync.db3").c_str())), kNoErr);
-        CWidgetDeviceSync::SetResultHandler([this](const NString& title, const NString& detail)
-                                            { results.push_back(Text(title) + " / " + Text(detail)); });
         // New objects go straight into the library (the window is not made).
         CWidgetDeviceSync::SetImportHandler(
             [](const std::vector<CLibraryObject*>& objects)
@@ -107,7 +105,6 @@ protected:
     }
     ~DeviceSyncTest() override
     {
-        CWidgetDeviceSync::SetResultHandler({});
         CWidgetDeviceSync::SetImportHandler({});
         CLibrary::Instance()->Close();
     }
@@ -122,7 +119,7 @@ protected:
 
     AppTestFolder app;
     TempFolder unit;
-    std::vector<std::string> results;
+    std::vector<std::string>& results = app.messages;
 };
 
 std::vector<std::string> Entries(const CComboBox* list)
