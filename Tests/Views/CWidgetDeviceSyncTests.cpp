@@ -1,5 +1,6 @@
 #include "../LibTW/Devices/DeviceTestSupport.h"
 #include "AppTestSupport.h"
+#include "CAppConstants.h"
 #include "CCheckBox.h"
 #include "CComboBox.h"
 #include "CDeviceBabel.h"
@@ -7,6 +8,7 @@
 #include "CFeatureWaypoint.h"
 #include "CLibrary.h"
 #include "CLocationServer.h"
+#include "NPreferences.h"
 #include "CPushButton.h"
 #include "CQueryContainer.h"
 #include "CQuerySimple.h"
@@ -92,6 +94,8 @@ protected:
         catalog.SetEntry(MakeCatalogEntry(kReceiveOnlyType, kDeviceClassUSB, 0xE0, "Logger"));
         catalog.SetEntry(MakeCatalogEntry(kNoTransferType, kDeviceClassUSB, 0x01, "Receiver"));
         catalog.SetEntry(MakeCatalogEntry(kEraseType, kDeviceClassUSB, 0x02 | 0x10 | 0x80, "Eraser"));
+        NPreferences::Get()->SetValue(kPrefConvertText, NVariant(true));
+        NPreferences::Get()->SetValue(kPrefConvertTextStyle, NVariant(int32_t('caps')));
         EXPECT_EQ(CLibrary::Instance()->Open(NFile((app.Folder() / "Sync.db3").c_str())), kNoErr);
         // New objects go straight into the library (the window is not made).
         CWidgetDeviceSync::SetImportHandler(
