@@ -314,15 +314,17 @@ TEST_F(DeviceSyncTest, AKilledTransferKeepsTheLibraryAndSaysSo)
 
 TEST_F(DeviceSyncTest, AHundredThousandWaypointsOfOneNameArriveWhole)
 {
-    if (!HasRealGPSBabel())
-        GTEST_SKIP() << "gpsbabel is not installed";
+    // A program that hands the unit's file on as it is: the real one takes
+    // minutes to make 100,000 equal names unique.
+    FakeGPSBabel fake("in=''; out=''; prev=''; for a in \"$@\"; do [ \"$prev\" = -f ] && in=\"$a\"; "
+                      "[ \"$prev\" = -F ] && out=\"$a\"; prev=\"$a\"; done\ncp \"$in\" \"$out\"");
+    ScopedGPSBabelPath path(fake.Path());
     constexpr int kCount = 100000;
     unit.Write("unit.gpx", WaypointsGPX(kCount, "WPT"));
     GPXUnit device(unit / "unit.gpx", kReceiveOnlyType);
     CWidgetDeviceSync page(&device);
     page.GetTransferButton()->click();
-    ASSERT_TRUE(PumpUntil([&] { return page.GetTransfer() == nullptr; }) ||
-                NMainLoop::RunUntil([&] { return page.GetTransfer() == nullptr; }, 120.0));
+    ASSERT_TRUE(NMainLoop::RunUntil([&] { return page.GetTransfer() == nullptr; }, 120.0));
     const std::vector<CFeature*> waypoints = OfClass(kLibraryClassWaypoint);
     ASSERT_EQ(waypoints.size(), size_t(kCount));
     EXPECT_EQ(Text(waypoints[0]->GetName()), "Wpt");
