@@ -21,6 +21,7 @@
 #include "CMapServer.h"
 #include "CMapState.h"
 #include "CMapView.h"
+#include "CPanelDevice.h"
 #include "CPanelNavigate.h"
 #include "CPanelQuery.h"
 #include "CQueryContainer.h"
@@ -226,7 +227,7 @@ CLibraryPanel* CWindowLibrary::CreateDefaultPanel(CWindowLibrary* window, CItemL
     if (key == Text(kSourceMaps) || key == Text(kSourceSearch) || key == Text(kSourceStoreHome))
         return new CLibraryPanel();
     if (key.StartsWith(Text(kSourceDevicePrefix)))
-        return item->GetDevice() != nullptr ? new CLibraryPanel() : nullptr;
+        return item->GetDevice() != nullptr ? new CPanelDevice(item->GetDevice()) : nullptr;
     if (key.StartsWith(Text(kSourceQueryPrefix)))
         return item->GetQuery() != nullptr ? places(item->GetQuery()) : nullptr;
     return nullptr;
