@@ -3,28 +3,18 @@
 #include "CFeatureLibrary.h"
 #include "CFeatureRoute.h"
 #include "CFeatureTrack.h"
-#include "CImageQt.h"
 #include "CModelQueryFeatures.h"
 #include "CSymbol.h"
+#include "CSymbolCache.h"
 #include "CSymbolServer.h"
 #include "NDate.h"
 #include "QtConversions.h"
 
 #include <QIcon>
 
-#include <map>
-
 namespace
 {
-// One icon per symbol, made on first use.
-QIcon GetSymbolIcon(const CSymbol* symbol)
-{
-    static std::map<const CSymbol*, QIcon> icons;
-    auto found = icons.find(symbol);
-    if (found == icons.end())
-        found = icons.emplace(symbol, QIcon(QPixmap::fromImage(CImageQt::ToImage(symbol->GetImage())))).first;
-    return found->second;
-}
+QIcon GetSymbolIcon(const CSymbol* symbol) { return CSymbolCache::Instance()->GetIcon(symbol); }
 
 // The length and duration of routes and tracks; false for other features.
 bool GetTotals(const CFeature* feature, double& distance, double& duration)

@@ -1,11 +1,10 @@
 #include "CItemWaypointType.h"
 
-#include "CImageQt.h"
 #include "CSymbol.h"
+#include "CSymbolCache.h"
 #include "CSymbolServer.h"
 
 #include <QIcon>
-#include <QPixmap>
 
 CItemWaypointType::CItemWaypointType(int32_t symbol) : mSymbol(symbol)
 {
@@ -24,5 +23,5 @@ void CItemWaypointType::UpdateIcon()
         return;
     const CSymbol* symbol = GetSymbolServer()->GetSymbol(*mSymbol);
     if (symbol != nullptr)
-        SetDecorationValue(QIcon(QPixmap::fromImage(CImageQt::ToImage(symbol->GetImage()))));
+        SetDecorationValue(CSymbolCache::Instance()->GetIcon(symbol));
 }

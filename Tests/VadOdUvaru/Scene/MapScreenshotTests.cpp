@@ -93,19 +93,7 @@ protected:
     // their fades are over.
     static void SettleUntilStill(QGraphicsView& window, const std::function<bool(const QImage&)>& complete)
     {
-        QElapsedTimer clock;
-        clock.start();
-        QImage previous;
-        while (clock.elapsed() < 15000)
-        {
-            TileTest::WaitForPool();
-            NMainLoop::RunFor(0.05);
-            QTest::qWait(50);
-            QImage shot = window.screen()->grabWindow(window.winId()).toImage();
-            if (shot == previous && complete(shot))
-                return;
-            previous = shot;
-        }
+        ::SettleUntilStill(window, complete);
     }
 
     static QImage Grab(QGraphicsView& window, const char* name)

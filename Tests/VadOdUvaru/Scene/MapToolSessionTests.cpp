@@ -96,25 +96,7 @@ private:
 class MapToolSession : public PackRenderingEnvironment
 {
 protected:
-    // Serves the render pool, the timers and Qt's painting until two grabs
-    // 100 ms apart are the same (at most 15 s).
-    static QImage Settle(QGraphicsView& window)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        QImage previous;
-        while (clock.elapsed() < 15000)
-        {
-            TileTest::WaitForPool();
-            NMainLoop::RunFor(0.05);
-            QTest::qWait(50);
-            QImage shot = window.screen()->grabWindow(window.winId()).toImage();
-            if (shot == previous)
-                return shot;
-            previous = shot;
-        }
-        return previous;
-    }
+    static QImage Settle(QGraphicsView& window) { return SettleUntilStill(window); }
 
     // The pointer moves there, as the user's hand would move it.
     static void MoveTo(QGraphicsView& window, QPoint at)

@@ -142,9 +142,11 @@ void CAbstractWidget::SetTabOrder(const std::vector<QWidget*>& widgets)
             chain.push_back(widget);
     if (chain.size() < 2)
         return;
+    // Each widget is moved behind the one before it. Closing the ring as
+    // well would move the first widget behind the last and break the link
+    // from the first to the second.
     for (size_t n = 0; n + 1 < chain.size(); ++n)
         QWidget::setTabOrder(chain[n], chain[n + 1]);
-    QWidget::setTabOrder(chain.back(), chain.front());
 }
 
 void CAbstractWidget::SetTabOrderFromGrid(const QGridLayout* grid)

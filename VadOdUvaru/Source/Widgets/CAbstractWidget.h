@@ -67,7 +67,8 @@ public:
     QAction* AddAction(const NString& title, const QObject* receiver, const char* slot);
 
     // Chains the tab order through the widgets that take tab focus, in list
-    // order, the last back to the first.
+    // order; Tab from the last goes on to the window's next widget (back to
+    // the first when the list holds every such widget of the window).
     void SetTabOrder(const std::vector<QWidget*>& widgets);
 
     // The same through a grid's widgets, row by row, then column by column.

@@ -13,6 +13,12 @@ void CTableView::SetSpan(int row, int column, int rowCount, int columnCount)
                 mSpans[{column + j, row + i}] = {column, row};
 }
 
+void CTableView::ClearSpans()
+{
+    clearSpans();
+    mSpans.clear();
+}
+
 void CTableView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)

@@ -19,6 +19,8 @@ public:
 
     // QTableView's setSpan, remembering which cells the span covers.
     void SetSpan(int row, int column, int rowCount, int columnCount);
+    // QTableView's clearSpans, forgetting the covered cells too.
+    void ClearSpans();
 
 signals:
     void deleted(QModelIndexList theIndices);

@@ -1,0 +1,5 @@
+#include "CEditorLine.h"
+
+CEditorLine::CEditorLine(QWidget* parent) : CFeatureEditor(parent) { LayOutButtonsOnly(); }
+
+CEditorLine::~CEditorLine() = default;

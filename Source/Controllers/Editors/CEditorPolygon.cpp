@@ -1,0 +1,5 @@
+#include "CEditorPolygon.h"
+
+CEditorPolygon::CEditorPolygon(QWidget* parent) : CFeatureEditor(parent) { LayOutButtonsOnly(); }
+
+CEditorPolygon::~CEditorPolygon() = default;
