@@ -92,8 +92,20 @@ struct ToolListener : NListener
     RouteToolContinuation continuation;
 };
 
+// Calls its function on the library's additions and removals.
+struct LibraryFollower : NListener
+{
+    void DoMessage(NBroadcastMsg message, void*) override
+    {
+        if (message == kMsgLibraryFeaturesAdded || message == kMsgLibraryFeaturesRemoved)
+            follow();
+    }
+    std::function<void()> follow;
+};
+
 // A real library file with waypoints W1..W4, a place "Trip" that the
-// commands work in, and the map's group showing the place's members.
+// commands work in, and the map's group showing the library's features as
+// the panel's list does.
 class FeatureCommandsTest : public ::testing::Test
 {
 protected:
@@ -121,18 +133,26 @@ protected:
         commands->SetBeep([this] { ++beeps; });
         commands->SetAltFunction([this] { return alt; });
         commands->SetTypeResolver([this](const CCoordinate&, int32_t) { return routeType; });
+        follower.follow = [this] { Show(); };
+        follower.AddBroadcaster(&library);
         Show();
     }
-    ~FeatureCommandsTest() override { view.SetFeatureGroup(nullptr); }
-
-    // The group shows what the place holds now (the panel's model does it).
-    void Show() { group.SetFeatures(library.GetFeatures(place->GetObjectIds())); }
-
-    void Select(const std::vector<CFeature*>& features)
+    ~FeatureCommandsTest() override
     {
-        Show();
-        group.SetSelection(features);
+        follower.RemoveBroadcaster(&library);
+        view.SetFeatureGroup(nullptr);
     }
+
+    // The group shows what the library holds now, keeping its selection (the
+    // panel's model does it).
+    void Show()
+    {
+        const std::vector<CFeature*> selection = group.GetSelection();
+        group.SetFeatures(library.GetFeatures(library.GetQueryObjectIds(nullptr)));
+        group.SetSelection(selection);
+    }
+
+    void Select(const std::vector<CFeature*>& features) { group.SetSelection(features); }
 
     CFeatureRoute* AddRoute(const char* name, const std::vector<CFeatureWaypoint*>& through,
                             CQuerySimple* into)
@@ -173,6 +193,7 @@ protected:
     CQuerySimple* other = nullptr;
     CFeatureGroup group;
     CMapView view;
+    LibraryFollower follower;
     std::unique_ptr<CFeatureCommands> commands;
     int beeps = 0;
     bool alt = false;
