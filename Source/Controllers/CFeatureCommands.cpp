@@ -201,8 +201,9 @@ void CFeatureCommands::RemoveFeatures(const std::vector<CFeature*>& features, bo
         GetLibrary()->RemoveFeatures(removable);
     else
         mSimpleQuery->RemoveObjects(removable);
-    if (mUndo != nullptr)
-        mUndo->ClearUndo();
+    // The map view records into its window's undo history.
+    NUndoSource* undo = mUndo != nullptr ? mUndo : mMapView;
+    undo->ClearUndo();
 }
 
 std::vector<CFeatureRoute*> CFeatureCommands::GetRoutesThroughWaypoint(const CFeatureWaypoint* waypoint) const

@@ -49,7 +49,7 @@ public:
 
     // Seams: the beep (the system's), the Alt key (the application's key
     // state), the route type of a new route (the route profile's), and the
-    // undo history cleared by removals (none).
+    // undo history cleared by removals (the map view's, its window's).
     void SetBeep(const BeepFunction& beep) { mBeep = beep; }
     void SetAltFunction(const AltFunction& alt) { mAlt = alt; }
     void SetTypeResolver(const TypeResolver& resolver) { mResolveType = resolver; }

@@ -89,9 +89,8 @@ CPanelQuery::CPanelQuery(QWidget* parent, CQuery* query, CLibraryAccess* library
 
     mCommands =
         std::make_unique<CFeatureCommands>(GetMapView(), mQuery, dynamic_cast<CFeatureLibrary*>(mLibrary));
-    mCommands->SetUndoSource(mModel);
     mCommands->SetBeep([this] { Beep(); });
-    AddBroadcaster(GetMapView());
+    GetMapView()->AddListener(this);
     mBrowser->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(mBrowser, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { ShowBrowserContextMenu(position); });
@@ -106,7 +105,7 @@ CPanelQuery::~CPanelQuery()
         mEditor->DetachEditor(mEditorContext);
         delete mEditor;
     }
-    RemoveBroadcaster(GetMapView());
+    GetMapView()->RemoveListener(this);
     mCommands.reset();
     if (IsActive())
         PanelDeactivated();

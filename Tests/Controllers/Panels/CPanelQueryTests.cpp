@@ -23,6 +23,7 @@
 #include "CQuerySimple.h"
 #include "CQuerySmart.h"
 #include "CRTool.h"
+#include "NUndoManager.h"
 #include "CSplitter.h"
 
 #include <QHeaderView>
@@ -457,8 +458,15 @@ TEST_F(PanelQueryTest, MapRequestsAddToAndRemoveFromThePlace)
     EXPECT_TRUE(library.Contains(created->GetId()));
     EXPECT_EQ(BrowserNames(*panel).size(), 3u);
 
+    // The window's undo history goes with a removal.
+    NUndoManager undo;
+    panel->GetMapView()->SetUndoManager(&undo);
+    panel->GetMapView()->RecordUndo([] {}, "Move", false);
+    ASSERT_TRUE(undo.CanUndo());
     std::vector<CFeature*> doomed{features[0]};
     panel->GetMapView()->BroadcastMessage(kMsgMapViewRemoveRequest, &doomed);
     EXPECT_TRUE(library.Contains(features[0]->GetId())) << "only out of the place";
+    EXPECT_FALSE(undo.CanUndo());
+    panel->GetMapView()->SetUndoManager(nullptr);
     EXPECT_EQ(BrowserNames(*panel).count("Alpha Camp"), 0u);
 }
