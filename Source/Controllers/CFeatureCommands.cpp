@@ -168,6 +168,7 @@ bool CFeatureCommands::AddCreatedFeatures(const std::vector<CFeature*>& features
     stored.clear();
     for (CFeature* feature : fresh)
         (feature->GetId() != 0 ? stored : refused).push_back(feature);
+    const bool allStored = refused.empty();
     DeleteObjects(refused);
 
     if (mSimpleQuery != nullptr)
@@ -176,12 +177,9 @@ bool CFeatureCommands::AddCreatedFeatures(const std::vector<CFeature*>& features
         Beep();
     if (!IsAltHeld())
         mMapView->SetTool(kMapToolMove);
-    if (!refused.empty())
-    {
+    if (!allStored)
         Beep();
-        return false;
-    }
-    return true;
+    return allStored;
 }
 
 void CFeatureCommands::RemoveFeatures(const std::vector<CFeature*>& features, bool fromLibrary)

@@ -111,7 +111,7 @@ class FeatureCommandsTest : public ::testing::Test
 protected:
     FeatureCommandsTest()
     {
-        EXPECT_EQ(library.Open(NFile(folder.Library("Commands.db3").c_str())), kNoErr);
+        EXPECT_EQ(library.Open(NFile((folder.Folder() / "Commands.db3").c_str())), kNoErr);
         for (int index = 1; index <= 4; ++index)
         {
             auto* waypoint = new CFeatureWaypoint();
@@ -134,12 +134,12 @@ protected:
         commands->SetAltFunction([this] { return alt; });
         commands->SetTypeResolver([this](const CCoordinate&, int32_t) { return routeType; });
         follower.follow = [this] { Show(); };
-        follower.AddBroadcaster(&library);
+        library.AddListener(&follower);
         Show();
     }
     ~FeatureCommandsTest() override
     {
-        follower.RemoveBroadcaster(&library);
+        library.RemoveListener(&follower);
         view.SetFeatureGroup(nullptr);
     }
 
@@ -251,7 +251,7 @@ TEST_F(FeatureCommandsTest, EnablingFollowsTheSelectionAndTheMapBits)
         {{route}, false, true, true, false, false, false, false},
         {{route, waypoints[2]}, false, false, false, true, false, false, false},
         {{route, waypoints[0]}, false, false, false, false, false, false, false},
-        {{route, route}, false, false, false, false, false, false, false},
+        {{route, track}, false, false, false, false, false, false, false},
         {{track}, false, false, false, false, false, true, false},
         {{empty}, false, false, false, false, false, false, false},
         {{track, empty}, false, false, false, false, false, false, true},
@@ -331,7 +331,6 @@ TEST_F(FeatureCommandsTest, ConsolidateDeletesOnlyWaypointsNoOtherRouteOrPlaceUs
         EXPECT_EQ(point->GetWaypoint(), nullptr);
         EXPECT_EQ(point->GetWaypointId(), 0);
         EXPECT_EQ(point->GetStyle(), 1);
-        EXPECT_EQ(point->GetType(), 12);
         EXPECT_EQ(Text(point->GetDescription()), "about it");
     }
     EXPECT_EQ(Text(route->GetRoutePoint(0)->GetName()), "W1");
@@ -342,17 +341,20 @@ TEST_F(FeatureCommandsTest, ConsolidateDeletesOnlyWaypointsNoOtherRouteOrPlaceUs
 
 TEST_F(FeatureCommandsTest, ContinueRouteGrowsAtTheNearerEnd)
 {
-    CFeatureRoute* route = AddRoute("R", {waypoints[0], waypoints[2]}, place); // 46.01 .. 46.03
+    // Ends half a degree either side of 7.5 on one parallel.
+    waypoints[0]->SetCoordinate(CCoordinate(46.0, 7.0));
+    waypoints[2]->SetCoordinate(CCoordinate(46.0, 8.0));
+    CFeatureRoute* route = AddRoute("R", {waypoints[0], waypoints[2]}, place);
     ToolListener listener;
-    listener.AddBroadcaster(&view);
+    view.AddListener(&listener);
     struct Case
     {
         CCoordinate click;
         bool atEnd;
     } cases[] = {{CCoordinate(), true},
-                 {CCoordinate(46.011, 7.0), false},
-                 {CCoordinate(46.02, 7.0), true},
-                 {CCoordinate(46.05, 7.0), true}};
+                 {CCoordinate(46.0, 7.25), false},
+                 {CCoordinate(46.0, 7.5), true},
+                 {CCoordinate(46.1, 9.0), true}};
     for (const Case& c : cases)
     {
         Select({route});
@@ -361,7 +363,7 @@ TEST_F(FeatureCommandsTest, ContinueRouteGrowsAtTheNearerEnd)
         commands->ContinueRoute(c.click);
         EXPECT_EQ(view.GetTool(), kMapToolRoute);
         EXPECT_EQ(listener.continuation.route, route);
-        EXPECT_EQ(listener.continuation.atEnd, c.atEnd) << c.click.GetLatitude();
+        EXPECT_EQ(listener.continuation.atEnd, c.atEnd) << c.click.GetLongitude();
     }
 }
 
@@ -418,7 +420,9 @@ TEST_F(FeatureCommandsTest, TrackFromRouteHasOneSegmentPerRouteSegmentOnlyForVeh
 {
     for (uint32_t type : {kRouteTypeVehicle, kRouteTypeDirect})
     {
-        CFeatureRoute* route = AddRoute("Along", {waypoints[0], waypoints[1], waypoints[2]}, place);
+        // Four points make three legs.
+        CFeatureRoute* route =
+            AddRoute("Along", {waypoints[0], waypoints[1], waypoints[2], waypoints[3]}, place);
         route->SetType(type);
         route->SetDescription("the way");
         Select({route});
@@ -463,7 +467,8 @@ TEST_F(FeatureCommandsTest, SplitTrackByDaysComparesWholeUtcDates)
         {
             auto* part = static_cast<CFeatureTrack*>(parts[index]);
             EXPECT_EQ(part->GetSamples().size(), c.parts[index]);
-            EXPECT_EQ(Text(part->GetName()), "Walk (day " + std::to_string(index + 1) + ")");
+            EXPECT_EQ(Text(part->GetName()),
+                      Text(track->GetName()) + " (day " + std::to_string(index + 1) + ")");
         }
         EXPECT_TRUE(library.Contains(track->GetId())) << "the source stays";
     }

@@ -407,6 +407,10 @@ void CPanelQuery::FinishEditorClose()
         editor->DetachEditor(mEditorContext);
         mStack->removeWidget(editor);
         editor->deleteLater();
+        // Handing the map its group back shows the whole group: the map
+        // returns to where it was once more.
+        GetMapView()->SetCentre(mEditorContext.savedCentre);
+        GetMapView()->SetZoom(mEditorContext.savedZoom);
     }
     mEditorContext.Reset();
     GetMapView()->SetAttributes(mMapBitsCleared);

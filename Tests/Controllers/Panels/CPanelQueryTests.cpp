@@ -361,6 +361,8 @@ TEST_F(PanelQueryTest, CreateWaypointSelectsAndEditsItAndAnOpenEditorHoldsTheCom
     ASSERT_TRUE(create);
     create();
     ASSERT_TRUE(panel->IsEditorOpen());
+    const int32_t zoom = view->GetZoom();
+    const CCoordinate centre = view->GetCentre();
     auto* editor = qobject_cast<CEditorWaypoint*>(panel->GetEditor());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(panel->GetStack()->GetCurrentIndex(), panel->GetStack()->indexOf(editor));
@@ -378,13 +380,14 @@ TEST_F(PanelQueryTest, CreateWaypointSelectsAndEditsItAndAnOpenEditorHoldsTheCom
     EXPECT_EQ(beeps, 1);
 
     // Closing puts back the selection, the centre, the zoom and the bits.
-    view->SetZoom(15);
+    view->SetZoom(zoom == 3 ? 4 : 3);
     view->SetCentre(CCoordinate(40.0, 1.0));
     panel->EditorClosed(false);
     EXPECT_FALSE(panel->IsEditorOpen());
     EXPECT_EQ(panel->GetStack()->currentWidget(), panel->GetBrowser());
-    EXPECT_EQ(view->GetZoom(), 11);
-    EXPECT_NEAR(view->GetCentre().GetLatitude(), 46.2, 1e-9);
+    EXPECT_EQ(view->GetZoom(), zoom);
+    EXPECT_NEAR(view->GetCentre().GetLatitude(), centre.GetLatitude(), 1e-9);
+    EXPECT_NEAR(view->GetCentre().GetLongitude(), centre.GetLongitude(), 1e-9);
     EXPECT_EQ(panel->GetMapContent()->GetSelection().size(), 1u);
     EXPECT_TRUE(view->IsSet(kMapViewCanRoute) && view->IsSet(kMapViewCanRemove) &&
                 view->IsSet(kMapViewCanEdit));
