@@ -3,6 +3,7 @@
 #include "CAppShell.h"
 #include "CBrowserQueryFeatures.h"
 #include "CCommandAction.h"
+#include "CCommandCentre.h"
 #include "CDeviceManager.h"
 #include "CEditorLine.h"
 #include "CEditorPolygon.h"
@@ -38,6 +39,7 @@
 namespace
 {
 constexpr int32_t kCommandKeepVisible = 1212;
+constexpr int32_t kCommandExport = 1003;
 
 // The splitter's panes: the map above, the browser's stack below.
 constexpr int kMapPane = 0;
@@ -563,6 +565,18 @@ std::vector<PanelMenuItem> CPanelQuery::GetBrowserContextItems()
         const bool enabled = bool(functor);
         items.push_back({NString(key), enabled, functor});
     };
+    // Export is the library window's command over this panel's selection.
+    CCommandCentre* centre = CCommandCentre::Get();
+    const bool canExport = !selection.empty() && centre->IsActionEnabled(kCommandExport);
+    items.push_back({NString("MenuFileExport"), canExport,
+                     canExport ? ActionFunctor(
+                                     [centre]
+                                     {
+                                         if (CCommandAction* exporter = centre->GetAction(kCommandExport))
+                                             if (exporter->isEnabled())
+                                                 exporter->trigger();
+                                     })
+                               : ActionFunctor()});
     command("MenuToolCreateRouteWaypoints", CFeatureCommands::kCreateRouteWaypoints);
     command("MenuToolAddToRoute", CFeatureCommands::kAddToRoute);
     command("MenuToolJoinRoutes", CFeatureCommands::kJoinRoutes);
