@@ -472,4 +472,11 @@ TEST_F(PanelQueryTest, MapRequestsAddToAndRemoveFromThePlace)
     EXPECT_FALSE(undo.CanUndo());
     panel->GetMapView()->SetUndoManager(nullptr);
     EXPECT_EQ(BrowserNames(*panel).count("Alpha Camp"), 0u);
+
+    // The map's edit request opens the feature's editor; Cancel closes it.
+    std::vector<CFeature*> edited{features[2]};
+    panel->GetMapView()->BroadcastMessage(kMsgMapViewEditRequest, &edited);
+    ASSERT_NE(qobject_cast<CEditorWaypoint*>(panel->GetEditor()), nullptr);
+    panel->EditorClosed(true);
+    EXPECT_FALSE(panel->IsEditorOpen());
 }
