@@ -13,6 +13,7 @@
 #include "CMapView.h"
 #include "CPushButton.h"
 #include "CRouteSegment.h"
+#include "CStatusBar.h"
 #include "CTextEdit.h"
 #include "CWidgetEditorBackground.h"
 #include "CWidgetHeaderBar.h"
@@ -213,6 +214,31 @@ TEST_F(CFeatureEditorTest, TheMapShowsTheEditedFeatureAloneUntilDetach)
     EXPECT_TRUE(map.GetAnnotations().empty());
     EXPECT_EQ(mapGroup.GetSelection(), std::vector<CFeature*>{&other});
     EXPECT_EQ(editor.GetFeature(), nullptr);
+}
+
+// A status bar that follows a feature group, as the library window's does.
+class FollowingBar : public CStatusBar
+{
+public:
+    CFeatureGroup* GetContent() const { return content; }
+    void SetContent(CFeatureGroup* group) { content = group; }
+    CFeatureGroup* content = nullptr;
+};
+
+TEST_F(CFeatureEditorTest, TheStatusBarFollowsNothingWhileEditing)
+{
+    FollowingBar bar;
+    bar.content = &mapGroup;
+    CEditorContext context = Context(&waypoint);
+    context.SetStatusBar(&bar);
+    EXPECT_EQ(context.statusBar, &bar);
+    FieldsEditor editor;
+    editor.AttachEditor(context);
+    EXPECT_EQ(bar.content, nullptr);
+    editor.DetachEditor(context);
+    EXPECT_EQ(bar.content, &mapGroup);
+    context.SetStatusBar<FollowingBar>(nullptr);
+    EXPECT_FALSE(context.getStatusContent);
 }
 
 TEST(CFeatureEditorLinks, OnlyWebAndMailLinksOpenWithoutAsking)

@@ -1,9 +1,17 @@
-// What the feature editor tests share: a coordinate format set in a
-// preferences store of the test's own, a listener that records the messages
-// of one broadcaster in order, and a shown, active window for focus tests.
+// What the editor tests share: a coordinate format set in a preferences
+// store of the test's own, a listener that records the messages of one
+// broadcaster in order, a shown, active window for focus tests, a map view
+// and a host stack for the editor's context, and a stand-in for the installed
+// elevation data (a plane rising to the north) that the route and track
+// editors sample while it lives.
 #pragma once
 
 #include "AppTestSupport.h"
+#include "CEditorContext.h"
+#include "CEditorElevation.h"
+#include "CMapAnnotation.h"
+#include "CMapView.h"
+#include "CStackedWidget.h"
 #include "CUnitConverter.h"
 #include "NBroadcaster.h"
 #include "NListener.h"
@@ -13,8 +21,10 @@
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 // The coordinate format for one scope; the unit converter hears the change.
@@ -73,3 +83,61 @@ inline bool ShowActive(QWidget& widget, int width = 900, int height = 300)
     widget.activateWindow();
     return QTest::qWaitForWindowActive(&widget);
 }
+
+// Altitude 100 m at 51 N, rising 10 m per 0.001 degree of latitude.
+inline double PlaneAltitude(const CCoordinate& c) { return 100.0 + (c.GetLatitude() - 51.0) * 10000.0; }
+
+class ElevationStandIn
+{
+public:
+    explicit ElevationStandIn(bool covers = true)
+    {
+        CEditorElevation::SetSource({[covers](const CCoordinateRect&) { return covers; },
+                                     [this](const CCoordinate& c)
+                                     {
+                                         ++samples;
+                                         CCoordinate sampled(c);
+                                         sampled.SetAltitude(PlaneAltitude(c));
+                                         return sampled;
+                                     }});
+    }
+    ~ElevationStandIn() { CEditorElevation::SetSource({}); }
+    ElevationStandIn(const ElevationStandIn&) = delete;
+    ElevationStandIn& operator=(const ElevationStandIn&) = delete;
+
+    int samples = 0;
+};
+
+// A map view and a host stack that change pages at once.
+class EditorHost
+{
+public:
+    EditorHost()
+    {
+        stack.SetTransitionDuration(0.0);
+        stack.resize(900, 300);
+    }
+
+    CEditorContext MakeContext(CFeature* feature, NIndex routePointIndex = -1)
+    {
+        CEditorContext context;
+        context.mapView = &view;
+        context.feature = feature;
+        context.routePointIndex = routePointIndex;
+        context.hostStack = &stack;
+        return context;
+    }
+
+    // The editor's annotation on the map, or none.
+    CMapAnnotation* Annotation() const
+    {
+        const auto annotations = view.GetAnnotations();
+        return annotations.empty() ? nullptr : annotations.back();
+    }
+
+    AppTestFolder folder;
+    CMapView view;
+    CStackedWidget stack;
+};
+
+inline std::string Localised(const char* key) { return Text(CAppShell::GetString(key)); }
