@@ -7,6 +7,9 @@
 #include "CDeviceManager.h"
 #include "CEditorLine.h"
 #include "CEditorPolygon.h"
+#include "CEditorRoute.h"
+#include "CEditorRoutePoint.h"
+#include "CEditorTrack.h"
 #include "CEditorWaypoint.h"
 #include "CFeatureCommands.h"
 #include "CFeatureEditor.h"
@@ -309,19 +312,28 @@ ActionFunctor CPanelQuery::GetFeatureCommandAction(CCommandAction* action)
 
 CFeatureEditor* CPanelQuery::CreateEditor(int32_t classCode, NIndex routePointIndex)
 {
-    (void)routePointIndex;
     switch (classCode)
     {
     case kLibraryClassLine:
         return new CEditorLine();
     case kLibraryClassPolygon:
         return new CEditorPolygon();
+    case kLibraryClassRoute:
+        if (routePointIndex < 0)
+            return new CEditorRoute();
+        return new CEditorRoutePoint();
+    case kLibraryClassTrack:
+        return new CEditorTrack();
     case kLibraryClassWaypoint:
         return new CEditorWaypoint();
     default:
         return nullptr;
     }
 }
+
+CFeatureEditor* CPanelQuery::GetEditor() const { return mEditor.data(); }
+
+bool CPanelQuery::IsEditorOpen() const { return !mEditor.isNull(); }
 
 CFeatureEditor* CPanelQuery::OpenEditor(CFeature* feature, bool reveal, NIndex routePointIndex)
 {

@@ -79,8 +79,8 @@ public:
     // the index is 0 or more) over the browser; beeps and gives null while
     // an editor is open or for a kind without an editor.
     CFeatureEditor* OpenEditor(CFeature* feature, bool reveal = true, NIndex routePointIndex = -1);
-    CFeatureEditor* GetEditor() const { return mEditor; }
-    bool IsEditorOpen() const { return mEditor != nullptr; }
+    CFeatureEditor* GetEditor() const;
+    bool IsEditorOpen() const;
 
     // The entries of the map's context menu for a request of the map view,
     // and of the browser's for its selection; empty while an editor is open.

@@ -4,7 +4,13 @@
 #include "CCommandAction.h"
 #include "CDeviceManager.h"
 #include "CDeviceMonitor.h"
+#include "CEditorRoute.h"
+#include "CEditorRoutePoint.h"
+#include "CEditorTrack.h"
 #include "CEditorWaypoint.h"
+#include "CFeatureTrack.h"
+#include "CTrackSample.h"
+#include "CTrackSegment.h"
 #include "CFeatureCommands.h"
 #include "CFeatureRoute.h"
 #include "CRouteSegment.h"
@@ -480,4 +486,42 @@ TEST_F(PanelQueryTest, MapRequestsAddToAndRemoveFromThePlace)
     ASSERT_NE(qobject_cast<CEditorWaypoint*>(panel->GetEditor()), nullptr);
     panel->EditorClosed(true);
     EXPECT_FALSE(panel->IsEditorOpen());
+}
+
+TEST_F(PanelQueryTest, EachKindOpensItsEditor)
+{
+    auto* route = new CFeatureRoute();
+    route->InsertSegments(std::vector<CRouteSegment*>{new CRouteSegment(CCoordinate(46.0, 7.0)),
+                                                      new CRouteSegment(CCoordinate(46.1, 7.0))},
+                          kSegmentIndexEnd);
+    auto* track = new CFeatureTrack();
+    for (double latitude : {46.0, 46.01})
+    {
+        auto* sample = new CTrackSample();
+        sample->SetCoordinate(CCoordinate(latitude, 7.0));
+        track->AddSample(sample);
+    }
+    library.AddFeatures({route, track});
+    auto panel = MakePanel(nullptr);
+    int beeps = 0;
+    panel->SetBeep([&beeps] { ++beeps; });
+    struct Case
+    {
+        CFeature* feature;
+        NIndex point;
+        const char* editorClass;
+    } cases[] = {{route, -1, "CEditorRoute"},
+                 {route, 1, "CEditorRoutePoint"},
+                 {track, -1, "CEditorTrack"},
+                 {features[0], -1, "CEditorWaypoint"}};
+    for (const Case& c : cases)
+    {
+        CFeatureEditor* editor = panel->OpenEditor(c.feature, false, c.point);
+        ASSERT_NE(editor, nullptr) << c.editorClass;
+        EXPECT_STREQ(editor->metaObject()->className(), c.editorClass);
+        panel->EditorClosed(true);
+        EXPECT_FALSE(panel->IsEditorOpen());
+    }
+    EXPECT_EQ(panel->OpenEditor(nullptr), nullptr);
+    EXPECT_EQ(beeps, 1);
 }
