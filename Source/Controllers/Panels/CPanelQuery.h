@@ -7,13 +7,20 @@
 
 #include "CLibraryPanel.h"
 
+#include "ActionFunctor.h"
+#include "CEditorContext.h"
+#include "MapContextInfo.h"
+
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 class CBrowserQueryFeatures;
 class CDeviceManager;
 class CFeature;
+class CFeatureCommands;
+class CFeatureEditor;
 class CFeatureGroup;
 class CLibraryAccess;
 class CMapView;
@@ -21,7 +28,9 @@ class CMapWidget;
 class CModelQueryFeatures;
 class CQuery;
 class CSplitter;
-class QStackedWidget;
+class CStackedWidget;
+class CStatusBar;
+class QMenu;
 
 // The map centre of a panel with no stored state.
 inline constexpr double kPanelQueryDefaultLatitude = 35.640559;
@@ -31,6 +40,20 @@ inline constexpr double kPanelQueryDefaultLongitude = -105.992829;
 inline constexpr const char* kPanelStateMap = "MapState";
 inline constexpr const char* kPanelStateBrowser = "BrowserState";
 inline constexpr const char* kPanelStateSplitter = "SplitterState";
+
+// The browser's height while an editor is shown, and the time it takes to
+// get there.
+inline constexpr float kPanelQueryEditorHeight = 300.0f;
+inline constexpr double kPanelQueryEditorSeconds = 0.1;
+
+// One entry of a context menu: its string-table key, whether it may be
+// chosen, and what it does.
+struct PanelMenuItem
+{
+    NString key;
+    bool enabled = false;
+    ActionFunctor action;
+};
 
 class CPanelQuery : public CLibraryPanel
 {
@@ -49,7 +72,23 @@ public:
     CModelQueryFeatures* GetModel() const { return mModel; }
     CSplitter* GetSplitter() const { return mSplitter; }
     // The stack over the browser; editors are pushed onto it.
-    QStackedWidget* GetStack() const { return mStack; }
+    CStackedWidget* GetStack() const { return mStack; }
+    CFeatureCommands* GetFeatureCommands() const { return mCommands.get(); }
+
+    // Opens the editor of the feature's kind (for a route the point's when
+    // the index is 0 or more) over the browser; beeps and gives null while
+    // an editor is open or for a kind without an editor.
+    CFeatureEditor* OpenEditor(CFeature* feature, bool reveal = true, NIndex routePointIndex = -1);
+    CFeatureEditor* GetEditor() const;
+    bool IsEditorOpen() const;
+
+    // The entries of the map's context menu for a request of the map view,
+    // and of the browser's for its selection; empty while an editor is open.
+    std::vector<PanelMenuItem> GetMapContextItems(const MapContextInfo& info);
+    std::vector<PanelMenuItem> GetBrowserContextItems();
+
+    // Replaces the system beep (tests).
+    void SetBeep(const std::function<void()>& beep);
 
     // Shows only the features whose texts contain the text (all when empty),
     // in the list and on the map.
@@ -68,6 +107,10 @@ public:
     void DoMessage(NBroadcastMsg message, void* param) override;
 
 public slots:
+    // Puts back what the editor changed in the panel, then, once the stack
+    // is back on the browser, detaches and deletes it.
+    void EditorClosed(bool didCancel);
+
     CMapView* GetMapView() override;
     CFeatureGroup* GetMapContent() override;
     CFeature* GetSelectedFeatures() override;
@@ -79,9 +122,11 @@ public slots:
 
 protected:
     // The feature commands, asked before the panel's own commands (empty:
-    // not one of them). Editors go onto the stack over the browser, with
-    // SetEditorOpen telling the base while one is shown.
+    // not one of them); disabled while an editor is open.
     virtual ActionFunctor GetFeatureCommandAction(CCommandAction* action);
+    // A new editor for the class code and route point index; null when the
+    // kind has none.
+    virtual CFeatureEditor* CreateEditor(int32_t classCode, NIndex routePointIndex);
 
     void showEvent(QShowEvent* event) override;
 
@@ -90,16 +135,30 @@ private:
     // The first time the panel shows without a stored view, the map frames
     // the place's features (an empty place keeps the default centre).
     void RevealContent();
+    void Beep() const;
+    void ShowMenu(const std::vector<PanelMenuItem>& items, const QPoint& globalPosition);
+    void ShowMapContextMenu(const MapContextInfo& info);
+    void ShowBrowserContextMenu(const QPoint& position);
+    void FinishEditorClose();
+    // Selects the features in the browser and scrolls to the first.
+    void SelectInBrowser(const std::vector<CFeature*>& features);
+    void RenameInBrowser(CFeature* feature);
 
     CLibraryAccess* mLibrary;
     CQuery* mQuery;
     CSplitter* mSplitter = nullptr;
     CMapWidget* mMapWidget = nullptr;
-    QStackedWidget* mStack = nullptr;
+    CStackedWidget* mStack = nullptr;
     CBrowserQueryFeatures* mBrowser = nullptr;
     CModelQueryFeatures* mModel = nullptr;
     CFeatureGroup* mGroup = nullptr;
     CDeviceManager* mDeviceManager = nullptr;
+    std::unique_ptr<CFeatureCommands> mCommands;
+    QPointer<CFeatureEditor> mEditor;
+    CEditorContext mEditorContext;
+    uint32_t mMapBitsCleared = 0;
+    CStatusBar* mStatusBar = nullptr;
+    std::function<void()> mBeep;
     NString mFilter;
     bool mSheetOpen = false;
     bool mRevealContent = true;

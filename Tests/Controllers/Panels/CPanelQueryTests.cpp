@@ -4,6 +4,18 @@
 #include "CCommandAction.h"
 #include "CDeviceManager.h"
 #include "CDeviceMonitor.h"
+#include "CEditorRoute.h"
+#include "CEditorRoutePoint.h"
+#include "CEditorTrack.h"
+#include "CEditorWaypoint.h"
+#include "CFeatureTrack.h"
+#include "CTrackSample.h"
+#include "CTrackSegment.h"
+#include "CFeatureCommands.h"
+#include "CFeatureRoute.h"
+#include "CRouteSegment.h"
+#include "CStackedWidget.h"
+#include "MapContextInfo.h"
 #include "CFeatureGroup.h"
 #include "CFeatureLibrary.h"
 #include "CFeatureWaypoint.h"
@@ -17,6 +29,8 @@
 #include "CQueryContainer.h"
 #include "CQuerySimple.h"
 #include "CQuerySmart.h"
+#include "CRTool.h"
+#include "NUndoManager.h"
 #include "CSplitter.h"
 
 #include <QHeaderView>
@@ -352,4 +366,194 @@ TEST(SortQueries, FoldersThenSimpleThenSmartInNaturalNameOrder)
     std::vector<CQuery*> queries = {smart, simple10, sameA, folder, simple9, sameB};
     SortQueries(queries);
     EXPECT_EQ(queries, (std::vector<CQuery*>{folder, sameA, sameB, simple9, simple10, smart}));
+}
+
+namespace
+{
+std::vector<std::string> Keys(const std::vector<PanelMenuItem>& items, bool enabledOnly = false)
+{
+    std::vector<std::string> keys;
+    for (const PanelMenuItem& item : items)
+        if (!enabledOnly || item.enabled)
+            keys.push_back(Text(item.key));
+    return keys;
+}
+
+ActionFunctor Command(CPanelQuery& panel, int32_t id)
+{
+    CCommandAction action(id, nullptr);
+    return panel.GetCommandAction(&action);
+}
+} // namespace
+
+TEST_F(PanelQueryTest, CreateWaypointSelectsAndEditsItAndAnOpenEditorHoldsTheCommands)
+{
+    auto panel = MakePanel(place);
+    int beeps = 0;
+    panel->SetBeep([&beeps] { ++beeps; });
+    CMapView* view = panel->GetMapView();
+    view->SetZoom(11);
+    view->SetCentre(CCoordinate(46.2, 7.1));
+    SelectRows(*panel, {features[0]});
+
+    ActionFunctor create = Command(*panel, CFeatureCommands::kCreateWaypoint);
+    ASSERT_TRUE(create);
+    create();
+    ASSERT_TRUE(panel->IsEditorOpen());
+    const int32_t zoom = view->GetZoom();
+    const CCoordinate centre = view->GetCentre();
+    auto* editor = qobject_cast<CEditorWaypoint*>(panel->GetEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(panel->GetStack()->GetCurrentIndex(), panel->GetStack()->indexOf(editor));
+    EXPECT_EQ(panel->GetModel()->GetFeatures().size(), 3u) << "the new waypoint is in the place";
+
+    // While it is open: no feature command, no map bit to create, remove
+    // or edit, no context menu, and a second editor only beeps.
+    for (int32_t id : {1406, 1407, 1409, 1410, 1411, 1412, 1413, 1414, 1415, 1416, 1417, 1418})
+        EXPECT_FALSE(Command(*panel, id)) << id;
+    EXPECT_FALSE(view->IsSet(kMapViewCanRoute) || view->IsSet(kMapViewCanRemove) ||
+                 view->IsSet(kMapViewCanEdit));
+    EXPECT_TRUE(panel->GetMapContextItems(MapContextInfo()).empty());
+    EXPECT_TRUE(panel->GetBrowserContextItems().empty());
+    EXPECT_EQ(panel->OpenEditor(features[1]), nullptr);
+    EXPECT_EQ(beeps, 1);
+
+    // Closing puts back the selection, the centre, the zoom and the bits.
+    view->SetZoom(zoom == 3 ? 4 : 3);
+    view->SetCentre(CCoordinate(40.0, 1.0));
+    panel->EditorClosed(false);
+    EXPECT_FALSE(panel->IsEditorOpen());
+    EXPECT_EQ(panel->GetStack()->currentWidget(), panel->GetBrowser());
+    EXPECT_EQ(view->GetZoom(), zoom);
+    EXPECT_NEAR(view->GetCentre().GetLatitude(), centre.GetLatitude(), 1e-9);
+    EXPECT_NEAR(view->GetCentre().GetLongitude(), centre.GetLongitude(), 1e-9);
+    EXPECT_EQ(panel->GetMapContent()->GetSelection().size(), 1u);
+    EXPECT_TRUE(view->IsSet(kMapViewCanRoute) && view->IsSet(kMapViewCanRemove) &&
+                view->IsSet(kMapViewCanEdit));
+    EXPECT_TRUE(Command(*panel, CFeatureCommands::kCreateWaypoint));
+    EXPECT_EQ(std::count(features.begin(), features.end(), panel->GetMapContent()->GetSelection().front()), 0)
+        << "the new waypoint stays selected";
+}
+
+TEST_F(PanelQueryTest, ContextMenusOfferTheItemsOfTheFeatureKind)
+{
+    auto* route = new CFeatureRoute();
+    route->SetName("Loop");
+    route->InsertSegments(std::vector<CRouteSegment*>{new CRouteSegment(CCoordinate(46.0, 7.0)),
+                                                      new CRouteSegment(CCoordinate(46.1, 7.0))},
+                          kSegmentIndexEnd);
+    library.AddFeatures({route});
+    place->AddObjects(std::vector<CFeature*>{route});
+    auto panel = MakePanel(place);
+    auto all = MakePanel(nullptr);
+
+    MapContextInfo waypointClick;
+    waypointClick.selection = {features[0]};
+    EXPECT_EQ(
+        Keys(panel->GetMapContextItems(waypointClick)),
+        (std::vector<std::string>{"MenuToolCreateWaypoint", "MenuToolSplitRoute", "MapFeatureRemovePlace",
+                                  "MapFeatureRemoveLibrary", "MapFeatureRename", "MapFeatureEdit"}));
+    EXPECT_EQ(Keys(all->GetMapContextItems(waypointClick)),
+              (std::vector<std::string>{"MenuToolCreateWaypoint", "MenuToolSplitRoute",
+                                        "MapFeatureRemoveLibrary", "MapFeatureRename", "MapFeatureEdit"}));
+
+    SelectRows(*panel, {route});
+    MapContextInfo routeClick;
+    routeClick.selection = {route};
+    routeClick.item = 0x40000000; // on route point 0 of segment 0
+    routeClick.coordinate = CCoordinate(46.05, 7.0);
+    EXPECT_EQ(Keys(panel->GetMapContextItems(routeClick), true),
+              (std::vector<std::string>{"MenuToolCreateWaypoint", "MenuToolContinueRoute",
+                                        "MenuToolInsertRoutePoint", "MenuToolInsertWaypoint",
+                                        "MenuToolSplitRoute", "MenuToolRemoveRoutePoint",
+                                        "MenuToolEditRoutePoint", "MapFeatureRemovePlace",
+                                        "MapFeatureRemoveLibrary", "MapFeatureRename", "MapFeatureEdit"}));
+    for (const PanelMenuItem& item : panel->GetMapContextItems(routeClick))
+        if (item.key == NString("MenuToolInsertRoutePoint"))
+            item.action();
+    EXPECT_EQ(route->GetCount(), 3);
+
+    // The browser offers the list commands that hold and the removals.
+    SelectRows(*panel, {features[0], features[2]});
+    EXPECT_EQ(Keys(panel->GetBrowserContextItems(), true),
+              (std::vector<std::string>{"MenuToolCreateRouteWaypoints", "MapFeatureRemovePlace",
+                                        "MapFeatureRemoveLibrary"}));
+
+    // A removal chosen after its feature was deleted does nothing more.
+    std::vector<PanelMenuItem> items = panel->GetMapContextItems(waypointClick);
+    const int64_t gone = features[0]->GetId();
+    library.RemoveFeatures({features[0]});
+    for (const PanelMenuItem& item : items)
+        if (item.key == NString("MapFeatureRemoveLibrary"))
+            item.action();
+    EXPECT_FALSE(library.Contains(gone));
+    EXPECT_TRUE(library.Contains(features[2]->GetId()));
+}
+
+TEST_F(PanelQueryTest, MapRequestsAddToAndRemoveFromThePlace)
+{
+    auto panel = MakePanel(place);
+    auto* created = new CFeatureWaypoint();
+    created->SetCoordinate(CCoordinate(46.3, 7.3));
+    std::vector<CFeature*> list{created};
+    panel->GetMapView()->BroadcastMessage(kMsgMapViewFeaturesCreated, &list);
+    EXPECT_TRUE(library.Contains(created->GetId()));
+    EXPECT_EQ(BrowserNames(*panel).size(), 3u);
+
+    // The window's undo history goes with a removal.
+    NUndoManager undo;
+    panel->GetMapView()->SetUndoManager(&undo);
+    panel->GetMapView()->RecordUndo([] {}, "Move", false);
+    ASSERT_TRUE(undo.CanUndo());
+    std::vector<CFeature*> doomed{features[0]};
+    panel->GetMapView()->BroadcastMessage(kMsgMapViewRemoveRequest, &doomed);
+    EXPECT_TRUE(library.Contains(features[0]->GetId())) << "only out of the place";
+    EXPECT_FALSE(undo.CanUndo());
+    panel->GetMapView()->SetUndoManager(nullptr);
+    EXPECT_EQ(BrowserNames(*panel).count("Alpha Camp"), 0u);
+
+    // The map's edit request opens the feature's editor; Cancel closes it.
+    std::vector<CFeature*> edited{features[2]};
+    panel->GetMapView()->BroadcastMessage(kMsgMapViewEditRequest, &edited);
+    ASSERT_NE(qobject_cast<CEditorWaypoint*>(panel->GetEditor()), nullptr);
+    panel->EditorClosed(true);
+    EXPECT_FALSE(panel->IsEditorOpen());
+}
+
+TEST_F(PanelQueryTest, EachKindOpensItsEditor)
+{
+    auto* route = new CFeatureRoute();
+    route->InsertSegments(std::vector<CRouteSegment*>{new CRouteSegment(CCoordinate(46.0, 7.0)),
+                                                      new CRouteSegment(CCoordinate(46.1, 7.0))},
+                          kSegmentIndexEnd);
+    auto* track = new CFeatureTrack();
+    for (double latitude : {46.0, 46.01})
+    {
+        auto* sample = new CTrackSample();
+        sample->SetCoordinate(CCoordinate(latitude, 7.0));
+        track->AddSample(sample);
+    }
+    library.AddFeatures({route, track});
+    auto panel = MakePanel(nullptr);
+    int beeps = 0;
+    panel->SetBeep([&beeps] { ++beeps; });
+    struct Case
+    {
+        CFeature* feature;
+        NIndex point;
+        const char* editorClass;
+    } cases[] = {{route, -1, "CEditorRoute"},
+                 {route, 1, "CEditorRoutePoint"},
+                 {track, -1, "CEditorTrack"},
+                 {features[0], -1, "CEditorWaypoint"}};
+    for (const Case& c : cases)
+    {
+        CFeatureEditor* editor = panel->OpenEditor(c.feature, false, c.point);
+        ASSERT_NE(editor, nullptr) << c.editorClass;
+        EXPECT_STREQ(editor->metaObject()->className(), c.editorClass);
+        panel->EditorClosed(true);
+        EXPECT_FALSE(panel->IsEditorOpen());
+    }
+    EXPECT_EQ(panel->OpenEditor(nullptr), nullptr);
+    EXPECT_EQ(beeps, 1);
 }
