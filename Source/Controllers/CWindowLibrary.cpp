@@ -1333,7 +1333,7 @@ void CWindowLibrary::closeEvent(QCloseEvent* event)
         ActivateItem(nullptr);
         hide();
         while (!mPanels.empty())
-            RemovePanel(mPanels.begin()->first);
+            RemovePanel(NString(mPanels.begin()->first));
     }
     CWindow::closeEvent(event);
 }
