@@ -2,6 +2,8 @@
 // lines offscreen (software only), and under Xvfb with Mesa's software
 // OpenGL two widgets sharing one context, then closing.
 #include "CMapWidget.h"
+#include "CCanvas.h"
+#include "CSceneView.h"
 #include "NListener.h"
 #include "QtTestApplication.h"
 #include "TempFolder.h"
@@ -77,6 +79,70 @@ TEST(CMapWidget, HostsItsSceneAndMapView)
     widget.resize(300, 200);
     QCoreApplication::processEvents();
     EXPECT_EQ(widget.GetMapView()->GetViewBounds(), NRectangle(0, 0, 300, 200));
+}
+
+TEST(CMapWidget, ViewsDrawAtTheirPlaceInAWidgetInsideAWindow)
+{
+    // A filled square, kept as an image between draws (as the map's
+    // waypoints are) or drawn afresh each time (as its tiles are).
+    class Square : public CSceneView
+    {
+    public:
+        Square(CScene* scene, CSceneCacheMode mode, NColor colour) : CSceneView(scene), mColour(colour)
+        {
+            SetCacheMode(mode);
+        }
+        void Draw(CCanvas& canvas) override
+        {
+            canvas.SetFillColor(mColour);
+            canvas.FillRect(GetBounds());
+        }
+
+    private:
+        NColor mColour;
+    };
+    GetTestApplication();
+    QWidget window;
+    window.setFixedSize(400, 300);
+    // Placed as the library window places its map: right of the source list,
+    // below the tool bar.
+    auto* widget = new CMapWidget(&window);
+    widget->setGeometry(150, 40, 240, 240);
+    widget->SetBackgroundColor(NColor(1, 1, 1, 1));
+    const struct
+    {
+        CSceneCacheMode mode;
+        NRectangle frame;
+        QColor colour;
+    } squares[] = {
+        {kCSCacheItem, NRectangle(20, 30, 12, 12), Qt::red},
+        {kCSCacheItem, NRectangle(60.5f, 30.25f, 12, 12), Qt::green},
+        {kCSCacheNone, NRectangle(100, 30, 12, 12), Qt::blue},
+    };
+    for (const auto& square : squares)
+    {
+        auto* view = new Square(widget->GetScene(), square.mode,
+                                NColor(float(square.colour.redF()), float(square.colour.greenF()),
+                                       float(square.colour.blueF()), 1.0f));
+        view->SetFrame(square.frame);
+        view->SetAttributes(kCSViewHasContent);
+        widget->GetScene()->GetRootView()->AddSubview(view);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Twice, so the cached squares are drawn once from their kept images.
+    for (int pass = 0; pass < 2; pass++)
+    {
+        widget->viewport()->repaint();
+        const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+        for (const auto& square : squares)
+        {
+            const QPoint centre(150 + int(square.frame.origin.x) + 6, 40 + int(square.frame.origin.y) + 6);
+            EXPECT_EQ(shot.pixelColor(centre), square.colour) << pass << " " << square.frame.origin.x;
+            // Where a window offset counted twice would put it.
+            EXPECT_NE(shot.pixelColor(centre + QPoint(150, 40)), square.colour) << pass;
+        }
+    }
 }
 
 TEST(CMapWidget, TellsListenersWhileItsMembersStillStand)

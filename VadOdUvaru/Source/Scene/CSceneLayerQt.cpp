@@ -586,23 +586,25 @@ bool CSceneLayerQt::DrawCached(QPainter* painter)
         // A view that invalidated itself while drawing draws again next time.
         if (generation != mCacheGeneration)
         {
-            DrawImageAt(painter, image, originX, originY);
+            DrawImageAt(painter, image, offset);
             return true;
         }
         mCache = image;
         mCacheOffset = offset;
         gCacheBytes += mCache.sizeInBytes();
     }
-    DrawImageAt(painter, mCache, originX, originY);
+    DrawImageAt(painter, mCache, offset);
     return true;
 }
 
-void CSceneLayerQt::DrawImageAt(QPainter* painter, const QImage& image, double x, double y)
+void CSceneLayerQt::DrawImageAt(QPainter* painter, const QImage& image, const QPointF& offset)
 {
-    painter->save();
-    painter->resetTransform();
-    painter->drawImage(QPointF(x, y), image);
-    painter->restore();
+    // The device transform also holds the offset of a widget painted into
+    // its window's backing store, which the painter adds to any transform of
+    // its own; so the image is drawn in the painter's coordinates, at the
+    // point the translation maps onto the whole device pixel below the
+    // view's origin.
+    painter->drawImage(-offset, image);
 }
 
 // Input -------------------------------------------------------------------------------------------

@@ -152,8 +152,9 @@ private:
     // opacity or the memory budget rule the image out.
     bool DrawCached(QPainter* painter);
     void DropCache();
-    // Draws the image with its top left at the device point (x, y).
-    static void DrawImageAt(QPainter* painter, const QImage& image, double x, double y);
+    // Draws the image kept for a view whose origin falls offset past a whole
+    // device pixel, its pixels on the device's own.
+    static void DrawImageAt(QPainter* painter, const QImage& image, const QPointF& offset);
 
     QSizeF mSize;
     QPointF mAnchor = QPointF(0.5, 0.5);

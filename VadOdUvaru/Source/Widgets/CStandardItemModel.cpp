@@ -71,6 +71,14 @@ void CStandardItemModel::sort(int column, Qt::SortOrder order)
     CStandardItem::sRankOrder = true;
     QStandardItemModel::sort(column, order);
     CStandardItem::sRankOrder = false;
+    // The ranking ran the hooks of every item of the column. Asking each
+    // moved item for its row would cost time in proportion to the square of
+    // the rows (Qt searches from where the item stood before), and would
+    // leave the items remembering their sorted places, so that clearing the
+    // rows once they are back in their build order would cost as much
+    // again: the notices cover their parents' whole tables instead.
+    if (!mUpdated.empty())
+        mWholeTables = true;
 }
 
 CStandardItem* CStandardItemModel::AsStandardItem(QStandardItem* child, const std::type_info*& known)
@@ -323,6 +331,8 @@ void CStandardItemModel::SendUpdates()
         int top, left, bottom, right;
     };
     std::unordered_map<QStandardItem*, Block> blocks;
+    const bool wholeTables = mWholeTables;
+    mWholeTables = false;
     for (CStandardItem* item : items)
     {
         if (item == nullptr)
@@ -331,6 +341,11 @@ void CStandardItemModel::SendUpdates()
         if (item->model() != this)
             continue;
         QStandardItem* parent = item->parent() != nullptr ? item->parent() : invisibleRootItem();
+        if (wholeTables)
+        {
+            blocks.try_emplace(parent, Block{0, 0, parent->rowCount() - 1, parent->columnCount() - 1});
+            continue;
+        }
         int row = item->row(), column = item->column();
         auto [found, inserted] = blocks.try_emplace(parent, Block{row, column, row, column});
         if (!inserted)

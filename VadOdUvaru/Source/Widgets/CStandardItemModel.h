@@ -103,5 +103,7 @@ private:
 
     std::vector<CStandardItem*> mUpdated;
     bool mUpdatesQueued = false;
+    // The next notices cover the whole tables of the noted items' parents.
+    bool mWholeTables = false;
     bool mSorted = false;
 };
