@@ -123,8 +123,12 @@ template <size_t N> CComboBox* MakeCombo(const Item (&items)[N])
         if (item.text == nullptr)
             combo->AddSeparator();
         else if (item.image != nullptr)
-            combo->AddIconItem(LoadBundleImage(item.image, NString()), Text(item.text),
-                               QVariant(int32_t(item.code)));
+        {
+            // The line pictures are shown at their own size.
+            const QImage image = LoadBundleImage(item.image, NString());
+            combo->setIconSize(combo->iconSize().expandedTo(image.size()));
+            combo->AddIconItem(image, Text(item.text), QVariant(int32_t(item.code)));
+        }
         else
             combo->AddItem(Text(item.text), QVariant(int32_t(item.code)));
     }

@@ -43,7 +43,7 @@ TEST(PreferencesScreenshot, EveryPage)
         GTEST_SKIP() << "run by the Xvfb test only";
     AppTestFolder test;
     CAppPreferences::RegisterDefaults(nullptr, kRendererSoftware, true);
-    NPreferences::Get()->SetValue(kPrefUpdateLastCheck, NVariant(NDate(NTime(852076800.0))));
+    NPreferences::Get()->SetValue(kPrefUpdateLastCheck, NVariant(NDate(NTime(818000000.0))));
 
     CApplication::Get()->SetKeyStateFunction([] { return Qt::AltModifier; });
     CWindowPreferences* window = CWindowPreferences::Get();
