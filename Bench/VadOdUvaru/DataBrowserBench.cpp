@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QHeaderView>
 #include <QImage>
@@ -123,6 +124,31 @@ void BM_DataBrowserSort100k(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DataBrowserSort100k)->Unit(benchmark::kMillisecond);
+
+// The sort as a user sees it: the notices of the items whose hooks the sort
+// ran are delivered, and the first page is painted.
+void BM_DataBrowserSortAndPaint100k(benchmark::State& state)
+{
+    GetApplication();
+    RowsModel model;
+    model.ResetModel();
+    CDataBrowser browser;
+    browser.setModel(&model);
+    browser.resize(800, 600);
+    browser.show();
+    QImage image(browser.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        model.ResetModel();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        browser.SortByColumn(0, Qt::AscendingOrder);
+        QCoreApplication::processEvents();
+        Paint(browser, image);
+    }
+}
+BENCHMARK(BM_DataBrowserSortAndPaint100k)->Unit(benchmark::kMillisecond);
 
 void BM_QtTreeViewSort100k(benchmark::State& state)
 {

@@ -5,8 +5,15 @@
 // waypoint clusters: "build_ms"), ends the fade-ins, renders the frame once
 // ("paint_ms") and then again without changes ("repaint_ms", the median of
 // five). The ratios to the goals (250 ms for the build, 50 ms for a repaint)
-// are "build_goal" and "repaint_goal".
+// are "build_goal" and "repaint_goal". The same frame then repaints with the
+// feature layers drawing their views directly, not from their images
+// ("direct_ms", the median of three; "direct_ratio" is direct_ms over
+// repaint_ms), and "pixel_diff" is the largest channel difference between
+// the two pictures. With TW_SCREENSHOT_DIR set, both are written there.
 #include "CFeatureGroup.h"
+#include "CImageEncoder.h"
+#include "ImageCompareSupport.h"
+#include "NFile.h"
 #include "CFeatureRoute.h"
 #include "CFeatureTrack.h"
 #include "CFeatureWaypoint.h"
@@ -14,6 +21,7 @@
 #include "CMapRendererView.h"
 #include "CMapTheme.h"
 #include "CMapView.h"
+#include "CRFeatureLayer.h"
 #include "CRLayerContent.h"
 #include "CRoutePoint.h"
 #include "CRouteSegment.h"
@@ -30,7 +38,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -138,11 +148,23 @@ struct Frame
     }
     ~Frame() { map.SetScene(nullptr); }
 
+    CRLayerContent* GetHost()
+    {
+        return dynamic_cast<CRLayerContent*>(map.GetRenderer()->GetContentLayer()->GetSubviews().front());
+    }
+
+    // The feature layers that repaint from one image, drawing directly or not.
+    void SetLayerImages(bool on)
+    {
+        for (int32_t type :
+             {kCRLayerPolygons, kCRLayerTracks, kCRLayerRoutes, kCRLayerLines, kCRLayerWaypoints})
+            GetHost()->GetLayer(type)->SetCachesSubviews(on);
+    }
+
     // Every content view at its faded-in opacity at once.
     void EndFades()
     {
-        auto* host =
-            dynamic_cast<CRLayerContent*>(map.GetRenderer()->GetContentLayer()->GetSubviews().front());
+        CRLayerContent* host = GetHost();
         for (int32_t type = 0; type < kCRContentLayerCount; type++)
             if (CRContentLayer* layer = host->GetLayer(type))
                 for (CSceneView* view : layer->GetSubviews())
@@ -158,6 +180,14 @@ struct Frame
     CMapView map;
 };
 
+void Save(const CImage& image, const char* kind, int32_t zoom)
+{
+    if (const char* folder = std::getenv("TW_SCREENSHOT_DIR"))
+        CImageEncoder().WriteToFile(image, NFile((std::string(folder) + "/MapFeatureFrame-" + kind + "-" +
+                                                  std::to_string(zoom) + ".png")
+                                                     .c_str()));
+}
+
 double Milliseconds(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -171,8 +201,9 @@ void BM_MapFeatureFrame(benchmark::State& state)
     GetMapTheme()->SetRouteWidth('mean');
     GetMapTheme()->SetTrackWidth('mean');
     const int32_t zoom = int32_t(state.range(0));
-    double build = 0.0, paint = 0.0, repaint = 0.0;
+    double build = 0.0, paint = 0.0, repaint = 0.0, direct = 0.0;
     int64_t pixels = 0;
+    int difference = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -203,6 +234,20 @@ void BM_MapFeatureFrame(benchmark::State& state)
         repaint += repaints[2];
 
         state.PauseTiming();
+        frame->SetLayerImages(false);
+        std::vector<double> directs;
+        CImage drawn;
+        for (int i = 0; i < 3; i++)
+        {
+            start = std::chrono::steady_clock::now();
+            drawn = frame->scene.RenderImage();
+            directs.push_back(Milliseconds(start));
+        }
+        std::sort(directs.begin(), directs.end());
+        direct += directs[1];
+        difference = std::max(difference, MaxChannelDifference(image, drawn));
+        Save(image, "images", zoom);
+        Save(drawn, "direct", zoom);
         frame->map.SetFeatureGroup(nullptr);
         frame.reset();
         library.reset();
@@ -215,6 +260,9 @@ void BM_MapFeatureFrame(benchmark::State& state)
     state.counters["build_goal"] = build / n / 250.0;
     state.counters["repaint_goal"] = repaint / n / 50.0;
     state.counters["pixels"] = double(pixels) / n;
+    state.counters["direct_ms"] = direct / n;
+    state.counters["direct_ratio"] = repaint > 0.0 ? direct / repaint : 0.0;
+    state.counters["pixel_diff"] = double(difference);
 }
 BENCHMARK(BM_MapFeatureFrame)->Arg(8)->Arg(15)->Iterations(2)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -74,6 +74,10 @@ public:
     virtual void SetImage(CSceneImage* image) = 0;
 
     virtual void SetCacheMode(CSceneCacheMode mode) = 0;
+    // Whether the view and all its sub-views are drawn together into one
+    // image that repaints them until any of them changes. Back ends without
+    // such an image draw them directly.
+    virtual void SetCachesSubviews(bool) {}
     virtual void Update() = 0;
     virtual void SetParent(CSceneLayer* parent) = 0;
 

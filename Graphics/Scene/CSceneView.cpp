@@ -362,5 +362,11 @@ void CSceneView::SetCacheMode(CSceneCacheMode mode)
     mLayer->SetCacheMode(mode);
 }
 
+void CSceneView::SetCachesSubviews(bool caches)
+{
+    mCachesSubviews = caches;
+    mLayer->SetCachesSubviews(caches);
+}
+
 void CSceneView::Invalidate() { mLayer->Update(); }
 void CSceneView::SetFocus() { mLayer->SetFocus(); }

@@ -137,6 +137,10 @@ public:
     bool HasImage() const;
     CSceneCacheMode GetCacheMode() const { return mCacheMode; }
     void SetCacheMode(CSceneCacheMode mode);
+    // The view and its sub-views repaint from one image of their last draw
+    // while none of them changes (see CSceneLayer::SetCachesSubviews).
+    bool GetCachesSubviews() const { return mCachesSubviews; }
+    void SetCachesSubviews(bool caches);
     void Invalidate();
     void SetFocus();
 
@@ -151,4 +155,5 @@ private:
     CSceneLayout mLayout = kCSLayoutNone;
     CSceneCursor mCursor = kCSCursorNone;
     CSceneCacheMode mCacheMode = kCSCacheNone;
+    bool mCachesSubviews = false;
 };

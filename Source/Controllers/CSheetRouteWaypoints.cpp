@@ -82,11 +82,10 @@ void CSheetRouteWaypoints::UpdateFilter()
 {
     const CFeatureGroupFilter notText = FeatureDoesNotMatchText(mSearchField->GetText());
     const CFeatureGroupFilter notWaypoint = FeatureIsNotOfClass(kLibraryClassWaypoint);
-    const std::vector<CFeature*>& features = mModel->GetFeatures();
-    for (int row = 0; row < int(features.size()) && row < mModel->rowCount(); ++row)
+    for (int row = 0; row < mModel->rowCount(); ++row)
     {
-        const CFeature* feature = features[size_t(row)];
-        const bool hidden = notWaypoint(feature) || notText(feature);
+        const CFeature* feature = mModel->GetFeatureAtRow(row);
+        const bool hidden = feature == nullptr || notWaypoint(feature) || notText(feature);
         mBrowser->setRowHidden(row, QModelIndex(), hidden);
         if (hidden)
             mBrowser->selectionModel()->select(mModel->index(row, 0),

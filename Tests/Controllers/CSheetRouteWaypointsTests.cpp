@@ -39,15 +39,18 @@ protected:
         sheet = std::make_unique<CSheetRouteWaypoints>(nullptr, &library);
     }
 
-    // The rows the list shows, by name, in list order.
+    // The feature a row of the list shows (rows follow the list's sort, not
+    // the model's build order).
+    CFeature* FeatureAt(int row) const { return sheet->GetBrowser()->GetModel()->GetFeatureAtRow(row); }
+
+    // The names of the rows the list shows, sorted by name.
     std::vector<std::string> Shown() const
     {
         std::vector<std::string> names;
         CBrowserQueryFeatures* browser = sheet->GetBrowser();
-        const auto& features = browser->GetModel()->GetFeatures();
-        for (int row = 0; row < int(features.size()); ++row)
+        for (int row = 0; row < browser->GetModel()->rowCount(); ++row)
             if (!browser->isRowHidden(row, QModelIndex()))
-                names.push_back(Text(features[size_t(row)]->GetName()));
+                names.push_back(Text(FeatureAt(row)->GetName()));
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -55,10 +58,9 @@ protected:
     void Select(const std::vector<std::string>& names)
     {
         CBrowserQueryFeatures* browser = sheet->GetBrowser();
-        const auto& features = browser->GetModel()->GetFeatures();
         for (const std::string& name : names)
-            for (int row = 0; row < int(features.size()); ++row)
-                if (Text(features[size_t(row)]->GetName()) == name)
+            for (int row = 0; row < browser->GetModel()->rowCount(); ++row)
+                if (Text(FeatureAt(row)->GetName()) == name)
                     browser->selectionModel()->select(browser->GetModel()->index(row, 0),
                                                       QItemSelectionModel::Select |
                                                           QItemSelectionModel::Rows);
@@ -93,10 +95,10 @@ TEST_F(SheetTest, AcceptHandsTheSelectionInListOrderAndCancelNothing)
     std::vector<std::vector<CFeature*>> calls;
     sheet->Run(&route, [&](const std::vector<CFeature*>& waypoints) { calls.push_back(waypoints); });
     // Picked last row first: the callback still gets them in list order.
-    const auto& features = sheet->GetBrowser()->GetModel()->GetFeatures();
     std::vector<std::string> listOrder;
-    for (CFeature* feature : features)
-        if (feature->IsClass(kLibraryClassWaypoint) && Text(feature->GetName()) != "Bridge")
+    for (int row = 0; row < sheet->GetBrowser()->GetModel()->rowCount(); ++row)
+        if (CFeature* feature = FeatureAt(row);
+            feature->IsClass(kLibraryClassWaypoint) && Text(feature->GetName()) != "Bridge")
             listOrder.push_back(Text(feature->GetName()));
     Select({listOrder[2], listOrder[0], listOrder[1]});
     sheet->accept();

@@ -1,5 +1,5 @@
 // What library objects need of the feature library they belong to: loading
-// their missing parts, and for queries the library's messages, its features by
+// their missing parts, hearing of their changes, and for queries the library's messages, its features by
 // id, its queries inside a container and the ids a query holds. The feature
 // library implements it; a library object only ever holds this side of it.
 #pragma once
@@ -31,4 +31,14 @@ public:
 
     // The ids of the objects a query holds; with none, of all features.
     virtual std::vector<int64_t> GetQueryObjectIds(CQuery* query) = 0;
+
+    // Told by an object of this library of its own change ('lomd') or
+    // deletion ('lorm') while the object broadcasts, before its listeners
+    // hear of it: the library learns of every object's changes without
+    // listening to each.
+    virtual void ObjectChanged(CLibraryObject* object, NBroadcastMsg message)
+    {
+        (void)object;
+        (void)message;
+    }
 };

@@ -103,7 +103,7 @@ void CLibraryObject::MarkModified()
         return;
     SetDateModified(NDate());
     SetAttributes(kLibraryObjectModified);
-    BroadcastMessage(kMsgLibraryObjectModified, this);
+    Announce(kMsgLibraryObjectModified);
 }
 
 void CLibraryObject::MarkDeleted()
@@ -111,7 +111,14 @@ void CLibraryObject::MarkDeleted()
     if (IsSet(kLibraryObjectDeleted))
         return;
     SetAttributes(kLibraryObjectDeleted);
-    BroadcastMessage(kMsgLibraryObjectRemoved, this);
+    Announce(kMsgLibraryObjectRemoved);
+}
+
+void CLibraryObject::Announce(NBroadcastMsg message)
+{
+    if (mLibrary != nullptr && IsBroadcasting())
+        mLibrary->ObjectChanged(this, message);
+    BroadcastMessage(message, this);
 }
 
 void RemoveDuplicateIds(std::vector<int64_t>& ids, bool keepOrder) { RemoveDuplicateIDs(ids, keepOrder); }

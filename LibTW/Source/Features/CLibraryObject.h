@@ -121,6 +121,10 @@ public:
     }
 
 private:
+    // Tells the library first (see CLibraryAccess::ObjectChanged), then the
+    // listeners.
+    void Announce(NBroadcastMsg message);
+
     mutable uint32_t mLoadedParts = 0;
     mutable uint32_t mPartsLoading = 0; // asked of the library right now
     CLibraryAccess* mLibrary = nullptr;

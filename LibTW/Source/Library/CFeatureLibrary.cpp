@@ -117,6 +117,12 @@ NStatus CFeatureLibrary::LoadParts(CLibraryObject* object, uint32_t mask)
     return mStore->LoadParts(object, mask);
 }
 
+void CFeatureLibrary::ObjectChanged(CLibraryObject* object, NBroadcastMsg message)
+{
+    if (mStore != nullptr)
+        mStore->ObjectChanged(object, message);
+}
+
 std::vector<CFeature*> CFeatureLibrary::GetFeatures(const std::vector<int64_t>& ids)
 {
     if (mStore == nullptr)

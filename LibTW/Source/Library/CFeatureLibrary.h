@@ -43,6 +43,8 @@ public:
     std::vector<CQuery*> GetQueries(CQueryContainer* container) override;
     // With none, the ids of all features; else the ids the query holds.
     std::vector<int64_t> GetQueryObjectIds(CQuery* query) override;
+    // Passed on to the store.
+    void ObjectChanged(CLibraryObject* object, NBroadcastMsg message) override;
 
     // Names, stores and announces new features. Objects that already belong
     // to a library, and repeats in the list, are left out. Objects the store

@@ -81,6 +81,14 @@ public:
     // as their last step.
     virtual void RemoveObject(CLibraryObject* object);
 
+    // An object of the owner library changed ('lomd') or is deleted
+    // ('lorm'); the owner passes on what its objects tell it. Nothing here.
+    virtual void ObjectChanged(CLibraryObject* object, NBroadcastMsg message)
+    {
+        (void)object;
+        (void)message;
+    }
+
     CFeatureLibrary* GetOwner() const { return mOwner; }
 
     // The registered object under the id, or none.

@@ -187,7 +187,7 @@ CLibraryDatabase3::~CLibraryDatabase3()
     mSaveTimer.RemoveTimer();
     mSaveQueue.clear();
     // The base releases the objects; they are not to be heard from then.
-    RemoveAllBroadcasters();
+    mReleasing = true;
 }
 
 // Transactions ---------------------------------------------------------------
@@ -386,11 +386,9 @@ NStatus CLibraryDatabase3::Close()
     }
     // Whatever could not be written is lost now; the status says so.
     mSaveQueue.clear();
-    for (const auto& [id, feature] : GetLoadedFeatures())
-        feature->RemoveListener(this);
-    for (const auto& [id, query] : GetLoadedQueries())
-        static_cast<CLibraryObject*>(query)->RemoveListener(this);
+    mReleasing = true;
     ReleaseLoadedObjects();
+    mReleasing = false;
     mHandle.Close();
     return status;
 }
@@ -573,7 +571,6 @@ CLibraryObject* CLibraryDatabase3::Instantiate(int64_t id, int32_t stored, bool 
     object->SetId(id);
     if (locked)
         object->SetAttributes(kLibraryObjectLocked);
-    object->AddListener(this);
     CLibraryDatabase::AddObject(object, id);
     return object;
 }
@@ -1178,11 +1175,8 @@ void CLibraryDatabase3::AddObject(CLibraryObject* object, int64_t id)
         if (status == kNoErr)
         {
             const int64_t newId = mHandle.GetLastInsertRowID();
-            object->AddListener(this);
             CLibraryDatabase::AddObject(object, newId);
-            if (object->GetDatabase() == nullptr)
-                object->RemoveListener(this); // refused by the base
-            else
+            if (object->GetDatabase() != nullptr) // not refused by the base
             {
                 mStored.push_back(object);
                 SaveObject(object, true);
@@ -1513,7 +1507,6 @@ void CLibraryDatabase3::RemoveObject(CLibraryObject* object)
         DeleteRows(object);
         EndTransaction();
     }
-    object->RemoveListener(this);
     CLibraryDatabase::RemoveObject(object);
 }
 
@@ -1573,10 +1566,12 @@ void CLibraryDatabase3::QueueModified(CLibraryObject* object)
         mSaveQueue.insert(object);
 }
 
-void CLibraryDatabase3::DoMessage(NBroadcastMsg message, void* param)
+void CLibraryDatabase3::ObjectChanged(CLibraryObject* object, NBroadcastMsg message)
 {
+    if (mReleasing)
+        return;
     if (message == kMsgLibraryObjectModified)
-        QueueModified(static_cast<CLibraryObject*>(param));
+        QueueModified(object);
     else if (message == kMsgLibraryObjectRemoved)
-        Forget(static_cast<CLibraryObject*>(param));
+        Forget(object);
 }

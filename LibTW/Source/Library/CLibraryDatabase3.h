@@ -16,7 +16,6 @@
 #include "CLibraryDatabase.h"
 #include "NDBHandle.h"
 #include "NDictionary.h"
-#include "NListener.h"
 #include "NTimer.h"
 
 #include <set>
@@ -33,7 +32,7 @@ class CFeatureWaypoint;
 // The save timer's first delay and repeat, in seconds.
 inline constexpr double kLibrarySaveInterval = 5.0;
 
-class CLibraryDatabase3 : public CLibraryDatabase, public NListener
+class CLibraryDatabase3 : public CLibraryDatabase
 {
 public:
     explicit CLibraryDatabase3(CFeatureLibrary* owner);
@@ -83,8 +82,9 @@ public:
     NDBHandle& GetHandle() { return mHandle; }
 
     // 'lomd' queues the object; 'lorm' (the object is deleted or destroyed)
-    // drops it from the queue.
-    void DoMessage(NBroadcastMsg message, void* param) override;
+    // drops it from the queue. Nothing is heard while Close releases the
+    // objects.
+    void ObjectChanged(CLibraryObject* object, NBroadcastMsg message) override;
 
 private:
     NStatus PrepareFile();
@@ -102,7 +102,7 @@ private:
     // all values of its text each time.
     NDBQuery& GetQuery(const char* sql);
 
-    // The object of the stored class for the id, listened to, or none when the
+    // The object of the stored class for the id, registered, or none when the
     // id is unknown or of the other kind (features or queries). The stored
     // locked flag becomes the object's locked attribute.
     CLibraryObject* Instantiate(int64_t id, int32_t storedClass, bool locked);
@@ -157,6 +157,7 @@ private:
     bool mTransactionFailed = false;
     NStatus mTransactionStatus = kNoErr;
     NStatus mLastStatus = kNoErr;
+    bool mReleasing = false;
     std::set<CLibraryObject*> mSaveQueue;
     // Objects written and objects newly stored by the running transaction:
     // on commit the written ones are no longer modified, on rollback they are

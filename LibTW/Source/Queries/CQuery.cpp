@@ -8,6 +8,13 @@ void CQuery::DoMessage(NBroadcastMsg message, void* param)
 {
     if (param == nullptr)
         return;
+    if (message == kNMsgBroadcasterDestroyed)
+    {
+        // The library is gone, and so is the link to it.
+        if (param == static_cast<NBroadcaster*>(GetDatabase()))
+            CLibraryObject::SetDatabase(nullptr);
+        return;
+    }
     switch (message)
     {
     case kMsgLibraryFeaturesAdded:

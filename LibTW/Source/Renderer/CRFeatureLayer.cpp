@@ -63,6 +63,10 @@ CRFeatureView* CreateFeatureView(CMapRenderer* renderer, int32_t layerType, CFea
 CRFeatureLayer::CRFeatureLayer(CMapRenderer* renderer, int32_t type)
     : CRContentLayer(renderer->GetScene(), type), mRenderer(renderer)
 {
+    // Wide antialiased strokes and thousands of waypoints are slow to draw:
+    // the layer repaints from one image while none of its views changes
+    // (and draws directly while any of them animates).
+    SetCachesSubviews(true);
 }
 
 CRContentView* CRFeatureLayer::CreateView(CRContent content)

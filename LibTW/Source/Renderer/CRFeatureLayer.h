@@ -30,6 +30,7 @@ CRFeatureView* CreateFeatureView(CMapRenderer* renderer, int32_t layerType, CFea
 class CRFeatureLayer : public CRContentLayer
 {
 public:
+    // The layer caches its sub-views in one image.
     CRFeatureLayer(CMapRenderer* renderer, int32_t type);
     ~CRFeatureLayer() override = default;
 

@@ -59,6 +59,59 @@ NDictionary MakeSection(const PointList& points, const SectionRangeList& ranges,
     return section;
 }
 
+// Route points often share their names, within a route and across routes:
+// the laid-out labels and their pictures by text, shared by all routes and
+// let go together once they grow past kSharedLabelLimit.
+constexpr size_t kSharedLabelLimit = 4096;
+
+struct SharedLabels
+{
+    std::map<NString, CSymbolLabel> layouts;
+    std::map<NString, CImage> images[2];
+
+    void Trim()
+    {
+        if (layouts.size() + images[0].size() + images[1].size() <= kSharedLabelLimit)
+            return;
+        layouts.clear();
+        images[0].clear();
+        images[1].clear();
+    }
+};
+
+SharedLabels& GetSharedLabels()
+{
+    static SharedLabels shared;
+    return shared;
+}
+
+// A label laid out for the text, with no symbol.
+CSymbolLabel GetSharedLayout(const NString& text)
+{
+    SharedLabels& shared = GetSharedLabels();
+    auto found = shared.layouts.find(text);
+    if (found != shared.layouts.end())
+        return found->second;
+    shared.Trim();
+    CSymbolLabel label;
+    label.SetText(text);
+    shared.layouts.emplace(text, label);
+    return label;
+}
+
+// The label's picture in one look; the text alone decides it.
+CImage GetSharedImage(const CSymbolLabel& label, bool selected)
+{
+    std::map<NString, CImage>& images = GetSharedLabels().images[selected ? 1 : 0];
+    auto found = images.find(label.GetText());
+    if (found != images.end())
+        return found->second;
+    GetSharedLabels().Trim();
+    CImage image = label.MakeLabelImage(selected);
+    GetSharedLabels().images[selected ? 1 : 0].emplace(label.GetText(), image);
+    return image;
+}
+
 void StrokePoints(CCanvas& canvas, const PointList& points)
 {
     canvas.BeginPath();
@@ -130,7 +183,6 @@ SymbolTable CRFeatureRoute::BuildMarks(int32_t zoom)
     const auto* route = dynamic_cast<const CFeatureRoute*>(GetFeature());
     if (route == nullptr)
         return table;
-    CSymbolLabel label;
     CFootprintArea footprint;
     for (CRouteSegment* segment : route->GetSegments())
     {
@@ -144,8 +196,8 @@ SymbolTable CRFeatureRoute::BuildMarks(int32_t zoom)
 
         const bool showSymbol = style != 0 && symbol != nullptr;
         bool showLabel = style != 1 && !name.IsEmpty();
+        CSymbolLabel label = GetSharedLayout(name);
         label.SetSymbol(symbol);
-        label.SetText(name);
         const NRectangle symbolFrame = label.GetSymbolFrame(position);
         const NRectangle labelFrame = label.GetLabelFrame(position);
         if (showSymbol)
@@ -158,11 +210,9 @@ SymbolTable CRFeatureRoute::BuildMarks(int32_t zoom)
         if (showLabel && !footprint.Claim(labelFrame))
             showLabel = false;
 
-        if (showLabel && mLabelImages.count(name) == 0)
-        {
-            mLabelImages[name] = label.MakeLabelImage(false);
+        // The pictures are made when first drawn.
+        if (showLabel)
             mLabels.emplace(name, label);
-        }
         if (showSymbol)
             table.symbols[symbol].push_back(SpriteAt(symbolFrame));
         if (showLabel)
@@ -173,13 +223,12 @@ SymbolTable CRFeatureRoute::BuildMarks(int32_t zoom)
 
 const std::map<NString, CImage>& CRFeatureRoute::GetLabelImages(bool selected)
 {
-    if (!selected)
-        return mLabelImages;
-    if (mSelectedLabelImages.size() != mLabels.size())
+    std::map<NString, CImage>& images = selected ? mSelectedLabelImages : mLabelImages;
+    if (images.size() != mLabels.size())
         for (const auto& [name, label] : mLabels)
-            if (mSelectedLabelImages.count(name) == 0)
-                mSelectedLabelImages[name] = label.MakeLabelImage(true);
-    return mSelectedLabelImages;
+            if (images.count(name) == 0)
+                images[name] = GetSharedImage(label, selected);
+    return images;
 }
 
 DrawData CRFeatureRoute::BuildDrawData(int32_t zoom)

@@ -80,9 +80,9 @@ public:
     // The section dictionaries, in route order.
     static std::vector<NDictionary> GetSections(const DrawData& data);
 
-    // The label images made so far, by text, for the plain or selected look.
-    // The selected look is made on first use, as most routes are never
-    // selected.
+    // The label images of the marks, by text, for the plain or selected
+    // look, made on first use (most routes are never selected, and many are
+    // never in view) and shared with other routes of the same names.
     const std::map<NString, CImage>& GetLabelImages(bool selected);
 
 private:

@@ -60,21 +60,10 @@ void CBrowserRoutePoints::ModelDidReset()
     CDataBrowser::ModelDidReset();
     if (mModel == nullptr)
         return;
-    int rows = mModel->rowCount();
-    QString title = GetBundleQString("BrowserEdit", "Edit");
-    for (int row = 0; row < rows; ++row)
-    {
-        auto* cell = new QWidget;
-        auto* layout = new QHBoxLayout(cell);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new CHSpacer);
-        auto* button = new CPushButton(ToNString(title), kCPushButtonSmall);
-        button->installEventFilter(this);
-        connect(button, &QPushButton::clicked, this, &CBrowserRoutePoints::EditClicked);
-        layout->addWidget(button, 0, Qt::AlignVCenter);
-        layout->addWidget(new CVSpacer(17));
-        setIndexWidget(mModel->index(row, kRoutePointColumnCount - 1), cell);
-    }
+    // The reset released the old buttons; new ones are made for the rows
+    // that come into view.
+    mButtonRows.assign(size_t(mModel->rowCount()), false);
+    EnsureEditButtons();
 
     if (mReselect != nullptr && mModel->GetRoute() != nullptr)
     {
@@ -92,6 +81,64 @@ void CBrowserRoutePoints::ModelDidReset()
     const int widths[kRoutePointColumnCount] = {240, 120, 120, 80};
     for (int column = 0; column < kRoutePointColumnCount; ++column)
         setColumnWidth(column, widths[column]);
+}
+
+void CBrowserRoutePoints::EnsureEditButtons()
+{
+    if (mModel == nullptr)
+        return;
+    const int rows = mModel->rowCount();
+    if (rows == 0)
+        return;
+    if (int(mButtonRows.size()) != rows)
+        mButtonRows.assign(size_t(rows), false);
+
+    auto pointRow = [](QModelIndex index)
+    {
+        while (index.parent().isValid())
+            index = index.parent();
+        return index.row();
+    };
+    // The point rows in view, with a few beyond each edge so that a short
+    // scroll finds its buttons made; below the last row, a screenful more.
+    const int height = std::max(viewport()->height(), 0);
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    const QModelIndex bottom = indexAt(QPoint(0, height - 1));
+    const int margin = 8;
+    const int from = std::max(0, (top.isValid() ? pointRow(top) : 0) - margin);
+    const int to = std::min(rows - 1, bottom.isValid() ? pointRow(bottom) + margin : from + height / 8 + 64);
+
+    QString title;
+    for (int row = from; row <= to; ++row)
+    {
+        if (mButtonRows[size_t(row)])
+            continue;
+        mButtonRows[size_t(row)] = true;
+        if (title.isEmpty())
+            title = GetBundleQString("BrowserEdit", "Edit");
+        auto* cell = new QWidget;
+        auto* layout = new QHBoxLayout(cell);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new CHSpacer);
+        auto* button = new CPushButton(ToNString(title), kCPushButtonSmall);
+        button->installEventFilter(this);
+        connect(button, &QPushButton::clicked, this, &CBrowserRoutePoints::EditClicked);
+        layout->addWidget(button, 0, Qt::AlignVCenter);
+        layout->addWidget(new CVSpacer(17));
+        setIndexWidget(mModel->index(row, kRoutePointColumnCount - 1), cell);
+    }
+}
+
+void CBrowserRoutePoints::scrollContentsBy(int dx, int dy)
+{
+    CDataBrowser::scrollContentsBy(dx, dy);
+    EnsureEditButtons();
+}
+
+void CBrowserRoutePoints::updateGeometries()
+{
+    CDataBrowser::updateGeometries();
+    EnsureEditButtons();
 }
 
 bool CBrowserRoutePoints::eventFilter(QObject* object, QEvent* event)

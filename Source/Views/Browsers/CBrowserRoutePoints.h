@@ -1,6 +1,7 @@
-// The points of a route with the steps of each leg: after every rebuild
-// each point row gets an edit button in its last column, and the point that
-// was selected is selected again wherever its row went.
+// The points of a route with the steps of each leg: each point row shows an
+// edit button in its last column (made as the row comes into view, so long
+// routes open at once), and after a rebuild the point that was selected is
+// selected again wherever its row went.
 #pragma once
 
 #include "CDataBrowser.h"
@@ -9,6 +10,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
 class CModelRoutePoints;
 class CRoutePoint;
@@ -38,12 +40,20 @@ public slots:
     void ModelWillReset() override;
     void ModelDidReset() override;
 
+protected:
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+
 private:
     void EditClicked();
+    // Makes the edit buttons of the point rows in view that have none.
+    void EnsureEditButtons();
 
     QPointer<CModelRoutePoints> mModel;
     // The identity of the point to select again after the rebuild.
     const CRoutePoint* mReselect = nullptr;
     QPoint mReleasePosition;
     EditCallback mEditCallback;
+    // Which point rows have their edit button.
+    std::vector<bool> mButtonRows;
 };

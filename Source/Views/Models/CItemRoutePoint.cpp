@@ -41,10 +41,10 @@ void CItemRoutePoint::UpdateIcon()
         return;
     }
 
-    std::vector<CRouteSegment*> segments = mRoute->GetSegments();
-    if (mPointIndex >= int32_t(segments.size()))
+    // One segment looked up, not the whole list copied: every row does this.
+    CRouteSegment* segment = mRoute->GetSegment(mPointIndex);
+    if (segment == nullptr)
         return;
-    CRouteSegment* segment = segments[size_t(mPointIndex)];
     switch (mKind)
     {
     case kRoutePointColumnLocation:

@@ -206,10 +206,16 @@ std::vector<CFeature*> CModelQueryFeatures::GetFeaturesOfIndexes(const QModelInd
     {
         if (!index.isValid() || index.model() != this || !rows.insert(index.row()).second)
             continue;
-        if (auto* item = dynamic_cast<CItemQueryFeature*>(this->item(index.row(), 0)))
-            features.push_back(item->GetFeature());
+        if (CFeature* feature = GetFeatureAtRow(index.row()))
+            features.push_back(feature);
     }
     return features;
+}
+
+CFeature* CModelQueryFeatures::GetFeatureAtRow(int row) const
+{
+    auto* item = dynamic_cast<CItemQueryFeature*>(this->item(row, 0));
+    return item != nullptr ? item->GetFeature() : nullptr;
 }
 
 QStringList CModelQueryFeatures::mimeTypes() const { return {QString::fromLatin1(kLibraryFeaturesMimeType)}; }

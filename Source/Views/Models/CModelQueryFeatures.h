@@ -54,6 +54,10 @@ public:
     // The index of the feature's row (column 0); invalid when absent.
     QModelIndex GetIndexOfFeature(const CFeature* feature) const;
 
+    // The feature a row shows (rows follow the sort, not GetFeatures' order),
+    // or none.
+    CFeature* GetFeatureAtRow(int row) const;
+
     // The features of the rows of the indexes, each once, in index order.
     std::vector<CFeature*> GetFeaturesOfIndexes(const QModelIndexList& indexes) const;
 

@@ -433,6 +433,9 @@ TEST_F(CLibraryDatabase3Test, ChangesAreWrittenBehindOncePerSave)
     CFeatureWaypoint* doomed = MakeWaypoint("Doomed", 52.0, -1.0);
     library.AddFeatures({waypoint, doomed});
     EXPECT_FALSE(waypoint->IsSet(kLibraryObjectModified));
+    // The store hears of changes through the objects' link to their
+    // library: it registers nothing with each object.
+    EXPECT_FALSE(waypoint->HasListeners());
 
     StatementCounter counter(store->GetHandle());
     for (int i = 0; i < 10; i++)
@@ -453,6 +456,14 @@ TEST_F(CLibraryDatabase3Test, ChangesAreWrittenBehindOncePerSave)
     EXPECT_EQ(store->GetQueueSize(), 0u);
     EXPECT_FALSE(waypoint->IsSet(kLibraryObjectModified));
     EXPECT_EQ(Query(store->GetHandle(), "SELECT lat FROM waypoints;"), "51.09\n");
+
+    // An object that does not broadcast tells its library nothing either.
+    waypoint->SetBroadcasting(false);
+    waypoint->SetName("Quiet");
+    EXPECT_EQ(store->GetQueueSize(), 0u);
+    waypoint->SetBroadcasting(true);
+    waypoint->SetName("Heard");
+    EXPECT_EQ(store->GetQueueSize(), 1u);
 }
 
 TEST_F(CLibraryDatabase3Test, UpgradesVersion4WithADatedArchiveCopy)

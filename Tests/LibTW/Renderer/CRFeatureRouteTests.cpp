@@ -275,3 +275,31 @@ TEST(CRFeatureRoute, SelectedRoutesShowTheSelectedLook)
     EXPECT_GT(edge[2], 200);
     EXPECT_TRUE(view->GetLayer() != nullptr);
 }
+
+TEST(CRFeatureRoute, RoutesOfTheSameNamesShareTheirLabelPictures)
+{
+    Fixture f;
+    auto one =
+        MakeRoute(f, {{-200, 0, kRouteSegmentRouted, 0, "Ferry"}, {0, 0, kRouteSegmentRouted, 0, "Mill"}});
+    auto two =
+        MakeRoute(f, {{-200, 80, kRouteSegmentRouted, 0, "Mill"}, {0, 80, kRouteSegmentRouted, 0, "Ferry"}});
+    auto* first = f.Show<CRFeatureRoute>(one.get());
+    auto* second = f.Show<CRFeatureRoute>(two.get());
+    first->GetDrawData();
+    second->GetDrawData();
+    for (bool selected : {false, true})
+    {
+        const std::map<NString, CImage>& a = first->GetLabelImages(selected);
+        const std::map<NString, CImage>& b = second->GetLabelImages(selected);
+        ASSERT_EQ(a.size(), 2u);
+        ASSERT_EQ(b.size(), 2u);
+        for (const char* name : {"Ferry", "Mill"})
+        {
+            ASSERT_TRUE(a.at(name).IsValid());
+            EXPECT_EQ(a.at(name).GetData().GetBytes(), b.at(name).GetData().GetBytes()) << name;
+        }
+    }
+    // The two looks are pictures of their own.
+    EXPECT_NE(first->GetLabelImages(false).at("Mill").GetData().GetBytes(),
+              first->GetLabelImages(true).at("Mill").GetData().GetBytes());
+}

@@ -14,9 +14,13 @@
 #include "CMapTheme.h"
 #include "CMapView.h"
 #include "CProjection.h"
+#include "CRFeatureLayer.h"
+#include "CRLayerContent.h"
 #include "CRoutePoint.h"
 #include "CRouteSegment.h"
+#include "CSceneLayerQt.h"
 #include "CSceneQt.h"
+#include "CSceneTreeCacheQt.h"
 #include "CSymbolServer.h"
 #include "CTile.h"
 #include "CTrackSample.h"
@@ -368,6 +372,15 @@ TEST_F(MapScreenshot, ALibraryOverTheVectorFixturePackInARealWindow)
     for (int y = 85; y < 110; y++)
         pin = pin || !Near(shot.pixel(90, y), 0xFFFFFFFF);
     EXPECT_TRUE(pin);
+    // Once still, the window repaints each feature layer from its image.
+    auto* host = dynamic_cast<CRLayerContent*>(map.GetRenderer()->GetContentLayer()->GetSubviews().front());
+    ASSERT_NE(host, nullptr);
+    for (int32_t type : {kCRLayerPolygons, kCRLayerTracks, kCRLayerRoutes, kCRLayerWaypoints})
+    {
+        const auto* layer = static_cast<CSceneLayerQt*>(host->GetLayer(type)->GetLayer());
+        ASSERT_NE(layer->GetSubviewCache(), nullptr) << type;
+        EXPECT_TRUE(layer->GetSubviewCache()->HasImage()) << type;
+    }
 
     group.SetSelection({&track, &park});
     SettleUntilStill(window, [&](const QImage& image) { return NearAround(image, trackAt, 0x3875D7FF); });

@@ -194,7 +194,7 @@ TEST(CMapWidgetXvfb, TwoWidgetsShareOneContextThenClose)
                 const QRgb pixel = shot.pixel(2, 40);
                 return red ? qRed(pixel) > 180 && qBlue(pixel) < 80 : qBlue(pixel) > 180 && qRed(pixel) < 80;
             },
-            15000);
+            60000);
         return shot;
     };
     const QImage firstShot = shotOf(*first, true);

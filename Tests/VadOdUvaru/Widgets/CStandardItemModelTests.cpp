@@ -412,3 +412,90 @@ TEST(CStandardItemModel, SelectionAndPersistentIndexesFollowTheirRowsThroughASor
     EXPECT_EQ(tracked.column(), 1);
     EXPECT_EQ(tracked.data(kRowIdRole).toInt(), 42);
 }
+
+TEST(CStandardItemModel, RowsWithoutACellToSortByGoLastAndCellsKeepTheirIndexes)
+{
+    GetTestApplication();
+    TableModel model;
+    for (int row = 0; row < 8; row++)
+        model.rows.push_back({{QString("Row %1").arg(7 - row), {}}, {row, {}}});
+    model.ResetModel();
+    // Rows 2 and 5 have nothing in the column sorted by.
+    for (int row : {2, 5})
+        delete model.takeItem(row, 0);
+    QPersistentModelIndex empty(model.index(5, 1)), named(model.index(0, 1));
+
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const std::vector<std::pair<Qt::SortOrder, std::vector<int>>> cases = {
+        {Qt::AscendingOrder, {7, 6, 4, 3, 1, 0, 2, 5}},
+        {Qt::DescendingOrder, {0, 1, 3, 4, 6, 7, 2, 5}},
+    };
+    for (const auto& [order, ids] : cases)
+    {
+        model.sort(0, order);
+        std::vector<int> rowIds;
+        for (int row = 0; row < model.rowCount(); row++)
+        {
+            rowIds.push_back(model.index(row, 1).data(kRowIdRole).toInt());
+            // Each item knows where it now stands.
+            for (int column = 0; column < 2; column++)
+            {
+                QStandardItem* item = model.item(row, column);
+                EXPECT_TRUE(item == nullptr || item->index() == model.index(row, column));
+            }
+        }
+        EXPECT_EQ(rowIds, ids) << "order " << order;
+        EXPECT_EQ(empty.data(kRowIdRole).toInt(), 5);
+        EXPECT_EQ(named.data(kRowIdRole).toInt(), 0);
+        EXPECT_EQ(named.row(), int(std::find(ids.begin(), ids.end(), 0) - ids.begin()));
+    }
+    EXPECT_EQ(removed.count() + inserted.count() + changed.count(), 0);
+}
+
+namespace
+{
+// Two levels: groups of named children.
+class TreeModel : public CStandardItemModel
+{
+public:
+    void Rebuild() override
+    {
+        Clear();
+        for (const char* group : {"b", "c", "a"})
+        {
+            auto* parent = new CountingItem(QString(group));
+            for (int child : {3, 1, 2})
+                parent->appendRow(new CountingItem(QString("%1 %2").arg(group).arg(child)));
+            appendRow(parent);
+        }
+    }
+};
+} // namespace
+
+TEST(CStandardItemModel, TreesSortEveryLevelAndKeepTheirPersistentIndexes)
+{
+    GetTestApplication();
+    TreeModel model;
+    model.ResetModel();
+    QPersistentModelIndex child(model.index(2, 0, model.index(0, 0))); // "b 2"
+    QSignalSpy changed(&model, &QAbstractItemModel::layoutChanged);
+    model.sort(0, Qt::AscendingOrder);
+    EXPECT_EQ(changed.count(), 1);
+
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); row++)
+    {
+        QModelIndex parent = model.index(row, 0);
+        names.append(parent.data().toString());
+        for (int at = 0; at < model.rowCount(parent); at++)
+            names.append(model.index(at, 0, parent).data().toString());
+    }
+    EXPECT_EQ(names,
+              QStringList({"a", "a 1", "a 2", "a 3", "b", "b 1", "b 2", "b 3", "c", "c 1", "c 2", "c 3"}));
+    ASSERT_TRUE(child.isValid());
+    EXPECT_EQ(child.data().toString(), "b 2");
+    EXPECT_EQ(child.row(), 1);
+    EXPECT_EQ(child.parent().row(), 1);
+}

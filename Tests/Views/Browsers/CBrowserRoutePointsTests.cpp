@@ -60,6 +60,33 @@ TEST(CBrowserRoutePoints, EditButtonsAndReselectionAfterARebuild)
         EXPECT_NE(EditButton(browser, row), nullptr) << row;
 }
 
+// A long route makes buttons only for the rows in view, and the rows that
+// scroll into view get theirs.
+TEST(CBrowserRoutePoints, LongRoutesMakeButtonsAsRowsComeIntoView)
+{
+    GetTestApplication();
+    CFeatureRoute route;
+    std::vector<CRouteSegment*> segments;
+    const int points = 20000;
+    for (int n = 0; n < points; ++n)
+        segments.push_back(new CRouteSegment(CCoordinate(50.0 + 1e-4 * n, 1.0)));
+    route.InsertSegments(segments, kSegmentIndexEnd);
+    CModelRoutePoints model;
+    model.SetRoute(&route);
+    CBrowserRoutePoints browser;
+    browser.resize(700, 300);
+    browser.SetModel(&model);
+    browser.show();
+
+    EXPECT_NE(EditButton(browser, 0), nullptr);
+    EXPECT_EQ(EditButton(browser, points - 1), nullptr);
+    EXPECT_LT(browser.findChildren<QAbstractButton*>().size(), 200);
+
+    browser.scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_NE(EditButton(browser, points - 1), nullptr);
+}
+
 TEST(CDelegateWaypointType, GroupAndTypeRowSizes)
 {
     GetTestApplication();

@@ -7,6 +7,7 @@
 #include "CPropertyAnimation.h"
 #include "CSceneImageQt.h"
 #include "CSceneQt.h"
+#include "CSceneTreeCacheQt.h"
 #include "CSceneView.h"
 #include "NFile.h"
 
@@ -96,10 +97,16 @@ constexpr qint64 kMaxCachePixels = qint64(1) << 20;
 qint64 gCacheBytes = 0;
 } // namespace
 
-CSceneLayerQt::CSceneLayerQt(CSceneView* view) : CSceneLayer(view), mShadow(kCSShadowNone) {}
+CSceneLayerQt::CSceneLayerQt(CSceneView* view) : CSceneLayer(view), mShadow(kCSShadowNone)
+{
+    // Moves and transforms reach itemChange, for the subview images above.
+    setFlag(QGraphicsItem::ItemSendsGeometryChanges);
+}
 
 CSceneLayerQt::~CSceneLayerQt()
 {
+    // Qt tells the parent of no child removed while the child is deleted.
+    InvalidateSubviewCaches(false);
     StopAnimation();
     if (gPressedLayer == this)
         gPressedLayer = nullptr;
@@ -203,6 +210,7 @@ void CSceneLayerQt::SetFrameProperty(const QRectF& frame)
         prepareGeometryChange();
         mSize = frame.size();
         DropCache();
+        InvalidateSubviewCaches(true);
         update();
         UpdateTransformOrigin();
     }
@@ -242,23 +250,37 @@ void CSceneLayerQt::UpdateTransformOrigin()
 
 void CSceneLayerQt::UpdateShadowEffect()
 {
+    // Qt deletes the effect it replaces.
+    auto installSubviewCache = [this]
+    {
+        if (mCachesSubviews && mSubviewCache == nullptr)
+        {
+            mSubviewCache = new CSceneTreeCacheQt(this);
+            setGraphicsEffect(mSubviewCache);
+        }
+        else if (!mCachesSubviews && graphicsEffect() != nullptr)
+        {
+            mSubviewCache = nullptr;
+            setGraphicsEffect(nullptr);
+        }
+    };
+    InvalidateSubviewCaches(false);
     if ((mAttributes & kCSViewDrawsShadow) != 0)
     {
-        if (graphicsEffect() != nullptr)
-            setGraphicsEffect(nullptr);
+        installSubviewCache();
         if (GetView() != nullptr)
             GetView()->Invalidate();
         return;
     }
     if (mShadow.color.IsTransparent())
     {
-        if (graphicsEffect() != nullptr)
-            setGraphicsEffect(nullptr);
+        installSubviewCache();
         return;
     }
     auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect());
     if (effect == nullptr)
     {
+        mSubviewCache = nullptr;
         effect = new QGraphicsDropShadowEffect;
         setGraphicsEffect(effect);
     }
@@ -419,10 +441,53 @@ void CSceneLayerQt::SetCacheMode(CSceneCacheMode mode)
         DropCache();
 }
 
+void CSceneLayerQt::SetCachesSubviews(bool caches)
+{
+    if (caches == mCachesSubviews)
+        return;
+    mCachesSubviews = caches;
+    UpdateShadowEffect();
+}
+
 void CSceneLayerQt::Update()
 {
     DropCache();
+    InvalidateSubviewCaches(true);
     update();
+}
+
+void CSceneLayerQt::InvalidateSubviewCaches(bool includeThis)
+{
+    for (QGraphicsItem* item = includeThis ? this : parentItem(); item != nullptr; item = item->parentItem())
+        if (item->type() == Type && static_cast<CSceneLayerQt*>(item)->mSubviewCache != nullptr)
+            static_cast<CSceneLayerQt*>(item)->mSubviewCache->Invalidate();
+}
+
+QVariant CSceneLayerQt::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    switch (change)
+    {
+    case ItemPositionHasChanged:
+    case ItemTransformHasChanged:
+    case ItemRotationHasChanged:
+    case ItemScaleHasChanged:
+    case ItemTransformOriginPointHasChanged:
+    case ItemOpacityHasChanged:
+    case ItemVisibleHasChanged:
+    case ItemZValueHasChanged:
+        // The layer's own image is drawn at the painter's transform and
+        // opacity: only those above it change.
+        InvalidateSubviewCaches(false);
+        break;
+    case ItemChildAddedChange:
+    case ItemChildRemovedChange:
+    case ItemFlagsHaveChanged:
+        InvalidateSubviewCaches(true);
+        break;
+    default:
+        break;
+    }
+    return QGraphicsObject::itemChange(change, value);
 }
 
 void CSceneLayerQt::DropCache()
@@ -436,8 +501,10 @@ void CSceneLayerQt::SetParent(CSceneLayer* parent) { setParentItem(static_cast<C
 
 void CSceneLayerQt::StackBefore(CSceneLayer* sibling)
 {
-    if (sibling != nullptr)
-        stackBefore(static_cast<CSceneLayerQt*>(sibling));
+    if (sibling == nullptr)
+        return;
+    stackBefore(static_cast<CSceneLayerQt*>(sibling));
+    InvalidateSubviewCaches(false);
 }
 
 void CSceneLayerQt::SetFocus() { setFocus(Qt::OtherFocusReason); }

@@ -17,6 +17,7 @@
 
 class CParallelAnimation;
 class CSceneImageQt;
+class CSceneTreeCacheQt;
 class QGraphicsSceneMouseEvent;
 
 class CSceneLayerQt : public QGraphicsObject, public CSceneLayer
@@ -61,13 +62,24 @@ public:
     CSceneCacheMode GetCacheMode() const { return mCacheMode; }
     // Whether the content image of the last draw is kept.
     bool HasCachedImage() const { return !mCache.isNull(); }
+    // A Qt shadow effect, which the layer then needs, takes the place of
+    // the image of the sub-views until the shadow goes.
+    void SetCachesSubviews(bool caches) override;
+    // The image of the view and its sub-views, or null while there is none.
+    CSceneTreeCacheQt* GetSubviewCache() const { return mSubviewCache; }
     void Update() override;
     void SetParent(CSceneLayer* parent) override;
     void StackBefore(CSceneLayer* sibling) override;
     void SetFocus() override;
     void SetAttributes(NBitfield attributes) override;
 
-    // QGraphicsItem
+    // QGraphicsItem; the type tells the layers from other items, and from
+    // layers already being destroyed.
+    enum
+    {
+        Type = UserType + 1
+    };
+    int type() const override { return Type; }
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
@@ -111,10 +123,18 @@ protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Changes of place, transform, opacity, visibility, stacking and
+    // children invalidate the images of the sub-views above.
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
+    // Invalidates the subview images of this layer (when asked) and of the
+    // layers above it.
+    void InvalidateSubviewCaches(bool includeThis);
     void SetProperty(const char* name, const QVariant& value);
     void AnimationFinished(CParallelAnimation* group, bool finished, bool fromSignal);
+    // The Qt effect the layer needs: the drop shadow, else the subview
+    // image, else none.
     void UpdateShadowEffect();
     void UpdateTransformOrigin();
     void HandlePress(QGraphicsSceneMouseEvent* event, int32_t clicks);
@@ -150,4 +170,6 @@ private:
     QImage mCache;
     QPointF mCacheOffset;
     uint64_t mCacheGeneration = 0;
+    bool mCachesSubviews = false;
+    CSceneTreeCacheQt* mSubviewCache = nullptr;
 };

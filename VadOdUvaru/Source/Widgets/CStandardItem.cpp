@@ -11,6 +11,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <typeinfo>
@@ -26,6 +27,15 @@ CStandardItem::~CStandardItem()
 {
     if (mNotedModel != nullptr)
         mNotedModel->mUpdated[mNotedSlot] = nullptr;
+}
+
+void CStandardItem::EnsureUpdatedIn(CStandardItemModel* owner)
+{
+    if (mUpdated)
+        return;
+    UpdateIcon();
+    mUpdated = true;
+    owner->NoteItemUpdated(this);
 }
 
 void CStandardItem::EnsureUpdated()
@@ -334,6 +344,28 @@ struct SortPrefix
     }
 };
 
+// A prefix for the sort, past the bytes that all prefixes share: the next
+// sixteen bytes as two big-endian words (zero past the prefix's end) and
+// the count of its bytes from there.
+struct SortEntry
+{
+    static constexpr size_t kWordBytes = 16;
+
+    SortEntry() = default;
+    SortEntry(const SortPrefix& prefix, size_t common) : index(prefix.index), size(prefix.size - common)
+    {
+        for (size_t n = 0; n < kWordBytes; n++)
+        {
+            uint64_t byte = common + n < prefix.size ? prefix.bytes[common + n] : 0;
+            (n < 8 ? high : low) |= byte << (56 - 8 * (n % 8));
+        }
+    }
+
+    uint64_t high = 0, low = 0;
+    uint32_t index = 0;
+    size_t size = 0;
+};
+
 // Appends the bytes of a value in an order that agrees with
 // CompareSortValues up to the first byte where two prefixes differ. False
 // when nothing may follow: what comes after a text is left to the full
@@ -427,12 +459,13 @@ NComparison CompareSortValues(const SortValue& a, const SortValue& b, SortKind k
 }
 } // namespace
 
-bool CStandardItem::RankForSort(const std::vector<CStandardItem*>& items)
+bool CStandardItem::RankForSort(const std::vector<CStandardItem*>& items, std::vector<int32_t>& ranks)
 {
-    for (CStandardItem* item : items)
-        item->mSortRank = -1;
-    if (items.size() < 2 || items.size() > size_t(INT32_MAX))
-        return items.size() < 2;
+    ranks.assign(items.size(), 0);
+    if (items.size() < 2)
+        return true;
+    if (items.size() > size_t(INT32_MAX))
+        return false;
 
     // Compare runs the hooks of the items it compares: so does the sort,
     // before the values' types are read (the hooks make the values).
@@ -489,22 +522,52 @@ bool CStandardItem::RankForSort(const std::vector<CStandardItem*>& items)
         if (key.display.valid)
             AppendSortValue(prefix, key.display, displayKind, units);
     }
-    auto less = [&](const SortPrefix& a, const SortPrefix& b)
+
+    // The bytes that every prefix begins with decide nothing: the sort
+    // looks at the next sixteen, as two words, and at the rest of the
+    // prefix only where those agree.
+    size_t common = prefixes[0].size;
+    for (const SortPrefix& prefix : prefixes)
     {
-        int bytes = std::memcmp(a.bytes, b.bytes, std::min(a.size, b.size));
-        if (bytes != 0)
-            return bytes < 0;
+        size_t limit = std::min<size_t>(common, prefix.size);
+        common =
+            size_t(std::mismatch(prefix.bytes, prefix.bytes + limit, prefixes[0].bytes).first - prefix.bytes);
+    }
+    std::vector<SortEntry> entries(items.size());
+    for (size_t n = 0; n < items.size(); n++)
+        entries[n] = SortEntry(prefixes[n], common);
+
+    auto less = [&](const SortEntry& a, const SortEntry& b)
+    {
+        const size_t size = std::min(a.size, b.size);
+        if (a.high != b.high || a.low != b.low)
+        {
+            // The first byte that differs decides when both prefixes hold it.
+            const size_t at = a.high != b.high ? size_t(std::countl_zero(a.high ^ b.high)) / 8
+                                               : 8 + size_t(std::countl_zero(a.low ^ b.low)) / 8;
+            if (at < size)
+                return a.high != b.high ? a.high < b.high : a.low < b.low;
+        }
+        else if (size > SortEntry::kWordBytes)
+        {
+            const SortPrefix& first = prefixes[a.index];
+            const SortPrefix& second = prefixes[b.index];
+            const size_t from = common + SortEntry::kWordBytes;
+            int bytes = std::memcmp(first.bytes + from, second.bytes + from, common + size - from);
+            if (bytes != 0)
+                return bytes < 0;
+        }
         return compare(keys[a.index], keys[b.index]) == kNCompareLessThan;
     };
-    std::sort(prefixes.begin(), prefixes.end(), less);
+    std::sort(entries.begin(), entries.end(), less);
 
     int32_t rank = 0;
-    items[prefixes[0].index]->mSortRank = 0;
-    for (size_t n = 1; n < prefixes.size(); n++)
+    ranks[entries[0].index] = 0;
+    for (size_t n = 1; n < entries.size(); n++)
     {
-        if (less(prefixes[n - 1], prefixes[n]))
+        if (less(entries[n - 1], entries[n]))
             rank++;
-        items[prefixes[n].index]->mSortRank = rank;
+        ranks[entries[n].index] = rank;
     }
     return true;
 }

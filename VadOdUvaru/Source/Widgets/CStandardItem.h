@@ -69,11 +69,14 @@ private:
     // While set, items of a rank order by it (see RankForSort).
     static inline bool sRankOrder = false;
 
-    // Gives each of the sibling items a rank that orders them as Compare
-    // does, equal items sharing one, from keys read once per item. False,
-    // with no item ranked, when their values are of mixed or unusual types
-    // (Compare then decides).
-    static bool RankForSort(const std::vector<CStandardItem*>& items);
+    // Gives each of the sibling items a rank (ranks[n] for items[n], from 0
+    // up without gaps) that orders them as Compare does, equal items sharing
+    // one, from keys read once per item. False when their values are of
+    // mixed or unusual types (Compare then decides).
+    static bool RankForSort(const std::vector<CStandardItem*>& items, std::vector<int32_t>& ranks);
+
+    // EnsureUpdated for an item of that model.
+    void EnsureUpdatedIn(CStandardItemModel* owner);
 
     bool mUpdated = false;
     uint64_t mSerial;

@@ -9,6 +9,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace
@@ -63,11 +64,126 @@ void CStandardItemModel::Clear()
 
 void CStandardItemModel::sort(int column, Qt::SortOrder order)
 {
+    if (SortFlatRows(column, order))
+        return;
     mSorted = true;
     RankForSort(column);
     CStandardItem::sRankOrder = true;
     QStandardItemModel::sort(column, order);
     CStandardItem::sRankOrder = false;
+}
+
+CStandardItem* CStandardItemModel::AsStandardItem(QStandardItem* child, const std::type_info*& known)
+{
+    // Rows of one column are mostly of one class: a type test spares the
+    // cast.
+    if (known != nullptr && typeid(*child) == *known)
+        return static_cast<CStandardItem*>(child);
+    auto* item = dynamic_cast<CStandardItem*>(child);
+    if (item != nullptr)
+        known = &typeid(*child);
+    return item;
+}
+
+bool CStandardItemModel::SortFlatRows(int column, Qt::SortOrder order)
+{
+    QStandardItem* root = invisibleRootItem();
+    const int rows = root->rowCount(), columns = root->columnCount();
+    if (column < 0 || column >= columns || rows == 0)
+        return false;
+
+    // The items of the column, in row order; rows without one go last.
+    std::vector<CStandardItem*> items;
+    std::vector<int> itemRows, emptyRows;
+    items.reserve(size_t(rows));
+    itemRows.reserve(size_t(rows));
+    const std::type_info* known = nullptr;
+    for (int row = 0; row < rows; row++)
+    {
+        for (int at = 0; at < columns; at++)
+        {
+            QStandardItem* child = root->child(row, at);
+            if (child != nullptr && child->hasChildren())
+                return false;
+        }
+        QStandardItem* child = root->child(row, column);
+        if (child == nullptr)
+        {
+            emptyRows.push_back(row);
+            continue;
+        }
+        CStandardItem* item = AsStandardItem(child, known);
+        if (item == nullptr || !item->SortsByValues())
+            return false;
+        items.push_back(item);
+        itemRows.push_back(row);
+    }
+    for (CStandardItem* item : items)
+        item->EnsureUpdatedIn(this);
+    std::vector<int32_t> ranks;
+    if (!CStandardItem::RankForSort(items, ranks))
+        return false;
+
+    // The new row of each row: by rank, equal ranks in their present order
+    // (as Qt's stable sort leaves them), then the rows without an item.
+    const int32_t rankCount = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end()) + 1;
+    std::vector<int> starts(size_t(rankCount) + 1, 0);
+    for (int32_t rank : ranks)
+        starts[size_t(order == Qt::AscendingOrder ? rank : rankCount - 1 - rank) + 1]++;
+    for (size_t n = 1; n < starts.size(); n++)
+        starts[n] += starts[n - 1];
+    std::vector<int> newRows(items.size() + emptyRows.size());
+    for (size_t n = 0; n < items.size(); n++)
+    {
+        const int32_t rank = order == Qt::AscendingOrder ? ranks[n] : rankCount - 1 - ranks[n];
+        newRows[size_t(itemRows[n])] = starts[size_t(rank)]++;
+    }
+    int next = int(items.size());
+    for (int row : emptyRows)
+        newRows[size_t(row)] = next++;
+
+    MoveRows(newRows);
+    // The items know their rows: clearing them costs no search.
+    mSorted = false;
+    return true;
+}
+
+void CStandardItemModel::MoveRows(const std::vector<int>& newRows)
+{
+    QStandardItem* root = invisibleRootItem();
+    const int rows = root->rowCount(), columns = root->columnCount();
+    const QList<QPersistentModelIndex> parents{QPersistentModelIndex(QModelIndex())};
+    emit layoutAboutToBeChanged(parents, QAbstractItemModel::VerticalSortHint);
+
+    // Taking an item out drops the persistent index of its cell: they wait
+    // past the last row while the items move.
+    QModelIndexList persistent = persistentIndexList(), parked;
+    parked.reserve(persistent.size());
+    for (const QModelIndex& index : persistent)
+        parked.append(createIndex(rows + index.row(), index.column(), root));
+    changePersistentIndexList(persistent, parked);
+
+    // Each item that moves is taken and placed once, in the order of the
+    // present rows, so that each pass walks the items as they lie.
+    bool wasBlocked = blockSignals(true);
+    std::vector<QStandardItem*> cells(size_t(rows) * size_t(columns));
+    for (int row = 0; row < rows; row++)
+        if (newRows[size_t(row)] != row)
+            for (int at = 0; at < columns; at++)
+                cells[size_t(row) * size_t(columns) + size_t(at)] = root->takeChild(row, at);
+    for (int row = 0; row < rows; row++)
+        if (newRows[size_t(row)] != row)
+            for (int at = 0; at < columns; at++)
+                if (QStandardItem* cell = cells[size_t(row) * size_t(columns) + size_t(at)])
+                    root->setChild(newRows[size_t(row)], at, cell);
+    blockSignals(wasBlocked);
+
+    QModelIndexList placed;
+    placed.reserve(persistent.size());
+    for (const QModelIndex& index : persistent)
+        placed.append(this->index(newRows[size_t(index.row())], index.column()));
+    changePersistentIndexList(parked, placed);
+    emit layoutChanged(parents, QAbstractItemModel::VerticalSortHint);
 }
 
 void CStandardItemModel::RankForSort(int column)
@@ -76,6 +192,8 @@ void CStandardItemModel::RankForSort(int column)
         return;
     std::vector<QStandardItem*> parents{invisibleRootItem()};
     std::vector<CStandardItem*> items;
+    std::vector<int32_t> ranks;
+    const std::type_info* known = nullptr;
     while (!parents.empty())
     {
         QStandardItem* parent = parents.back();
@@ -91,13 +209,16 @@ void CStandardItemModel::RankForSort(int column)
             QStandardItem* child = parent->child(row, column);
             if (child == nullptr)
                 continue;
-            auto* item = dynamic_cast<CStandardItem*>(child);
+            CStandardItem* item = AsStandardItem(child, known);
             if (item == nullptr || !item->SortsByValues())
                 byValues = false;
             else
                 items.push_back(item);
         }
-        if (!byValues || !CStandardItem::RankForSort(items))
+        if (byValues && CStandardItem::RankForSort(items, ranks))
+            for (size_t n = 0; n < items.size(); n++)
+                items[n]->mSortRank = ranks[n];
+        else
             for (CStandardItem* item : items)
                 item->mSortRank = -1;
 

@@ -11,6 +11,7 @@
 #include <QStandardItemModel>
 #include <QStringList>
 
+#include <typeinfo>
 #include <vector>
 
 class CStandardItem;
@@ -44,9 +45,11 @@ public:
     // clear() with the model's signals blocked.
     void Clear();
 
-    // Qt's sort, remembering that the rows are out of their build order.
-    // The items are ranked first from keys read once each, so that Qt's
-    // sort compares ranks (see CStandardItem::RankForSort).
+    // The items are ranked first from keys read once each (see
+    // CStandardItem::RankForSort). Top-level rows without children then move
+    // to their places at once, in one layout change; a tree is sorted by
+    // Qt's sort comparing ranks, which leaves the rows out of their build
+    // order (see RestoreBuildOrder).
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     void DoMessage(NBroadcastMsg message, void* param) override;
@@ -84,6 +87,19 @@ private:
     // Ranks the items of the column under every parent that Qt's sort
     // visits.
     void RankForSort(int column);
+
+    // Sorts a model whose top-level rows have no children; false, with
+    // nothing done, for any other model or when the items are not ranked.
+    bool SortFlatRows(int column, Qt::SortOrder order);
+
+    // Moves every top-level row to newRows[row] in one layout change;
+    // persistent indexes follow their cells. Qt's items learn their new
+    // places, so that finding an item's row stays quick.
+    void MoveRows(const std::vector<int>& newRows);
+
+    // The item as a CStandardItem, or none; known holds the last class that
+    // was one.
+    static CStandardItem* AsStandardItem(QStandardItem* child, const std::type_info*& known);
 
     std::vector<CStandardItem*> mUpdated;
     bool mUpdatesQueued = false;
