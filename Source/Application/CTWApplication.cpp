@@ -29,6 +29,7 @@
 #pragma pop_macro("slots")
 #include "CTileServer.h"
 #include "CWindowAbout.h"
+#include "CWindowPreferences.h"
 #include "CWindowLibrary.h"
 #include "CWindowSplash.h"
 #include "NBundle.h"
@@ -664,9 +665,7 @@ void CTWApplication::CheckForUpdateIfDue()
         CheckForUpdate(true);
 }
 
-// The preferences window is not part of the program yet; its command stays
-// harmless until it is.
-void CTWApplication::ShowPreferences() { LogFormatted("The preferences window is not available yet"); }
+void CTWApplication::ShowPreferences() { CWindowPreferences::Get()->BringToFront(); }
 
 void CTWApplication::ShowAbout() { CWindowAbout::Get()->BringToFront(); }
 

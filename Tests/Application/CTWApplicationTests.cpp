@@ -7,11 +7,13 @@
 #include "CMapServer.h"
 #include "COpenRequests.h"
 #include "CMenuBar.h"
+#include "CPushButton.h"
 #include "CQuitSignals.h"
 #include "CSoftwareUpdate.h"
 #include "CTWApplication.h"
 #include "CWindowAbout.h"
 #include "CWindowLibrary.h"
+#include "CWindowPreferences.h"
 #include "CWindowSplash.h"
 #include "NDate.h"
 #include "NPreferences.h"
@@ -422,7 +424,6 @@ TEST(CTWApplication, TheApplicationAnswersItsOwnCommandsWhichStayEnabled)
 {
     REQUIRE_SHELL(shell);
     AppTestFolder test;
-    LogLines log;
     std::vector<QUrl> opened;
     shell->SetURLOpener(
         [&opened](const QUrl& url)
@@ -454,9 +455,19 @@ TEST(CTWApplication, TheApplicationAnswersItsOwnCommandsWhichStayEnabled)
     ASSERT_EQ(test.messages.size(), 1u);
     EXPECT_NE(test.messages[0].find(Localised("SoftwareUpdateUnavailableMajor")), std::string::npos);
 
-    // The preferences window is not built yet: its command only logs.
+    // The preferences command brings the one preferences window; its check
+    // button runs the update command, and a check that could not start
+    // records no check time.
+    NPreferences::Get()->RemoveValue(kPrefUpdateLastCheck);
     centre->GetAction(kCommandPreferences)->trigger();
-    EXPECT_TRUE(log.Has("preferences window"));
+    CWindowPreferences* preferences = CWindowPreferences::Get();
+    EXPECT_TRUE(preferences->isVisible());
+    centre->GetAction(kCommandPreferences)->trigger();
+    EXPECT_EQ(CWindowPreferences::Get(), preferences);
+    preferences->GetCheckNowButton()->click();
+    EXPECT_EQ(test.messages.size(), 2u);
+    EXPECT_FALSE(NPreferences::Get()->HasValue(kPrefUpdateLastCheck, false));
+    preferences->close();
     centre->GetAction(kCommandAbout)->trigger();
     ASSERT_NE(CWindowAbout::Get(), nullptr);
     EXPECT_TRUE(CWindowAbout::Get()->isVisible());

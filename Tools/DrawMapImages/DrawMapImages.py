@@ -546,3 +546,32 @@ def draw_device_images(folder):
 
 if __name__ == '__main__':
     draw_device_images(sys.argv[1])
+
+# The line icons of the preferences' style combos: a dark line across the
+# icon, thick to thin, and the five dash patterns.
+STYLE_W, STYLE_H = 48, 14
+def style_line(half_width, dashes):
+    c = Canvas(STYLE_W, STYLE_H)
+    y = STYLE_H / 2
+    x = 3.0
+    pattern = dashes or [(STYLE_W - 6, 0)]
+    while x < STYLE_W - 3:
+        for on, off in pattern:
+            end = min(x + on, STYLE_W - 3)
+            if end > x:
+                c.paint(segment(x, y, end, y, half_width), (40, 44, 52))
+            x = end + off
+            if x >= STYLE_W - 3:
+                break
+    return c
+def draw_style_images(folder):
+    widths = {'VeryThick': 4.0, 'Thick': 3.0, 'Medium': 2.0, 'Thin': 1.2, 'VeryThin': 0.7}
+    for name, w in widths.items():
+        write_png(os.path.join(folder, 'StyleWidth' + name + '.png'), style_line(w, None).rows())
+    dashes = {'Solid': None, 'Dot': [(0.1, 4)], 'Bar': [(7, 4)], 'BarDot': [(7, 4), (0.1, 4)],
+              'BarBarDot': [(7, 4), (7, 4), (0.1, 4)]}
+    for name, d in dashes.items():
+        write_png(os.path.join(folder, 'StyleDash' + name + '.png'), style_line(1.6, d).rows())
+
+if __name__ == '__main__':
+    draw_style_images(sys.argv[1])
