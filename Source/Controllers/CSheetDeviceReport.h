@@ -10,7 +10,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 
-
 class CSheetDeviceReport : public CSheetMessage, public CSheetDevice
 {
     Q_OBJECT

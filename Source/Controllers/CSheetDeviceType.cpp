@@ -85,8 +85,8 @@ void CSheetDeviceType::SelectType(int32_t type)
     const QModelIndex index = mModel->GetIndexOfType(type);
     if (index.isValid())
     {
-        mBrowser->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
-                                                      QItemSelectionModel::Rows);
+        mBrowser->selectionModel()->select(index,
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         mBrowser->scrollTo(index);
     }
     UpdateOKButton();

@@ -28,9 +28,10 @@ CSheetSerialConfig::CSheetSerialConfig(QWidget* parent, CDeviceManager* manager)
     std::vector<DeviceCatalogEntry> entries;
     if (CDeviceCatalog* catalog = GetDeviceCatalog())
         entries = catalog->GetEntries();
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const DeviceCatalogEntry& a, const DeviceCatalogEntry& b)
-                     { return a.description.CompareCharacters(b.description, kNStringNoCase | kNStringNumeric) < 0; });
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const DeviceCatalogEntry& a, const DeviceCatalogEntry& b)
+        { return a.description.CompareCharacters(b.description, kNStringNoCase | kNStringNumeric) < 0; });
 
     for (CComboBox* popup : {mType, mPort, mSpeed})
         popup->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);

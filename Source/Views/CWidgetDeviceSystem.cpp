@@ -40,8 +40,8 @@ template <class Sheet> Sheet* MakeSheet(QWidget* over)
 } // namespace
 
 CWidgetDeviceSystem::CWidgetDeviceSystem(CLocationDevice* device, QWidget* parent, CDeviceManager* manager)
-    : CWidgetDeviceGroup(device, parent),
-      mManager(manager != nullptr ? manager : CDeviceManager::Instance()), mSerialModel(mManager)
+    : CWidgetDeviceGroup(device, parent), mManager(manager != nullptr ? manager : CDeviceManager::Instance()),
+      mSerialModel(mManager)
 {
     BuildLayout();
     Setup();
@@ -54,7 +54,10 @@ CWidgetDeviceSystem::~CWidgetDeviceSystem()
         mSerialBrowser->setModel(nullptr);
 }
 
-bool CWidgetDeviceSystem::IsUnrecognisedType(int32_t type) { return type == 20089 || type == 20091 || type == 30005; }
+bool CWidgetDeviceSystem::IsUnrecognisedType(int32_t type)
+{
+    return type == 20089 || type == 20091 || type == 30005;
+}
 
 bool CWidgetDeviceSystem::IsDiskOrUSB(int32_t deviceClass)
 {
@@ -65,16 +68,16 @@ const char* CWidgetDeviceSystem::GetStatusKey(int32_t status)
 {
     switch (status)
     {
-        case kDeviceStatusNoPath:
-            return "DeviceStatusErrorNoPath";
-        case kDeviceStatusOpening:
-            return "DeviceStatusOpening";
-        case kDeviceStatusWaiting:
-            return "DeviceStatusWaitingForData";
-        case kDeviceStatusOpen:
-            return "DeviceStatusOpen";
-        default:
-            return "DeviceStatusErrorCantOpen";
+    case kDeviceStatusNoPath:
+        return "DeviceStatusErrorNoPath";
+    case kDeviceStatusOpening:
+        return "DeviceStatusOpening";
+    case kDeviceStatusWaiting:
+        return "DeviceStatusWaitingForData";
+    case kDeviceStatusOpen:
+        return "DeviceStatusOpen";
+    default:
+        return "DeviceStatusErrorCantOpen";
     }
 }
 
@@ -82,15 +85,15 @@ const char* CWidgetDeviceSystem::GetStatusImage(int32_t status)
 {
     switch (status)
     {
-        case kDeviceStatusNoPath:
-            return "DeviceStatusGray";
-        case kDeviceStatusOpening:
-        case kDeviceStatusWaiting:
-            return "DeviceStatusAmber";
-        case kDeviceStatusOpen:
-            return "DeviceStatusGreen";
-        default:
-            return "DeviceStatusRed";
+    case kDeviceStatusNoPath:
+        return "DeviceStatusGray";
+    case kDeviceStatusOpening:
+    case kDeviceStatusWaiting:
+        return "DeviceStatusAmber";
+    case kDeviceStatusOpen:
+        return "DeviceStatusGreen";
+    default:
+        return "DeviceStatusRed";
     }
 }
 
@@ -107,7 +110,8 @@ void CWidgetDeviceSystem::BuildLayout()
     mPicture->setFixedSize(128, 128);
     mPicture->setContextMenuPolicy(Qt::ActionsContextMenu);
     if (mDevice != nullptr && mDevice->HasAttribute(kDeviceAttributeBeacon))
-        mPlaybackAction = mPicture->AddAction(Text("DeviceSystemStartPlayback"), this, SLOT(CommandPlayback()));
+        mPlaybackAction =
+            mPicture->AddAction(Text("DeviceSystemStartPlayback"), this, SLOT(CommandPlayback()));
     auto* leftLayout = new CGridLayout(left);
     leftLayout->SetMargins();
     leftLayout->addWidget(mPicture, 0, 0, Qt::AlignCenter);
@@ -167,8 +171,10 @@ void CWidgetDeviceSystem::BuildComputerArea(QWidget* right)
     connect(mSerialBrowser->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CWidgetDeviceSystem::SystemSerialModified);
     connect(&mSerialModel, &QAbstractItemModel::modelReset, this, &CWidgetDeviceSystem::SystemSerialModified);
-    connect(mModifyButton, &CSegmentedButton::SelectionChanged, this, &CWidgetDeviceSystem::CommandSystemModify);
-    connect(mSerialBrowser, &QAbstractItemView::activated, this, &CWidgetDeviceSystem::CommandSystemConfigure);
+    connect(mModifyButton, &CSegmentedButton::SelectionChanged, this,
+            &CWidgetDeviceSystem::CommandSystemModify);
+    connect(mSerialBrowser, &QAbstractItemView::activated, this,
+            &CWidgetDeviceSystem::CommandSystemConfigure);
     connect(mConfigureButton, &CPushButton::clicked, this, &CWidgetDeviceSystem::CommandSystemConfigure);
 }
 
@@ -246,19 +252,19 @@ NString CWidgetDeviceSystem::GetConnectionText() const
     const NDictionary properties = mDevice->GetProperties();
     switch (properties.GetInt32(kDeviceClassKey))
     {
-        case kDeviceClassNone:
-            return Text("DeviceUnknown");
-        case kDeviceClassNetwork:
-            return Text("DeviceConnectionNetwork");
-        case kDeviceClassSystem:
-            return Text("DeviceConnectionSystem");
-        case kDeviceClassSerial:
-        case kDeviceClassDisk:
-            return properties.GetString(kDevicePathKey);
-        case kDeviceClassUSB:
-            return Text("DeviceConnectionUSB");
-        default:
-            return NString();
+    case kDeviceClassNone:
+        return Text("DeviceUnknown");
+    case kDeviceClassNetwork:
+        return Text("DeviceConnectionNetwork");
+    case kDeviceClassSystem:
+        return Text("DeviceConnectionSystem");
+    case kDeviceClassSerial:
+    case kDeviceClassDisk:
+        return properties.GetString(kDevicePathKey);
+    case kDeviceClassUSB:
+        return Text("DeviceConnectionUSB");
+    default:
+        return NString();
     }
 }
 
@@ -333,7 +339,10 @@ void CWidgetDeviceSystem::CommandSystemConfigure()
                       mManager->GetSerialDevice(id));
 }
 
-void CWidgetDeviceSystem::DoAddSerialDevice(const NDictionary& settings) { mManager->AddSerialDevice(settings); }
+void CWidgetDeviceSystem::DoAddSerialDevice(const NDictionary& settings)
+{
+    mManager->AddSerialDevice(settings);
+}
 
 void CWidgetDeviceSystem::DoModifySerialDevice(const NString& id, const NDictionary& settings)
 {
@@ -366,8 +375,9 @@ void CWidgetDeviceSystem::CommandPlayback()
         return;
     }
     auto* sheet = new CSheetFile(window());
-    sheet->RunOpenPanel(Text("DeviceSystemPlayTrack"), Text("DeviceSystemPlay"), {kNUTTypeGPX, NUTI("public.kml")},
-                        [this](const std::vector<NFile>& files) { PlayFiles(files); }, true);
+    sheet->RunOpenPanel(
+        Text("DeviceSystemPlayTrack"), Text("DeviceSystemPlay"), {kNUTTypeGPX, NUTI("public.kml")},
+        [this](const std::vector<NFile>& files) { PlayFiles(files); }, true);
 }
 
 void CWidgetDeviceSystem::PlayFiles(const std::vector<NFile>& files)

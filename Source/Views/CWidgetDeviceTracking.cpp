@@ -85,7 +85,8 @@ void CWidgetDeviceTracking::BuildLayout()
         mValues[row] = MakeLabel("DeviceUnknown", false);
         grid->addWidget(mValues[row], row + 1, 1);
     }
-    grid->addItem(new QSpacerItem(0, 16, QSizePolicy::Minimum, QSizePolicy::Expanding), kRowCount + 1, 0, 1, 2);
+    grid->addItem(new QSpacerItem(0, 16, QSizePolicy::Minimum, QSizePolicy::Expanding), kRowCount + 1, 0, 1,
+                  2);
     grid->setColumnStretch(1, 1);
 
     auto* bottom = new CHBoxLayout;
@@ -229,38 +230,38 @@ void CWidgetDeviceTracking::DoMessage(NBroadcastMsg message, void* param)
     CFeatureTrack* track = mListenedTrack;
     switch (message)
     {
-        case kMsgLibraryObjectModified:
-            if (track != nullptr && param == track)
-                UpdateRecording();
-            return;
-        case kMsgLibraryObjectRemoved:
-            if (track != nullptr && param == track)
-                EndRecording();
-            return;
-        case kMsgLibraryFeaturesRemoved:
-            if (track != nullptr && param != nullptr)
-            {
-                const auto* removed = static_cast<const std::vector<CFeature*>*>(param);
-                if (std::find(removed->begin(), removed->end(), track) != removed->end())
-                    EndRecording();
-            }
-            return;
-        case kNMsgBroadcasterDestroyed:
-            if (track != nullptr && param == track)
-            {
-                // The track is going: forget it without touching it.
-                mListenedTrack = nullptr;
-                if (mBeacon != nullptr && mBeacon->GetRecordingTrack() == track)
-                    mBeacon->SetRecordingTrack(nullptr);
-                UpdateRecording();
-            }
-            return;
-        case kMsgUnitConverterChanged:
-            UpdateLocation();
+    case kMsgLibraryObjectModified:
+        if (track != nullptr && param == track)
             UpdateRecording();
-            return;
-        default:
-            CWidgetDeviceGroup::DoMessage(message, param);
+        return;
+    case kMsgLibraryObjectRemoved:
+        if (track != nullptr && param == track)
+            EndRecording();
+        return;
+    case kMsgLibraryFeaturesRemoved:
+        if (track != nullptr && param != nullptr)
+        {
+            const auto* removed = static_cast<const std::vector<CFeature*>*>(param);
+            if (std::find(removed->begin(), removed->end(), track) != removed->end())
+                EndRecording();
+        }
+        return;
+    case kNMsgBroadcasterDestroyed:
+        if (track != nullptr && param == track)
+        {
+            // The track is going: forget it without touching it.
+            mListenedTrack = nullptr;
+            if (mBeacon != nullptr && mBeacon->GetRecordingTrack() == track)
+                mBeacon->SetRecordingTrack(nullptr);
+            UpdateRecording();
+        }
+        return;
+    case kMsgUnitConverterChanged:
+        UpdateLocation();
+        UpdateRecording();
+        return;
+    default:
+        CWidgetDeviceGroup::DoMessage(message, param);
     }
 }
 

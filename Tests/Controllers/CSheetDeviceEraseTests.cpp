@@ -45,8 +45,8 @@ TEST_F(SheetDeviceEraseTest, ResultsFollowTheOutcome)
         EXPECT_FALSE(sheet.isVisible());
         EXPECT_EQ(sheet.result(), c.result);
         EXPECT_EQ(device->erased, c.erased);
-        EXPECT_EQ(test.messages, c.message.empty() ? std::vector<std::string>{}
-                                                   : std::vector<std::string>{c.message});
+        EXPECT_EQ(test.messages,
+                  c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
     }
 }
 

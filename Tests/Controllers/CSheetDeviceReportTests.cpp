@@ -31,8 +31,9 @@ public:
         const QString key = QString::fromStdString(folder / "key.pem");
         const QString cert = QString::fromStdString(folder / "cert.pem");
         QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                  "-nodes", "-subj", "/CN=127.0.0.1", "-days", "1", "-keyout", key, "-out", cert});
+        openssl.start("openssl",
+                      {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                       "-subj", "/CN=127.0.0.1", "-days", "1", "-keyout", key, "-out", cert});
         EXPECT_TRUE(openssl.waitForFinished(20000));
         EXPECT_EQ(openssl.exitCode(), 0);
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
@@ -57,7 +58,8 @@ public:
 
     NString URL(const char* scheme) const
     {
-        return NString(QString("%1://127.0.0.1:%2/device").arg(scheme).arg(mServer.serverPort()).toUtf8().constData());
+        return NString(
+            QString("%1://127.0.0.1:%2/device").arg(scheme).arg(mServer.serverPort()).toUtf8().constData());
     }
 
     int connections = 0;
@@ -71,10 +73,14 @@ private:
         if (head < 0 || mStatus == 0)
             return;
         const qsizetype lengthAt = received.toLower().indexOf("content-length:");
-        const qsizetype length = received.mid(lengthAt + 15, received.indexOf("\r\n", lengthAt) - lengthAt - 15).trimmed().toLongLong();
+        const qsizetype length =
+            received.mid(lengthAt + 15, received.indexOf("\r\n", lengthAt) - lengthAt - 15)
+                .trimmed()
+                .toLongLong();
         if (received.size() < head + 4 + length)
             return;
-        socket->write(QString("HTTP/1.1 %1 X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n").arg(mStatus).toUtf8());
+        socket->write(
+            QString("HTTP/1.1 %1 X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n").arg(mStatus).toUtf8());
         socket->disconnectFromHost();
     }
 
@@ -99,8 +105,8 @@ protected:
 
 TEST_F(SheetDeviceReportTest, BuildsTheFormFields)
 {
-    auto device = MakeDevice(0, kDeviceClassDisk, 161, "123456789012345678901234567890123456789012345678901234567890",
-                             "/media/unit");
+    auto device = MakeDevice(0, kDeviceClassDisk, 161,
+                             "123456789012345678901234567890123456789012345678901234567890", "/media/unit");
     device->report = NData(3, "abc");
     const NDictionary fields = CSheetDeviceReport::BuildReport(device.get());
     EXPECT_EQ(Text(fields.GetString("DeviceID")), "00000000000000A1");

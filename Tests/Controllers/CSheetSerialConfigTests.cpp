@@ -24,7 +24,10 @@ protected:
         catalog.SetEntry(MakeCatalogEntry(80010, kDeviceClassSerial, kDeviceAttributeBeacon, "Receiver 10"));
         catalog.SetEntry(MakeCatalogEntry(80009, kDeviceClassSerial, kDeviceAttributeBeacon, "receiver 9"));
         CSerialDeviceManager::Get().SetExtraEnumerator(
-            [] { return SerialPortList{{"/dev/ttyS1", "", {}}, {"/dev/ttyUSB4", "Cable", {}}}; }, false);
+            [] {
+                return SerialPortList{{"/dev/ttyS1", "", {}}, {"/dev/ttyUSB4", "Cable", {}}};
+            },
+            false);
         manager.Load();
     }
     ~SheetSerialConfigTest() override { CSerialDeviceManager::Get().SetExtraEnumerator({}, true); }
@@ -59,8 +62,8 @@ TEST_F(SheetSerialConfigTest, ProposesANewDeviceOnTheFreePorts)
     CSheetSerialConfig sheet(nullptr, &manager);
     // The default type first, then the serial types in natural order.
     EXPECT_EQ(Items(sheet.GetTypePopup()),
-              (std::vector<std::string>{"NMEA Device", "", "Boat Receiver", "GlobalSat DG-100", "NMEA Receiver",
-                                        "receiver 9", "Receiver 10"}));
+              (std::vector<std::string>{"NMEA Device", "", "Boat Receiver", "GlobalSat DG-100",
+                                        "NMEA Receiver", "receiver 9", "Receiver 10"}));
     NDictionary settings;
     settings.SetValue(kDeviceSerialAppEnabledKey, true);
     NDictionary stored;

@@ -17,6 +17,8 @@
 #include "NPreferences.h"
 
 #include <QImage>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -83,8 +85,8 @@ TEST_F(WidgetDeviceTrackingTest, ShowsOnlyForBeaconsAndTheFiguresOfEachFix)
     EXPECT_EQ(Value(page, CWidgetDeviceTracking::kRowDistance), "None");
 
     const CUnitConverter* units = CUnitConverter::GetShared();
-    const LocationFix full = Fix(kLocationFixPosition | kLocationFixVelocity | kLocationFixAccuracy |
-                                 kLocationFixHeading);
+    const LocationFix full =
+        Fix(kLocationFixPosition | kLocationFixVelocity | kLocationFixAccuracy | kLocationFixHeading);
     const std::string position = Text(units->FormatCoordinate(full.position));
     const std::string altitude = Text(units->FormatCoordinateAltitude(full.position));
     const std::string speed = Text(units->FormatSpeed(5.0f));
@@ -148,10 +150,12 @@ TEST_F(WidgetDeviceTrackingTest, RecordsATrackIntoTheLibraryUntilStoppedOrDelete
     EXPECT_TRUE(page.GetShowTrackButton()->isEnabled());
     const CUnitConverter* units = CUnitConverter::GetShared();
     EXPECT_GT(track->GetDistance(), 100.0);
-    EXPECT_EQ(Value(page, CWidgetDeviceTracking::kRowDistance), Text(units->FormatDistance(track->GetDistance())));
+    EXPECT_EQ(Value(page, CWidgetDeviceTracking::kRowDistance),
+              Text(units->FormatDistance(track->GetDistance())));
     // Both recording rows follow a change of units at once.
     NPreferences::Get()->SetValue(kUnitConverterMeasurementUnitsKey, NString("impu"));
-    EXPECT_EQ(Value(page, CWidgetDeviceTracking::kRowDistance), Text(units->FormatDistance(track->GetDistance())));
+    EXPECT_EQ(Value(page, CWidgetDeviceTracking::kRowDistance),
+              Text(units->FormatDistance(track->GetDistance())));
 
     // Stopping keeps the track with what was recorded.
     page.GetStartStopButton()->click();
@@ -191,8 +195,10 @@ std::string NMEAFix(int n)
     char time[32], latitude[32];
     snprintf(time, sizeof(time), "1235%02d", n % 60);
     snprintf(latitude, sizeof(latitude), "4807.%03d", 38 + n % 900);
-    return Sentence(std::string("GPRMC,") + time + ",A," + latitude + ",N,01131.000,E,022.4,000.0,230394,003.1,W") +
-           Sentence(std::string("GPGGA,") + time + "," + latitude + ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    return Sentence(std::string("GPRMC,") + time + ",A," + latitude +
+                    ",N,01131.000,E,022.4,000.0,230394,003.1,W") +
+           Sentence(std::string("GPGGA,") + time + "," + latitude +
+                    ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
 }
 } // namespace
 
@@ -207,9 +213,23 @@ TEST_F(WidgetDeviceTrackingTest, FollowsALiveNMEAPortAndItsUnplugging)
     const std::string path = port.GetPortPath().GetUTF8();
     ScopedSerialPorts ports({path});
     CSerialNMEA device(nullptr, SerialDictionary(kReceiverType, path, 4800));
-    CWidgetDeviceTracking page(&device);
-    page.resize(700, 260);
-    page.show();
+    // Shown in a white panel, as the device panel holds it.
+    QWidget panel;
+    QPalette white = panel.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel.setPalette(white);
+    panel.setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(&panel);
+    layout->setContentsMargins(48, 0, 48, 26);
+    auto* pagePointer = new CWidgetDeviceTracking(&device, &panel);
+    CWidgetDeviceTracking& page = *pagePointer;
+    layout->addWidget(pagePointer);
+    panel.resize(760, 320);
+    panel.show();
+    if (std::getenv("TW_XVFB") != nullptr)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    }
     int n = 0;
     auto feed = [&](const std::function<bool()>& done)
     {
@@ -225,8 +245,9 @@ TEST_F(WidgetDeviceTrackingTest, FollowsALiveNMEAPortAndItsUnplugging)
     };
     ASSERT_TRUE(feed([&] { return device.GetBeacon()->IsValid(); }));
     EXPECT_NE(Value(page, CWidgetDeviceTracking::kRowPosition), "Unknown");
-    EXPECT_EQ(Value(page, CWidgetDeviceTracking::kRowPosition),
-              Text(CUnitConverter::GetShared()->FormatCoordinate(device.GetBeacon()->GetLocation().position)));
+    EXPECT_EQ(
+        Value(page, CWidgetDeviceTracking::kRowPosition),
+        Text(CUnitConverter::GetShared()->FormatCoordinate(device.GetBeacon()->GetLocation().position)));
     EXPECT_TRUE(page.GetShowLocationButton()->isEnabled());
 
     page.GetStartStopButton()->click();
@@ -236,7 +257,8 @@ TEST_F(WidgetDeviceTrackingTest, FollowsALiveNMEAPortAndItsUnplugging)
 
     if (const char* shot = std::getenv("TW_SCREENSHOT_DIR"))
     {
-        page.grab().save(QString::fromUtf8(shot) + "/DeviceTrackingPage.png");
+        NMainLoop::RunFor(0.2);
+        EXPECT_TRUE(panel.grab().save(QString::fromUtf8(shot) + "/DeviceTrackingPage.png"));
     }
 
     // Unplugged: tracking stops, the recording keeps what arrived.
