@@ -34,6 +34,14 @@ constexpr int32_t kImportOrder[] = {kLibraryClassWaypoint, kLibraryClassLine, kL
 constexpr double kCellSize = 1.0e-5;
 constexpr double kLargestIndexedDegrees = 1000.0;
 
+std::vector<CCoordinate> GetRoutePositions(const CFeatureRoute* route)
+{
+    std::vector<CCoordinate> positions;
+    for (const CRoutePoint* point : route->GetRoutePoints())
+        positions.push_back(point->GetCoordinate());
+    return positions;
+}
+
 // The first position of an object: the key under which it is indexed.
 bool GetLeadCoordinate(const CLibraryObject* object, CCoordinate& coordinate)
 {
@@ -44,11 +52,10 @@ bool GetLeadCoordinate(const CLibraryObject* object, CCoordinate& coordinate)
         return true;
     case kLibraryClassRoute:
     {
-        const std::vector<CFeatureWaypoint*> waypoints =
-            static_cast<const CFeatureRoute*>(object)->GetWaypoints();
-        if (waypoints.empty())
+        const std::vector<CRoutePoint*> points = static_cast<const CFeatureRoute*>(object)->GetRoutePoints();
+        if (points.empty())
             return false;
-        coordinate = waypoints.front()->GetCoordinate();
+        coordinate = points.front()->GetCoordinate();
         return true;
     }
     case kLibraryClassTrack:
@@ -360,14 +367,10 @@ bool CLibrarySyncher::IsSameWaypoint(const CFeatureWaypoint* a, const CFeatureWa
 
 bool CLibrarySyncher::IsSameRoute(const CFeatureRoute* a, const CFeatureRoute* b)
 {
-    const std::vector<CFeatureWaypoint*> first = a->GetWaypoints();
-    const std::vector<CFeatureWaypoint*> second = b->GetWaypoints();
-    if (first.size() != second.size())
-        return false;
-    for (size_t n = 0; n < first.size(); n++)
-        if (!IsSameWaypoint(first[n], second[n]))
-            return false;
-    return true;
+    // Every route point counts, with its waypoint's position when it has
+    // one: routes whose points carry their own positions (as devices send
+    // them) must not all look alike.
+    return IsSameCoordinates(GetRoutePositions(a), GetRoutePositions(b));
 }
 
 bool CLibrarySyncher::IsSameTrack(const CFeatureTrack* a, const CFeatureTrack* b)

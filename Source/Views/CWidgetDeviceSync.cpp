@@ -1,6 +1,7 @@
 #include "CWidgetDeviceSync.h"
 
 #include "CAppShell.h"
+#include "CTWApplication.h"
 #include "CCheckBox.h"
 #include "CComboBox.h"
 #include "CDeviceTransfer.h"
@@ -22,6 +23,7 @@
 #include "CQueryContainer.h"
 #include "CRoutePoint.h"
 #include "CSheetProgress.h"
+#include "CWindowLibrary.h"
 #include "QtBundle.h"
 #include "QtConversions.h"
 
@@ -47,16 +49,10 @@ constexpr uint32_t kAttributesToDevice =
     kAttributeRoutesToDevice | kAttributeTracksToDevice | kAttributeWaypointsToDevice;
 
 constexpr int32_t kSystemDeviceType = 1;
-constexpr NStatus kStatusCancelled = -2;
-constexpr NStatus kStatusPermission = -16;
+constexpr NStatus kStatusCancelled = kNErrCancelled;
+constexpr NStatus kStatusPermission = kNErrPermission;
 
 NString Text(const char* key) { return CAppShell::GetString(key); }
-
-CWidgetDeviceSync::ResultHandler& ResultHandlerSlot()
-{
-    static CWidgetDeviceSync::ResultHandler handler;
-    return handler;
-}
 
 CWidgetDeviceSync::ImportHandler& ImportHandlerSlot()
 {
@@ -107,8 +103,6 @@ CWidgetDeviceSync::~CWidgetDeviceSync()
         mDevice->DeleteTransfer();
     }
 }
-
-void CWidgetDeviceSync::SetResultHandler(const ResultHandler& handler) { ResultHandlerSlot() = handler; }
 
 void CWidgetDeviceSync::SetImportHandler(const ImportHandler& handler) { ImportHandlerSlot() = handler; }
 
@@ -212,8 +206,17 @@ void CWidgetDeviceSync::DoMessage(NBroadcastMsg message, void* param)
     switch (message)
     {
     case kMsgDeviceTransferStopped:
+        // Finished once the transfer's own calls have returned, since
+        // finishing deletes it.
         if (param == mTransfer && mTransfer != nullptr)
-            TransferFinished();
+            QMetaObject::invokeMethod(
+                this,
+                [this, transfer = mTransfer]
+                {
+                    if (mTransfer == transfer && !mTransfer->IsRunning())
+                        TransferFinished();
+                },
+                Qt::QueuedConnection);
         break;
     case kMsgLocationDeviceRemoved:
         DeviceRemoved(static_cast<CLocationDevice*>(param));
@@ -242,7 +245,6 @@ void CWidgetDeviceSync::UpdateOptions(bool reset)
     // The user's choice survives the rebuild when its entry is still there.
     const QVariant chosen = mDirectionList->count() > 0 ? mDirectionList->GetItemData() : QVariant();
 
-    mRebuilding = true;
     mDirectionList->clear();
     if ((attributes & kAttributesToHost) != 0)
         mDirectionList->AddItem(NString().Format(Text("DeviceSyncDeviceToHost"), Text("DeviceSyncHostPC")),
@@ -257,7 +259,6 @@ void CWidgetDeviceSync::UpdateOptions(bool reset)
         mDirectionList->SelectTag(chosen);
     if (mDirectionList->currentIndex() < 0 && mDirectionList->count() > 0)
         mDirectionList->setCurrentIndex(0);
-    mRebuilding = false;
 
     const bool any = (attributes & (kAttributesToHost | kAttributesToDevice)) != 0;
     mDirectionCaption->setEnabled(any);
@@ -470,11 +471,7 @@ int32_t CWidgetDeviceSync::ImportReceived(const std::vector<CLibraryObject*>& ob
         std::vector<CFeature*> features;
         for (CLibraryObject* object : added)
             features.push_back(static_cast<CFeature*>(object));
-        CLibrary::Instance()->AddFeatures(features);
-        // What the library could not take stays with us.
-        for (CFeature* feature : features)
-            if (feature->GetDatabase() == nullptr)
-                delete feature;
+        CWindowLibrary::Instance(true, true)->AddImportedFeatures(features, nullptr, true);
     }
     return static_cast<int32_t>(added.size());
 }
@@ -503,10 +500,7 @@ void CWidgetDeviceSync::ShowResult(int32_t count)
     }
     if (title.IsEmpty())
         return;
-    if (ResultHandlerSlot())
-        ResultHandlerSlot()(title, detail);
-    else
-        CAppShell::ShowMessage(title, detail);
+    CTWApplication::ShowMessage(title, detail);
 }
 
 void CWidgetDeviceSync::DeviceRemoved(CLocationDevice* device)
@@ -522,10 +516,10 @@ void CWidgetDeviceSync::DeviceRemoved(CLocationDevice* device)
     // its status says, so nothing refers to it afterwards.
     if (mTransfer != nullptr)
     {
+        mTransfer->RemoveListener(this);
         if (mTransfer->IsRunning())
-            mTransfer->Cancel(mTransfer->GetResult() != 0 ? mTransfer->GetResult() : -1);
-        if (mTransfer != nullptr)
-            TransferFinished();
+            mTransfer->Cancel(kNErrNotFound);
+        TransferFinished();
     }
     mDevice->RemoveListener(this);
     if (mBeacon != nullptr)

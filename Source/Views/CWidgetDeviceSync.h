@@ -32,8 +32,6 @@ public:
     static constexpr int64_t kEntryReceive = -1;
     static constexpr int64_t kEntrySendLibrary = -2;
 
-    // Shows a result: title key and detail text (already formatted).
-    using ResultHandler = std::function<void(const NString& titleKey, const NString& detail)>;
     // Adds new objects to the library (and shows them); the default goes
     // through the library.
     using ImportHandler = std::function<void(const std::vector<CLibraryObject*>& objects)>;
@@ -63,7 +61,6 @@ public:
     CSheetProgress* GetProgressSheet() const;
     CDeviceTransfer* GetTransfer() const { return mTransfer; }
 
-    static void SetResultHandler(const ResultHandler& handler);
     static void SetImportHandler(const ImportHandler& handler);
 
 public slots:
@@ -94,6 +91,5 @@ private:
     QPointer<CSheetProgress> mSheet;
     CDeviceTransfer* mTransfer = nullptr;
     std::vector<CQuery*> mListedPlaces;
-    bool mRebuilding = false;
     bool mCancelled = false;
 };

@@ -147,6 +147,20 @@ TEST(CLibrarySyncher, SamenessFollowsPositionsAndTimesOnly)
     EXPECT_TRUE(CLibrarySyncher::IsSamePolygon(&one, &two));
     EXPECT_FALSE(CLibrarySyncher::IsSamePolygon(&one, &loops));
     EXPECT_FALSE(CLibrarySyncher::IsSameObject(a.get(), &line));
+
+    // Routes whose points carry their own positions differ by them.
+    CFeatureRoute north, south, northAgain;
+    north.InsertSegments(
+        {new CRouteSegment(CCoordinate(51.0, -1.0)), new CRouteSegment(CCoordinate(51.1, -1.1))},
+        kSegmentIndexEnd);
+    northAgain.InsertSegments(
+        {new CRouteSegment(CCoordinate(51.0, -1.0)), new CRouteSegment(CCoordinate(51.1, -1.1))},
+        kSegmentIndexEnd);
+    south.InsertSegments(
+        {new CRouteSegment(CCoordinate(41.0, -1.0)), new CRouteSegment(CCoordinate(41.1, -1.1))},
+        kSegmentIndexEnd);
+    EXPECT_TRUE(CLibrarySyncher::IsSameRoute(&north, &northAgain));
+    EXPECT_FALSE(CLibrarySyncher::IsSameRoute(&north, &south));
 }
 
 TEST(CLibrarySyncher, MatchedWaypointMergesAndKeepsItsName)

@@ -11,6 +11,9 @@ inline QApplication& GetTestApplication()
     static int argc = 1;
     static char name[] = "VadOdUvaruTests";
     static char* argv[] = {name, nullptr};
-    static CApplication* application = new CApplication(argc, argv);
+    // A test that made the process's application object itself keeps it.
+    static QApplication* application = QCoreApplication::instance() != nullptr
+                                           ? qobject_cast<QApplication*>(QCoreApplication::instance())
+                                           : new CApplication(argc, argv);
     return *application;
 }

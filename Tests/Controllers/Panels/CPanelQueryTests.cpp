@@ -11,6 +11,7 @@
 #include "CMapWidget.h"
 #include "CLocationServer.h"
 #include "CMapView.h"
+#include "CMapWidget.h"
 #include "CModelQueryFeatures.h"
 #include "CPanelQuery.h"
 #include "CQueryContainer.h"
