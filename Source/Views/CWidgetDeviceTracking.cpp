@@ -13,6 +13,7 @@
 #include "CPushButton.h"
 #include "CQuery.h"
 #include "CUnitConverter.h"
+#include "CWindowLibrary.h"
 #include "CWidgetCompass.h"
 #include "NDate.h"
 #include "QtConversions.h"
@@ -274,12 +275,19 @@ void CWidgetDeviceTracking::CommandShowLocation()
     area.Inset(-0.001, -0.001);
     if (ShowAreaSlot())
         ShowAreaSlot()(area);
+    else if (CWindowLibrary* window = CWindowLibrary::Instance(true, true))
+        window->ShowArea(area);
 }
 
 void CWidgetDeviceTracking::CommandShowTrack()
 {
-    if (CFeatureTrack* track = GetTrack(); track != nullptr && ShowFeatureSlot())
+    CFeatureTrack* track = GetTrack();
+    if (track == nullptr)
+        return;
+    if (ShowFeatureSlot())
         ShowFeatureSlot()(track);
+    else if (CWindowLibrary* window = CWindowLibrary::Instance(true, true))
+        window->ShowFeature(track);
 }
 
 void CWidgetDeviceTracking::CommandStartStop()

@@ -20,7 +20,8 @@ class CWidgetDeviceTracking : public CWidgetDeviceGroup
     Q_OBJECT
 
 public:
-    // Where Show location and Show track lead (the library window's map).
+    // Where Show location and Show track lead; without a handler, the
+    // library window's map.
     using ShowAreaHandler = std::function<void(const CCoordinateRect& area)>;
     using ShowFeatureHandler = std::function<void(CFeature* feature)>;
 

@@ -122,6 +122,17 @@ TEST_F(WidgetDeviceTrackingTest, ShowsOnlyForBeaconsAndTheFiguresOfEachFix)
         EXPECT_EQ(page.GetStartStopButton()->isEnabled(), c.located);
     }
 
+    // Show location leads to the area around the position.
+    std::vector<CCoordinateRect> shown;
+    CWidgetDeviceTracking::SetShowAreaHandler([&](const CCoordinateRect& area) { shown.push_back(area); });
+    device->GetBeacon()->SetLocation(full);
+    page.GetShowLocationButton()->click();
+    CWidgetDeviceTracking::SetShowAreaHandler({});
+    ASSERT_EQ(shown.size(), 1u);
+    const double latitudes[] = {shown[0].GetTopLeft().GetLatitude(), shown[0].GetBottomRight().GetLatitude()};
+    EXPECT_NEAR(std::max(latitudes[0], latitudes[1]), 51.501, 1e-9);
+    EXPECT_NEAR(std::min(latitudes[0], latitudes[1]), 51.499, 1e-9);
+
     // New units re-format the rows at once.
     device->GetBeacon()->SetLocation(full);
     NPreferences::Get()->SetValue(kUnitConverterMeasurementUnitsKey, NString("impu"));
