@@ -129,7 +129,6 @@ void CWidgetDeviceTracking::Setup()
 {
     UpdateRecording();
     UpdateLocation();
-    UpdateVisibility();
     if (CUnitConverter* units = CUnitConverter::GetShared())
         units->AddListener(this);
     CLibrary::Instance()->AddListener(this);
@@ -173,7 +172,8 @@ void CWidgetDeviceTracking::UpdateLocation()
     for (int row = 0; row < kRowDistance; ++row)
         mValues[row]->SetText(texts[row]);
     mShowLocation->setEnabled(hasPosition);
-    if (GetTrack() == nullptr && hasPosition != mStartStop->isEnabled())
+    // A fix may have been appended to the recording, or made it possible.
+    if (GetTrack() != nullptr || hasPosition != mStartStop->isEnabled())
         UpdateRecording();
 }
 
