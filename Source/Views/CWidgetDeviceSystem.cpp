@@ -17,6 +17,7 @@
 #include "CSheetDeviceType.h"
 #include "CSheetFile.h"
 #include "CSheetSerialConfig.h"
+#include "DevicePageLayout.h"
 #include "NConstants.h"
 #include "QtBundle.h"
 #include "QtConversions.h"
@@ -127,24 +128,7 @@ void CWidgetDeviceSystem::BuildLayout()
     else
         BuildDeviceArea(right, bottom);
 
-    if (mContentFrame != nullptr)
-    {
-        auto* frame = new CGridLayout(mContentFrame);
-        frame->SetMargins();
-        frame->addWidget(left, 0, 0);
-        frame->addWidget(right, 0, 1);
-        frame->addLayout(bottom, 1, 0, 1, 2);
-    }
-    else
-    {
-        for (QWidget* widget : {left, right})
-            widget->setParent(this);
-        for (CPushButton* button : {mChangeTypeButton, mReportButton})
-            if (button != nullptr)
-                button->setParent(this);
-        delete bottom;
-        hide();
-    }
+    PlaceDevicePageContent(this, left, right, bottom);
 }
 
 void CWidgetDeviceSystem::BuildComputerArea(QWidget* right)

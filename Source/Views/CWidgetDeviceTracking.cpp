@@ -15,6 +15,7 @@
 #include "CUnitConverter.h"
 #include "CWindowLibrary.h"
 #include "CWidgetCompass.h"
+#include "DevicePageLayout.h"
 #include "NDate.h"
 #include "QtConversions.h"
 
@@ -102,23 +103,7 @@ void CWidgetDeviceTracking::BuildLayout()
     for (CPushButton* button : {mShowLocation, mShowTrack, mStartStop})
         bottom->addWidget(button);
 
-    if (mContentFrame != nullptr)
-    {
-        auto* frame = new CGridLayout(mContentFrame);
-        frame->SetMargins();
-        frame->addWidget(left, 0, 0);
-        frame->addWidget(right, 0, 1);
-        frame->addLayout(bottom, 1, 0, 1, 2);
-    }
-    else
-    {
-        for (QWidget* widget : {left, right})
-            widget->setParent(this);
-        delete bottom;
-        for (CPushButton* button : {mShowLocation, mShowTrack, mStartStop})
-            button->setParent(this);
-        hide();
-    }
+    PlaceDevicePageContent(this, left, right, bottom);
 
     connect(mShowLocation, &CPushButton::clicked, this, &CWidgetDeviceTracking::CommandShowLocation);
     connect(mShowTrack, &CPushButton::clicked, this, &CWidgetDeviceTracking::CommandShowTrack);

@@ -187,32 +187,6 @@ TEST_F(WidgetDeviceTrackingTest, RecordsATrackIntoTheLibraryUntilStoppedOrDelete
     EXPECT_EQ(Value(page, CWidgetDeviceTracking::kRowDistance), "None");
 }
 
-namespace
-{
-// "$<body>*hh\r\n" with the body's checksum.
-std::string Sentence(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    snprintf(tail, sizeof(tail), "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
-// A fix a second after the previous one, moving north at 22.4 knots.
-std::string NMEAFix(int n)
-{
-    char time[32], latitude[32];
-    snprintf(time, sizeof(time), "1235%02d", n % 60);
-    snprintf(latitude, sizeof(latitude), "4807.%03d", 38 + n % 900);
-    return Sentence(std::string("GPRMC,") + time + ",A," + latitude +
-                    ",N,01131.000,E,022.4,000.0,230394,003.1,W") +
-           Sentence(std::string("GPGGA,") + time + "," + latitude +
-                    ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
-}
-} // namespace
-
 // A receiver on a pseudo-terminal: the page follows its fixes, records them,
 // and stays sound when the port goes away.
 TEST_F(WidgetDeviceTrackingTest, FollowsALiveNMEAPortAndItsUnplugging)
@@ -247,7 +221,7 @@ TEST_F(WidgetDeviceTrackingTest, FollowsALiveNMEAPortAndItsUnplugging)
         return NMainLoop::RunUntil(
             [&]
             {
-                const std::string fix = NMEAFix(n++);
+                const std::string fix = NMEAFix(n++, "030.0");
                 port.Write(fix.data(), fix.size());
                 NMainLoop::RunFor(0.05);
                 return done();
