@@ -32,14 +32,17 @@ CSheetDeviceReport::CSheetDeviceReport(QWidget* parent)
     GetButtonBox()->addButton(QDialogButtonBox::Cancel);
 }
 
-CSheetDeviceReport::~CSheetDeviceReport()
+CSheetDeviceReport::~CSheetDeviceReport() { AbortUpload(); }
+
+void CSheetDeviceReport::AbortUpload()
 {
-    if (mReply != nullptr)
-    {
-        mReply->disconnect(this);
-        mReply->abort();
-        mReply->deleteLater();
-    }
+    QNetworkReply* reply = mReply;
+    mReply = nullptr;
+    if (reply == nullptr)
+        return;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
 }
 
 NDictionary CSheetDeviceReport::BuildReport(CLocationDevice* device)
@@ -84,14 +87,7 @@ void CSheetDeviceReport::accept()
 
 void CSheetDeviceReport::reject()
 {
-    if (mReply != nullptr)
-    {
-        QNetworkReply* reply = mReply;
-        mReply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    AbortUpload();
     QDialog::reject();
 }
 

@@ -36,6 +36,7 @@ public slots:
     void ReportSent();
 
 private:
+    void AbortUpload();
     void Fail();
 
     NString mURL;
