@@ -240,8 +240,13 @@ void CLibrarySyncher::ImportClass(int32_t /*classCode*/, const std::vector<CLibr
 
 void CLibrarySyncher::ConvertObject(CLibraryObject* object)
 {
-    object->SetName(ConvertText(object->GetName()));
-    object->SetDescription(ConvertText(object->GetDescription()));
+    // The preferences are read once per object: a change takes effect with
+    // the next one.
+    if (!CAppPreferences::GetBoolean(kPrefConvertText))
+        return;
+    const uint32_t style = CAppPreferences::GetCode(kPrefConvertTextStyle);
+    object->SetName(ConvertText(object->GetName(), style));
+    object->SetDescription(ConvertText(object->GetDescription(), style));
 }
 
 CLibraryObject* CLibrarySyncher::FindDuplicate(const CLibraryObject* received)

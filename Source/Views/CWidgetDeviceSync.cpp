@@ -209,14 +209,13 @@ void CWidgetDeviceSync::DoMessage(NBroadcastMsg message, void* param)
         // Finished once the transfer's own calls have returned, since
         // finishing deletes it.
         if (param == mTransfer && mTransfer != nullptr)
-            QMetaObject::invokeMethod(
-                this,
-                [this, transfer = mTransfer]
+            mFinishTimer.AddTimer(
+                [this, transfer = mTransfer](NTimerState)
                 {
                     if (mTransfer == transfer && !mTransfer->IsRunning())
                         TransferFinished();
                 },
-                Qt::QueuedConnection);
+                0.0);
         break;
     case kMsgLocationDeviceRemoved:
         DeviceRemoved(static_cast<CLocationDevice*>(param));

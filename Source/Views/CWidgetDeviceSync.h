@@ -7,6 +7,7 @@
 #pragma once
 
 #include "CWidgetDeviceGroup.h"
+#include "NTimer.h"
 #include "NTypes.h"
 
 #include <QPointer>
@@ -92,4 +93,6 @@ private:
     CDeviceTransfer* mTransfer = nullptr;
     std::vector<CQuery*> mListedPlaces;
     bool mCancelled = false;
+    // Finishes a stopped transfer once its own calls have returned.
+    NTimer mFinishTimer;
 };

@@ -1,5 +1,6 @@
 #include "../LibTW/Devices/DeviceTestSupport.h"
 #include "AppTestSupport.h"
+#include "CAppConstants.h"
 #include "CCheckBox.h"
 #include "CComboBox.h"
 #include "CDeviceBabel.h"
@@ -7,6 +8,7 @@
 #include "CFeatureWaypoint.h"
 #include "CLibrary.h"
 #include "CLocationServer.h"
+#include "NPreferences.h"
 #include "CPushButton.h"
 #include "CQueryContainer.h"
 #include "CQuerySimple.h"
@@ -92,6 +94,8 @@ protected:
         catalog.SetEntry(MakeCatalogEntry(kReceiveOnlyType, kDeviceClassUSB, 0xE0, "Logger"));
         catalog.SetEntry(MakeCatalogEntry(kNoTransferType, kDeviceClassUSB, 0x01, "Receiver"));
         catalog.SetEntry(MakeCatalogEntry(kEraseType, kDeviceClassUSB, 0x02 | 0x10 | 0x80, "Eraser"));
+        NPreferences::Get()->SetValue(kPrefConvertText, NVariant(true));
+        NPreferences::Get()->SetValue(kPrefConvertTextStyle, NVariant(int32_t('caps')));
         EXPECT_EQ(CLibrary::Instance()->Open(NFile((app.Folder() / "Sync.db3").c_str())), kNoErr);
         // New objects go straight into the library (the window is not made).
         CWidgetDeviceSync::SetImportHandler(
@@ -310,15 +314,17 @@ TEST_F(DeviceSyncTest, AKilledTransferKeepsTheLibraryAndSaysSo)
 
 TEST_F(DeviceSyncTest, AHundredThousandWaypointsOfOneNameArriveWhole)
 {
-    if (!HasRealGPSBabel())
-        GTEST_SKIP() << "gpsbabel is not installed";
+    // A program that hands the unit's file on as it is: the real one takes
+    // minutes to make 100,000 equal names unique.
+    FakeGPSBabel fake("in=''; out=''; prev=''; for a in \"$@\"; do [ \"$prev\" = -f ] && in=\"$a\"; "
+                      "[ \"$prev\" = -F ] && out=\"$a\"; prev=\"$a\"; done\ncp \"$in\" \"$out\"");
+    ScopedGPSBabelPath path(fake.Path());
     constexpr int kCount = 100000;
     unit.Write("unit.gpx", WaypointsGPX(kCount, "WPT"));
     GPXUnit device(unit / "unit.gpx", kReceiveOnlyType);
     CWidgetDeviceSync page(&device);
     page.GetTransferButton()->click();
-    ASSERT_TRUE(PumpUntil([&] { return page.GetTransfer() == nullptr; }) ||
-                NMainLoop::RunUntil([&] { return page.GetTransfer() == nullptr; }, 120.0));
+    ASSERT_TRUE(NMainLoop::RunUntil([&] { return page.GetTransfer() == nullptr; }, 120.0));
     const std::vector<CFeature*> waypoints = OfClass(kLibraryClassWaypoint);
     ASSERT_EQ(waypoints.size(), size_t(kCount));
     EXPECT_EQ(Text(waypoints[0]->GetName()), "Wpt");

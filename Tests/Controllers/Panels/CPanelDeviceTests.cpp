@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -109,7 +110,8 @@ TEST_F(PanelDeviceTest, Screenshot)
     panel.show();
     LibraryPanelActivation activation;
     panel.PanelActivated(&activation);
-    NMainLoop::RunUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QTest::qWait(300);
     const QImage shot = panel.screen()->grabWindow(panel.winId()).toImage();
     ASSERT_FALSE(shot.isNull());
     if (const char* folder = getenv("TW_SCREENSHOT_DIR"))
