@@ -2,7 +2,6 @@
 
 #include "CNetworkManager.h"
 #include "DeviceSheetTestSupport.h"
-#include "NMainLoop.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -15,6 +14,7 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -153,7 +153,7 @@ TEST_F(SheetDeviceReportTest, UploadResultsFollowTheOutcome)
         sheet.SetReportURL(server.URL(c.scheme));
         sheet.BeginForDevice(device.get());
         sheet.GetButtonBox()->button(QDialogButtonBox::Ok)->click();
-        ASSERT_TRUE(NMainLoop::RunUntil([&] { return !sheet.isVisible(); }, 20.0));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isVisible(); }, 20000));
         EXPECT_EQ(server.connections > 0, c.connects);
         EXPECT_EQ(test.messages, std::vector<std::string>{c.message});
         if (c.connects)
@@ -180,12 +180,12 @@ TEST_F(SheetDeviceReportTest, CancelAbortsTheUploadAndSaysNothing)
     sheet.GetButtonBox()->button(QDialogButtonBox::Ok)->click();
     ASSERT_NE(sheet.GetReply(), nullptr);
     EXPECT_TRUE(sheet.isVisible());
-    ASSERT_TRUE(NMainLoop::RunUntil([&] { return server.received.contains("DeviceType"); }, 20.0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.received.contains("DeviceType"); }, 20000));
     QPointer<QNetworkReply> reply = sheet.GetReply();
     sheet.GetButtonBox()->button(QDialogButtonBox::Cancel)->click();
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(sheet.GetReply(), nullptr);
-    NMainLoop::RunUntil([&] { return reply.isNull(); }, 5.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reply.isNull(); }));
     EXPECT_TRUE(reply.isNull());
     EXPECT_TRUE(test.messages.empty());
 }

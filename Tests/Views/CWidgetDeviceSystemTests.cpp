@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,7 @@ TEST_F(WidgetDeviceSystemTest, TheComputerListsItsSerialDevices)
     record.SetValue(kDeviceSerialSpeedKey, int32_t(4800));
     record.SetValue(kDeviceSerialAppEnabledKey, false);
     const NString id = manager.AddSerialDevice(record);
-    ASSERT_TRUE(NMainLoop::RunUntil([&] { return page.GetSerialModel()->rowCount() == 1; }, 5.0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.GetSerialModel()->rowCount() == 1; }));
     CBrowserSerialDevices* browser = page.GetSerialBrowser();
     browser->selectionModel()->select(page.GetSerialModel()->index(0, 0),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -152,7 +153,7 @@ TEST_F(WidgetDeviceSystemTest, TheComputerListsItsSerialDevices)
 
     page.CommandSystemModify(kNIndexNone, 1);
     EXPECT_TRUE(manager.GetSerialDevices().empty());
-    ASSERT_TRUE(NMainLoop::RunUntil([&] { return page.GetSerialModel()->rowCount() == 0; }, 5.0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.GetSerialModel()->rowCount() == 0; }));
     EXPECT_FALSE(page.GetConfigureButton()->isEnabled());
     EXPECT_FALSE(page.GetModifyButton()->IsSegmentEnabled(1));
 }

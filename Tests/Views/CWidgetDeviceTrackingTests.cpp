@@ -38,7 +38,7 @@ protected:
         const std::string copy = test.Folder() / "library.plist";
         std::filesystem::copy_file(TW_FIXTURES "/Library/Plist/empty.plist", copy);
         EXPECT_EQ(CLibrary::Instance()->CFeatureLibrary::Open(NFile(copy.c_str())), kNoErr);
-        NPreferences::Get()->SetValue(kUnitConverterMeasurementUnitsKey, NString("metu"));
+        NPreferences::Get()->SetValue(kUnitConverterMeasurementUnitsKey, int32_t(kUnitsMetric));
     }
 
     std::string Value(const CWidgetDeviceTracking& page, CWidgetDeviceTracking::Row row) const
@@ -101,11 +101,11 @@ TEST_F(WidgetDeviceTrackingTest, ShowsOnlyForBeaconsAndTheFiguresOfEachFix)
     const Case cases[] = {
         {kLocationFixVelocity, {"Unknown", "Unknown", speed, "Unknown"}, false, false},
         {kLocationFixPosition, {position, altitude, "Unknown", "Unknown"}, false, true},
+        {0, {"Unknown", "Unknown", "Unknown", "Unknown"}, false, false},
         {kLocationFixPosition | kLocationFixAccuracy | kLocationFixHeading,
          {position, altitude, "Unknown", accuracy},
          true,
          true},
-        {0, {"Unknown", "Unknown", "Unknown", "Unknown"}, false, false},
     };
     for (const Case& c : cases)
     {
@@ -135,7 +135,7 @@ TEST_F(WidgetDeviceTrackingTest, ShowsOnlyForBeaconsAndTheFiguresOfEachFix)
 
     // New units re-format the rows at once.
     device->GetBeacon()->SetLocation(full);
-    NPreferences::Get()->SetValue(kUnitConverterMeasurementUnitsKey, NString("impu"));
+    NPreferences::Get()->SetValue(kUnitConverterMeasurementUnitsKey, int32_t(kUnitsImperial));
     EXPECT_EQ(Value(page, CWidgetDeviceTracking::kRowVelocity), Text(units->FormatSpeed(5.0f)));
     EXPECT_NE(Value(page, CWidgetDeviceTracking::kRowVelocity), speed);
 }
@@ -164,7 +164,7 @@ TEST_F(WidgetDeviceTrackingTest, RecordsATrackIntoTheLibraryUntilStoppedOrDelete
     EXPECT_EQ(Value(page, CWidgetDeviceTracking::kRowDistance),
               Text(units->FormatDistance(track->GetDistance())));
     // Both recording rows follow a change of units at once.
-    NPreferences::Get()->SetValue(kUnitConverterMeasurementUnitsKey, NString("impu"));
+    NPreferences::Get()->SetValue(kUnitConverterMeasurementUnitsKey, int32_t(kUnitsImperial));
     EXPECT_EQ(Value(page, CWidgetDeviceTracking::kRowDistance),
               Text(units->FormatDistance(track->GetDistance())));
 
