@@ -8,6 +8,7 @@
 #include "NPropertyStore.h"
 #include "TempFolder.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <pty.h>
 #include <string>
@@ -113,4 +114,28 @@ inline NDictionary SerialDictionary(int32_t type, const std::string& path, int32
     properties.SetValue(kDeviceSerialAppIDKey, appID);
     properties.SetValue(kDeviceNameKey, NString(name));
     return properties;
+}
+
+// "$<body>*hh\r\n" with the body's checksum.
+inline std::string NMEASentence(const std::string& body)
+{
+    unsigned sum = 0;
+    for (char c : body)
+        sum ^= static_cast<unsigned char>(c);
+    char tail[8];
+    snprintf(tail, sizeof(tail), "*%02X\r\n", sum);
+    return "$" + body + tail;
+}
+
+// A fix a second after the previous one, a little further north, with the
+// course given in degrees.
+inline std::string NMEAFix(int n, const char* course = "084.4")
+{
+    char time[32], latitude[32];
+    snprintf(time, sizeof(time), "1235%02d", n % 60);
+    snprintf(latitude, sizeof(latitude), "4807.%03d", 38 + n % 900);
+    return NMEASentence(std::string("GPRMC,") + time + ",A," + latitude + ",N,01131.000,E,022.4," + course +
+                        ",230394,003.1,W") +
+           NMEASentence(std::string("GPGGA,") + time + "," + latitude +
+                        ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
 }

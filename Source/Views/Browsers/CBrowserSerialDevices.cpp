@@ -37,3 +37,11 @@ NString CBrowserSerialDevices::GetSelectedDeviceName() const
     QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? NString() : mModel->GetDeviceName(rows.first());
 }
+
+NString CBrowserSerialDevices::GetSelectedDeviceID() const
+{
+    if (mModel == nullptr || selectionModel() == nullptr)
+        return NString();
+    QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? NString() : mModel->GetDeviceID(rows.first());
+}

@@ -20,6 +20,8 @@ public:
 
     // The name of the device of the selected row; empty when none is.
     NString GetSelectedDeviceName() const;
+    // The id of the device of the (first) selected row; empty when none is.
+    NString GetSelectedDeviceID() const;
 
 private:
     QPointer<CModelSerialDevices> mModel;

@@ -70,3 +70,13 @@ QModelIndex CModelSerialDevices::GetIndexOfDevice(const NString& id) const
     auto found = mDevices.find(id);
     return found == mDevices.end() ? QModelIndex() : found->second->index();
 }
+
+NString CModelSerialDevices::GetDeviceID(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return NString();
+    for (const auto& [id, item] : mDevices)
+        if (item->row() == index.row())
+            return id;
+    return NString();
+}

@@ -28,6 +28,8 @@ public:
     // The name text of the index's row; empty for an invalid index.
     NString GetDeviceName(const QModelIndex& index) const;
     QModelIndex GetIndexOfDevice(const NString& id) const;
+    // The id of the device of the row; empty for none.
+    NString GetDeviceID(const QModelIndex& index) const;
 
 private:
     CDeviceManager* mManager;

@@ -100,32 +100,6 @@ TEST(CSerialGlobalSat, EraseRunsOffTheMainThreadAndReportsBack)
     EXPECT_TRUE(results.empty());
 }
 
-namespace
-{
-// "$<body>*hh\r\n" with the body's checksum.
-std::string Sentence(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    snprintf(tail, sizeof(tail), "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
-// A fix a second after the previous one, a little further north.
-std::string Fix(int n)
-{
-    char time[32], latitude[32];
-    snprintf(time, sizeof(time), "1235%02d", n % 60);
-    snprintf(latitude, sizeof(latitude), "4807.%03d", 38 + n % 900);
-    return Sentence(std::string("GPRMC,") + time + ",A," + latitude +
-                    ",N,01131.000,E,022.4,084.4,230394,003.1,W") +
-           Sentence(std::string("GPGGA,") + time + "," + latitude +
-                    ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
-}
-} // namespace
-
 TEST(CSerialNMEA, TracksItsPortIntoItsBeacon)
 {
     if (!HasRealGPSBabel())
@@ -144,7 +118,7 @@ TEST(CSerialNMEA, TracksItsPortIntoItsBeacon)
     ASSERT_TRUE(NMainLoop::RunUntil(
         [&]
         {
-            std::string fix = Fix(n++);
+            std::string fix = NMEAFix(n++);
             port.Write(fix.data(), fix.size());
             NMainLoop::RunFor(0.05);
             return device.GetBeacon()->IsValid();
