@@ -1,7 +1,7 @@
 #include "CApplication.h"
 
 #include "CCommandCentre.h"
-#include "Platform/NMainLoop.h"
+#include "NMainLoopDriver.h"
 #include "NString.h"
 #include "QtBundle.h"
 
@@ -43,7 +43,7 @@ CApplication::~CApplication()
 {
     if (mMainLoopNotifier)
     {
-        NMainLoop::SetPumpFunction(nullptr);
+        NMainLoopDriver::SetPumpFunction(nullptr);
         mMainLoopNotifier.reset();
     }
     // The actions go while the application that knows their shortcuts is
@@ -56,13 +56,13 @@ void CApplication::ServeMainLoop()
     if (mMainLoopNotifier)
         return;
     mMainLoopNotifier =
-        std::make_unique<QSocketNotifier>(NMainLoop::GetFileDescriptor(), QSocketNotifier::Read);
-    connect(mMainLoopNotifier.get(), &QSocketNotifier::activated, this, [] { NMainLoop::Dispatch(); });
-    NMainLoop::SetPumpFunction(
+        std::make_unique<QSocketNotifier>(NMainLoopDriver::GetFileDescriptor(), QSocketNotifier::Read);
+    connect(mMainLoopNotifier.get(), &QSocketNotifier::activated, this, [] { NMainLoopDriver::Dispatch(); });
+    NMainLoopDriver::SetPumpFunction(
         [](double seconds)
         {
             QCoreApplication::processEvents(QEventLoop::AllEvents, std::max(0, int(seconds * 1000.0)));
-            NMainLoop::Dispatch();
+            NMainLoopDriver::Dispatch();
         });
 }
 
