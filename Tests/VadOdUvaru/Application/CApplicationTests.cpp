@@ -1,15 +1,19 @@
 #include "CApplication.h"
 
 #include "NBundle.h"
+#include "NThread.h"
 #include "QtTestApplication.h"
 
 #include <QBuffer>
+#include <QTest>
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <limits>
 
 TEST(CApplication, ImageListKindFollowsTheLargerSide)
@@ -119,4 +123,23 @@ TEST(CApplication, ReadsGifJpegSvgAndTiff)
     QImage readSvg = QImage::fromData(svg, "svg");
     ASSERT_EQ(readSvg.size(), QSize(8, 6));
     EXPECT_EQ(readSvg.pixelColor(4, 3), QColor(0, 0, 255));
+}
+
+// Served from Qt's event loop, the framework's main-thread calls made by a
+// worker run while only Qt's loop turns.
+TEST(CApplication, QtsEventLoopServesWorkersMainThreadCalls)
+{
+    auto* application = qobject_cast<CApplication*>(&GetTestApplication());
+    ASSERT_NE(application, nullptr);
+    application->ServeMainLoop();
+    std::atomic<bool> ranOnMain{false}, done{false};
+    std::thread worker(
+        [&]
+        {
+            (void)NThread::InvokeMain([&] { ranOnMain = NThread::IsMainThread(); });
+            done = true;
+        });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+    worker.join();
+    EXPECT_TRUE(ranOnMain);
 }
