@@ -15,6 +15,7 @@
 #include "NDate.h"
 #include "NListener.h"
 #include "NPreferences.h"
+#include "NRegistryStore.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -63,6 +64,8 @@ class PreferencesWindowTest : public ::testing::Test
 protected:
     PreferencesWindowTest()
     {
+        // A store of the test's own: parallel tests write the same keys.
+        NRegistryStore::Get().SetFile(registry.File("Registry.sq3"));
         CAppPreferences::RegisterDefaults(nullptr, kRendererSoftware, true);
         ClearStored();
         CWindowPreferences::SetRendererCheck([](uint32_t code) { return code == kRendererSoftware; });
@@ -79,6 +82,7 @@ protected:
         CWindowPreferences::SetRendererCheck({});
         CWindowPreferences::SetUpdateCheck({});
         ClearStored();
+        NRegistryStore::Get().SetFile(NFile());
     }
 
     static void ClearStored()
@@ -119,6 +123,7 @@ protected:
         ASSERT_GE(combo->currentIndex(), 0);
     }
 
+    TempFolder registry;
     AppTestFolder folder;
     int checks = 0;
     bool checkStarts = true;

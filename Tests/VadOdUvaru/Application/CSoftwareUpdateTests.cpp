@@ -363,7 +363,9 @@ TEST_F(CSoftwareUpdateTest, DownloadsVerifiesAndHandsOver)
     EXPECT_EQ(update.downloadStatus, kNoErr);
     EXPECT_EQ(update.handedOver, file.toStdString());
     EXPECT_TRUE(NFile(update.handedOverPath).IsFile());
-    EXPECT_TRUE(update.handedOverPath.EndsWith("/Update.deb"));
+    // "Update.deb", or a free name beside one that is already there.
+    const NString name = NFile(update.handedOverPath).GetName();
+    EXPECT_TRUE(name.StartsWith("Update") && name.EndsWith(".deb")) << update.handedOverPath.GetUTF8();
     EXPECT_TRUE(update.messages.empty());
     EXPECT_TRUE(update.browsed.empty());
     EXPECT_EQ(mServer->GetRequests(), (QStringList{"/appcast.xml", "/latest.deb", "/Tarnwick.deb"}));
