@@ -30,6 +30,9 @@ export XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME/Documents" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/Tarnwick" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb TW_SHUTDOWN_GRAB="$output/TarnwickXvfb.png"
+# No session bus under xvfb-run: a bus address that fails at once keeps the
+# bus library from forking a launcher in a threaded, sanitised process.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/tarnwick-test-bus"
 rm -f "$TW_SHUTDOWN_GRAB"
 log="$XDG_DATA_HOME/Tarnwick/Tarnwick.log"
 library="$XDG_DATA_HOME/Tarnwick/Tarnwick Library.db3"
