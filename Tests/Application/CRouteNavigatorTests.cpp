@@ -123,7 +123,7 @@ TEST(CRouteNavigator, ChoosesTheInstructionByLinkAndDistance)
     };
     for (const Case& c : cases)
     {
-        NavigationFixture f(c.oneLink ? std::vector<LinkSpec>{{"Main St", {kA, kB}}} : ThreeLinks());
+        NavigationFixture f(c.oneLink ? std::vector<LinkPlan>{{"Main St", {kA, kB}}} : ThreeLinks());
         f.navigator.Start();
         f.MoveTo(c.position);
         f.MoveTo(c.position);

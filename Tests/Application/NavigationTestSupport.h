@@ -61,7 +61,7 @@ struct NavigationLog : NListener
     std::vector<std::string> messages;
 };
 
-struct LinkSpec
+struct LinkPlan
 {
     const char* road;
     std::vector<CCoordinate> points;
@@ -76,24 +76,24 @@ inline double PathLength(const std::vector<CCoordinate>& points)
 }
 
 // A routed route with one segment per link, driven at 10 m/s.
-inline std::unique_ptr<CFeatureRoute> MakeRoute(const std::vector<LinkSpec>& specs)
+inline std::unique_ptr<CFeatureRoute> MakeRoute(const std::vector<LinkPlan>& plans)
 {
     auto route = std::make_unique<CFeatureRoute>();
     route->SetName("Fixture");
     std::vector<CRouteSegment*> segments;
-    for (const LinkSpec& spec : specs)
+    for (const LinkPlan& plan : plans)
     {
-        auto* segment = new CRouteSegment(spec.points.front());
+        auto* segment = new CRouteSegment(plan.points.front());
         auto* link = new CRouteLink;
-        link->SetRoadName(spec.road);
-        link->SetPoints(spec.points);
-        link->SetDistance(PathLength(spec.points));
-        link->SetDuration(PathLength(spec.points) / 10.0);
+        link->SetRoadName(plan.road);
+        link->SetPoints(plan.points);
+        link->SetDistance(PathLength(plan.points));
+        link->SetDuration(PathLength(plan.points) / 10.0);
         segment->SetLinks({link});
         segment->SetState(kRouteSegmentRouted);
         segments.push_back(segment);
     }
-    segments.push_back(new CRouteSegment(specs.back().points.back()));
+    segments.push_back(new CRouteSegment(plans.back().points.back()));
     route->InsertSegments(segments, 0);
     return route;
 }
@@ -122,7 +122,7 @@ inline LocationFix PositionFix(const CCoordinate& c)
 // Three links at 50 N: Main St east (about 1000 m), Oak Ave north (500 m),
 // Pine Rd east (400 m).
 inline const CCoordinate kA(50.0, 8.0), kB(50.0, 8.014), kC(50.0045, 8.014), kD(50.0045, 8.0196);
-inline std::vector<LinkSpec> ThreeLinks()
+inline std::vector<LinkPlan> ThreeLinks()
 {
     return {{"Main St", {kA, kB}}, {"Oak Ave", {kB, kC}}, {"Pine Rd", {kC, kD}}};
 }
@@ -130,7 +130,7 @@ inline std::vector<LinkSpec> ThreeLinks()
 // A navigator with a recording voice on a device of its own, speech on.
 struct NavigationFixture
 {
-    explicit NavigationFixture(const std::vector<LinkSpec>& links)
+    explicit NavigationFixture(const std::vector<LinkPlan>& links)
         : route(MakeRoute(links)), device(nullptr, NDictionary()), navigator(RecordingVoiceFactory(&spoken))
     {
         GetTestApplication();

@@ -25,7 +25,7 @@ CLocationDevice* AddDevice(CLocationServer& server, const char* name, const CCoo
     return device;
 }
 
-CFeatureRoute* AddRoute(CFeatureLibrary& library, const char* name, const std::vector<LinkSpec>& links)
+CFeatureRoute* AddRoute(CFeatureLibrary& library, const char* name, const std::vector<LinkPlan>& links)
 {
     CFeatureRoute* route = MakeRoute(links).release();
     route->SetName(name);
