@@ -6,6 +6,7 @@
 // clear the field, so most keystrokes narrow and one widens. Goal: under
 // 50 ms a keystroke. Run with --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true for medians.
+#include "BenchWaypoints.h"
 #include "CFeatureLibrary.h"
 #include "CFeatureWaypoint.h"
 #include "CModelQueryFeatures.h"
@@ -34,8 +35,6 @@ void EnsureApplication()
     (void)application;
 }
 
-const char* const kWords[] = {"Camp", "Peak", "Lake", "Bridge", "Hut", "Spring", "Pass", "Ford"};
-
 // An SQLite library in a private temporary folder, filled once per size.
 CFeatureLibrary& GetLibrary(int count)
 {
@@ -54,20 +53,7 @@ CFeatureLibrary& GetLibrary(int count)
     std::remove(path.c_str());
     if (library->Open(NFile(path.c_str())) != kNoErr)
         std::abort();
-    std::mt19937 random(4711);
-    std::vector<CFeature*> features;
-    features.reserve(size_t(count));
-    for (int n = 0; n < count; ++n)
-    {
-        auto* waypoint = new CFeatureWaypoint();
-        const std::string word = kWords[random() % 8];
-        waypoint->SetName(NString((word + " " + std::to_string(random() % 100000)).c_str()));
-        if (n % 4 == 0)
-            waypoint->SetDescription(NString((std::string("near the ") + kWords[random() % 8]).c_str()));
-        waypoint->SetCoordinate(
-            CCoordinate(-60.0 + double(random() % 12000) / 100.0, -180.0 + double(random() % 36000) / 100.0));
-        features.push_back(waypoint);
-    }
+    std::vector<CFeature*> features = MakeBenchWaypoints(count);
     library->AddFeatures(features);
     filled = count;
     return *library;
