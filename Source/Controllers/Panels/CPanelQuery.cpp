@@ -98,6 +98,8 @@ CPanelQuery::CPanelQuery(QWidget* parent, CQuery* query, CLibraryAccess* library
         std::make_unique<CFeatureCommands>(GetMapView(), mQuery, dynamic_cast<CFeatureLibrary*>(mLibrary));
     mCommands->SetBeep([this] { Beep(); });
     GetMapView()->AddListener(this);
+    if (mLibrary != nullptr)
+        mLibrary->AddListener(this);
     mBrowser->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(mBrowser, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { ShowBrowserContextMenu(position); });
@@ -113,6 +115,8 @@ CPanelQuery::~CPanelQuery()
         delete mEditor;
     }
     GetMapView()->RemoveListener(this);
+    if (mLibrary != nullptr)
+        mLibrary->RemoveListener(this);
     mCommands.reset();
     if (IsActive())
         PanelDeactivated();
@@ -198,6 +202,19 @@ void CPanelQuery::DoMessage(NBroadcastMsg message, void* param)
     case kMsgMapViewContextMenu:
         if (param != nullptr)
             ShowMapContextMenu(*static_cast<MapContextInfo*>(param));
+        return;
+    case kMsgLibraryFeaturesRemoved:
+        if (param != nullptr && IsEditorOpen())
+        {
+            // The library frees what it removes once this message is over:
+            // an editor of one of them closes now, writing nothing back.
+            const auto& removed = *static_cast<const std::vector<CFeature*>*>(param);
+            if (std::find(removed.begin(), removed.end(), mEditorContext.feature) != removed.end())
+            {
+                EditorClosed(true);
+                FinishEditorClose();
+            }
+        }
         return;
     default:
         CLibraryPanel::DoMessage(message, param);

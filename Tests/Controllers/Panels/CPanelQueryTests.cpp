@@ -520,6 +520,29 @@ TEST_F(PanelQueryTest, MapRequestsAddToAndRemoveFromThePlace)
     EXPECT_FALSE(panel->IsEditorOpen());
 }
 
+TEST_F(PanelQueryTest, AnEditorClosesWhenItsFeatureLeavesTheLibrary)
+{
+    auto panel = MakePanel(nullptr);
+    CMapView* view = panel->GetMapView();
+    const uint32_t bits = view->GetAttributes();
+    CFeatureEditor* editor = panel->OpenEditor(features[0], false);
+    ASSERT_NE(editor, nullptr);
+    editor->EditUpdated();
+
+    // Removing another feature leaves the editor open; removing its own
+    // closes it before the feature is freed, and nothing touches it after.
+    library.RemoveFeatures({features[1]});
+    EXPECT_TRUE(panel->IsEditorOpen());
+    library.RemoveFeatures({features[0]});
+    EXPECT_FALSE(panel->IsEditorOpen());
+    EXPECT_EQ(panel->GetStack()->currentWidget(), panel->GetBrowser());
+    EXPECT_EQ(view->GetAttributes(), bits);
+    EXPECT_EQ(view->GetFeatureGroup(), panel->GetMapContent());
+    QCoreApplication::processEvents();
+    EXPECT_NE(panel->OpenEditor(features[2], false), nullptr) << "the next editor opens as usual";
+    panel->EditorClosed(true);
+}
+
 TEST_F(PanelQueryTest, EachKindOpensItsEditor)
 {
     auto* route = new CFeatureRoute();
