@@ -51,6 +51,8 @@ constexpr uint32_t kAttributesToDevice =
 constexpr int32_t kSystemDeviceType = 1;
 constexpr NStatus kStatusCancelled = kNErrCancelled;
 constexpr NStatus kStatusPermission = kNErrPermission;
+// A device unplugged during a transfer, or gone before it began.
+constexpr NStatus kStatusDeviceGone = kNErrNotFound;
 
 NString Text(const char* key) { return CAppShell::GetString(key); }
 
@@ -492,6 +494,11 @@ void CWidgetDeviceSync::ShowResult(int32_t count)
         title = Text("SyncErrorPermissionMajor");
         detail = Text("SyncErrorPermissionMinor");
     }
+    else if (status == kStatusDeviceGone)
+    {
+        title = Text("SyncErrorUnknownMajor");
+        detail = Text("SyncErrorDisconnectedMinor");
+    }
     else if (status != kStatusCancelled)
     {
         title = Text("SyncErrorUnknownMajor");
@@ -517,7 +524,7 @@ void CWidgetDeviceSync::DeviceRemoved(CLocationDevice* device)
     {
         mTransfer->RemoveListener(this);
         if (mTransfer->IsRunning())
-            mTransfer->Cancel(kNErrNotFound);
+            mTransfer->Cancel(kStatusDeviceGone);
         TransferFinished();
     }
     mDevice->RemoveListener(this);

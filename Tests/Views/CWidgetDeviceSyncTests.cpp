@@ -347,5 +347,6 @@ TEST_F(DeviceSyncTest, UnpluggingDuringATransferDismissesTheSheetAndStillReports
     EXPECT_EQ(page.GetTransfer(), nullptr);
     EXPECT_EQ(page.GetDevice(), nullptr);
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].rfind("The transfer failed.", 0), 0u) << results[0];
+    EXPECT_EQ(results[0], "The transfer failed. / The device was disconnected or could not be found. What "
+                          "arrived complete before then was kept.");
 }
