@@ -114,6 +114,25 @@ TEST(CDataBrowser, StyleVariants)
     EXPECT_EQ(browser.selectionMode(), QAbstractItemView::ExtendedSelection);
 }
 
+TEST(CDataBrowser, HeaderTitlesShowOverAnEmptyModel)
+{
+    GetTestApplication();
+    for (bool empty : {false, true})
+    {
+        BuiltModel model;
+        model.build = empty ? [](BuiltModel& built) { built.setHorizontalHeaderLabels({"Name", "Location"}); }
+                            : BuildPlaces;
+        model.ResetModel();
+        CDataBrowser browser;
+        browser.setModel(&model);
+        browser.setColumnWidth(0, 200);
+        ASSERT_TRUE(ShowAndWait(browser, 420, 200));
+        QHeaderView* header = browser.header();
+        const QImage image = header->grab().toImage();
+        EXPECT_GT(GetInkWidth(image, QRect(0, 0, 180, header->height())), 20) << "empty " << empty;
+    }
+}
+
 TEST(CDataBrowser, HeaderStateRoundTrips)
 {
     GetTestApplication();

@@ -43,7 +43,12 @@ QRect CDataBrowserStyle::subElementRect(QStyle::SubElement element, const QStyle
         return CProxyStyle::subElementRect(element, option, widget);
     QModelIndex index = mView->indexAt(option->rect.topLeft());
     if (!index.isValid())
+    {
+        // A header over no rows keeps the style's own label place.
+        if (element == QStyle::SE_HeaderLabel)
+            return CProxyStyle::subElementRect(element, option, widget);
         return QRect();
+    }
     switch (element)
     {
     case QStyle::SE_HeaderLabel:
