@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -110,14 +110,23 @@ struct Rendered
     }
 };
 
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 void Render(CMapRegion* region, const CTileLocation& location, bool background, Rendered& out)
 {
     out.tile = NewTile(location);
     auto* renderer = new CVectorTileRenderer(region, out.tile, background);
     renderer->SetTrace(&out.steps);
-    const auto start = std::chrono::steady_clock::now();
+    // The rendering thread's own processor time: a loaded machine does not
+    // make a bounded render look slow.
+    const double start = ThreadSeconds();
     RunRenderer(renderer);
-    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    out.seconds = ThreadSeconds() - start;
     EXPECT_TRUE(out.tile->IsComplete());
 }
 
