@@ -14,6 +14,7 @@
 #include "CSymbolServer.h"
 #include "CViewSearchBounds.h"
 #include "CWidgetSearchShelf.h"
+#include "NMainLoop.h"
 #include "Scene/SceneWindowSupport.h"
 
 #include <QScreen>
@@ -49,7 +50,12 @@ TEST_F(CPanelSearchScreenshot, AllPlacesAroundTheCityCentre)
         CComboBox* kinds = panel.GetShelf()->GetKindList();
         kinds->setCurrentIndex(1); // all places
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return panel.GetSearch() != nullptr && panel.GetSearch()->IsFinished(); }, 60000));
+            [&]
+            {
+                NMainLoop::Dispatch();
+                return panel.GetSearch() != nullptr && panel.GetSearch()->IsFinished();
+            },
+            60000));
         EXPECT_GT(panel.GetModel()->rowCount(), 3);
         EXPECT_TRUE(panel.GetBoundsView()->IsVisible());
         SettleUntilStill(panel);

@@ -248,6 +248,14 @@ TEST(CPanelSearch, BatchesZoomOnTheFirstNonEmptyOneKeepTheMiddleRowAndTheSelecti
     EXPECT_EQ(map->GetZoom(), 5);
     EXPECT_LT(GetCoordinateDistance(map->GetCentre(), kPackCentre), 1.0);
 
+    // The window's filter narrows the results, and later batches keep to it.
+    CFeatureGroup* group = f.panel->GetModel()->GetFeatureGroup();
+    group->SetFilter(FeatureDoesNotMatchText(NString("Result 001")));
+    EXPECT_EQ(f.panel->GetModel()->rowCount(), 100);
+    result->AddResults(Waypoints(800, 50, there), false);
+    EXPECT_EQ(f.panel->GetModel()->rowCount(), 100);
+    EXPECT_EQ(group->GetCount(false), 850);
+
     // The end: nothing to say, as items were found.
     result->AddResults({}, true);
     EXPECT_TRUE(f.status.empty());
