@@ -227,7 +227,7 @@ CLibraryPanel* CWindowLibrary::CreateDefaultPanel(CWindowLibrary* window, CItemL
         return new CPanelNavigate(nullptr, window->GetLibrary(), window->GetServer());
     if (key == Text(kSourceSearch))
         return new CPanelSearch();
-    if (key == Text(kSourceMaps) || key == Text(kSourceStoreHome))
+    if (key == Text(kSourceMaps) || key == Text(kSourceSearch) || key == Text(kSourceStoreHome))
         return new CLibraryPanel();
     if (key.StartsWith(Text(kSourceDevicePrefix)))
         return item->GetDevice() != nullptr ? new CPanelDevice(item->GetDevice()) : nullptr;
