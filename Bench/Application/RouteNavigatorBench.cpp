@@ -84,8 +84,10 @@ void BM_TickAlongTheRoute(benchmark::State& state)
         g.Move(link);
         g.navigator.Tick();
     }
-    if (g.navigator.GetCurrentLink() < 0)
-        state.SkipWithError("the position was not matched");
+    // The last tick matched the link under the position and guided along it
+    // (no detour was asked for).
+    if (g.navigator.GetCurrentLink() != int(link) || g.navigator.GetStatus().state != kNavigationInstruction)
+        state.SkipWithError("the position was not matched to its link");
 }
 BENCHMARK(BM_TickAlongTheRoute)->Unit(benchmark::kMicrosecond);
 
@@ -96,9 +98,13 @@ void BM_TickJumpingAlongTheRoute(benchmark::State& state)
     for (auto _ : state)
     {
         far = !far;
-        g.Move(far ? kLinks * 0.75 : kLinks * 0.25);
+        // Mid-link, so the link under the position is one.
+        g.Move(far ? kLinks * 0.75 + 0.5 : kLinks * 0.25 + 0.5);
         g.navigator.Tick();
     }
+    if (g.navigator.GetCurrentLink() != int(far ? kLinks * 0.75 : kLinks * 0.25) ||
+        g.navigator.GetStatus().state != kNavigationInstruction)
+        state.SkipWithError("the jump was not matched to its link");
 }
 BENCHMARK(BM_TickJumpingAlongTheRoute)->Unit(benchmark::kMicrosecond);
 } // namespace

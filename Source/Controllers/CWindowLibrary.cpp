@@ -24,6 +24,7 @@
 #include "CPanelDevice.h"
 #include "CPanelNavigate.h"
 #include "CPanelQuery.h"
+#include "CPanelSearch.h"
 #include "CQueryContainer.h"
 #include "CQuerySimple.h"
 #include "CSearchField.h"
@@ -224,6 +225,8 @@ CLibraryPanel* CWindowLibrary::CreateDefaultPanel(CWindowLibrary* window, CItemL
         return places(nullptr);
     if (key == Text(kSourceNavigate))
         return new CPanelNavigate(nullptr, window->GetLibrary(), window->GetServer());
+    if (key == Text(kSourceSearch))
+        return new CPanelSearch();
     if (key == Text(kSourceMaps) || key == Text(kSourceSearch) || key == Text(kSourceStoreHome))
         return new CLibraryPanel();
     if (key.StartsWith(Text(kSourceDevicePrefix)))

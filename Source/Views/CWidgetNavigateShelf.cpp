@@ -1,6 +1,5 @@
 #include "CWidgetNavigateShelf.h"
 
-#include "CAppTheme.h"
 #include "CCheckBox.h"
 #include "CComboBox.h"
 #include "CFeatureLibrary.h"
@@ -16,8 +15,8 @@
 #include "CRouteNavigator.h"
 #include "NBundle.h"
 #include "QtConversions.h"
+#include "ShelfStrip.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -26,8 +25,6 @@
 
 namespace
 {
-constexpr int kShelfHeight = 60;
-
 // A device is listed when it has exactly one beacon and that one has a position.
 bool HasPosition(CLocationDevice* device)
 {
@@ -71,27 +68,9 @@ CWidgetNavigateShelf::CWidgetNavigateShelf(CRouteNavigator* navigator, CFeatureL
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* strip = new CGradientWidget(this);
-    strip->SetGradientMode(kCGradientLinesNone);
-    strip->setFixedHeight(kShelfHeight);
-    const QGradientStops stops = {{0.0, QColor::fromRgbF(0.13f, 0.15f, 0.19f)},
-                                  {0.1, QColor::fromRgbF(0.35f, 0.39f, 0.45f)},
-                                  {1.0, QColor::fromRgbF(0.49f, 0.53f, 0.59f)}};
-    strip->SetGradient(kCGradientAllParts, stops);
+    CGradientWidget* strip = CreateShelfStrip(this);
     outer->addWidget(strip);
-
-    const CAppTheme* theme = CAppTheme::Instance();
-    auto header = [&](const char* key)
-    {
-        CLabel* label = theme->CreateHeaderLabel(strip, 2, kCCanvasAlignLeft);
-        const NString text = GetMainBundleString(key);
-        label->SetText(text);
-        // The header is drawn bold: keep room for all of it.
-        QFont bold = label->font();
-        bold.setBold(true);
-        label->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(ToQString(text)) + 6);
-        return label;
-    };
+    auto header = [&](const char* key) { return CreateShelfHeader(strip, GetMainBundleString(key)); };
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(12, 0, 12, 0);
     row->addWidget(header("NavigateWithDevice"));

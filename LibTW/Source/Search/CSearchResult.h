@@ -25,6 +25,9 @@ class CSearchResult : public NBroadcaster
 public:
     // Starts the search of a copy of the query; main thread only.
     explicit CSearchResult(const CSearchQuery& query);
+    // A result without a search thread, filled by its owner through
+    // AddResults (items that come from elsewhere).
+    CSearchResult() = default;
     CSearchResult(const CSearchResult&) = delete;
     CSearchResult& operator=(const CSearchResult&) = delete;
     // Cancels a search still running (its thread deletes itself) and

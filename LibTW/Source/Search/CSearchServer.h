@@ -25,7 +25,7 @@ public:
 
     // A new result for the query, searching already; owned by the caller.
     // Main thread only.
-    std::unique_ptr<CSearchResult> Search(const CSearchQuery& query);
+    virtual std::unique_ptr<CSearchResult> Search(const CSearchQuery& query);
 };
 
 // The search server, built on first use.
