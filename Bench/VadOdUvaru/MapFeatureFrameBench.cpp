@@ -5,7 +5,11 @@
 // waypoint clusters: "build_ms"), ends the fade-ins, renders the frame once
 // ("paint_ms") and then again without changes ("repaint_ms", the median of
 // five). The ratios to the goals (250 ms for the build, 50 ms for a repaint)
-// are "build_goal" and "repaint_goal". The same frame then repaints with the
+// are "build_goal" and "repaint_goal". Each repaint goes beside one drawn as
+// Qt's own scene render draws it, which lists and sorts every item first
+// ("listing_ms", the median of five; "listing_ratio" is listing_ms over
+// repaint_ms, "listing_diff" the largest channel difference of the two
+// pictures). The same frame then repaints with the
 // feature layers drawing their views directly, not from their images
 // ("direct_ms", the median of three; "direct_ratio" is direct_ms over
 // repaint_ms), and "pixel_diff" is the largest channel difference between
@@ -201,9 +205,9 @@ void BM_MapFeatureFrame(benchmark::State& state)
     GetMapTheme()->SetRouteWidth('mean');
     GetMapTheme()->SetTrackWidth('mean');
     const int32_t zoom = int32_t(state.range(0));
-    double build = 0.0, paint = 0.0, repaint = 0.0, direct = 0.0;
+    double build = 0.0, paint = 0.0, repaint = 0.0, listing = 0.0, direct = 0.0;
     int64_t pixels = 0;
-    int difference = 0;
+    int difference = 0, listingDifference = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -223,15 +227,25 @@ void BM_MapFeatureFrame(benchmark::State& state)
         paint += Milliseconds(start);
         pixels += int64_t(image.GetWidth()) * image.GetHeight();
 
-        std::vector<double> repaints;
+        // Repaints without changes, each beside the same repaint as
+        // QGraphicsScene::render draws it (listing and sorting every item
+        // first), in turn.
+        std::vector<double> repaints, listings;
+        CImage listed;
         for (int i = 0; i < 5; i++)
         {
             start = std::chrono::steady_clock::now();
             image = frame->scene.RenderImage();
             repaints.push_back(Milliseconds(start));
+            start = std::chrono::steady_clock::now();
+            listed = frame->scene.RenderImageListingItems();
+            listings.push_back(Milliseconds(start));
         }
         std::sort(repaints.begin(), repaints.end());
+        std::sort(listings.begin(), listings.end());
         repaint += repaints[2];
+        listing += listings[2];
+        listingDifference = std::max(listingDifference, MaxChannelDifference(image, listed));
 
         state.PauseTiming();
         frame->SetLayerImages(false);
@@ -260,6 +274,9 @@ void BM_MapFeatureFrame(benchmark::State& state)
     state.counters["build_goal"] = build / n / 250.0;
     state.counters["repaint_goal"] = repaint / n / 50.0;
     state.counters["pixels"] = double(pixels) / n;
+    state.counters["listing_ms"] = listing / n;
+    state.counters["listing_ratio"] = repaint > 0.0 ? listing / repaint : 0.0;
+    state.counters["listing_diff"] = double(listingDifference);
     state.counters["direct_ms"] = direct / n;
     state.counters["direct_ratio"] = repaint > 0.0 ? direct / repaint : 0.0;
     state.counters["pixel_diff"] = double(difference);

@@ -232,3 +232,45 @@ TEST(CSceneTreeCacheQt, DrawsDirectlyWhereAnImageWouldDiffer)
     cached.scene->RenderImage();
     EXPECT_TRUE(cached.Cache()->HasImage());
 }
+
+TEST(CSceneTreeCacheQt, TheSceneRendersAsQtsListingRenderDoes)
+{
+    // The scene's render walks the items from the top through a view;
+    // Qt's own lists and sorts them all first. Both give the same pixels,
+    // kept branch images, Qt effects and scene offsets alike.
+    struct Case
+    {
+        const char* name;
+        std::function<void(Branch&)> change;
+    };
+    const Case cases[] = {
+        {"unchanged", [](Branch&) {}},
+        {"panned", [](Branch& t) { t.host->SetPosition(NPoint(-20, 14)); }},
+        {"Qt shadow outside the branch", [](Branch& t) { t.outside->SetShadow(kCSShadowMedium); }},
+        {"Qt shadow inside", [](Branch& t) { t.c->SetShadow(kCSShadowMedium); }},
+        {"faded and turned",
+         [](Branch& t)
+         {
+             t.root->SetOpacity(0.6f);
+             t.host->SetRotation(10.0);
+         }},
+        {"raised above the branch",
+         [](Branch& t) { t.scene->GetRootView()->MoveSubview(kCSOrderBelow, t.outside, nullptr); }},
+        {"clear background", [](Branch& t) { t.scene->SetBackgroundColor(NColor(1, 1, 1, 0.25f)); }},
+        {"moved frame", [](Branch& t) { t.scene->SetFrame(NRectangle(30, -20, 150, 110)); }},
+        {"fractional frame", [](Branch& t) { t.scene->SetFrame(NRectangle(0.5f, 0, 150.25f, 110)); }},
+    };
+    for (const Case& test : cases)
+    {
+        Branch cached(true);
+        cached.scene->RenderImage();
+        test.change(cached);
+        const CImage listed = cached.scene->RenderImageListingItems();
+        const CImage rendered = cached.scene->RenderImage();
+        ASSERT_EQ(rendered.GetWidth(), listed.GetWidth()) << test.name;
+        ASSERT_EQ(rendered.GetHeight(), listed.GetHeight()) << test.name;
+        EXPECT_EQ(MaxChannelDifference(rendered, listed), 0) << test.name;
+        // A repaint without changes gives the same picture again.
+        EXPECT_EQ(MaxChannelDifference(cached.scene->RenderImage(), rendered), 0) << test.name;
+    }
+}

@@ -328,6 +328,8 @@ void CSceneLayerQt::CommitAnimation()
         AnimationFinished(group, true, false);
         return;
     }
+    // A branch image above is kept only while nothing in it animates.
+    InvalidateSubviewCaches(false);
     group->Start(kCAnimationDeleteWhenStopped);
 }
 

@@ -112,7 +112,7 @@ bool CSceneTreeCacheQt::CanUseImage(const QPainter* painter) const
     const QPaintDevice* device = painter->device();
     return painter->worldTransform().type() <= QTransform::TxTranslate && painter->opacity() >= 1.0 &&
            painter->compositionMode() == QPainter::CompositionMode_SourceOver && device != nullptr &&
-           device->devicePixelRatio() == 1.0 && IsPlainBranch(mItem, true);
+           device->devicePixelRatio() == 1.0;
 }
 
 bool CSceneTreeCacheQt::DrawFromImage(QPainter* painter)
@@ -134,6 +134,11 @@ bool CSceneTreeCacheQt::DrawFromImage(QPainter* painter)
                           QRect(mOrigin + shift, mImage.size()).contains(needed);
     if (!reusable)
     {
+        // A kept image shows a branch that was plain when it was drawn, and
+        // every change in the branch since has invalidated it: only a new
+        // image needs the walk through the branch.
+        if (!IsPlainBranch(mItem, true))
+            return false;
         const int marginX = std::min(kMargin, deviceRect.width() / 2);
         const int marginY = std::min(kMargin, deviceRect.height() / 2);
         const QRect area = branch & deviceRect.adjusted(-marginX, -marginY, marginX, marginY);

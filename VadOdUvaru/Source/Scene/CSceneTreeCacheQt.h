@@ -44,6 +44,7 @@ protected:
 private:
     // False when the branch must be drawn directly.
     bool DrawFromImage(QPainter* painter);
+    // Whether the painter draws an image as it draws the branch.
     bool CanUseImage(const QPainter* painter) const;
     void DropImage();
 

@@ -317,10 +317,13 @@ bool ReadSortValue(const QVariant& value, int type, std::vector<char16_t>& texts
     case QMetaType::QString:
     {
         const auto* text = static_cast<const QString*>(value.constData());
-        result.offset = uint32_t(texts.size());
+        const size_t offset = texts.size();
+        result.offset = uint32_t(offset);
         result.size = uint32_t(text->size());
+        texts.resize(offset + size_t(text->size()));
+        char16_t* lowered = texts.data() + offset;
         for (QChar unit : *text)
-            texts.push_back(char16_t(NUnicodeParser::ToLower(unit.unicode())));
+            *lowered++ = char16_t(NUnicodeParser::ToLower(unit.unicode()));
         break;
     }
     default:
