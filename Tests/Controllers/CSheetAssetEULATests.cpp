@@ -102,6 +102,8 @@ TEST(CSheetAssetEULA, StyledPageConfinedAndLinksOpenOnlyOutsideSchemes)
     const QTextCursor terms = page->find("Terms of use");
     ASSERT_FALSE(terms.isNull());
     EXPECT_EQ(terms.charFormat().foreground().color(), QColor("#2a6f2a"));
+    if (const char* folder = getenv("TW_SCREENSHOT_DIR"))
+        sheet.grab().save(QString::fromUtf8(folder) + "/LicenceSheet.png");
 
     // Resources: only files inside the page's folder.
     EXPECT_EQ(page->resource(QTextDocument::ImageResource, QUrl("html/logo.png")).toByteArray(),
