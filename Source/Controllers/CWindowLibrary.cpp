@@ -1,6 +1,7 @@
 #include "CWindowLibrary.h"
 
 #include "CAppConstants.h"
+#include "CAssetInstaller.h"
 #include "CAppShell.h"
 #include "CApplication.h"
 #include "CCommandCentre.h"
@@ -927,7 +928,12 @@ void CWindowLibrary::InstallMaps(const std::vector<NFile>& files)
     if (files.empty())
         return;
     if (GetInstaller())
+    {
         GetInstaller()(files);
+        return;
+    }
+    CAssetInstaller installer;
+    installer.Install(files);
 }
 
 void CWindowLibrary::CommandImport()

@@ -7,6 +7,7 @@
 #include "NTimeUtilities.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -14,7 +15,7 @@
 namespace
 {
 constexpr const char* kItemPattern =
-    "\\d\\d\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d (.).... ............ ............  (.*)";
+    "\\d\\d\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d (.).... (............) ............  (.*)";
 constexpr const char* kSeparatorLine = "-------------------";
 constexpr const char* kListed = "Listing archive: ";
 constexpr const char* kAllDone = "Everything is Ok";
@@ -86,17 +87,19 @@ NString CDiskImage::RunTool(const std::vector<NString>& arguments, int32_t* exit
     return output;
 }
 
-std::vector<NString> CDiskImage::ListItems(const NString& output)
+namespace
 {
-    std::vector<NString> items;
+// Calls the visitor with the path and the size column of each item line of
+// a listing; items lie between the first two separator lines, and the
+// totals line below the second looks like an item and is not one.
+template <typename Visitor> void VisitListing(const NString& output, Visitor visitor)
+{
     NString text = output;
     text.ReplaceAll("\r\n", "\n");
     text.ReplaceAll("\r", "\n");
     std::shared_ptr<NRegex> regex = NRegex::Get(kItemPattern, 0);
     if (!regex)
-        return items;
-    // Items lie between the first two separator lines; the totals line below
-    // the second looks like an item and is not one.
+        return;
     int separators = 0;
     for (const NString& line : text.Split("\n"))
     {
@@ -109,13 +112,41 @@ std::vector<NString> CDiskImage::ListItems(const NString& output)
             continue;
         size_t size = 0;
         const char* bytes = line.GetUTF8(&size);
-        if (!regex->Match(bytes, size, 0, 0) || regex->GetStart(2) == SIZE_MAX)
+        if (!regex->Match(bytes, size, 0, 0) || regex->GetStart(3) == SIZE_MAX)
             continue;
-        size_t start = regex->GetStart(2);
-        items.emplace_back(bytes + start, NIndex(regex->GetEnd(2) - start), kNStringEncodingUTF8);
+        size_t start = regex->GetStart(3);
+        visitor(NString(bytes + start, NIndex(regex->GetEnd(3) - start), kNStringEncodingUTF8),
+                std::string(bytes + regex->GetStart(2), regex->GetEnd(2) - regex->GetStart(2)));
     }
+}
+} // namespace
+
+std::vector<NString> CDiskImage::ListItems(const NString& output)
+{
+    std::vector<NString> items;
+    VisitListing(output, [&](const NString& item, const std::string&) { items.push_back(item); });
     std::sort(items.begin(), items.end());
     return items;
+}
+
+int64_t CDiskImage::ListItemSize(const NString& output, const NString& item)
+{
+    int64_t result = -1;
+    VisitListing(output,
+                 [&](const NString& listed, const std::string& column)
+                 {
+                     if (listed != item)
+                         return;
+                     const size_t first = column.find_first_not_of(' ');
+                     if (first == std::string::npos)
+                         return;
+                     int64_t value = 0;
+                     auto [end, error] =
+                         std::from_chars(column.data() + first, column.data() + column.size(), value);
+                     if (error == std::errc() && end == column.data() + column.size())
+                         result = value;
+                 });
+    return result;
 }
 
 bool CDiskImage::ListImage(const NString& path, std::vector<NString>& items, NString& output)
@@ -148,6 +179,28 @@ void CDiskImage::Detach() { mImagePath = NString(); }
 
 std::vector<NString> CDiskImage::GetItems(const NString& folder, const NString& pattern)
 {
+    NIndex depth = folder.IsEmpty() ? 0 : NIndex(folder.FindAll(kSeparator).size());
+    return SelectItems(folder, depth + 1, pattern);
+}
+
+std::vector<NString> CDiskImage::FindItems(const NString& folder, const NString& pattern)
+{
+    if (folder.IsEmpty())
+        return SelectItems(folder, 0, pattern);
+    return SelectItems(folder + kSeparator, NIndex(folder.FindAll(kSeparator).size()) + 1, pattern);
+}
+
+int64_t CDiskImage::GetItemSize(const NString& item)
+{
+    std::vector<NString> items;
+    NString output;
+    if (!IsAttached() || !ListImage(mImagePath, items, output))
+        return -1;
+    return ListItemSize(output, item);
+}
+
+std::vector<NString> CDiskImage::SelectItems(const NString& prefix, NIndex depth, const NString& pattern)
+{
     std::vector<NString> result;
     if (!IsAttached())
         return result;
@@ -155,13 +208,12 @@ std::vector<NString> CDiskImage::GetItems(const NString& folder, const NString& 
     NString output;
     if (!ListImage(mImagePath, items, output))
         return result;
-    NIndex depth = folder.IsEmpty() ? 0 : NIndex(folder.FindAll(kSeparator).size());
     for (const NString& item : items)
     {
         if (!IsSafeItemPath(item))
             continue;
         NIndex itemDepth = NIndex(item.FindAll(kSeparator).size());
-        if (itemDepth != depth + 1 || !item.StartsWith(folder))
+        if (itemDepth != depth || !item.StartsWith(prefix))
             continue;
         if (!pattern.IsEmpty() && !GetItemName(item).Contains(pattern, kNStringPattern | kNStringNoCase))
             continue;

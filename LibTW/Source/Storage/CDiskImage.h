@@ -35,6 +35,13 @@ public:
     // the top-level entries) whose name contains a match of the pattern, a
     // case-insensitive regular expression (every name when empty), sorted.
     std::vector<NString> GetItems(const NString& folder, const NString& pattern);
+    // The items directly inside the folder ("" for the image's top-level
+    // entries themselves) whose name contains a match of the pattern, as
+    // GetItems matches it, sorted.
+    std::vector<NString> FindItems(const NString& folder, const NString& pattern);
+    // The size in bytes that the listing gives the item; -1 for a folder,
+    // an item not listed, or no image.
+    int64_t GetItemSize(const NString& item);
 
     // Extracts the item into a fresh temporary folder inside the
     // destination, then moves it into the destination under its own name.
@@ -56,6 +63,8 @@ public:
 
     // The item paths of a listing, sorted; the totals line is not an item.
     static std::vector<NString> ListItems(const NString& output);
+    // The size that the listing gives the item; -1 when it gives none.
+    static int64_t ListItemSize(const NString& output, const NString& item);
 
     // Separator of item paths.
     static constexpr const char* kSeparator = "/";
@@ -64,6 +73,9 @@ public:
 
 private:
     bool ListImage(const NString& path, std::vector<NString>& items, NString& output);
+    // The listed items exactly at the depth (number of separators) that
+    // start with the prefix and whose name matches the pattern.
+    std::vector<NString> SelectItems(const NString& prefix, NIndex depth, const NString& pattern);
 
     NString mToolPath;
     NString mImagePath;

@@ -52,6 +52,9 @@ TEST(CDiskImage, ParsesListings)
     for (size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2))
         crlf.replace(at, 1, "\r\n");
     EXPECT_EQ(CDiskImage::ListItems(crlf.c_str()).size(), 2u);
+    EXPECT_EQ(CDiskImage::ListItemSize(kListing, "Top/a.txt"), 4);
+    EXPECT_EQ(CDiskImage::ListItemSize(kListing, "Top/b.txt"), -1);
+    EXPECT_EQ(CDiskImage::ListItemSize(kListing, "1 files, 1 folders"), -1);
     EXPECT_EQ(Text(CDiskImage::GetItemName("Top/sub/name.twmap")), "name.twmap");
     EXPECT_EQ(Text(CDiskImage::GetItemName("plain")), "plain");
 
@@ -88,6 +91,15 @@ TEST(CDiskImage, ListsAndCopiesFromAnIsoImage)
     EXPECT_EQ(Texts(image.GetItems("", "\\.twmap$")),
               (std::vector<std::string>{"Other/-dash.twmap", "Top/A.twmap", "Top/b.TWMAP"}));
     EXPECT_EQ(Texts(image.GetItems("Top/A.twmap", "")), (std::vector<std::string>{"Top/A.twmap/Info.plist"}));
+    // The top-level entries themselves, and the items directly in a folder.
+    EXPECT_EQ(Texts(image.FindItems("", "")), (std::vector<std::string>{"Loose.twmap", "Other", "Top"}));
+    EXPECT_EQ(Texts(image.FindItems("", "\\.twmap$")), (std::vector<std::string>{"Loose.twmap"}));
+    EXPECT_EQ(Texts(image.FindItems("To", "")), (std::vector<std::string>{}));
+    EXPECT_EQ(Texts(image.FindItems("Top", "\\.twmap$")),
+              (std::vector<std::string>{"Top/A.twmap", "Top/b.TWMAP"}));
+    EXPECT_EQ(image.GetItemSize("Top/readme.txt"), 1);
+    EXPECT_EQ(image.GetItemSize("Top"), -1);
+    EXPECT_EQ(image.GetItemSize("Top/none"), -1);
 
     // Not an image: refused, and the former image stays attached.
     folder.Write("not.txt", "plain text");
