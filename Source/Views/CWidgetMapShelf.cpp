@@ -18,6 +18,7 @@
 namespace
 {
 constexpr int kStripHeight = 173;
+constexpr int kColumnMaximumWidth = 560;
 
 CLabel* MakeInfoLabel(QWidget* parent)
 {
@@ -79,7 +80,10 @@ CWidgetMapShelf::CWidgetMapShelf(QWidget* parent, CMapState* state)
     mReveal->SetTitle(CAppShell::GetString("MapsRevealMap"));
     mReveal->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     columnLayout->addWidget(mReveal);
-    stripLayout->addWidget(column);
+    // The column takes the free width up to a readable line length, so the
+    // copyright does not wrap while there is room beside it.
+    column->setMaximumWidth(kColumnMaximumWidth);
+    stripLayout->addWidget(column, 1);
     stripLayout->addStretch();
 
     mState->AddListener(this);

@@ -33,7 +33,7 @@ TEST(CPanelMapsScreenshot, ThreePacks)
 
     CPanelMaps panel(nullptr, world.state.get(), &world.server);
     panel.SetAreaHandler([](const CCoordinateRect&) {});
-    panel.resize(820, 620);
+    panel.resize(820, 700);
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     ASSERT_EQ(panel.GetGroups().size(), 2u);
