@@ -23,6 +23,7 @@
 #include "CMapState.h"
 #include "CMapView.h"
 #include "CPanelDevice.h"
+#include "CPanelMaps.h"
 #include "CPanelNavigate.h"
 #include "CPanelQuery.h"
 #include "CPanelSearch.h"
@@ -228,7 +229,9 @@ CLibraryPanel* CWindowLibrary::CreateDefaultPanel(CWindowLibrary* window, CItemL
         return new CPanelNavigate(nullptr, window->GetLibrary(), window->GetServer());
     if (key == Text(kSourceSearch))
         return new CPanelSearch();
-    if (key == Text(kSourceMaps) || key == Text(kSourceSearch) || key == Text(kSourceStoreHome))
+    if (key == Text(kSourceMaps))
+        return new CPanelMaps();
+    if (key == Text(kSourceStoreHome))
         return new CLibraryPanel();
     if (key.StartsWith(Text(kSourceDevicePrefix)))
         return item->GetDevice() != nullptr ? new CPanelDevice(item->GetDevice()) : nullptr;
