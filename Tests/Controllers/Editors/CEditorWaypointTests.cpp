@@ -91,7 +91,7 @@ TEST_F(CEditorWaypointTest, ChoosingATypeSetsItAndCancelRestoresIt)
 TEST_F(CEditorWaypointTest, ResizingAcrossColumnCountsNeverTouchesTheWaypoint)
 {
     Open();
-    MessageRecorder recorder(&waypoint);
+    EditorMessageRecorder recorder(&waypoint);
     CTableWaypointTypes* table = editor.GetTypeTable();
     QSignalSpy resets(editor.GetTypeTable()->model(), &QAbstractItemModel::modelReset);
     for (int width : {1200, 500, 700, 950, 620})
@@ -116,7 +116,7 @@ TEST_F(CEditorWaypointTest, TypingMarksModifiedAndLeavingMovesTheWaypoint)
     QTest::keyClicks(latitude, "52.25");
     EXPECT_TRUE(editor.IsModified());
     EXPECT_DOUBLE_EQ(waypoint.GetCoordinate().GetLatitude(), 51.5) << "nothing moves while typing";
-    MessageRecorder mapMessages(editor.GetFeatureGroup());
+    EditorMessageRecorder mapMessages(editor.GetFeatureGroup());
     editor.GetNameField()->setFocus();
     EXPECT_DOUBLE_EQ(waypoint.GetCoordinate().GetLatitude(), 52.25);
     EXPECT_EQ(mapMessages.Count(kMsgGroupReveal), 1) << "the map shows the moved waypoint";

@@ -94,7 +94,7 @@ TEST_F(CFeatureEditorTest, EditsGoLiveAndCancelRevertsThemWithOneMessage)
     EXPECT_EQ(editor.GetNameField()->selectedText(), "Mill");
     EXPECT_TRUE(editor.GetLinkButton()->isEnabled());
 
-    MessageRecorder recorder(&waypoint);
+    EditorMessageRecorder recorder(&waypoint);
     CLineEdit* name = editor.GetNameField();
     name->end(false);
     QTest::keyClicks(name, " Lane");
@@ -132,7 +132,7 @@ TEST_F(CFeatureEditorTest, OKKeepsChangesAndCancelWithoutChangesSendsNothing)
 {
     FieldsEditor editor;
     editor.AttachEditor(Context(&waypoint));
-    MessageRecorder recorder(&waypoint);
+    EditorMessageRecorder recorder(&waypoint);
     QSignalSpy closed(&editor, &CFeatureEditor::CloseEditor);
     editor.CommandCancel();
     EXPECT_TRUE(recorder.messages.empty());
@@ -163,7 +163,7 @@ TEST_F(CFeatureEditorTest, CancellingARouteReportsTheMoveBeforeTheRestore)
     EXPECT_EQ(editor.GetFeatureGroup()->GetSelection(), std::vector<CFeature*>{&route});
 
     QTest::keyClicks(editor.GetNameField(), "x");
-    MessageRecorder recorder(&route);
+    EditorMessageRecorder recorder(&route);
     editor.CommandCancel();
     EXPECT_EQ(recorder.messages, (std::vector<NBroadcastMsg>{kMsgFeatureMoved, kMsgLibraryObjectModified}));
     EXPECT_EQ(route.GetName(), NString("Loop"));

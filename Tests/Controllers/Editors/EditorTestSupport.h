@@ -54,10 +54,10 @@ private:
 };
 
 // Records every message of the broadcasters it listens to.
-class MessageRecorder : public NListener
+class EditorMessageRecorder : public NListener
 {
 public:
-    explicit MessageRecorder(NBroadcaster* broadcaster = nullptr)
+    explicit EditorMessageRecorder(NBroadcaster* broadcaster = nullptr)
     {
         if (broadcaster != nullptr)
             broadcaster->AddListener(this);
