@@ -222,6 +222,7 @@ bool CMapView::RestoreState(const NDictionary& state)
     // Saved state is outside input: a level outside 0 to 18 is clamped and a
     // centre that is not a finite position is left out.
     bool restored = false;
+    const int32_t previousZoom = mZoom;
     if (state.HasKey(kMapViewStateZoom))
     {
         mZoom = ClampLevel(state.GetInt32(kMapViewStateZoom));
@@ -238,7 +239,8 @@ bool CMapView::RestoreState(const NDictionary& state)
             restored = true;
         }
     }
-    UpdateView(true);
+    // The views lay themselves out again for a new zoom only.
+    UpdateView(mZoom != previousZoom);
     return restored;
 }
 
