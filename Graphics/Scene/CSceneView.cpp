@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace
 {
@@ -94,16 +95,40 @@ void CSceneView::AddSubview(CSceneView* view)
 
 void CSceneView::RemoveSubview(CSceneView* view, bool deleteView)
 {
-    auto found = std::find(mSubviews.begin(), mSubviews.end(), view);
-    if (found == mSubviews.end())
+    // From the top: the views removed one after another (all of them, on
+    // deletion) are found at once.
+    auto found = std::find(mSubviews.rbegin(), mSubviews.rend(), view);
+    if (found == mSubviews.rend())
         return;
-    mSubviews.erase(found);
+    mSubviews.erase(std::next(found).base());
     view->mParent = nullptr;
     if (view->mLayer != nullptr)
         view->mLayer->SetParent(nullptr);
     view->DidMoveToParent();
     if (deleteView)
         delete view;
+}
+
+void CSceneView::DeleteSubviews(const std::vector<CSceneView*>& views)
+{
+    std::unordered_set<CSceneView*> doomed;
+    for (CSceneView* view : views)
+        if (view != nullptr && view->mParent == this)
+            doomed.insert(view);
+    size_t left = doomed.size();
+    std::vector<CSceneView*> kept;
+    while (left > 0 && !mSubviews.empty())
+    {
+        CSceneView* view = mSubviews.back();
+        const bool remove = doomed.count(view) != 0;
+        RemoveSubview(view, remove);
+        if (remove)
+            left--;
+        else
+            kept.push_back(view);
+    }
+    for (auto view = kept.rbegin(); view != kept.rend(); ++view)
+        AddSubview(*view);
 }
 
 void CSceneView::RemoveFromParent()

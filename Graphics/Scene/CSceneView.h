@@ -69,6 +69,11 @@ public:
     // Tree ------------------------------------------------------------------
     void AddSubview(CSceneView* view);
     void RemoveSubview(CSceneView* view, bool deleteView = false);
+    // Deletes the listed sub-views (others in the list are left alone) and
+    // keeps the order of the rest. It takes the sub-views off from the top,
+    // each then the last one, and puts back those it keeps: a cost that
+    // grows with the number of sub-views, not with that number squared.
+    void DeleteSubviews(const std::vector<CSceneView*>& views);
     void RemoveFromParent();
     void RemoveAllSubviews();
 

@@ -45,6 +45,11 @@ QString LocalText(const char* key) { return GetBundleQString(key, key); }
 
 CToolBarLibrary::CToolBarLibrary(QWidget* parent) : CToolBar(parent)
 {
+    // Eleven buttons and the filter field share the bar: with the buttons'
+    // room at their sides halved, all of them, the filter field last, fit
+    // the window's preferred width instead of going behind the overflow
+    // button.
+    setStyleSheet(GetStyleSheet() + QStringLiteral("QToolButton { margin: 4px 2px; padding: 2px; }"));
     DefineItems();
     AddItems();
 }

@@ -14,6 +14,8 @@
 #include "CMapState.h"
 #include "CMapView.h"
 #include "CSplitter.h"
+#include "CToolBarItem.h"
+#include "CToolBarLibrary.h"
 #include "NMainLoop.h"
 #include "ReferenceProgram.h"
 
@@ -143,6 +145,16 @@ TEST(LibraryWindowScreenshot, FixturePackWithAnImportedWalk)
     if (const char* folder = getenv("TW_SCREENSHOT_DIR"))
         shot.save(QString::fromUtf8(folder) + "/LibraryWindow.png");
     EXPECT_FALSE(shot.isNull());
+
+    // At the window's preferred size the tool bar shows every item, the
+    // filter field too.
+    window->resize(window->sizeHint());
+    Serve(1.0);
+    EXPECT_EQ(window->width(), 800);
+    EXPECT_TRUE(window->GetToolBar()->GetFilterItem()->isVisibleTo(window->GetToolBar()));
+    const QImage preferred = window->screen()->grabWindow(window->winId()).toImage();
+    if (const char* folder = getenv("TW_SCREENSHOT_DIR"))
+        preferred.save(QString::fromUtf8(folder) + "/LibraryWindowPreferredSize.png");
     delete window;
     CWindowLibrary::SetLibrary(nullptr);
     GetGeoServer()->Stop();

@@ -8,7 +8,9 @@
 #include "QtTestApplication.h"
 #include "TempFolder.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMainWindow>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -133,3 +135,31 @@ TEST_F(CToolBarLibraryTest, ToolsFollowTheirCommandsAndTheFilterTheWindow)
     EXPECT_FALSE(bar->GetItemAction(1201)->isEnabled());
 }
 } // namespace
+
+TEST_F(CToolBarLibraryTest, EveryItemFitsTheWindowsPreferredWidth)
+{
+    // The library window's preferred width: no item, the filter field last
+    // least of all, goes behind the overflow button.
+    QMainWindow window;
+    CToolBarLibrary* placed = bar.release();
+    window.addToolBar(placed);
+    window.setCentralWidget(new QWidget());
+    window.resize(800, 600);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_EQ(placed->width(), 800);
+    for (QAction* action : placed->actions())
+    {
+        if (QWidget* widget = placed->widgetForAction(action))
+        {
+            EXPECT_TRUE(widget->isVisibleTo(placed)) << widget->metaObject()->className();
+        }
+    }
+    const QRect filter = placed->GetFilterItem()->geometry();
+    EXPECT_LE(filter.right(), placed->width());
+    EXPECT_EQ(placed->GetFilterItem()->width(), placed->GetFilterItem()->sizeHint().width());
+    if (QToolButton* overflow = placed->GetOverflowButton())
+    {
+        EXPECT_FALSE(overflow->isVisibleTo(placed));
+    }
+}

@@ -155,15 +155,32 @@ void CMapView::ShowFeatures(const std::vector<CFeature*>& features)
     if (features.empty())
         return;
     const NRectangle view = GetViewBounds();
-    NRectangle frame;
+    // The highest level up to the detail zoom whose frame fits. A frame
+    // grows with the level, so below the detail zoom halving the range of
+    // levels finds it: a few frames of many features, not one per level.
     int32_t level = kMapViewDetailZoom;
-    for (; level >= 1; level--)
+    NRectangle frame = GetFeaturesFrame(features, level);
+    if (frame.size.IsZero())
+        return;
+    if (!Fits(frame, view))
     {
-        frame = GetFeaturesFrame(features, level);
-        if (frame.size.IsZero())
-            return;
-        if (Fits(frame, view))
-            break;
+        level = 0;
+        int32_t low = 1, high = kMapViewDetailZoom - 1;
+        while (low <= high)
+        {
+            const int32_t middle = (low + high) / 2;
+            const NRectangle candidate = GetFeaturesFrame(features, middle);
+            if (candidate.size.IsZero())
+                return;
+            if (Fits(candidate, view))
+            {
+                level = middle;
+                frame = candidate;
+                low = middle + 1;
+            }
+            else
+                high = middle - 1;
+        }
     }
     if (level < 1)
     {
@@ -222,6 +239,7 @@ bool CMapView::RestoreState(const NDictionary& state)
     // Saved state is outside input: a level outside 0 to 18 is clamped and a
     // centre that is not a finite position is left out.
     bool restored = false;
+    const int32_t previousZoom = mZoom;
     if (state.HasKey(kMapViewStateZoom))
     {
         mZoom = ClampLevel(state.GetInt32(kMapViewStateZoom));
@@ -238,7 +256,8 @@ bool CMapView::RestoreState(const NDictionary& state)
             restored = true;
         }
     }
-    UpdateView(true);
+    // The views lay themselves out again for a new zoom only.
+    UpdateView(mZoom != previousZoom);
     return restored;
 }
 

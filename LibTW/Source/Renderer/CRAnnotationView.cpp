@@ -47,6 +47,12 @@ void CRAnnotationView::Update()
 
 void CRAnnotationView::Show()
 {
+    if (!GetFades())
+    {
+        SetScale(1.0f);
+        CRContentView::Show();
+        return;
+    }
     BeginAnimation(GetAnnotationAnimation(false));
     SetOpacity(1.0f);
     SetScale(1.0f);
@@ -55,6 +61,11 @@ void CRAnnotationView::Show()
 
 void CRAnnotationView::Hide()
 {
+    if (!GetFades())
+    {
+        CRContentView::Hide();
+        return;
+    }
     BeginAnimation(GetAnnotationAnimation(true));
     SetOpacity(0.0f);
     SetScale(kCRAnnotationHiddenScale);

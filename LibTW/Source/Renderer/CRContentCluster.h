@@ -73,6 +73,7 @@ public:
     bool Overlaps(const CSceneView* view) const;
 
     size_t GetMemberCount() const { return mMembers.size(); }
+    const std::map<CRContent, CSceneView*>& GetMembers() const { return mMembers; }
     const NRectangle& GetMembersFrame() const { return mMembersFrame; }
 
 private:

@@ -16,8 +16,25 @@ bool CRContentLayer::RemoveContent(CRContent content)
         return false;
     CRContentView* view = found->second;
     mViews.erase(found);
+    if (mFadesChanges)
+    {
+        view->Detach();
+        return true;
+    }
+    view->SetFades(false);
     view->Detach();
+    mRemovedViews.push_back(view);
     return true;
+}
+
+void CRContentLayer::SetFadesChanges(bool fades)
+{
+    mFadesChanges = fades;
+    if (!fades || mRemovedViews.empty())
+        return;
+    std::vector<CSceneView*> removed;
+    removed.swap(mRemovedViews);
+    DeleteSubviews(removed);
 }
 
 void CRContentLayer::SelectionChanged()
@@ -40,7 +57,9 @@ void CRContentLayer::AddContent(CRContent content)
     if (view == nullptr)
         return;
     mViews[content] = view;
+    view->SetFades(mFadesChanges);
     view->Attach(this);
+    view->SetFades(true);
 }
 
 CRContentView* CRContentLayer::GetContentView(CRContent content) const

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 class CRContentView;
 
@@ -25,6 +26,12 @@ public:
 
     virtual void BeginUpdate() {}
     virtual void EndUpdate() {}
+    // Whether views fade in and out as contents come and go (true at
+    // construction). While they do not, a new view shows at once and a
+    // removed one is hidden; turning fading back on deletes the hidden ones
+    // in one pass.
+    bool GetFadesChanges() const { return mFadesChanges; }
+    void SetFadesChanges(bool fades);
     // Detaches the content's view; false when the layer has none.
     virtual bool RemoveContent(CRContent content);
     virtual void SelectionChanged();
@@ -45,5 +52,7 @@ public:
 
 private:
     int32_t mType;
+    bool mFadesChanges = true;
     std::map<CRContent, CRContentView*> mViews;
+    std::vector<CSceneView*> mRemovedViews;
 };

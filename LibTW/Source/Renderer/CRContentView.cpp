@@ -25,6 +25,12 @@ void CRContentView::Detach()
 
 void CRContentView::Show()
 {
+    if (!mFades)
+    {
+        StopAnimation();
+        SetOpacity(1.0f);
+        return;
+    }
     BeginAnimation(GetStandardAnimation());
     SetOpacity(1.0f);
     CommitAnimation();
@@ -32,6 +38,12 @@ void CRContentView::Show()
 
 void CRContentView::Hide()
 {
+    if (!mFades)
+    {
+        StopAnimation();
+        SetVisible(false);
+        return;
+    }
     BeginAnimation(GetStandardAnimation(true));
     SetOpacity(0.0f);
     CommitAnimation();

@@ -54,11 +54,15 @@ void CRFeatureLayerWaypoints::BeginUpdate()
 {
     mCountAtBegin = GetContentViewCount();
     mUpdating = true;
+    mMemberClusters.clear();
+    mMemberClustersMade = false;
 }
 
 void CRFeatureLayerWaypoints::EndUpdate()
 {
     mUpdating = false;
+    mMemberClusters.clear();
+    mMemberClustersMade = false;
     const size_t count = GetContentViewCount();
     const bool stale = mClustersStale;
     mClustersStale = false;
@@ -69,12 +73,26 @@ void CRFeatureLayerWaypoints::EndUpdate()
 
 bool CRFeatureLayerWaypoints::RemoveContent(CRContent content)
 {
-    for (CRContentCluster* cluster : mClusters)
+    if (!mUpdating)
     {
-        if (!mUpdating)
+        for (CRContentCluster* cluster : mClusters)
             cluster->RemoveMember(content);
-        else if (cluster->ForgetMember(content))
+        return CRFeatureLayer::RemoveContent(content);
+    }
+    // Many removals in one update: each finds its cluster at once.
+    if (!mMemberClustersMade)
+    {
+        for (CRContentCluster* cluster : mClusters)
+            for (const auto& member : cluster->GetMembers())
+                mMemberClusters[member.first] = cluster;
+        mMemberClustersMade = true;
+    }
+    auto found = mMemberClusters.find(content);
+    if (found != mMemberClusters.end())
+    {
+        if (found->second->ForgetMember(content))
             mClustersStale = true;
+        mMemberClusters.erase(found);
     }
     return CRFeatureLayer::RemoveContent(content);
 }

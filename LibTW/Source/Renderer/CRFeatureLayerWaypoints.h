@@ -7,6 +7,7 @@
 #include "CRFeatureLayer.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class CRContentCluster;
@@ -46,6 +47,10 @@ private:
     CRContentCluster* NewCluster();
 
     size_t mCountAtBegin = 0;
+    // Between BeginUpdate and EndUpdate: the cluster of each member, made
+    // at the first removal.
+    std::unordered_map<CRContent, CRContentCluster*> mMemberClusters;
+    bool mMemberClustersMade = false;
     bool mUpdating = false;
     bool mClustersStale = false;
     std::vector<CRContentCluster*> mClusters;

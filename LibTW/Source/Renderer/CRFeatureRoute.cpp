@@ -25,7 +25,7 @@ const NColor kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 template <typename T> const T* ReadValue(const DrawData& data, const char* key)
 {
-    NVariant value = data.GetValue(NString(key));
+    NVariant value = data.GetValue(CRFeatureView::GetDrawDataKey(key));
     return value.GetValue<T>();
 }
 

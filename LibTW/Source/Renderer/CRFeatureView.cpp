@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace
 {
@@ -22,10 +23,19 @@ template <typename T> const T* ReadValue(const DrawData& data, const char* key)
 {
     // The dictionary keeps the value's body alive, so a pointer into it
     // lives as long as the dictionary does.
-    NVariant value = data.GetValue(NString(key));
+    NVariant value = data.GetValue(CRFeatureView::GetDrawDataKey(key));
     return value.GetValue<T>();
 }
 } // namespace
+
+const NString& CRFeatureView::GetDrawDataKey(const char* key)
+{
+    thread_local std::unordered_map<const char*, NString> keys;
+    auto found = keys.find(key);
+    if (found == keys.end())
+        found = keys.emplace(key, NString(key)).first;
+    return found->second;
+}
 
 CRFeatureView::CRFeatureView(CMapRenderer* renderer)
     : CRContentView(renderer->GetScene()), mRenderer(renderer)

@@ -112,6 +112,10 @@ public:
     // The point is in the parent's coordinates; -1 misses.
     virtual int32_t HitTestFeature(const DrawData& data, const NPoint& point) = 0;
 
+    // The text of a draw-data key, made once per key and thread: the views
+    // read and write their draw data at every layout.
+    static const NString& GetDrawDataKey(const char* key);
+
     // Typed reads of a draw-data key: null when absent or of another type.
     // The pointer lives as long as the dictionary.
     static const PointList* GetPoints(const DrawData& data, const char* key = kDrawDataPoints);

@@ -45,9 +45,9 @@ DrawData CRFeatureWaypoint::BuildDrawData(int32_t zoom)
             labelFrame = NRectangle();
     }
     DrawData data;
-    data.SetValue(NString(kDrawDataFrame), NVariant(frame));
-    data.SetValue(NString(kDrawDataSymbol), NVariant(symbolFrame));
-    data.SetValue(NString(kDrawDataLabel), NVariant(labelFrame));
+    data.SetValue(GetDrawDataKey(kDrawDataFrame), NVariant(frame));
+    data.SetValue(GetDrawDataKey(kDrawDataSymbol), NVariant(symbolFrame));
+    data.SetValue(GetDrawDataKey(kDrawDataLabel), NVariant(labelFrame));
     return data;
 }
 

@@ -141,8 +141,12 @@ void CRLayerContent::Sync(std::set<CRContent>& shown, const std::vector<CRConten
     {
         if (contents.empty())
             return;
+        const bool fades = contents.size() <= kCRContentFadeLimit;
         for (CRContentLayer* layer : mLayers)
+        {
+            layer->SetFadesChanges(fades);
             layer->BeginUpdate();
+        }
         for (CRContent content : contents)
             for (CRContentLayer* layer : mLayers)
             {
@@ -152,7 +156,10 @@ void CRLayerContent::Sync(std::set<CRContent>& shown, const std::vector<CRConten
                     layer->RemoveContent(content);
             }
         for (CRContentLayer* layer : mLayers)
+        {
             layer->EndUpdate();
+            layer->SetFadesChanges(true);
+        }
     };
     bracket(removed, false);
     bracket(added, true);

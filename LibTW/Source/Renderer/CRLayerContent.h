@@ -17,6 +17,10 @@ class CRLabelsLayer;
 
 inline constexpr int32_t kCRContentLayerCount = 10;
 
+// At most this many contents coming (or going) together fade in (or out);
+// more change at once, as so many fades would animate one by one.
+inline constexpr size_t kCRContentFadeLimit = 64;
+
 using CRContentLayerFactory = std::function<CRContentLayer*(int32_t type)>;
 
 // The layer of a factory type, or null for a type outside 0 to 9. The
@@ -59,7 +63,8 @@ public:
 private:
     // Old against new: the removed (in old order) go from every layer, then
     // the added (in new order) are offered to every layer, each inside one
-    // Begin/EndUpdate bracket over all ten layers.
+    // Begin/EndUpdate bracket over all ten layers; a bracket of more than
+    // kCRContentFadeLimit contents changes them without fading.
     void Sync(std::set<CRContent>& shown, const std::vector<CRContent>& list);
 
     std::vector<CRContentLayer*> mLayers;

@@ -102,7 +102,8 @@ SymbolLabelLine CSymbolLabel::MakeLine(CCanvas& measurer, NString& remaining, bo
 void CSymbolLabel::LayoutLines()
 {
     mLines.clear();
-    CCanvasSk measurer;
+    // One measuring canvas per thread serves every label: it only measures.
+    thread_local CCanvasSk measurer;
     NString remaining = mText;
     for (size_t n = 0; n < kSymbolLabelMaxLines; n++)
     {

@@ -40,9 +40,10 @@ const FixedPanel kContent[] = {
     {"content.maps", "LibraryContentMaps", "LibraryContentMaps.png"},
 };
 
+// The store group holds the store's home page alone: the library window has
+// a panel for no other store entry.
 const FixedPanel kStore[] = {
     {"store.home", "LibraryStoreHome", "LibraryStoreHome.png"},
-    {"store.purchases", "LibraryStorePurchases", "LibraryStorePurchases.png"},
 };
 
 QString FeaturesType() { return QString::fromLatin1(kLibraryFeaturesMimeType); }

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -288,6 +289,41 @@ TEST(CSceneView, TreeOwnershipAndNotifications)
 
     // Deleting a view deletes its subtree and leaves its parent.
     delete a;
+    EXPECT_TRUE(root->GetSubviews().empty());
+}
+
+TEST(CSceneView, DeleteSubviewsDeletesTheListedAndKeepsTheOrderOfTheRest)
+{
+    FakeScene scene;
+    CSceneView* root = scene.GetRootView();
+    CSceneView* other = new CSceneView(&scene);
+    root->AddSubview(other);
+    std::vector<CSceneView*> views;
+    for (int n = 0; n < 10; n++)
+    {
+        views.push_back(new CSceneView(&scene));
+        root->AddSubview(views.back());
+    }
+    // Every third, one of another parent and a null are listed.
+    CSceneView* foreign = new CSceneView(&scene);
+    other->AddSubview(foreign);
+    std::vector<CSceneView*> doomed = {views[6], views[0], foreign, nullptr, views[3], views[9]};
+    root->DeleteSubviews(doomed);
+
+    const std::vector<CSceneView*> expected = {other,    views[1], views[2], views[4],
+                                               views[5], views[7], views[8]};
+    EXPECT_EQ(root->GetSubviews(), expected);
+    for (CSceneView* view : expected)
+    {
+        EXPECT_EQ(view->GetParent(), root);
+        EXPECT_EQ(FakeScene::LayerOf(view)->parent, FakeScene::LayerOf(root));
+    }
+    EXPECT_EQ(foreign->GetParent(), other);
+
+    // Nothing listed changes nothing; the rest can go too.
+    root->DeleteSubviews({});
+    EXPECT_EQ(root->GetSubviews(), expected);
+    root->DeleteSubviews(expected);
     EXPECT_TRUE(root->GetSubviews().empty());
 }
 

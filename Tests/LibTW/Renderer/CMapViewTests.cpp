@@ -190,6 +190,25 @@ TEST(CMapView, ShowFeatures)
     EXPECT_EQ(map.view->GetZoom(), 10);
     EXPECT_NEAR(map.view->GetCentre().GetLongitude(), 0.38, 0.01);
 
+    // Pairs at every spread land on the highest level that fits, as a scan
+    // of every level finds it.
+    for (const double spread : {0.001, 0.01, 0.05, 0.3, 2.0, 7.0, 30.0, 100.0, 170.0})
+    {
+        CFeatureWaypoint far;
+        far.SetCoordinate(CCoordinate(51.5 - spread * 0.3, -0.12 + spread));
+        const std::vector<CFeature*> pair = {&waypoint, &far};
+        int32_t expected = 0;
+        const NSize view = map.view->GetViewBounds().size;
+        for (int32_t level = 15; level >= 1 && expected == 0; level--)
+        {
+            const NSize frame = map.view->GetFeaturesFrame(pair, level).size;
+            if (frame.width < view.width && frame.height < view.height)
+                expected = level;
+        }
+        map.view->ShowFeatures(pair);
+        EXPECT_EQ(map.view->GetZoom(), expected) << spread;
+    }
+
     // Nothing to show, or only features without bounds: no change.
     MessageRecorder recorder(map.view.get());
     CFeatureWaypoint unplaced;
@@ -252,6 +271,7 @@ TEST(CMapView, SavedStateIsCheckedBeforeUse)
         {"NaN centre", true, 4, true, CCoordinate(nan, 3.0), true, 4, start},
         {"NaN centre only", false, 0, true, CCoordinate(10.0, nan), false, 6, start},
         {"nothing", false, 0, false, {}, false, 6, start},
+        {"same zoom", true, 6, true, kLondon, true, 6, kLondon},
     };
     for (const Case& c : cases)
     {
@@ -266,7 +286,10 @@ TEST(CMapView, SavedStateIsCheckedBeforeUse)
         EXPECT_EQ(map.view->RestoreState(state), c.restored) << c.name;
         EXPECT_EQ(map.view->GetZoom(), c.shownZoom) << c.name;
         ExpectNear(map.view->GetCentre(), c.shownCentre);
-        EXPECT_EQ(recorder.Messages(), (Messages{kMsgMapViewZoom, kMsgMapViewVisible})) << c.name;
+        // The views lay themselves out again only for a new zoom.
+        const Messages expected =
+            c.shownZoom != 6 ? Messages{kMsgMapViewZoom, kMsgMapViewVisible} : Messages{kMsgMapViewVisible};
+        EXPECT_EQ(recorder.Messages(), expected) << c.name;
         // The layout stays finite.
         const NRectangle frame = map.Renderer()->GetMapLayerView()->GetFrame();
         EXPECT_TRUE(std::isfinite(frame.origin.x) && std::isfinite(frame.origin.y)) << c.name;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -150,6 +151,76 @@ TEST(CRLayerContent, SyncOffersAddedAndRemovedContentsToAllTenLayersInBrackets)
     EXPECT_NE(host->GetLayer(7)->GetContentView(&a), nullptr);
 
     scene.GetRootView()->RemoveSubview(host, true);
+}
+
+TEST(CRLayerContent, ManyContentsChangeAtOnceAndFewFade)
+{
+    FakeScene scene;
+    int alive = 0;
+    CRLayerContent* host = new CRLayerContent(&scene,
+                                              [&](int32_t type) -> CRContentLayer*
+                                              {
+                                                  if (type == 7)
+                                                      return new AcceptingLayer(&scene, &alive);
+                                                  return new CRContentLayer(&scene, type);
+                                              });
+    scene.GetRootView()->AddSubview(host);
+    CRContentLayer* layer = host->GetLayer(7);
+    std::vector<int> objects(10000);
+    std::vector<CRContent> all, tenth;
+    for (size_t n = 0; n < objects.size(); n++)
+    {
+        all.push_back(&objects[n]);
+        if (n % 10 == 0)
+            tenth.push_back(&objects[n]);
+    }
+    auto expectShownAtOnce = [&](const std::vector<CRContent>& shown)
+    {
+        ASSERT_EQ(layer->GetContentViewCount(), shown.size());
+        ASSERT_EQ(layer->GetSubviews().size(), shown.size()); // the others are deleted
+        EXPECT_EQ(size_t(alive), shown.size());
+        for (CRContent content : shown)
+        {
+            CRContentView* view = layer->GetContentView(content);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->GetOpacity(), 1.0f);
+            EXPECT_TRUE(view->IsVisible());
+            EXPECT_FALSE(FakeScene::LayerOf(view)->IsAnimating());
+            EXPECT_TRUE(view->GetFades()); // the next few changes fade again
+        }
+    };
+
+    // Many at once: no view animates, the removed are gone at once, and
+    // the ones kept stay in their order.
+    host->SyncFeatures(all);
+    expectShownAtOnce(all);
+    const std::vector<CSceneView*> before = layer->GetSubviews();
+    host->SyncFeatures(tenth);
+    expectShownAtOnce(tenth);
+    std::vector<CSceneView*> kept;
+    for (size_t n = 0; n < before.size(); n += 10)
+        kept.push_back(before[n]);
+    EXPECT_EQ(layer->GetSubviews(), kept);
+    host->SyncFeatures(all);
+    expectShownAtOnce(all);
+
+    // A few still fade in and out.
+    host->SyncFeatures(tenth);
+    std::vector<CRContent> fewMore = tenth;
+    fewMore.push_back(&objects[1]);
+    host->SyncFeatures(fewMore);
+    CRContentView* added = layer->GetContentView(&objects[1]);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetOpacity(), 0.0f);
+    EXPECT_TRUE(FakeScene::LayerOf(added)->IsAnimating());
+    FakeScene::LayerOf(added)->FinishRunning();
+    host->SyncFeatures(tenth);
+    EXPECT_EQ(size_t(alive), tenth.size() + 1); // fading out
+    FakeScene::LayerOf(added)->FinishRunning();
+    EXPECT_EQ(size_t(alive), tenth.size());
+
+    scene.GetRootView()->RemoveSubview(host, true);
+    EXPECT_EQ(alive, 0);
 }
 
 TEST(CRLayerContent, TheFactoryMakesTheLabelsLayerAndNothingAboveNine)

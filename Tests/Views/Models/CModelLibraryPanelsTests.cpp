@@ -125,8 +125,7 @@ TEST_F(CModelLibraryPanelsTest, FixedRowsDevicesAndQueries)
     };
     const Row rows[] = {{"library.content", 32},  {"content.locations", 33}, {"content.search", 33},
                         {"content.navigate", 33}, {"content.maps", 33},      {"library.store", 32},
-                        {"store.home", 33},       {"store.purchases", 33},   {"library.devices", 32},
-                        {"library.queries", 32}};
+                        {"store.home", 33},       {"library.devices", 32},   {"library.queries", 32}};
     for (const Row& row : rows)
     {
         CItemLibraryPanel* item = model->GetItemForKey(row.key);
@@ -135,6 +134,11 @@ TEST_F(CModelLibraryPanelsTest, FixedRowsDevicesAndQueries)
         EXPECT_EQ(item->index().data(kCItemKeyRole).toString(), QString(row.key));
     }
     EXPECT_EQ(model->rowCount(), 4);
+    // The store group holds its home page alone: no entry without a panel.
+    CItemLibraryPanel* storeGroup = model->GetItemForKey("library.store");
+    ASSERT_EQ(storeGroup->rowCount(), 1);
+    EXPECT_EQ(storeGroup->child(0)->data(kCItemKeyRole).toString(), QString("store.home"));
+    EXPECT_EQ(model->GetItemForKey("store.purchases"), nullptr);
 
     // Distinct 16-digit keys; the network device is neither editable nor
     // ejectable.
