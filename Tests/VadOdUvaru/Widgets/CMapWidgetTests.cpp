@@ -248,7 +248,9 @@ TEST(CMapWidgetXvfb, TwoWidgetsShareOneContextThenClose)
     // Each shows its own scene through OpenGL, as the screen shows it: the
     // map's world in the middle, the background beside it.
     // Software OpenGL on a loaded machine may take a while to show the
-    // first frame: wait for the background colour to dominate.
+    // first frame, and a frame finished before the window was mapped is
+    // lost to the screen: ask for a frame again while waiting for the
+    // background colour to dominate.
     auto shotOf = [](CMapWidget& widget, bool red)
     {
         QImage shot;
@@ -256,6 +258,7 @@ TEST(CMapWidgetXvfb, TwoWidgetsShareOneContextThenClose)
         (void)QTest::qWaitFor(
             [&]
             {
+                widget.viewport()->update();
                 shot = widget.screen()->grabWindow(widget.winId()).toImage();
                 const QRgb pixel = shot.pixel(2, 40);
                 return red ? qRed(pixel) > 180 && qBlue(pixel) < 80 : qBlue(pixel) > 180 && qRed(pixel) < 80;
