@@ -24,6 +24,7 @@
 #include "CPanelDevice.h"
 #include "CPanelNavigate.h"
 #include "CPanelQuery.h"
+#include "CPanelStore.h"
 #include "CQueryContainer.h"
 #include "CQuerySimple.h"
 #include "CSearchField.h"
@@ -224,7 +225,9 @@ CLibraryPanel* CWindowLibrary::CreateDefaultPanel(CWindowLibrary* window, CItemL
         return places(nullptr);
     if (key == Text(kSourceNavigate))
         return new CPanelNavigate(nullptr, window->GetLibrary(), window->GetServer());
-    if (key == Text(kSourceMaps) || key == Text(kSourceSearch) || key == Text(kSourceStoreHome))
+    if (key == Text(kSourceStoreHome))
+        return new CPanelStore();
+    if (key == Text(kSourceMaps) || key == Text(kSourceSearch))
         return new CLibraryPanel();
     if (key.StartsWith(Text(kSourceDevicePrefix)))
         return item->GetDevice() != nullptr ? new CPanelDevice(item->GetDevice()) : nullptr;
@@ -1209,6 +1212,8 @@ void CWindowLibrary::DoMessage(NBroadcastMsg message, void* param)
     case kMsgSearchApplied:
         if (GetCurrentKind() == Text(kSourceStoreHome) && GetStoreSearch())
             GetStoreSearch()(mCurrentPanel, mToolBar->GetSearchField()->GetText());
+        else if (auto* store = dynamic_cast<CPanelStore*>(mCurrentPanel))
+            store->Search(mToolBar->GetSearchField()->GetText());
         break;
     case kMsgLibraryPanelRenamed:
         RebuildSourceList(param != nullptr ? *static_cast<const NString*>(param) : NString());
