@@ -21,13 +21,13 @@ class CSheetWebAuthTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        GetTestApplication();
         host.resize(500, 400);
         authenticator.setRealm("<b>Members</b> of the store");
     }
 
     std::string Info() const { return ToNString(sheet->GetInfoLabel()->text()).GetUTF8(); }
 
+    QApplication& application = GetTestApplication();
     QWidget host;
     QAuthenticator authenticator;
     CSheetWebAuth* sheet = new CSheetWebAuth(&host);

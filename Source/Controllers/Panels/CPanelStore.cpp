@@ -20,11 +20,16 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 
 namespace
 {
 constexpr NBroadcastMsg kMsgPanelSheetOpen = 'psop';
 constexpr NBroadcastMsg kMsgPanelSheetShut = 'pscl';
+
+// The engine's error code of an aborted navigation.
+constexpr int kAbortedError = -3;
 
 // Stack transitions.
 constexpr int kTransitionToPage = 2;
@@ -96,9 +101,8 @@ CPanelStore::CPanelStore(QWidget* parent)
 
     mLoadTimer.setSingleShot(true);
     connect(&mLoadTimer, &QTimer::timeout, this, &CPanelStore::LoadTimedOut);
-    connect(mWebView, &QWebEngineView::loadStarted, this, &CPanelStore::LoadStarted);
+    connect(mWebView->page(), &QWebEnginePage::loadingChanged, this, &CPanelStore::LoadingChanged);
     connect(mWebView, &QWebEngineView::loadProgress, this, &CPanelStore::LoadProgress);
-    connect(mWebView, &QWebEngineView::loadFinished, this, &CPanelStore::LoadFinished);
     connect(mWebView, &CWebView::linkClicked, this, &CPanelStore::LoadContent);
     connect(mWebView, &CWebView::authenticationRequired, this, &CPanelStore::RequestAuth);
 }
@@ -217,7 +221,10 @@ ActionFunctor CPanelStore::GetCommandAction(CCommandAction* action)
             if (mWebView->url().isEmpty())
                 LoadHome();
             else
+            {
+                LoadStarted();
                 mWebView->reload();
+            }
         };
     default:
         return CLibraryPanel::GetCommandAction(action);
@@ -230,10 +237,42 @@ void CPanelStore::Search(const NString& text) { LoadAddress(MakeSearchAddress(Ge
 
 void CPanelStore::LoadHome() { LoadAddress(GetHomeAddress()); }
 
-void CPanelStore::LoadAddress(const NString& address) { mWebView->LoadURL(address); }
+void CPanelStore::LoadAddress(const NString& address)
+{
+    // The engine reports no start while an earlier load (one given up after
+    // its time limit) still counts as running there, so the panel starts
+    // its own count here.
+    LoadStarted();
+    mWebView->LoadURL(address);
+}
+
+void CPanelStore::LoadingChanged(const QWebEngineLoadingInfo& info)
+{
+    switch (info.status())
+    {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        LoadStarted();
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        LoadFinished(true);
+        break;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        // An aborted navigation (a link handed on) is no failure.
+        if (info.errorCode() == kAbortedError)
+            LoadStopped();
+        else
+            LoadFinished(false);
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        LoadStopped();
+        break;
+    }
+}
 
 void CPanelStore::LoadStarted()
 {
+    if (mLoadState != kLoadRunning)
+        mStateBeforeLoad = mLoadState;
     mProgressBar->setValue(0);
     if (mStatusBar != nullptr && mStatusBar->GetWidget() == mProgressBar)
         mProgressBar->show();
@@ -256,6 +295,16 @@ void CPanelStore::LoadFinished(bool wasOK)
     if (mLoadState != kLoadRunning)
         return;
     FinishLoad(wasOK, "StoreLoadRetry");
+}
+
+void CPanelStore::LoadStopped()
+{
+    // A link handed on, or a load given up: the page shown stays as it was.
+    if (mLoadState != kLoadRunning)
+        return;
+    mLoadTimer.stop();
+    mProgressBar->hide();
+    mLoadState = mStateBeforeLoad;
 }
 
 void CPanelStore::LoadTimedOut()

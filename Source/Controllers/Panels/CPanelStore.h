@@ -24,6 +24,7 @@ class CScrollArea;
 class CStackedWidget;
 class CWebView;
 class QAuthenticator;
+class QWebEngineLoadingInfo;
 
 // Command ids of the store.
 inline constexpr int32_t kCommandStoreBack = 1300;
@@ -91,9 +92,13 @@ public slots:
     void PanelDeactivated() override;
     ActionFunctor GetCommandAction(CCommandAction* action) override;
 
+    // The engine's load reports: started, succeeded, failed, or stopped (a
+    // navigation refused or given up, which is no failure).
+    void LoadingChanged(const QWebEngineLoadingInfo& info);
     void LoadStarted();
     void LoadProgress(int percent);
     void LoadFinished(bool wasOK);
+    void LoadStopped();
     void LoadContent(const QUrl& theURL);
     // Asks for credentials for the address and answers the authenticator
     // before it returns (the engine needs the answer then): events are
@@ -108,6 +113,7 @@ private:
     void PlaceProgressBar();
 
     int mLoadState = kLoadNone;
+    int mStateBeforeLoad = kLoadNone;
     QPointer<CSheetWebAuth> mAuthSheet;
     bool mAuthPending = false;
     CStackedWidget* mStack;

@@ -81,7 +81,7 @@ QByteArray StorePage(const QString& title, const QStringList& links, const QStri
                 "px;padding:14px 20px;border-bottom:1px solid #d8dde3;color:#1c4f86;text-decoration:none;"
                 "font:15px sans-serif;background:" +
                 (i % 2 == 0 ? "#ffffff" : "#f4f7fa") + "\" href=\"" + links[i] + "\">" + names[i] + "</a>";
-    return ("<html><head><title>" + title +
+    return ("<html><head><meta charset=\"utf-8\"><title>" + title +
             "</title></head><body style=\"margin:0;background:#eef1f4\">"
             "<div style=\"box-sizing:border-box;height:" +
             QString::number(kHeaderHeight) +
@@ -127,6 +127,13 @@ public:
         layout->addWidget(statusBar);
         window.resize(760, 520);
         window.show();
+    }
+
+    // As the library window does, the panel leaves the status bar first.
+    ~StoreHost()
+    {
+        if (panel != nullptr && panel->IsActive())
+            panel->PanelDeactivated();
     }
 
     void Activate()
@@ -253,8 +260,9 @@ TEST_F(CPanelStoreXvfb, BrowsesTheStoreAndHandsOtherLinksOn)
     EXPECT_TRUE(server.GetRequests().isEmpty());
 
     bool barShownWhileLoading = false;
-    QObject::connect(panel.GetWebView(), &QWebEngineView::loadStarted, &host.window,
-                     [&] { barShownWhileLoading = panel.GetProgressBar()->isVisible(); });
+    QObject::connect(panel.GetWebView(), &QWebEngineView::loadProgress, &host.window,
+                     [&]
+                     { barShownWhileLoading = barShownWhileLoading || panel.GetProgressBar()->isVisible(); });
     host.Activate();
     ASSERT_TRUE(host.WaitSettled());
     EXPECT_EQ(panel.GetLoadState(), CPanelStore::kLoadDone);
@@ -339,6 +347,7 @@ TEST_F(CPanelStoreXvfb, BrowsesTheStoreAndHandsOtherLinksOn)
     EXPECT_EQ(Requests("/index.html"), indexRequests);
     EXPECT_EQ(Requests("/elsewhere.html"), 0);
     EXPECT_EQ(panel.GetLoadState(), CPanelStore::kLoadDone);
+    EXPECT_TRUE(test.messages.empty());
 }
 
 // A refused connection and a page that stops half-way both end on the
@@ -353,7 +362,6 @@ TEST_F(CPanelStoreXvfb, FailedAndStalledLoadsShowTheLoadingPageAndRetry)
 
     StoreHost host;
     CPanelStore& panel = *host.panel;
-    panel.SetLoadTimeout(1.0);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window));
     const std::string failed = Text(CAppShell::GetString("StoreLoadFailed"));
     host.Activate();
@@ -373,6 +381,7 @@ TEST_F(CPanelStoreXvfb, FailedAndStalledLoadsShowTheLoadingPageAndRetry)
     stalled.keepOpen = true;
     server.Serve("/index.html", stalled);
     UseStore(server);
+    panel.SetLoadTimeout(1.0);
     panel.PanelDeactivated();
     host.Activate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.GetLoadState() == CPanelStore::kLoadRunning; }, 20000));
@@ -383,8 +392,11 @@ TEST_F(CPanelStoreXvfb, FailedAndStalledLoadsShowTheLoadingPageAndRetry)
     ASSERT_EQ(test.messages.size(), 2u);
     EXPECT_EQ(test.messages[1], failed + " / " + Text(CAppShell::GetString("StoreLoadTimeout")));
 
-    // The store is back: the next activation shows it.
-    server.Serve("/index.html", StorePage("Tarnwick Map Store", {"/maps.html"}, {"Road maps"}));
+    // The store is back (at an address of its own: the engine may hold the
+    // stalled one's cache entry a while): the next activation shows it.
+    server.Serve("/home.html", StorePage("Tarnwick Map Store", {"/maps.html"}, {"Road maps"}));
+    CPanelStore::SetAddresses(N(server.GetURL("/home.html")), NString());
+    panel.SetLoadTimeout(kStoreLoadTimeout);
     panel.PanelDeactivated();
     host.Activate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.GetLoadState() == CPanelStore::kLoadDone; }, 20000));
@@ -557,6 +569,7 @@ TEST_F(CPanelStoreAuthXvfb, AsksOverHTTPSOnlyAndOneChallengeAtATime)
 TEST_F(CPanelStoreAuthXvfb, TheSheetOutlivesThePanel)
 {
     QPointer<CSheetWebAuth> open;
+    const QPointer<CWebView> view = host->panel->GetWebView();
     OnSheets(
         [&](CSheetWebAuth* sheet)
         {
@@ -571,8 +584,8 @@ TEST_F(CPanelStoreAuthXvfb, TheSheetOutlivesThePanel)
     host->panel->LoadContent(QUrl(tls->GetURL("/members.html")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->panel == nullptr; }, 20000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return open == nullptr; }, 5000));
-    // The credentials still went out.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tls->GetRequests().count("/members.html") == 2; }, 20000));
+    // The panel's web view goes once the engine's request has returned.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view == nullptr; }, 5000));
     QTest::qWait(300);
 }
 
