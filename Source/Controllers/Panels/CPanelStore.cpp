@@ -20,6 +20,7 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 
@@ -73,17 +74,20 @@ CPanelStore::CPanelStore(QWidget* parent)
     mLoadingLabel = CAppTheme::Instance()->CreateHeaderLabel(bezel, 0, kCCanvasAlignCenter);
     mLoadingLabel->setTextFormat(Qt::PlainText);
     mLoadingLabel->SetText(CAppShell::GetString("StoreLoading"));
-    bezelLayout->addWidget(mLoadingLabel, 1, Qt::AlignHCenter | Qt::AlignBottom);
+    bezelLayout->addWidget(mLoadingLabel, 1, Qt::AlignBottom);
 
-    mLoadingPage->setWidget(bezel);
-    mLoadingPage->setAlignment(Qt::AlignCenter);
-    mLoadingPage->setFrameShape(QFrame::NoFrame);
-    QPalette palette = mLoadingPage->palette();
+    // The bezel's rounded corners show the page's grey behind them.
+    auto* backdrop = new QWidget();
+    QPalette palette = backdrop->palette();
     palette.setColor(QPalette::Window, Grey(0.96, 0.96));
+    backdrop->setPalette(palette);
+    backdrop->setAutoFillBackground(true);
+    auto* backdropLayout = new QVBoxLayout(backdrop);
+    backdropLayout->addWidget(bezel, 0, Qt::AlignCenter);
+    mLoadingPage->setWidget(backdrop);
+    mLoadingPage->setWidgetResizable(true);
+    mLoadingPage->setFrameShape(QFrame::NoFrame);
     mLoadingPage->setPalette(palette);
-    mLoadingPage->setBackgroundRole(QPalette::Window);
-    mLoadingPage->viewport()->setPalette(palette);
-    mLoadingPage->viewport()->setAutoFillBackground(true);
     mStack->addWidget(mLoadingPage);
 
     mWebView->hide();
@@ -209,10 +213,23 @@ ActionFunctor CPanelStore::GetCommandAction(CCommandAction* action)
         return {};
     switch (action->GetCommandID())
     {
+    // Without a step in that direction the command does nothing.
     case kCommandStoreBack:
-        return [this] { mWebView->back(); };
+        return [this]
+        {
+            if (!mWebView->history()->canGoBack())
+                return;
+            LoadStarted();
+            mWebView->back();
+        };
     case kCommandStoreForwards:
-        return [this] { mWebView->forward(); };
+        return [this]
+        {
+            if (!mWebView->history()->canGoForward())
+                return;
+            LoadStarted();
+            mWebView->forward();
+        };
     case kCommandStoreHome:
         return [this] { LoadHome(); };
     case kCommandStoreReload:

@@ -391,6 +391,10 @@ TEST_F(CPanelStoreXvfb, FailedAndStalledLoadsShowTheLoadingPageAndRetry)
     EXPECT_EQ(panel.GetPageStack()->currentWidget(), panel.GetLoadingPage());
     ASSERT_EQ(test.messages.size(), 2u);
     EXPECT_EQ(test.messages[1], failed + " / " + Text(CAppShell::GetString("StoreLoadTimeout")));
+    QTest::qWait(300);
+    const QImage shot = host.window.screen()->grabWindow(host.window.winId()).toImage();
+    if (const char* folder = getenv("TW_SCREENSHOT_DIR"))
+        shot.save(QString::fromUtf8(folder) + "/StorePanelTimedOut.png");
 
     // The store is back (at an address of its own: the engine may hold the
     // stalled one's cache entry a while): the next activation shows it.
