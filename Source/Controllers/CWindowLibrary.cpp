@@ -27,6 +27,7 @@
 #include "CPanelNavigate.h"
 #include "CPanelQuery.h"
 #include "CPanelSearch.h"
+#include "CPanelStore.h"
 #include "CQueryContainer.h"
 #include "CQuerySimple.h"
 #include "CSearchField.h"
@@ -232,7 +233,7 @@ CLibraryPanel* CWindowLibrary::CreateDefaultPanel(CWindowLibrary* window, CItemL
     if (key == Text(kSourceMaps))
         return new CPanelMaps();
     if (key == Text(kSourceStoreHome))
-        return new CLibraryPanel();
+        return new CPanelStore();
     if (key.StartsWith(Text(kSourceDevicePrefix)))
         return item->GetDevice() != nullptr ? new CPanelDevice(item->GetDevice()) : nullptr;
     if (key.StartsWith(Text(kSourceQueryPrefix)))
@@ -1221,6 +1222,8 @@ void CWindowLibrary::DoMessage(NBroadcastMsg message, void* param)
     case kMsgSearchApplied:
         if (GetCurrentKind() == Text(kSourceStoreHome) && GetStoreSearch())
             GetStoreSearch()(mCurrentPanel, mToolBar->GetSearchField()->GetText());
+        else if (auto* store = dynamic_cast<CPanelStore*>(mCurrentPanel))
+            store->Search(mToolBar->GetSearchField()->GetText());
         break;
     case kMsgLibraryPanelRenamed:
         RebuildSourceList(param != nullptr ? *static_cast<const NString*>(param) : NString());

@@ -32,6 +32,10 @@ public:
         qint64 announcedLength = -1; // Content-Length sent; -1: the body's size
         bool sendLength = true;      // no Content-Length: the body ends with the connection
         bool keepOpen = false;       // leave the connection open after the body
+        // When set, a request without this Authorization header value gets
+        // a 401 answer with a Basic challenge of the realm.
+        QByteArray authorization;
+        QByteArray realm;
     };
 
     explicit LoopbackHTTPServer(bool tls)
@@ -154,6 +158,16 @@ private:
                     {
                         answer.status = 404;
                         answer.body = "not found";
+                    }
+                    if (!answer.authorization.isEmpty() &&
+                        !request->left(request->indexOf("\r\n\r\n"))
+                             .contains("\r\nAuthorization: " + answer.authorization + "\r\n"))
+                    {
+                        const QByteArray realm = answer.realm;
+                        answer = Answer();
+                        answer.status = 401;
+                        answer.body = "<html><body><h1>Members only</h1></body></html>";
+                        answer.headers = "WWW-Authenticate: Basic realm=\"" + realm + "\"\r\n";
                     }
                     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n";
                     if (answer.sendLength)

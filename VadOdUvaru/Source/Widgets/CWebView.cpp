@@ -75,6 +75,11 @@ bool CWebView::AcceptNavigation(const QUrl& target, bool isLinkClick, bool isOwn
 {
     if (isLinkClick)
     {
+        if (mPolicy == kWebViewDelegateEveryScheme)
+        {
+            emit linkClicked(target);
+            return false;
+        }
         if (!IsWebScheme(target))
         {
             return false;

@@ -14,10 +14,12 @@ class QAuthenticator;
 class CWebPage;
 
 // Link delegation policies: follow every link, hand over links that leave
-// the current host, hand over every link.
+// the current host, hand over every web link, hand over every link whatever
+// its scheme (the owner decides what each may do).
 inline constexpr int kWebViewDontDelegateLinks = 0;
 inline constexpr int kWebViewDelegateExternalLinks = 1;
 inline constexpr int kWebViewDelegateAllLinks = 2;
+inline constexpr int kWebViewDelegateEveryScheme = 3;
 
 class CWebView : public QWebEngineView, public CAbstractWidget
 {
