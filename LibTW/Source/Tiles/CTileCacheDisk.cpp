@@ -255,8 +255,9 @@ NStatus CTileCacheDisk::QueueWrite(const CTileCacheKey& key, CTile* tile)
                                         int(key.GetLocation().z), int(key.GetLocation().x),
                                         int(key.GetLocation().y), mFile.GetPath().GetUTF8(), int(status));
             // The trim keeps up with the writes.
-            if (status == kNoErr && mWrites.fetch_add(1) % kTileCacheTrimBatch == kTileCacheTrimBatch - 1)
-                Trim();
+            if (status == kNoErr && mWrites.fetch_add(1) % kTileCacheTrimBatch == kTileCacheTrimBatch - 1 &&
+                mSizeLimit.load() > 0)
+                Trim(mSizeLimit.load());
             hold->ReleaseOnMain();
         });
     return kNoErr;
@@ -264,10 +265,10 @@ NStatus CTileCacheDisk::QueueWrite(const CTileCacheKey& key, CTile* tile)
 
 void CTileCacheDisk::QueueTrim()
 {
-    if (!IsWritable())
+    if (!IsWritable() || mSizeLimit.load() <= 0)
         return;
     auto hold = std::make_shared<TaskHold>(mPending, nullptr);
-    QueueTask([this, hold]() { Trim(); });
+    QueueTask([this, hold]() { Trim(mSizeLimit.load()); });
 }
 
 TileCacheRow CTileCacheDisk::ReadRow(const CTileCacheKey& key)
