@@ -278,8 +278,11 @@ NStatus CTileCacheCreator::CacheMapPack(CTileCacheDisk& cache, CMapPack* pack)
                 done++;
                 ThrottleRenderPool();
             }
-        WaitForRenderPool();
     }
+    // One wait for the whole pack: the levels render side by side (the
+    // throttle bounds what is outstanding), so a small pack's few tiles per
+    // level use every core.
+    WaitForRenderPool();
     // The stores of this pack end before its cacher goes; after a
     // cancellation the tiles still rendering are no longer stored.
     if (mStatus != kNoErr)

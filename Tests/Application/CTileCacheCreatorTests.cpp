@@ -15,6 +15,7 @@
 #pragma pop_macro("slots")
 #include "CTileCacheCreator.h"
 #include "CTileServer.h"
+#include "CWindow.h"
 #include "MapPackSupport.h"
 #include "NPreferences.h"
 #include "ReferenceProgram.h"
@@ -74,7 +75,9 @@ protected:
         ASSERT_TRUE(MapPackFixture::Get().IsBuilt());
         ASSERT_EQ(mRoad.Read(NFile(MapPackFixture::Get().PackPath().c_str())), kNoErr);
         ASSERT_TRUE(mWorld.IsBuilt());
-        mWindow = std::make_unique<QWidget>();
+        // A window of the widget library, which places its sheets as the
+        // library window does.
+        mWindow = std::make_unique<CWindow>();
         mCreator.SetWindow(mWindow.get());
         mCreator.SetMapPacks({&mRoad, mWorld.Get()});
         mCreator.SetTarget(NFile(Target().c_str()));
@@ -96,7 +99,7 @@ protected:
 
     CMapPack mRoad;
     WorldPack mWorld;
-    std::unique_ptr<QWidget> mWindow;
+    std::unique_ptr<CWindow> mWindow;
     CTileCacheCreator mCreator;
 };
 
@@ -231,7 +234,8 @@ TEST_F(TileCacheCreatorTest, ScreenshotOfTheProgressSheet)
             if (pack != mWorld.Get() || done * 2 < total || !shot.isNull())
                 return;
             QTest::qWait(300);
-            shot = mWindow->screen()->grabWindow(mWindow->winId()).toImage();
+            // The whole screen: the sheet is a window of its own.
+            shot = mWindow->screen()->grabWindow(0).toImage();
         });
     EXPECT_EQ(mCreator.CreateTileCache(), kNoErr);
     ASSERT_FALSE(shot.isNull());
