@@ -241,7 +241,7 @@ TEST_F(TileCacheCreatorTest, ScreenshotOfTheProgressSheet)
     ASSERT_FALSE(shot.isNull());
     if (const char* out = getenv("TW_SCREENSHOT_DIR"))
         shot.save(QString::fromUtf8(out) + "/TileCacheProgress.png");
-    mWindow->close();
+    mWindow->hide();
 }
 
 TEST(TileCacheCreator, CountsEveryLocationOfTheBounds)
