@@ -187,4 +187,26 @@ TEST_F(TileCacherTest, LetsGoOfTilesThatNeverComplete)
     EXPECT_FALSE(Row(0).found);
     tile->Release();
 }
+// The pre-render's file keeps every tile it is given: without a size limit
+// no trim runs, however large the rows add up to.
+TEST_F(TileCacherTest, AFileWithoutASizeLimitIsNeverTrimmed)
+{
+    mDisk.SetSizeLimit(0);
+    const std::string path = folder / "Tiles.sq3";
+    ASSERT_TRUE(
+        RunProgram({"sqlite3", path,
+                    "INSERT INTO cache (X, Y, Z, TILESET, TIME, SIZE) VALUES (1, 0, 1, 1, 1, 104857600),"
+                    "(2, 0, 1, 1, 2, 1);"})
+            .Succeeded());
+    auto rows = [&path] {
+        return RunProgram({"sqlite3", "-readonly", path, "SELECT count(*) FROM cache;"}).output;
+    };
+    mDisk.QueueTrim();
+    TileTest::WaitForPool();
+    EXPECT_EQ(rows(), "2\n");
+    mDisk.SetSizeLimit(kTileCacheDiskLimit);
+    mDisk.QueueTrim();
+    TileTest::WaitForPool();
+    EXPECT_EQ(rows(), "0\n");
+}
 } // namespace
