@@ -153,6 +153,7 @@ CTWApplication::CTWApplication(int& argc, char** argv)
     mArguments = arguments();
     if (!mArguments.isEmpty())
         mArguments.removeFirst();
+    mTileCacheOptions = CTileCacheCreator::ParseArguments(mArguments);
     mOpenRequests = std::make_unique<COpenRequests>([]() -> COpenRequestTarget*
                                                     { return CWindowLibrary::Instance(true, true); });
     mOpenRequests->SetTimers([this](double delay, const std::function<void()>& callback)
@@ -212,8 +213,20 @@ CTWApplication* CTWApplication::Get() { return qobject_cast<CTWApplication*>(QCo
 
 int CTWApplication::Execute()
 {
+    if (mTileCacheOptions.requested)
+        return ExecuteTileCache();
     if (mSingleInstance && ForwardToRunningProgram())
         return 0;
+    const NStatus status = StartUp();
+    if (status != kNoErr)
+        return status;
+    StartupFinished();
+    exec();
+    return 0;
+}
+
+NStatus CTWApplication::StartUp()
+{
     // Worker threads hand results to the main thread through the framework's
     // loop: it is served from here on, start-up included.
     ServeMainLoop();
@@ -223,11 +236,60 @@ int CTWApplication::Execute()
         // No event loop follows: the splash goes now, without a fade.
         delete mSplash.data();
         LogFormatted("Start-up failed (status %d)", status);
-        return status;
     }
-    StartupFinished();
+    return status;
+}
+
+int CTWApplication::ExecuteTileCache()
+{
+    if (!mTileCacheOptions.error.IsEmpty())
+    {
+        std::fprintf(stderr, "tarnwick: %s\n", mTileCacheOptions.error.GetUTF8());
+        return 2;
+    }
+    // The running program owns the library and the tile caches.
+    if (mSingleInstance)
+    {
+        mForwarder = std::make_unique<CInstanceForwarder>();
+        if (!mForwarder->Listen())
+        {
+            std::fprintf(stderr, "tarnwick: %s\n", GetString("TileCacheProgramRunning").GetUTF8());
+            mForwarder.reset();
+            return 1;
+        }
+    }
+    const NStatus status = StartUp();
+    if (status != kNoErr)
+        return status;
+    mStartupFinished = true;
+    int result = 1;
+    QTimer::singleShot(0, this,
+                       [this, &result]
+                       {
+                           CTileCacheCreator creator;
+                           if (mTileCacheOptions.target.IsValid())
+                               creator.SetTarget(mTileCacheOptions.target);
+                           if (!mTileCacheOptions.optimise)
+                               creator.SetOptimiser(NString());
+                           const NStatus created = creator.CreateTileCache();
+                           const NString path = creator.GetTarget().GetPath();
+                           if (created == kNoErr)
+                               std::printf("%s\n", NStringFormatter::Format(GetString("TileCacheWritten"),
+                                                                            path, creator.GetStoredTiles())
+                                                       .GetUTF8());
+                           else
+                               std::fprintf(stderr, "tarnwick: %s\n",
+                                            NStringFormatter::Format(GetString(created == kNErrCancelled
+                                                                                   ? "TileCacheCancelled"
+                                                                                   : "TileCacheFailed"),
+                                                                     path, int64_t(created))
+                                                .GetUTF8());
+                           std::fflush(stdout);
+                           result = created == kNoErr ? 0 : 1;
+                           QCoreApplication::quit();
+                       });
     exec();
-    return 0;
+    return result;
 }
 
 void CTWApplication::StartupFinished()

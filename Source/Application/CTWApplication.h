@@ -8,6 +8,7 @@
 
 #include "ActionFunctor.h"
 #include "CApplication.h"
+#include "CTileCacheCreator.h"
 #include "CWindowSplash.h"
 #include "NListener.h"
 #include "NString.h"
@@ -157,6 +158,9 @@ public:
     // default).
     void SetSingleInstance(bool enabled) { mSingleInstance = enabled; }
 
+    // The pre-render mode that the command line asked for, if any.
+    const CTileCacheOptions& GetTileCacheOptions() const { return mTileCacheOptions; }
+
 public slots:
     ActionFunctor GetCommandAction(CCommandAction* theAction);
     void ShutDown();
@@ -164,6 +168,12 @@ public slots:
 
 private:
     bool ForwardToRunningProgram();
+    // Serves the framework's loop and runs the start-up steps; a failure
+    // closes the splash at once.
+    NStatus StartUp();
+    // The pre-render mode: the start-up, then the tile cache, then the end;
+    // its exit status.
+    int ExecuteTileCache();
     void GrabLibraryWindow();
     void ShowMapLoading(void* pack);
     void ShowMapFormatMessage(const char* key, void* file);
@@ -189,4 +199,5 @@ private:
     URLOpener mURLOpener;
     bool mSingleInstance = true;
     bool mShutDown = false;
+    CTileCacheOptions mTileCacheOptions;
 };

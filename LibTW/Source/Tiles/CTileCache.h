@@ -34,6 +34,7 @@ public:
     // Empties the memory level and the disk file.
     void Clear();
     void SetMemoryInterval(double seconds);
+    double GetMemoryInterval() const { return mMemory.GetPurgeInterval(); }
     // Frees what the idle pooled connections of every disk cache can give
     // back (sqlite3_db_release_memory).
     void ReleaseDatabaseMemory();

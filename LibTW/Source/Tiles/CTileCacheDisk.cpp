@@ -14,6 +14,7 @@
 #include "NVariant.h"
 
 #include <cstring>
+#include <iterator>
 #include <sqlite3.h>
 
 namespace
@@ -197,12 +198,20 @@ NStatus CTileCacheDisk::Create()
         "CREATE INDEX idx_cache_xyzt ON cache (X, Y, Z, TILESET);",
         "CREATE INDEX idx_cache_time ON cache (TIME);",
     };
-    NStatus status = kNoErr;
-    for (const char* statement : statements)
-        status |= mPool.Execute(statement);
+    // One connection and one transaction: the new file is made with one
+    // commit, not one for each statement.
+    NDBHandle* handle = nullptr;
+    if (!mPool.AcquireHandle(handle))
+        return kNErrMemory;
+    NStatus status = handle->Execute(statements[0]);
+    status |= handle->Execute("BEGIN;");
+    for (size_t index = 1; index < std::size(statements); index++)
+        status |= handle->Execute(statements[index]);
     NDBQuery insert("INSERT INTO cache_config (CACHE_FORMAT) VALUES(:FORMAT);");
     insert.SetInt64("FORMAT", kTileCacheFormat);
-    status |= mPool.Execute(insert);
+    status |= handle->Execute(insert);
+    status |= handle->Execute(status == kNoErr ? "COMMIT;" : "ROLLBACK;");
+    mPool.ReleaseHandle(handle);
     return status;
 }
 
@@ -255,8 +264,9 @@ NStatus CTileCacheDisk::QueueWrite(const CTileCacheKey& key, CTile* tile)
                                         int(key.GetLocation().z), int(key.GetLocation().x),
                                         int(key.GetLocation().y), mFile.GetPath().GetUTF8(), int(status));
             // The trim keeps up with the writes.
-            if (status == kNoErr && mWrites.fetch_add(1) % kTileCacheTrimBatch == kTileCacheTrimBatch - 1)
-                Trim();
+            if (status == kNoErr && mWrites.fetch_add(1) % kTileCacheTrimBatch == kTileCacheTrimBatch - 1 &&
+                mSizeLimit.load() > 0)
+                Trim(mSizeLimit.load());
             hold->ReleaseOnMain();
         });
     return kNoErr;
@@ -264,10 +274,10 @@ NStatus CTileCacheDisk::QueueWrite(const CTileCacheKey& key, CTile* tile)
 
 void CTileCacheDisk::QueueTrim()
 {
-    if (!IsWritable())
+    if (!IsWritable() || mSizeLimit.load() <= 0)
         return;
     auto hold = std::make_shared<TaskHold>(mPending, nullptr);
-    QueueTask([this, hold]() { Trim(); });
+    QueueTask([this, hold]() { Trim(mSizeLimit.load()); });
 }
 
 TileCacheRow CTileCacheDisk::ReadRow(const CTileCacheKey& key)

@@ -76,6 +76,10 @@ public:
     NStatus QueueWrite(const CTileCacheKey& key, CTile* tile);
     // Queues a trim on the render pool (what the timer does).
     void QueueTrim();
+    // The size the writable file is trimmed back below (bytes); 0 keeps
+    // every row (a file that must hold all it is given).
+    void SetSizeLimit(int64_t limit) { mSizeLimit = limit; }
+    int64_t GetSizeLimit() const { return mSizeLimit.load(); }
 
     // The work of the tasks, also callable directly.
     TileCacheRow ReadRow(const CTileCacheKey& key);
@@ -117,4 +121,5 @@ private:
     NFile mFile;
     std::atomic<int32_t> mPending{0};
     std::atomic<int32_t> mWrites{0};
+    std::atomic<int64_t> mSizeLimit{kTileCacheDiskLimit};
 };

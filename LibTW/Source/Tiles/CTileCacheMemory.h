@@ -35,6 +35,7 @@ public:
     void RemoveAll();
 
     void SetPurgeInterval(double seconds) { mCache.SetPurgeInterval(seconds); }
+    double GetPurgeInterval() const { return mCache.GetPurgeInterval(); }
     CCache& GetCache() { return mCache; }
 
     // Operation 0: may the entry go (only when the cache holds the only

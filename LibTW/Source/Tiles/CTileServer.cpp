@@ -93,9 +93,15 @@ CCoordinateRect CTileServer::PixelRectToCoordinateRect(const NRectangle& rect, i
 
 void CTileServer::QueueRender(NThreadTask* task) { mRenderPool.PushTask(task); }
 
-bool CTileServer::CanReadDiskCache() const { return GetPreferenceFlag(kPrefTileServerDiskCacheCanRead); }
+bool CTileServer::CanReadDiskCache() const
+{
+    return !IsDiskCacheSuspended() && GetPreferenceFlag(kPrefTileServerDiskCacheCanRead);
+}
 
-bool CTileServer::CanWriteDiskCache() const { return GetPreferenceFlag(kPrefTileServerDiskCacheCanWrite); }
+bool CTileServer::CanWriteDiskCache() const
+{
+    return !IsDiskCacheSuspended() && GetPreferenceFlag(kPrefTileServerDiskCacheCanWrite);
+}
 
 CTileServer* GetTileServer()
 {

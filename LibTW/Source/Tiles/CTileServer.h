@@ -71,11 +71,18 @@ public:
     bool CanReadDiskCache() const;
     bool CanWriteDiskCache() const;
 
+    // While suspended, both answers are false whatever the preferences say;
+    // the preferences themselves are not touched, so a crash meanwhile
+    // leaves them as they were.
+    void SetDiskCacheSuspended(bool suspended) { mDiskCacheSuspended = suspended; }
+    bool IsDiskCacheSuspended() const { return mDiskCacheSuspended.load(); }
+
 private:
     CProjection mProjections[kTileZoomLevels];
     NThreadPoolLIFO mRenderPool;
     std::unique_ptr<CTileCache> mCache;
     std::atomic<bool> mStopping{false};
+    std::atomic<bool> mDiskCacheSuspended{false};
 };
 
 CTileServer* GetTileServer();
