@@ -9,6 +9,7 @@
 #include "CMapPack.h"
 #include "CMapServer.h"
 #include "CMapState.h"
+#include "FeatureTestSupport.h"
 #include "NListener.h"
 #include "NPreferences.h"
 #include "ReferenceProgram.h"
@@ -23,38 +24,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// The messages a broadcaster sent while heard, with their arguments.
-class HeardMessages : public NListener
-{
-public:
-    struct Entry
-    {
-        NBroadcastMsg message;
-        void* param;
-    };
-    explicit HeardMessages(NBroadcaster* broadcaster) { broadcaster->AddListener(this); }
-    void DoMessage(NBroadcastMsg message, void* param) override
-    {
-        if (message != kNMsgBroadcasterDestroyed)
-            entries.push_back({message, param});
-    }
-    size_t Count(NBroadcastMsg message) const
-    {
-        size_t count = 0;
-        for (const Entry& entry : entries)
-            count += entry.message == message ? 1 : 0;
-        return count;
-    }
-    std::vector<NBroadcastMsg> Messages() const
-    {
-        std::vector<NBroadcastMsg> messages;
-        for (const Entry& entry : entries)
-            messages.push_back(entry.message);
-        return messages;
-    }
-    std::vector<Entry> entries;
-};
 
 struct TestPackSpec
 {

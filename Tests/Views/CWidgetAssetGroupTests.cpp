@@ -62,7 +62,7 @@ TEST_F(AssetGroupTest, TilesInNameOrderWithDigitRunsByValue)
 // 0.15 s; a click back while a fade runs leaves one animation per tile.
 TEST_F(AssetGroupTest, SelectionFadesOldOutAndNewIn)
 {
-    HeardMessages recorder(&group);
+    MessageRecorder recorder(&group);
     CWidgetAsset* first = group.GetTiles()[0];
     CWidgetAsset* second = group.GetTiles()[1];
     QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(50, 50));
@@ -102,7 +102,7 @@ TEST_F(AssetGroupTest, SelectionFadesOldOutAndNewIn)
 
 TEST_F(AssetGroupTest, DoubleClickOpensTheTilesPackAndNewPacksReplaceTheTiles)
 {
-    HeardMessages recorder(&group);
+    MessageRecorder recorder(&group);
     CWidgetAsset* tile = group.GetTiles()[2];
     QTest::mouseDClick(tile, Qt::LeftButton, {}, QPoint(50, 50));
     ASSERT_EQ(recorder.Count(kMsgAssetGroupOpened), 1u);

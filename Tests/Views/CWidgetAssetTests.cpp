@@ -76,7 +76,7 @@ TEST(CWidgetAsset, ReleaseSelectsDoubleClickOpensAndAGonePackIsForgotten)
     auto pack = ReadPack({"map.topo.clicks", "Clicks"});
     CWidgetAsset tile;
     tile.SetMapPack(pack.get());
-    HeardMessages recorder(&tile);
+    MessageRecorder recorder(&tile);
     QTest::mouseClick(&tile, Qt::LeftButton, {}, QPoint(75, 75));
     ASSERT_EQ(recorder.Messages(), std::vector<NBroadcastMsg>{kMsgAssetSelected});
     EXPECT_EQ(recorder.entries[0].param, &tile);

@@ -69,7 +69,7 @@ TEST_F(MapShelfTest, SwitchesAndReveals)
 {
     CWidgetMapShelf shelf(nullptr, world.state.get());
     shelf.SetMapPack(pack);
-    HeardMessages changes(world.state.get());
+    MessageRecorder changes(world.state.get());
     shelf.GetEnableBox()->click();
     EXPECT_TRUE(pack->HasFlags(kMapPackFlagHidden));
     EXPECT_EQ(changes.Count(kMsgMapStateModified), 1u);
