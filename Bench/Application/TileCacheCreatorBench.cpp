@@ -21,6 +21,7 @@
 #include "NListener.h"
 #include "NThread.h"
 #include "ReferenceProgram.h"
+#include "SyntheticCity.h"
 #include "TempFolder.h"
 
 #include <QCoreApplication>
@@ -37,8 +38,6 @@
 namespace
 {
 constexpr int64_t kRoads = 100000;
-
-bool Run(const std::vector<std::string>& arguments) { return RunProgram(arguments, 1800.0).Succeeded(); }
 
 struct Fixture
 {
@@ -60,16 +59,7 @@ Fixture& GetFixture()
     {
         const std::string folder = std::string(TW_BENCH_DATA) + "/PreRender" + std::to_string(kRoads);
         const std::string pack = folder + "/City.twmap";
-        std::filesystem::create_directories(folder);
-        if (!std::filesystem::exists(folder + "/roads.geojson") &&
-            !Run({TW_MAKEMAPPACK, "synthetic", folder, std::to_string(kRoads)}))
-            return false;
-        if (!std::filesystem::exists(pack) &&
-            !Run({TW_MAKEMAPPACK, "pack", pack, "--identifier", "map.road.bench.city", "--name", "Bench City",
-                  "--copyright", "Bench", "--info-url", "https://example.invalid/bench", "--region",
-                  "City,bench.city", "--layer", "bench.tnet,Transport,Roads," + folder + "/roads.geojson",
-                  "--layer", "bench.land,Land,Land," + folder + "/land.geojson", "--layer",
-                  "bench.places,Places,Places," + folder + "/places.geojson"}))
+        if (!MakeSyntheticCityPack(TW_MAKEMAPPACK, folder, kRoads, pack, "map.road.bench.city", "Bench City"))
             return false;
         f.ok = f.pack.Read(NFile(pack.c_str())) == kNoErr && !f.pack.GetRegions().empty();
         CTileStack::SetDefaultLoaderFactory(CreateTileRendererLoader);

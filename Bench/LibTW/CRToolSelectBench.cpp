@@ -21,6 +21,7 @@
 #include "CRToolSelect.h"
 #include "CRToolsLayer.h"
 #include "CVectorTileRenderer.h"
+#include "SyntheticCity.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,14 +41,6 @@ constexpr double kOriginLongitude = -1.0;
 constexpr double kSpacing = 0.001;
 constexpr int32_t kZoom = 15;
 
-bool Run(const std::vector<std::string>& arguments)
-{
-    std::string command;
-    for (const std::string& argument : arguments)
-        command += "'" + argument + "' ";
-    return system((command + ">/dev/null 2>&1").c_str()) == 0;
-}
-
 // The city pack, a map view on a recording scene over it, and its select
 // tool.
 struct HoverBench
@@ -66,20 +59,8 @@ struct HoverBench
     {
         const std::string folder = std::string(TW_BENCH_DATA) + "/Vector" + std::to_string(kRoads);
         const std::string packPath = folder + "/City.twmap";
-        int64_t n = 2;
-        while (2 * n * (n - 1) < kRoads)
-            n++;
-        const double size = double(n - 1) * kSpacing;
-        std::filesystem::create_directories(folder);
-        if (!std::filesystem::exists(folder + "/roads.geojson") &&
-            !Run({TW_MAKEMAPPACK, "synthetic", folder, std::to_string(kRoads)}))
-            return false;
-        if (!std::filesystem::exists(packPath) &&
-            !Run({TW_MAKEMAPPACK, "pack", packPath, "--identifier", "bench.vector", "--name", "Bench",
-                  "--copyright", "Bench", "--info-url", "https://example.invalid/bench", "--region",
-                  "City,bench.city", "--layer", "bench.tnet,Transport,Roads," + folder + "/roads.geojson",
-                  "--layer", "bench.land,Land,Land," + folder + "/land.geojson", "--layer",
-                  "bench.places,Places,Places," + folder + "/places.geojson"}))
+        const double size = double(SyntheticGridLines(kRoads) - 1) * kSpacing;
+        if (!MakeSyntheticCityPack(TW_MAKEMAPPACK, folder, kRoads, packPath, "bench.vector", "Bench"))
             return false;
         if (pack.Read(NFile(packPath.c_str())) != kNoErr || pack.GetRegions().empty())
             return false;

@@ -16,6 +16,7 @@
 #include "CMapRegion.h"
 #include "CTile.h"
 #include "CVectorTileRenderer.h"
+#include "SyntheticCity.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,14 +39,6 @@ constexpr double kOriginLatitude = 51.0;
 constexpr double kOriginLongitude = -1.0;
 constexpr double kSpacing = 0.001;
 
-bool Run(const std::vector<std::string>& arguments)
-{
-    std::string command;
-    for (const std::string& argument : arguments)
-        command += "'" + argument + "' ";
-    return system((command + ">/dev/null 2>&1").c_str()) == 0;
-}
-
 struct Fixture
 {
     CMapPack pack;
@@ -60,20 +53,8 @@ Fixture& GetFixture()
     {
         const std::string folder = std::string(TW_BENCH_DATA) + "/Vector" + std::to_string(kRoads);
         const std::string pack = folder + "/City.twmap";
-        int64_t n = 2;
-        while (2 * n * (n - 1) < kRoads)
-            n++;
-        f.size = double(n - 1) * kSpacing;
-        std::filesystem::create_directories(folder);
-        if (!std::filesystem::exists(folder + "/roads.geojson") &&
-            !Run({TW_MAKEMAPPACK, "synthetic", folder, std::to_string(kRoads)}))
-            return false;
-        if (!std::filesystem::exists(pack) &&
-            !Run({TW_MAKEMAPPACK, "pack", pack, "--identifier", "bench.vector", "--name", "Bench",
-                  "--copyright", "Bench", "--info-url", "https://example.invalid/bench", "--region",
-                  "City,bench.city", "--layer", "bench.tnet,Transport,Roads," + folder + "/roads.geojson",
-                  "--layer", "bench.land,Land,Land," + folder + "/land.geojson", "--layer",
-                  "bench.places,Places,Places," + folder + "/places.geojson"}))
+        f.size = double(SyntheticGridLines(kRoads) - 1) * kSpacing;
+        if (!MakeSyntheticCityPack(TW_MAKEMAPPACK, folder, kRoads, pack, "bench.vector", "Bench"))
             return false;
         f.ok = f.pack.Read(NFile(pack.c_str())) == kNoErr && !f.pack.GetRegions().empty();
         return f.ok;
