@@ -3,7 +3,7 @@
 #include "CLibraryAccess.h"
 #include "RemoveDuplicateIDs.h"
 
-CLibraryObject::CLibraryObject(int32_t classCode) : mClass(classCode) { mDateModified = mDateCreated; }
+CLibraryObject::CLibraryObject(int32_t classCode) : mClass(classCode) {}
 
 CLibraryObject::~CLibraryObject() { MarkDeleted(); }
 
@@ -40,25 +40,25 @@ NString CLibraryObject::GetName() const
 NString CLibraryObject::GetDescription() const
 {
     EnsureLoaded(kLibraryPartDescription);
-    return mDescription;
+    return mNotes != nullptr ? mNotes->description : NString();
 }
 
 NString CLibraryObject::GetUrl() const
 {
     EnsureLoaded(kLibraryPartUrl);
-    return mUrl;
+    return mNotes != nullptr ? mNotes->url : NString();
 }
 
 NDate CLibraryObject::GetDateCreated() const
 {
     EnsureLoaded(kLibraryPartDateCreated);
-    return mDateCreated;
+    return NDate(mDateCreated);
 }
 
 NDate CLibraryObject::GetDateModified() const
 {
     EnsureLoaded(kLibraryPartDateModified);
-    return mDateModified;
+    return NDate(mDateModified);
 }
 
 void CLibraryObject::SetName(const NString& name)
@@ -69,25 +69,31 @@ void CLibraryObject::SetName(const NString& name)
 
 void CLibraryObject::SetDescription(const NString& description)
 {
-    mDescription = description;
+    if (mNotes == nullptr && !description.IsEmpty())
+        mNotes = std::make_unique<Notes>();
+    if (mNotes != nullptr)
+        mNotes->description = description;
     MarkPartModified(kLibraryPartDescription);
 }
 
 void CLibraryObject::SetUrl(const NString& url)
 {
-    mUrl = url;
+    if (mNotes == nullptr && !url.IsEmpty())
+        mNotes = std::make_unique<Notes>();
+    if (mNotes != nullptr)
+        mNotes->url = url;
     MarkPartModified(kLibraryPartUrl);
 }
 
 void CLibraryObject::SetDateCreated(const NDate& date)
 {
-    mDateCreated = date;
+    mDateCreated = date.GetTimeInterval();
     MarkPartModified(kLibraryPartDateCreated);
 }
 
 void CLibraryObject::SetDateModified(const NDate& date)
 {
-    mDateModified = date;
+    mDateModified = date.GetTimeInterval();
     mLoadedParts |= kLibraryPartDateModified;
 }
 

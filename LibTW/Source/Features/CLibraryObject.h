@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class CLibraryAccess;
@@ -130,11 +131,18 @@ private:
     CLibraryAccess* mLibrary = nullptr;
     int32_t mClass;
     int64_t mId = 0;
+    // Most objects have neither description nor url: the two live apart,
+    // made when one of them is first set to a text.
+    struct Notes
+    {
+        NString description;
+        NString url;
+    };
+
     NString mName;
-    NString mDescription;
-    NString mUrl;
-    NDate mDateCreated;
-    NDate mDateModified;
+    std::unique_ptr<Notes> mNotes;
+    NTime mDateCreated = NDate().GetTimeInterval();
+    NTime mDateModified = mDateCreated; // the clock is read once
 };
 
 // Sets an attribute for a scope (loading or copying, recomputing) and clears

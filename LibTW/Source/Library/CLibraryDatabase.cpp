@@ -11,21 +11,9 @@ CLibraryDatabase::CLibraryDatabase(CFeatureLibrary* owner) : mOwner(owner) {}
 
 CLibraryDatabase::~CLibraryDatabase() { ReleaseLoadedObjects(); }
 
-CFeature* CLibraryDatabase::GetLoadedFeature(int64_t id) const
-{
-    // Objects are mostly registered in rising id order, so an id past the
-    // last one held is answered without a search.
-    if (mFeatures.empty() || id > mFeatures.rbegin()->first)
-        return nullptr;
-    auto found = mFeatures.find(id);
-    return found != mFeatures.end() ? found->second : nullptr;
-}
+CFeature* CLibraryDatabase::GetLoadedFeature(int64_t id) const { return mFeatures.Find(id); }
 
-CQuery* CLibraryDatabase::GetLoadedQuery(int64_t id) const
-{
-    auto found = mQueries.find(id);
-    return found != mQueries.end() ? found->second : nullptr;
-}
+CQuery* CLibraryDatabase::GetLoadedQuery(int64_t id) const { return mQueries.Find(id); }
 
 void CLibraryDatabase::AddObject(CLibraryObject* object, int64_t id)
 {
@@ -59,27 +47,18 @@ void CLibraryDatabase::AddObject(CLibraryObject* object, int64_t id)
     // Re-registering under a new id must not leave the old entry behind.
     if (object->GetDatabase() != nullptr && object->GetId() != id)
     {
-        if (feature != nullptr && GetLoadedFeature(object->GetId()) == feature)
-            mFeatures.erase(object->GetId());
-        if (query != nullptr && GetLoadedQuery(object->GetId()) == query)
-            mQueries.erase(object->GetId());
+        if (feature != nullptr)
+            mFeatures.Erase(object->GetId(), feature);
+        if (query != nullptr)
+            mQueries.Erase(object->GetId(), query);
     }
 
     object->SetDatabase(mOwner);
     object->SetId(id);
     if (feature != nullptr)
-        InsertObject(mFeatures, id, feature);
+        mFeatures.Insert(id, feature);
     else if (query != nullptr)
-        InsertObject(mQueries, id, query);
-}
-
-template <class T> void CLibraryDatabase::InsertObject(std::map<int64_t, T*>& objects, int64_t id, T* object)
-{
-    // An id past the last one held goes at the end without a search.
-    if (objects.empty() || id > objects.rbegin()->first)
-        objects.emplace_hint(objects.end(), id, object);
-    else
-        objects[id] = object;
+        mQueries.Insert(id, query);
 }
 
 void CLibraryDatabase::RemoveObject(CLibraryObject* object)
@@ -88,49 +67,29 @@ void CLibraryDatabase::RemoveObject(CLibraryObject* object)
     object->SetDatabase(nullptr);
     const int32_t classCode = object->GetClass();
     if (classCode >= kLibraryClassLine && classCode <= kLibraryClassWaypoint)
-    {
-        auto found = mFeatures.find(id);
-        if (found != mFeatures.end() && found->second == object)
-            mFeatures.erase(found);
-    }
+        mFeatures.Erase(id, static_cast<CFeature*>(object));
     else if (classCode >= kLibraryClassContainer && classCode <= kLibraryClassSmart)
-    {
-        auto found = mQueries.find(id);
-        if (found != mQueries.end() && static_cast<CLibraryObject*>(found->second) == object)
-            mQueries.erase(found);
-    }
+        mQueries.Erase(id, dynamic_cast<CQuery*>(object));
 }
 
 void CLibraryDatabase::ReleaseLoadedObjects()
 {
-    // Each object leaves its map before it is deleted, so that a listener of
-    // 'loda' or of the deletion never finds a dangling entry.
-    while (!mFeatures.empty())
+    ReleaseAll(mFeatures);
+    ReleaseAll(mQueries);
+}
+
+template <class T> void CLibraryDatabase::ReleaseAll(CLibraryObjectIndex<T>& objects)
+{
+    // Each object leaves its index before it is deleted, so that a listener
+    // of 'loda' or of the deletion never finds a dangling entry.
+    while (!objects.IsEmpty())
     {
-        const int64_t id = mFeatures.begin()->first;
-        CFeature* feature = mFeatures.begin()->second;
-        BroadcastToOwner(kMsgLibraryObjectReleasing, feature);
-        // Mostly the first entry still is this one.
-        auto found =
-            !mFeatures.empty() && mFeatures.begin()->first == id ? mFeatures.begin() : mFeatures.find(id);
-        if (found == mFeatures.end() || found->second != feature)
+        const auto [id, object] = objects.GetFirst();
+        BroadcastToOwner(kMsgLibraryObjectReleasing, object);
+        if (!objects.Erase(id, object))
             continue; // unregistered by a listener: no longer the store's
-        mFeatures.erase(found);
-        feature->SetBroadcasting(false);
-        delete feature;
-    }
-    while (!mQueries.empty())
-    {
-        const int64_t id = mQueries.begin()->first;
-        CQuery* query = mQueries.begin()->second;
-        BroadcastToOwner(kMsgLibraryObjectReleasing, static_cast<CLibraryObject*>(query));
-        auto found =
-            !mQueries.empty() && mQueries.begin()->first == id ? mQueries.begin() : mQueries.find(id);
-        if (found == mQueries.end() || found->second != query)
-            continue;
-        mQueries.erase(found);
-        query->SetBroadcasting(false);
-        delete query;
+        object->SetBroadcasting(false);
+        delete object;
     }
 }
 

@@ -1,18 +1,18 @@
 // The abstract store behind a feature library. The feature library creates
 // one store for the library file it opens and reaches the file only through
 // these operations. The base class owns every feature and query the store has
-// brought into memory: each is registered in one of two identity maps, so one
-// id always yields the same object, and all are released when the store
+// brought into memory: each is registered in one of two identity indexes, so
+// one id always yields the same object, and all are released when the store
 // closes or is destroyed.
 #pragma once
 
+#include "CLibraryObjectIndex.h"
 #include "NBroadcaster.h"
 #include "NFile.h"
 #include "NString.h"
 #include "NTypes.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -94,8 +94,9 @@ public:
     // The registered object under the id, or none.
     CFeature* GetLoadedFeature(int64_t id) const;
     CQuery* GetLoadedQuery(int64_t id) const;
-    const std::map<int64_t, CFeature*>& GetLoadedFeatures() const { return mFeatures; }
-    const std::map<int64_t, CQuery*>& GetLoadedQueries() const { return mQueries; }
+    // The registered objects as (id, object), in id order.
+    std::vector<std::pair<int64_t, CFeature*>> GetLoadedFeatures() const { return mFeatures.GetEntries(); }
+    std::vector<std::pair<int64_t, CQuery*>> GetLoadedQueries() const { return mQueries.GetEntries(); }
 
 protected:
     // For each loaded feature in id order, then each loaded query: 'loda'
@@ -107,11 +108,11 @@ protected:
     void BroadcastToOwner(NBroadcastMsg message, CLibraryObject* object) const;
 
 private:
-    template <class T> static void InsertObject(std::map<int64_t, T*>& objects, int64_t id, T* object);
+    template <class T> void ReleaseAll(CLibraryObjectIndex<T>& objects);
 
     CFeatureLibrary* mOwner;
-    std::map<int64_t, CFeature*> mFeatures;
-    std::map<int64_t, CQuery*> mQueries;
+    CLibraryObjectIndex<CFeature> mFeatures;
+    CLibraryObjectIndex<CQuery> mQueries;
 };
 
 // Creates the store for the file's extension, compared exactly and with case:

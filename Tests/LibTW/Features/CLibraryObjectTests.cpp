@@ -66,6 +66,46 @@ TEST(CLibraryObject, DeletedOnceThenSilent)
     EXPECT_EQ(recorder.entries[0].param, static_cast<CLibraryObject*>(&waypoint));
 }
 
+// Description and url are kept apart from the object until one is set: each
+// still holds its own value through any order of setting and clearing, and an
+// empty text set is a change like any other.
+TEST(CLibraryObject, DescriptionAndUrlKeepTheirOwnValues)
+{
+    struct Step
+    {
+        bool url;
+        const char* text;
+        const char* description;
+        const char* address;
+    };
+    const std::vector<Step> steps = {
+        {false, "", "", ""},
+        {true, "http://a", "", "http://a"},
+        {false, "Text", "Text", "http://a"},
+        {true, "", "Text", ""},
+        {false, "", "", ""},
+        {false, "More", "More", ""},
+        {true, "http://b", "More", "http://b"},
+    };
+    CFeatureWaypoint waypoint;
+    MessageRecorder recorder(&waypoint);
+    for (size_t i = 0; i < steps.size(); i++)
+    {
+        const Step& step = steps[i];
+        if (step.url)
+            waypoint.SetUrl(step.text);
+        else
+            waypoint.SetDescription(step.text);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(waypoint.GetDescription(), NString(step.description));
+        EXPECT_EQ(waypoint.GetUrl(), NString(step.address));
+        EXPECT_EQ(recorder.Count(kMsgLibraryObjectModified), i + 1);
+    }
+    std::unique_ptr<CLibraryObject> copy(waypoint.Clone());
+    EXPECT_EQ(copy->GetDescription(), NString("More"));
+    EXPECT_EQ(copy->GetUrl(), NString("http://b"));
+}
+
 TEST(CLibraryObject, DestructionAnnouncesRemoval)
 {
     MessageRecorder recorder;

@@ -128,12 +128,14 @@ TEST(CLibraryDatabase, ReleaseAnnouncesFeaturesThenQueriesInIdOrder)
         store.AddObject(container, 1);
         store.AddObject(new CFeatureWaypoint(), 9);
         store.AddObject(new CFeatureLine(), 2);
+        store.AddObject(new CFeatureWaypoint(), int64_t(1) << 40);
+        store.AddObject(new CFeatureLine(), -3);
         store.AddObject(new CQuerySimple(), 4);
         for (const auto& entry : store.GetLoadedFeatures())
             objectMessages.Listen(entry.second);
         // Destruction releases what Close did not.
     }
-    EXPECT_EQ(recorder.ids, (std::vector<int64_t>{2, 9, 1, 4}));
+    EXPECT_EQ(recorder.ids, (std::vector<int64_t>{-3, 2, 9, int64_t(1) << 40, 1, 4}));
     EXPECT_EQ(objectMessages.Count(kMsgLibraryObjectRemoved), 0u); // broadcasting was off
     library.RemoveListener(&recorder);
 }
