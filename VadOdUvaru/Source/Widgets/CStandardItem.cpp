@@ -14,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <typeinfo>
 
 namespace
@@ -222,14 +223,18 @@ NComparison CStandardItem::CompareValues(const QVariant& first, const QVariant& 
 namespace
 {
 // A value read once for a sort: numbers as integers or doubles, texts as
-// their lowered UTF-16 units in a buffer shared by all keys.
+// the UTF-16 units of the item's own string (which the sort leaves alone).
 struct SortValue
 {
-    bool valid = false;
-    int64_t integer = 0;
-    uint64_t natural = 0;
-    double real = 0;
-    uint32_t offset = 0, size = 0;
+    bool valid;
+    uint32_t size;
+    union
+    {
+        int64_t integer;
+        uint64_t natural;
+        double real;
+        const char16_t* text;
+    };
 };
 
 enum class SortKind
@@ -267,30 +272,26 @@ SortKind GetSortKind(int type)
     }
 }
 
-// The one type of the valid values, or UnknownType when there are none;
-// false when the types differ.
-template <typename Get> bool GetCommonType(const std::vector<CStandardItem*>& items, Get get, int& type)
-{
-    type = QMetaType::UnknownType;
-    for (const CStandardItem* item : items)
-    {
-        const QVariant& value = get(*item);
-        if (!value.isValid())
-            continue;
-        if (type == QMetaType::UnknownType)
-            type = value.typeId();
-        else if (value.typeId() != type)
-            return false;
-    }
-    return true;
-}
-
-// False for a value that compares equal to everything (NaN).
-bool ReadSortValue(const QVariant& value, int type, std::vector<char16_t>& texts, SortValue& result)
+// Reads a value of the column whose valid values are all of one type, that
+// type noted from the first of them. False when the value is of another
+// type, of a type the keys do not hold, or compares equal to everything
+// (NaN).
+bool ReadSortValue(const QVariant& value, int& type, SortValue& result)
 {
     result.valid = value.isValid();
+    result.size = 0;
+    result.integer = 0;
     if (!result.valid)
         return true;
+    const int valueType = value.typeId();
+    if (type == QMetaType::UnknownType)
+    {
+        if (GetSortKind(valueType) == SortKind::None)
+            return false;
+        type = valueType;
+    }
+    else if (valueType != type)
+        return false;
     switch (type)
     {
     case QMetaType::Bool:
@@ -317,14 +318,9 @@ bool ReadSortValue(const QVariant& value, int type, std::vector<char16_t>& texts
     case QMetaType::QString:
     {
         const auto* text = static_cast<const QString*>(value.constData());
-        const size_t offset = texts.size();
-        result.offset = uint32_t(offset);
+        result.text = reinterpret_cast<const char16_t*>(text->constData());
         result.size = uint32_t(text->size());
-        texts.resize(offset + size_t(text->size()));
-        char16_t* lowered = texts.data() + offset;
-        for (QChar unit : *text)
-            *lowered++ = char16_t(NUnicodeParser::ToLower(unit.unicode()));
-        break;
+        return text->size() <= qsizetype(UINT32_MAX);
     }
     default:
         break;
@@ -355,7 +351,8 @@ struct SortEntry
     static constexpr size_t kWordBytes = 16;
 
     SortEntry() = default;
-    SortEntry(const SortPrefix& prefix, size_t common) : index(prefix.index), size(prefix.size - common)
+    SortEntry(const SortPrefix& prefix, size_t common)
+        : index(prefix.index), size(uint32_t(prefix.size - common))
     {
         for (size_t n = 0; n < kWordBytes; n++)
         {
@@ -366,14 +363,14 @@ struct SortEntry
 
     uint64_t high = 0, low = 0;
     uint32_t index = 0;
-    size_t size = 0;
+    uint32_t size = 0;
 };
 
 // Appends the bytes of a value in an order that agrees with
 // CompareSortValues up to the first byte where two prefixes differ. False
 // when nothing may follow: what comes after a text is left to the full
 // comparison.
-bool AppendSortValue(SortPrefix& prefix, const SortValue& value, SortKind kind, const char16_t* texts)
+bool AppendSortValue(SortPrefix& prefix, const SortValue& value, SortKind kind)
 {
     uint64_t bits = 0;
     switch (kind)
@@ -394,16 +391,17 @@ bool AppendSortValue(SortPrefix& prefix, const SortValue& value, SortKind kind, 
     }
     case SortKind::Text:
     {
-        // Characters other than digits as themselves (plain ASCII only);
+        // Characters other than digits as themselves, lowered (plain ASCII
+        // only);
         // a run of digits as '0' (every digit stands the same way to every
         // other character), the count of its digits past leading zeros, and
         // those digits. After a run with leading zeros, the full comparison
         // has rules of its own: the prefix ends there.
-        const char16_t* text = texts + value.offset;
+        const char16_t* text = value.text;
         uint32_t n = 0;
         while (n < value.size && !prefix.IsFull())
         {
-            char16_t unit = text[n];
+            const UTF32Char unit = NUnicodeParser::ToLower(text[n]);
             if (!NUnicodeParser::IsDigit(unit))
             {
                 if (unit == 0 || unit >= 0x80)
@@ -437,7 +435,7 @@ bool AppendSortValue(SortPrefix& prefix, const SortValue& value, SortKind kind, 
     return true;
 }
 
-NComparison CompareSortValues(const SortValue& a, const SortValue& b, SortKind kind, const char16_t* texts)
+NComparison CompareSortValues(const SortValue& a, const SortValue& b, SortKind kind)
 {
     if (!a.valid)
         return b.valid ? kNCompareGreaterThan : kNCompareEqualTo;
@@ -452,9 +450,7 @@ NComparison CompareSortValues(const SortValue& a, const SortValue& b, SortKind k
     case SortKind::Real:
         return ::CompareValues(a.real, b.real);
     case SortKind::Text:
-        // Lowered already: the natural order without the case rule.
-        return CompareUnits(texts + a.offset, NIndex(a.size), texts + b.offset, NIndex(b.size),
-                            kNStringNumeric);
+        return CompareUnits(a.text, NIndex(a.size), b.text, NIndex(b.size), kNStringNoCase | kNStringNumeric);
     case SortKind::None:
         break;
     }
@@ -462,69 +458,85 @@ NComparison CompareSortValues(const SortValue& a, const SortValue& b, SortKind k
 }
 } // namespace
 
-bool CStandardItem::RankForSort(const std::vector<CStandardItem*>& items, std::vector<int32_t>& ranks)
+struct CStandardItem::SortKeys::Data
 {
-    ranks.assign(items.size(), 0);
-    if (items.size() < 2)
-        return true;
-    if (items.size() > size_t(INT32_MAX))
-        return false;
-
-    // Compare runs the hooks of the items it compares: so does the sort,
-    // before the values' types are read (the hooks make the values).
-    for (CStandardItem* item : items)
-        item->EnsureUpdated();
-
-    int sortType = 0, displayType = 0;
-    if (!GetCommonType(
-            items, [](const CStandardItem& item) -> const QVariant& { return item.mSortValue; }, sortType) ||
-        !GetCommonType(
-            items, [](const CStandardItem& item) -> const QVariant& { return item.mDisplayValue; },
-            displayType))
-        return false;
-    SortKind sortKind = GetSortKind(sortType), displayKind = GetSortKind(displayType);
-    if ((sortKind == SortKind::None && sortType != QMetaType::UnknownType) ||
-        (displayKind == SortKind::None && displayType != QMetaType::UnknownType))
-        return false;
-
     struct Key
     {
         SortValue sort, display;
     };
-    std::vector<Key> keys(items.size());
-    std::vector<char16_t> texts;
-    for (size_t n = 0; n < items.size(); n++)
-        if (!ReadSortValue(items[n]->mSortValue, sortType, texts, keys[n].sort) ||
-            !ReadSortValue(items[n]->mDisplayValue, displayType, texts, keys[n].display))
-            return false;
+    std::vector<Key> keys;
+    std::vector<SortPrefix> prefixes;
+    int sortType = QMetaType::UnknownType, displayType = QMetaType::UnknownType;
+};
 
-    const char16_t* units = texts.data();
-    auto compare = [&](const Key& a, const Key& b)
+CStandardItem::SortKeys::SortKeys(size_t capacity) : mData(std::make_unique<Data>())
+{
+    mData->keys.reserve(capacity);
+    mData->prefixes.reserve(capacity);
+}
+
+CStandardItem::SortKeys::~SortKeys() = default;
+
+bool CStandardItem::SortKeys::Add(const CStandardItem& item)
+{
+    // The values are read and the leading bytes of the key laid out, where a
+    // difference orders two keys as Compare does; where they agree, the keys
+    // are compared whole.
+    Data& data = *mData;
+    if (data.keys.size() >= size_t(INT32_MAX))
+        return false;
+    Data::Key& key = data.keys.emplace_back();
+    if (!ReadSortValue(item.mSortValue, data.sortType, key.sort) ||
+        !ReadSortValue(item.mDisplayValue, data.displayType, key.display))
+        return false;
+    SortPrefix& prefix = data.prefixes.emplace_back();
+    prefix.index = uint32_t(data.prefixes.size() - 1);
+    prefix.Append(key.sort.valid ? 0 : 1);
+    if (key.sort.valid && !AppendSortValue(prefix, key.sort, GetSortKind(data.sortType)))
+        return true;
+    prefix.Append(key.display.valid ? 0 : 1);
+    if (key.display.valid)
+        AppendSortValue(prefix, key.display, GetSortKind(data.displayType));
+    return true;
+}
+
+bool CStandardItem::RankForSort(const std::vector<CStandardItem*>& items, std::vector<int32_t>& ranks)
+{
+    // Compare runs the hooks of the items it compares: so does the sort,
+    // before each item's values are read (the hooks make the values).
+    SortKeys keys(items.size());
+    for (CStandardItem* item : items)
     {
-        if (a.sort.valid || b.sort.valid)
+        item->EnsureUpdated();
+        if (!keys.Add(*item))
+            return false;
+    }
+    return keys.Rank(ranks);
+}
+
+bool CStandardItem::SortKeys::Rank(std::vector<int32_t>& ranks) const
+{
+    const Data& data = *mData;
+    const std::vector<Data::Key>& keys = data.keys;
+    const std::vector<SortPrefix>& prefixes = data.prefixes;
+    // An item refused by Add leaves a key without a prefix.
+    if (keys.size() != prefixes.size())
+        return false;
+    ranks.assign(keys.size(), 0);
+    if (keys.size() < 2)
+        return true;
+
+    const SortKind sortKind = GetSortKind(data.sortType), displayKind = GetSortKind(data.displayType);
+    auto compare = [&](const Data::Key& x, const Data::Key& y)
+    {
+        if (x.sort.valid || y.sort.valid)
         {
-            NComparison result = CompareSortValues(a.sort, b.sort, sortKind, units);
+            NComparison result = CompareSortValues(x.sort, y.sort, sortKind);
             if (result != kNCompareEqualTo)
                 return result;
         }
-        return CompareSortValues(a.display, b.display, displayKind, units);
+        return CompareSortValues(x.display, y.display, displayKind);
     };
-
-    // Each key's leading bytes, where a difference orders two keys as
-    // compare does; where they agree, compare decides.
-    std::vector<SortPrefix> prefixes(items.size());
-    for (size_t n = 0; n < items.size(); n++)
-    {
-        SortPrefix& prefix = prefixes[n];
-        prefix.index = uint32_t(n);
-        const Key& key = keys[n];
-        prefix.Append(key.sort.valid ? 0 : 1);
-        if (key.sort.valid && !AppendSortValue(prefix, key.sort, sortKind, units))
-            continue;
-        prefix.Append(key.display.valid ? 0 : 1);
-        if (key.display.valid)
-            AppendSortValue(prefix, key.display, displayKind, units);
-    }
 
     // The bytes that every prefix begins with decide nothing: the sort
     // looks at the next sixteen, as two words, and at the rest of the
@@ -536,9 +548,10 @@ bool CStandardItem::RankForSort(const std::vector<CStandardItem*>& items, std::v
         common =
             size_t(std::mismatch(prefix.bytes, prefix.bytes + limit, prefixes[0].bytes).first - prefix.bytes);
     }
-    std::vector<SortEntry> entries(items.size());
-    for (size_t n = 0; n < items.size(); n++)
-        entries[n] = SortEntry(prefixes[n], common);
+    std::vector<SortEntry> entries;
+    entries.reserve(prefixes.size());
+    for (const SortPrefix& prefix : prefixes)
+        entries.emplace_back(prefix, common);
 
     auto less = [&](const SortEntry& a, const SortEntry& b)
     {

@@ -6,6 +6,7 @@
 #include "NTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <QStandardItem>
@@ -75,16 +76,39 @@ private:
     // mixed or unusual types (Compare then decides).
     static bool RankForSort(const std::vector<CStandardItem*>& items, std::vector<int32_t>& ranks);
 
+    // The keys of RankForSort, read one item at a time, so that a caller
+    // walking the items reads each while it is at hand.
+    class SortKeys
+    {
+    public:
+        explicit SortKeys(size_t capacity);
+        ~SortKeys();
+        SortKeys(const SortKeys&) = delete;
+        SortKeys& operator=(const SortKeys&) = delete;
+
+        // Reads the key of the next item, whose hook has run. False when
+        // the items cannot be ranked from keys (see RankForSort).
+        bool Add(const CStandardItem& item);
+        // The ranks of the items added, in the order they were added; false
+        // once Add has refused one.
+        bool Rank(std::vector<int32_t>& ranks) const;
+
+    private:
+        struct Data;
+        std::unique_ptr<Data> mData;
+    };
+
     // EnsureUpdated for an item of that model.
     void EnsureUpdatedIn(CStandardItemModel* owner);
 
+    // What a sort reads of each item lies together, at the item's start.
     bool mUpdated = false;
-    uint64_t mSerial;
     int32_t mSortRank = -1;
+    QVariant mSortValue;
+    QVariant mDisplayValue;
+    uint64_t mSerial;
     // The model whose pending notices hold this item, and where.
     CStandardItemModel* mNotedModel = nullptr;
     size_t mNotedSlot = 0;
-    QVariant mDisplayValue;
     QVariant mDecorationValue;
-    QVariant mSortValue;
 };

@@ -9,6 +9,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <memory>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -100,10 +101,10 @@ bool CStandardItemModel::SortFlatRows(int column, Qt::SortOrder order)
     if (column < 0 || column >= columns || rows == 0)
         return false;
 
-    // The items of the column, in row order; rows without one go last.
-    std::vector<CStandardItem*> items;
+    // The keys of the items of the column, in row order; rows without one
+    // go last.
+    CStandardItem::SortKeys keys{size_t(rows)};
     std::vector<int> itemRows, emptyRows;
-    items.reserve(size_t(rows));
     itemRows.reserve(size_t(rows));
     const std::type_info* known = nullptr;
     for (int row = 0; row < rows; row++)
@@ -123,13 +124,14 @@ bool CStandardItemModel::SortFlatRows(int column, Qt::SortOrder order)
         CStandardItem* item = AsStandardItem(child, known);
         if (item == nullptr || !item->SortsByValues())
             return false;
-        items.push_back(item);
+        // The hook runs and the key is read while the item is at hand.
+        item->EnsureUpdatedIn(this);
+        if (!keys.Add(*item))
+            return false;
         itemRows.push_back(row);
     }
-    for (CStandardItem* item : items)
-        item->EnsureUpdatedIn(this);
     std::vector<int32_t> ranks;
-    if (!CStandardItem::RankForSort(items, ranks))
+    if (!keys.Rank(ranks))
         return false;
 
     // The new row of each row: by rank, equal ranks in their present order
@@ -140,13 +142,13 @@ bool CStandardItemModel::SortFlatRows(int column, Qt::SortOrder order)
         starts[size_t(order == Qt::AscendingOrder ? rank : rankCount - 1 - rank) + 1]++;
     for (size_t n = 1; n < starts.size(); n++)
         starts[n] += starts[n - 1];
-    std::vector<int> newRows(items.size() + emptyRows.size());
-    for (size_t n = 0; n < items.size(); n++)
+    std::vector<int> newRows(itemRows.size() + emptyRows.size());
+    for (size_t n = 0; n < itemRows.size(); n++)
     {
         const int32_t rank = order == Qt::AscendingOrder ? ranks[n] : rankCount - 1 - ranks[n];
         newRows[size_t(itemRows[n])] = starts[size_t(rank)]++;
     }
-    int next = int(items.size());
+    int next = int(itemRows.size());
     for (int row : emptyRows)
         newRows[size_t(row)] = next++;
 
@@ -174,7 +176,8 @@ void CStandardItemModel::MoveRows(const std::vector<int>& newRows)
     // Each item that moves is taken and placed once, in the order of the
     // present rows, so that each pass walks the items as they lie.
     bool wasBlocked = blockSignals(true);
-    std::vector<QStandardItem*> cells(size_t(rows) * size_t(columns));
+    // Only the cells of the rows that move are written and read.
+    std::unique_ptr<QStandardItem*[]> cells(new QStandardItem*[size_t(rows) * size_t(columns)]);
     for (int row = 0; row < rows; row++)
         if (newRows[size_t(row)] != row)
             for (int at = 0; at < columns; at++)
