@@ -5,6 +5,10 @@
 # interleave and the medians are reported beside the goals (1 s and 2 s).
 #
 #   Bench/Application/startup.py build/release/tarnwick [runs]
+#   Bench/Application/startup.py --compare OLD_PROGRAM NEW_PROGRAM [runs]
+#
+# The second form times two builds in one run, their starts interleaved, and
+# reports each median and the ratio of new to old.
 #
 # The program reports its first paint on standard output when
 # TW_REPORT_FIRST_PAINT=quit is set, and then ends. Without DISPLAY the runs
@@ -79,26 +83,47 @@ def run_once(program, home):
     return painted
 
 
+def measure(programs, runs, root):
+    # One home per program and case, filled by that program's own template.
+    homes = {}
+    for label, program in programs.items():
+        for name in ('empty', '100k'):
+            home = make_home(root, '%s-%s' % (label, name))
+            if name == '100k':
+                fill_library(program, home)
+            homes[(label, name)] = (program, home)
+    # A first start of each makes its preferences and caches.
+    for program, home in homes.values():
+        run_once(program, home)
+    times = {key: [] for key in homes}
+    for _ in range(runs):
+        for key, (program, home) in homes.items():
+            times[key].append(run_once(program, home))
+    return {key: statistics.median(values) for key, values in times.items()}
+
+
 def main():
-    if len(sys.argv) < 2:
+    arguments = sys.argv[1:]
+    compare = bool(arguments) and arguments[0] == '--compare'
+    if compare:
+        arguments = arguments[1:]
+    count = 2 if compare else 1
+    if len(arguments) < count:
         raise SystemExit(__doc__)
-    program = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    labels = ('old', 'new') if compare else ('program',)
+    programs = {label: os.path.abspath(path) for label, path in zip(labels, arguments[:count])}
+    runs = int(arguments[count]) if len(arguments) > count else 5
     root = tempfile.mkdtemp(prefix='tarnwick-startup-')
     try:
-        homes = {'empty': make_home(root, 'empty'), '100k': make_home(root, '100k')}
-        fill_library(program, homes['100k'])
-        # A first start of each makes its preferences and caches.
-        for home in homes.values():
-            run_once(program, home)
-        times = {name: [] for name in homes}
-        for _ in range(runs):
-            for name, home in homes.items():
-                times[name].append(run_once(program, home))
-        for name, values in times.items():
-            median = statistics.median(values)
-            print('start-up to first paint, %-5s library: median %.3f s of %d runs (goal %.1f s, %.2f of goal)' %
-                  (name, median, runs, GOALS[name], median / GOALS[name]))
+        medians = measure(programs, runs, root)
+        for name in ('empty', '100k'):
+            for label in labels:
+                median = medians[(label, name)]
+                print('start-up to first paint, %-5s library, %-7s: median %.3f s of %d runs (goal %.1f s, %.2f of goal)'
+                      % (name, label, median, runs, GOALS[name], median / GOALS[name]))
+            if compare:
+                print('start-up to first paint, %-5s library: new/old %.2f' %
+                      (name, medians[('new', name)] / medians[('old', name)]))
     finally:
         shutil.rmtree(root, ignore_errors=True)
 

@@ -196,7 +196,7 @@ void CMapRenderer::SyncFeatures()
 {
     CRLayerContent* content = HeldLayer<CRLayerContent>(GetContentLayer());
     CFeatureGroup* group = mMapView->GetFeatureGroup();
-    if (content == nullptr || group == nullptr)
+    if (content == nullptr || group == nullptr || mMapView->AreFeatureViewsHeld())
         return;
     std::vector<CRContent> features;
     for (CFeature* feature : group->GetFeatures(true))

@@ -321,6 +321,15 @@ void CMapView::SetFeatureGroup(CFeatureGroup* group)
         mGroup->AddListener(this);
 }
 
+void CMapView::SetFeatureViewsHeld(bool held)
+{
+    if (held == mFeatureViewsHeld)
+        return;
+    mFeatureViewsHeld = held;
+    if (!held)
+        BroadcastMessage(kMsgMapViewFeatures, this);
+}
+
 void CMapView::SetAttributes(NBitfield setThese, NBitfield clearThese)
 {
     NAttributes::SetAttributes(setThese, clearThese);

@@ -155,6 +155,11 @@ public:
     // None shows the map view's own (emptied) group; sends 'Mcft'.
     void SetFeatureGroup(CFeatureGroup* group);
     CFeatureGroup* GetFeatureGroup() const { return mGroup; }
+    // While held, the map makes no views for its group's features (those it
+    // has stay as they are), so an owner still setting the zoom and size lays
+    // them out once; letting go makes them for the group then.
+    void SetFeatureViewsHeld(bool held);
+    bool AreFeatureViewsHeld() const { return mFeatureViewsHeld; }
     // The option bits, then the capability bits, then 'Mcat'.
     void SetAttributes(NBitfield setThese, NBitfield clearThese = 0) override;
 
@@ -200,6 +205,7 @@ private:
     int32_t mTool = kMapToolMove;
     uint32_t mFlags = 0;
     CFeatureGroup* mGroup = nullptr;
+    bool mFeatureViewsHeld = false;
     std::vector<CLocationBeacon*> mBeacons;
     std::vector<CMapAnnotation*> mAnnotations;
 };

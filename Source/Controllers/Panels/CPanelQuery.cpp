@@ -74,6 +74,9 @@ CPanelQuery::CPanelQuery(QWidget* parent, CQuery* query, CLibraryAccess* library
       mGroup(new CFeatureGroup())
 {
     mMapWidget = CMapWidgetFactory::Instance()->CreateMapWidget();
+    // The features get their views once the map has its saved zoom (the end
+    // of SetState) or is first shown, not at the default zoom first.
+    mMapWidget->GetMapView()->SetFeatureViewsHeld(true);
     mMapWidget->GetMapView()->SetFeatureGroup(mGroup);
 
     mModel = new CModelQueryFeatures(mLibrary);
@@ -135,6 +138,7 @@ void CPanelQuery::RestoreDefaultCentre()
 void CPanelQuery::showEvent(QShowEvent* event)
 {
     CLibraryPanel::showEvent(event);
+    GetMapView()->SetFeatureViewsHeld(false);
     if (mRevealContent)
         // Once the layout has given the map its size.
         QTimer::singleShot(0, this, &CPanelQuery::RevealContent);
@@ -261,6 +265,7 @@ NStatus CPanelQuery::SetState(const NDictionary& state)
         mRevealContent = false;
     else
         RestoreDefaultCentre();
+    GetMapView()->SetFeatureViewsHeld(false);
     return kNoErr;
 }
 

@@ -29,6 +29,9 @@
 #include "CQueryContainer.h"
 #include "CQuerySimple.h"
 #include "CQuerySmart.h"
+#include "CMapRenderer.h"
+#include "CRFeatureView.h"
+#include "CRLayerContent.h"
 #include "CRTool.h"
 #include "NUndoManager.h"
 #include "CSplitter.h"
@@ -278,6 +281,37 @@ TEST_F(PanelQueryTest, StateRoundTripsAndDefaultsToTheHomeCentre)
     // Nothing stored (or no map state): the home centre.
     EXPECT_EQ(second->SetState(NDictionary()), kNoErr);
     EXPECT_EQ(LatLon(second->GetMapView()->GetCentre()), home);
+}
+
+// The map makes its feature views once it has its stored zoom, not at the
+// default zoom first; without a stored state the first showing makes them.
+TEST_F(PanelQueryTest, TheMapMakesItsFeatureViewsOnceItHasItsState)
+{
+    auto viewsOf = [](CPanelQuery& panel)
+    {
+        auto* content = dynamic_cast<CRLayerContent*>(
+            panel.GetMapView()->GetRenderer()->GetContentLayer()->GetSubviews().front());
+        return content != nullptr ? content->GetFeatureViews({}) : std::vector<CRFeatureView*>();
+    };
+    auto stored = MakePanel(place);
+    stored->GetMapView()->SetZoom(9);
+    const NDictionary state = stored->GetState();
+
+    auto restored = MakePanel(place);
+    EXPECT_EQ(restored->GetMapContent()->GetCount(false), 2);
+    EXPECT_EQ(restored->GetMapView()->GetFeatureGroup(), restored->GetMapContent());
+    EXPECT_TRUE(viewsOf(*restored).empty());
+    ASSERT_EQ(restored->SetState(state), kNoErr);
+    const std::vector<CRFeatureView*> views = viewsOf(*restored);
+    ASSERT_EQ(views.size(), 2u);
+    for (CRFeatureView* view : views)
+        EXPECT_EQ(view->GetFrame(), view->GetFrameAtZoom(9));
+
+    auto shown = MakePanel(place);
+    shown->resize(400, 600);
+    shown->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(viewsOf(*shown).size(), 2u);
 }
 
 // Shown for the first time without a stored view, a place's map frames its

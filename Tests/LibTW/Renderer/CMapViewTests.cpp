@@ -3,6 +3,7 @@
 #include "CMapRendererView.h"
 #include "CMapTheme.h"
 #include "CTileServer.h"
+#include "FeatureViewTestSupport.h"
 #include "MapViewTestSupport.h"
 #include "NNumber.h"
 
@@ -387,6 +388,31 @@ TEST(CMapView, FollowsItsFeatureGroup)
     // The group's destruction falls back to the view's own group.
     EXPECT_EQ(map.view->GetFeatureGroup(), own);
     EXPECT_EQ(recorder.Messages(), Messages{kMsgMapViewFeatures});
+}
+
+// Held, the map makes no views for its group; let go, it makes them once at
+// the zoom set meanwhile, drawn where the feature lies.
+TEST(CMapView, HeldFeatureViewsAreMadeWhenLetGo)
+{
+    FeatureMap map(kFeatureTestZoom - 2);
+    map.view->SetFeatureViewsHeld(true);
+    std::unique_ptr<CFeatureLine> line = MakeLine(map, {{0.0f, 0.0f}, {40.0f, 30.0f}});
+    map.Show({line.get()});
+    map.view->SetZoom(kFeatureTestZoom);
+    EXPECT_TRUE(map.view->AreFeatureViewsHeld());
+    EXPECT_EQ(map.view->GetFeatureGroup(), &map.group);
+    EXPECT_EQ(map.ViewOf(line.get()), nullptr);
+
+    MessageRecorder recorder(map.view.get());
+    map.view->SetFeatureViewsHeld(false);
+    map.view->SetFeatureViewsHeld(false);
+    EXPECT_EQ(recorder.Messages(), Messages{kMsgMapViewFeatures});
+    CRFeatureView* view = map.ViewOf(line.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetFrame(), view->GetFrameAtZoom(kFeatureTestZoom));
+    const CImage image = DrawView(view);
+    EXPECT_GT(ProbeAt(image, view->GetFrame(), FeatureMap::Point(20.0f, 15.0f))[3], 0);
+    EXPECT_EQ(ProbeAt(image, view->GetFrame(), FeatureMap::Point(30.0f, 5.0f))[3], 0);
 }
 
 TEST(CMapView, BeaconsListedTwiceAreRemovedTwice)
