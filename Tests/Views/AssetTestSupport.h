@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-struct TestPackSpec
+struct TestPackDescription
 {
     std::string identifier;
     std::string name;
@@ -39,19 +39,20 @@ struct TestPackSpec
 
 // The pack's bundle, built once per process into a folder that no test
 // writes to afterwards; empty when the builder failed.
-inline std::string BuildTestPack(const TestPackSpec& spec)
+inline std::string BuildTestPack(const TestPackDescription& description)
 {
     static TempFolder templates;
     static std::map<std::string, std::string> built;
-    const std::string key = spec.identifier + "|" + spec.name + "|" + spec.version + "|" + spec.copyright +
-                            "|" + std::to_string(spec.latitude) + "|" + std::to_string(spec.longitude) + "|" +
-                            spec.icon.name().toStdString();
+    const std::string key = description.identifier + "|" + description.name + "|" + description.version +
+                            "|" + description.copyright + "|" + std::to_string(description.latitude) + "|" +
+                            std::to_string(description.longitude) + "|" +
+                            description.icon.name().toStdString();
     if (auto found = built.find(key); found != built.end())
         return found->second;
     const std::string folder = templates / std::to_string(built.size());
     std::filesystem::create_directories(folder);
 
-    const double s = spec.latitude, w = spec.longitude, n = s + 0.01, e = w + 0.01;
+    const double s = description.latitude, w = description.longitude, n = s + 0.01, e = w + 0.01;
     auto point = [](double lon, double lat)
     { return "[" + std::to_string(lon) + "," + std::to_string(lat) + "]"; };
     std::ofstream(folder + "/land.geojson")
@@ -60,24 +61,24 @@ inline std::string BuildTestPack(const TestPackSpec& spec)
         << point(e, n) << "," << point(w, n) << "," << point(w, s) << "]]}}]}";
 
     QImage icon(128, 122, QImage::Format_ARGB32);
-    icon.fill(spec.icon);
+    icon.fill(description.icon);
     {
         QPainter painter(&icon);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(spec.icon.lighter(170), 9));
+        painter.setPen(QPen(description.icon.lighter(170), 9));
         painter.drawLine(0, 100, 128, 30);
-        painter.setPen(QPen(spec.icon.darker(160), 5));
+        painter.setPen(QPen(description.icon.darker(160), 5));
         painter.drawLine(30, 0, 70, 122);
     }
     icon.save(QString::fromStdString(folder + "/Icon.png"));
 
-    const std::string bundle = folder + "/" + spec.identifier + ".twmap";
+    const std::string bundle = folder + "/" + description.identifier + ".twmap";
     const ProgramRun run =
-        RunProgram({TW_MAKEMAPPACK, "pack", bundle, "--identifier", spec.identifier, "--name", spec.name,
-                    "--version", spec.version, "--copyright", spec.copyright, "--info-url",
-                    "https://example.invalid/" + spec.identifier, "--icon", folder + "/Icon.png", "--region",
-                    "Land," + spec.identifier + ".region", "--layer",
-                    spec.identifier + ".land,Land,Land," + folder + "/land.geojson"},
+        RunProgram({TW_MAKEMAPPACK, "pack", bundle, "--identifier", description.identifier, "--name",
+                    description.name, "--version", description.version, "--copyright", description.copyright,
+                    "--info-url", "https://example.invalid/" + description.identifier, "--icon",
+                    folder + "/Icon.png", "--region", "Land," + description.identifier + ".region", "--layer",
+                    description.identifier + ".land,Land,Land," + folder + "/land.geojson"},
                    60.0);
     built[key] = run.Succeeded() ? bundle : std::string();
     return built[key];
@@ -106,14 +107,14 @@ public:
     std::string MapsFolder() const { return test.Folder() / "Tarnwick/Maps"; }
 
     // Copies the built pack into the maps folder as "<file name>.twmap".
-    bool Install(const TestPackSpec& spec, const std::string& fileName = "")
+    bool Install(const TestPackDescription& description, const std::string& fileName = "")
     {
-        const std::string bundle = BuildTestPack(spec);
+        const std::string bundle = BuildTestPack(description);
         if (bundle.empty())
             return false;
-        std::filesystem::copy(bundle,
-                              MapsFolder() + "/" + (fileName.empty() ? spec.name : fileName) + ".twmap",
-                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy(
+            bundle, MapsFolder() + "/" + (fileName.empty() ? description.name : fileName) + ".twmap",
+            std::filesystem::copy_options::recursive);
         return true;
     }
     void Uninstall(const std::string& fileName)

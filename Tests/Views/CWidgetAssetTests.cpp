@@ -11,10 +11,10 @@
 
 namespace
 {
-std::unique_ptr<CMapPack> ReadPack(const TestPackSpec& spec)
+std::unique_ptr<CMapPack> ReadPack(const TestPackDescription& description)
 {
     auto pack = std::make_unique<CMapPack>();
-    const std::string bundle = BuildTestPack(spec);
+    const std::string bundle = BuildTestPack(description);
     EXPECT_FALSE(bundle.empty());
     EXPECT_EQ(pack->Read(NFile(bundle.c_str())), kNoErr);
     return pack;

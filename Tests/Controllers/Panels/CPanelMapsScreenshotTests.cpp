@@ -19,16 +19,16 @@ TEST(CPanelMapsScreenshot, ThreePacks)
     if (getenv("TW_XVFB") == nullptr)
         GTEST_SKIP() << "runs under the Xvfb test";
     MapPackWorld world;
-    for (const TestPackSpec& spec :
-         {TestPackSpec{"map.road.city", "City Streets", "3.0 (2026)",
-                       "(c) 2026 City Mapping Office. Road data "
-                       "from the city's own survey.",
-                       51.50, -0.13, QColor(60, 120, 200)},
-          TestPackSpec{"map.road.county", "County Roads and Lanes of the Western Districts", "1.2",
-                       "(c) County Council", 51.60, -0.30, QColor(200, 140, 40)},
-          TestPackSpec{"map.topo.hills", "Hills", "1.0", "(c) Hill Survey", 51.20, -0.80,
-                       QColor(90, 160, 80)}})
-        ASSERT_TRUE(world.Install(spec));
+    for (const TestPackDescription& description :
+         {TestPackDescription{"map.road.city", "City Streets", "3.0 (2026)",
+                              "(c) 2026 City Mapping Office. Road data "
+                              "from the city's own survey.",
+                              51.50, -0.13, QColor(60, 120, 200)},
+          TestPackDescription{"map.road.county", "County Roads and Lanes of the Western Districts", "1.2",
+                              "(c) County Council", 51.60, -0.30, QColor(200, 140, 40)},
+          TestPackDescription{"map.topo.hills", "Hills", "1.0", "(c) Hill Survey", 51.20, -0.80,
+                              QColor(90, 160, 80)}})
+        ASSERT_TRUE(world.Install(description));
     world.Start();
 
     CPanelMaps panel(nullptr, world.state.get(), &world.server);

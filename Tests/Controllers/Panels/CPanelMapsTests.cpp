@@ -21,12 +21,12 @@
 namespace
 {
 // The built-in packs the panel never lists, and an internal one.
-const TestPackSpec kBuiltIns[] = {{kMapAerialIdentifier, "Built-in Aerial"},
-                                  {"map.elevation.osgb.europe.uk", "Built-in Elevation"},
-                                  {kMapUnderlayIdentifier, "Underlay"}};
+const TestPackDescription kBuiltIns[] = {{kMapAerialIdentifier, "Built-in Aerial"},
+                                         {"map.elevation.osgb.europe.uk", "Built-in Elevation"},
+                                         {kMapUnderlayIdentifier, "Underlay"}};
 
 // One pack of each shown kind, two of them roads.
-const TestPackSpec kShown[] = {
+const TestPackDescription kShown[] = {
     {"map.road.city", "City Streets", "3.0", "(c) City", 51.50, -0.13, QColor(60, 120, 200)},
     {"map.road.county", "County Roads", "1.2", "(c) County", 51.60, -0.30, QColor(200, 140, 40)},
     {"map.topo.hills", "Hills", "1.0", "(c) Hills", 51.20, -0.80, QColor(90, 160, 80)},
@@ -46,10 +46,10 @@ std::vector<std::string> Names(const std::vector<CMapPack*>& packs)
 class PanelMapsTest : public ::testing::Test
 {
 protected:
-    void Install(const std::vector<TestPackSpec>& specs)
+    void Install(const std::vector<TestPackDescription>& descriptions)
     {
-        for (const TestPackSpec& spec : specs)
-            ASSERT_TRUE(world.Install(spec));
+        for (const TestPackDescription& description : descriptions)
+            ASSERT_TRUE(world.Install(description));
     }
 
     std::unique_ptr<CPanelMaps> Open()
@@ -100,8 +100,8 @@ TEST(CPanelMaps, NoShownPacksShowNothing)
     {
         SCOPED_TRACE(builtIns);
         MapPackWorld fresh;
-        for (const TestPackSpec& spec : kBuiltIns)
-            ASSERT_TRUE(!builtIns || fresh.Install(spec));
+        for (const TestPackDescription& description : kBuiltIns)
+            ASSERT_TRUE(!builtIns || fresh.Install(description));
         fresh.Start();
         EXPECT_EQ(fresh.server.GetMapPacks().size(), builtIns ? 3u : 0u);
         CPanelMaps panel(nullptr, fresh.state.get(), &fresh.server);
