@@ -3,8 +3,12 @@
 // over the inhabited latitudes; the same set for a count on every run.
 #pragma once
 
+#include "CFeatureLibrary.h"
 #include "CFeatureWaypoint.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,4 +31,23 @@ inline std::vector<CFeature*> MakeBenchWaypoints(int count)
         features.push_back(waypoint);
     }
     return features;
+}
+
+// An SQLite library of `count` bench waypoints in `folder`, filled once per
+// count and kept until another count is asked for.
+inline CFeatureLibrary& GetBenchLibrary(const std::string& folder, int count)
+{
+    static std::unique_ptr<CFeatureLibrary> library;
+    static int filled = 0;
+    if (library != nullptr && filled == count)
+        return *library;
+    library = std::make_unique<CFeatureLibrary>();
+    const std::string path = folder + "/Library" + std::to_string(count) + ".db3";
+    std::remove(path.c_str());
+    if (library->Open(NFile(path.c_str())) != kNoErr)
+        std::abort();
+    std::vector<CFeature*> features = MakeBenchWaypoints(count);
+    library->AddFeatures(features);
+    filled = count;
+    return *library;
 }

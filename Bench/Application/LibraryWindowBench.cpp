@@ -57,22 +57,7 @@ void EnsureApplication()
 }
 
 // An SQLite library in the private folder, filled once.
-CFeatureLibrary& GetLibrary(int count)
-{
-    static std::unique_ptr<CFeatureLibrary> library;
-    static int filled = 0;
-    if (library != nullptr && filled == count)
-        return *library;
-    library = std::make_unique<CFeatureLibrary>();
-    const std::string path = Folder() + "/Library" + std::to_string(count) + ".db3";
-    std::remove(path.c_str());
-    if (library->Open(NFile(path.c_str())) != kNoErr)
-        std::abort();
-    std::vector<CFeature*> features = MakeBenchWaypoints(count);
-    library->AddFeatures(features);
-    filled = count;
-    return *library;
-}
+CFeatureLibrary& GetLibrary(int count) { return GetBenchLibrary(Folder(), count); }
 
 // A panel with the library's features as its content and nothing that
 // shows them: the window's own share of a keystroke (group filter, the

@@ -38,25 +38,13 @@ void EnsureApplication()
 // An SQLite library in a private temporary folder, filled once per size.
 CFeatureLibrary& GetLibrary(int count)
 {
-    static std::unique_ptr<CFeatureLibrary> library;
-    static int filled = 0;
-    if (library != nullptr && filled == count)
-        return *library;
     static std::string folder;
     if (folder.empty())
     {
         std::string pattern = "/tmp/PanelQueryBench-XXXXXX";
         folder = mkdtemp(pattern.data()) != nullptr ? pattern : std::string("/tmp");
     }
-    library = std::make_unique<CFeatureLibrary>();
-    const std::string path = folder + "/Library" + std::to_string(count) + ".db3";
-    std::remove(path.c_str());
-    if (library->Open(NFile(path.c_str())) != kNoErr)
-        std::abort();
-    std::vector<CFeature*> features = MakeBenchWaypoints(count);
-    library->AddFeatures(features);
-    filled = count;
-    return *library;
+    return GetBenchLibrary(folder, count);
 }
 
 std::unique_ptr<CPanelQuery> OpenPanel(CFeatureLibrary& library)
