@@ -104,6 +104,10 @@ TEST(NFileMap, OpenFailures)
     EXPECT_EQ(map.MapView(0, 1), nullptr);
 
     NFile holder = tmp.File("held");
-    ASSERT_EQ(holder.Open(kNFilePermissionRead), kNoErr);
+    ASSERT_EQ(holder.Open(kNFilePermissionWrite), kNoErr);
     EXPECT_EQ(map.Open(tmp.File("held")), kNErrPermission);
+    // A reader shares the file with a read-only map.
+    holder.Close();
+    ASSERT_EQ(holder.Open(kNFilePermissionRead), kNoErr);
+    EXPECT_EQ(map.Open(tmp.File("held")), kNoErr);
 }

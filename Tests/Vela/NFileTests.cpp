@@ -119,6 +119,23 @@ TEST(NFile, OpenReadWrite)
     EXPECT_EQ(second.Open(kNFilePermissionRead, false), kNoErr);
 }
 
+// Readers share a file, in this process and others; a writer keeps it to
+// itself, and a reader keeps writers out.
+TEST(NFile, ReadersShareAFileThatAWriterKeepsToItself)
+{
+    TempFolder tmp;
+    tmp.Write("shared", "text");
+    NFile first = tmp.File("shared"), second = tmp.File("shared"), writer = tmp.File("shared");
+    ASSERT_EQ(first.Open(kNFilePermissionRead, false), kNoErr);
+    EXPECT_EQ(second.Open(kNFilePermissionRead, false), kNoErr);
+    EXPECT_EQ(writer.Open(kNFilePermissionWrite, false), kNErrPermission);
+    EXPECT_EQ(writer.Open(kNFilePermissionReadAppend, false), kNErrPermission);
+    first.Close();
+    second.Close();
+    ASSERT_EQ(writer.Open(kNFilePermissionWrite, false), kNoErr);
+    EXPECT_EQ(first.Open(kNFilePermissionRead, false), kNErrPermission);
+}
+
 TEST(NFile, SetSizeAndCreate)
 {
     TempFolder tmp;

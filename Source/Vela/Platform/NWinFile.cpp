@@ -490,8 +490,10 @@ NWinFileHandle NWinFile::Open(const NString& path, int32_t permission)
     int fd = open(path.GetUTF8(), flags | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0)
         return kNWinFileNone;
-    // No other open may share the file while this handle lives.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+    // Readers share the file with other readers; any other open keeps it to
+    // itself while this handle lives. (Two copies of the program read the
+    // same string tables and libraries at once.)
+    if (flock(fd, (permission == 0 ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0)
     {
         close(fd);
         errno = EACCES;
