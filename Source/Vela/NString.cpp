@@ -10,15 +10,90 @@
 #include <unordered_map>
 #include <zlib.h>
 
+// NStringUnits ---------------------------------------------------------------
+
+NStringUnits::NStringUnits(const NStringUnits& other) : mInlineSize(other.mInlineSize), mInline(other.mInline)
+{
+    if (mInline)
+        memcpy(mBytes, other.mBytes, mInlineSize);
+    else
+        new (&mData) NData(other.mData);
+}
+
+NStringUnits& NStringUnits::operator=(const NStringUnits& other)
+{
+    if (this == &other)
+        return *this;
+    if (other.mInline)
+    {
+        Destroy();
+        memcpy(mBytes, other.mBytes, other.mInlineSize);
+        mInlineSize = other.mInlineSize;
+        mInline = true;
+    }
+    else
+        *this = other.mData;
+    return *this;
+}
+
+NStringUnits& NStringUnits::operator=(const NData& data)
+{
+    if (!mInline)
+    {
+        mData = data;
+        return *this;
+    }
+    // Data referring to the held bytes is copied before they give way.
+    const uint8_t* bytes = data.GetBytes(0);
+    if (data.IsReferring() && bytes >= mBytes && bytes < mBytes + kInlineBytes)
+    {
+        NData own(data.GetSize(), bytes, true);
+        new (&mData) NData(own);
+    }
+    else
+        new (&mData) NData(data);
+    mInline = false;
+    return *this;
+}
+
+void NStringUnits::SetInline(const void* bytes, size_t count)
+{
+    if (mInline)
+    {
+        if (count != 0)
+            memmove(mBytes, bytes, count);
+    }
+    else
+    {
+        // The bytes may lie in the data about to go.
+        uint8_t copy[kInlineBytes];
+        if (count != 0)
+            memcpy(copy, bytes, count);
+        Destroy();
+        if (count != 0)
+            memcpy(mBytes, copy, count);
+        mInline = true;
+    }
+    mBytes[count] = 0;
+    mInlineSize = uint8_t(count + 1);
+}
+
+NData& NStringUnits::GetMutableData()
+{
+    if (mInline)
+    {
+        NData own(NIndex(mInlineSize), mBytes, true);
+        new (&mData) NData(own);
+        mInline = false;
+    }
+    return mData;
+}
+
 // NStringValue ---------------------------------------------------------------
 
 NStringValue::NStringValue(const NStringValue& other)
-    : size(other.size), encoding(other.encoding), data(), converted(nullptr)
+    : size(other.size), encoding(other.encoding), data(other.data), converted(nullptr)
 {
-    if (other.IsInline())
-        SetInline(other.inlineBytes, size_t(other.data.GetSize()));
-    else
-        data = other.data;
 }
 
 NStringValue& NStringValue::operator=(const NStringValue& other)
@@ -27,24 +102,10 @@ NStringValue& NStringValue::operator=(const NStringValue& other)
     {
         size = other.size;
         encoding = other.encoding;
-        if (other.IsInline())
-            SetInline(other.inlineBytes, size_t(other.data.GetSize()));
-        else
-            data = other.data;
+        data = other.data;
         ClearConverted();
     }
     return *this;
-}
-
-void NStringValue::SetInline(const void* bytes, size_t count)
-{
-    memmove(inlineBytes, bytes, count);
-    data.SetData(NIndex(count), inlineBytes, false);
-}
-
-NData NStringValue::GetSharableData() const
-{
-    return IsInline() ? NData(data.GetSize(), inlineBytes, true) : data;
 }
 
 NStringValue::~NStringValue() { ClearConverted(); }
@@ -294,6 +355,22 @@ NString::NString(const void* bytes, NIndex size, NStringEncoding encoding)
 {
     if (bytes == nullptr || size == 0)
         return;
+    if (encoding == kNStringEncodingUTF8 && size > 0 && size_t(size) < NStringValue::kInlineBytes)
+    {
+        // Short ASCII with no zero byte (names, keys, column values): the
+        // body is made with its text at once, as SetData would make it.
+        const uint8_t* text = static_cast<const uint8_t*>(bytes);
+        uint8_t outside = 0;
+        for (NIndex n = 0; n < size; n++)
+            outside |= uint8_t(text[n] - 1) >= 0x7F ? 1 : 0;
+        if (outside == 0)
+        {
+            NStringValue& body = GetMutable();
+            body.data.SetInline(text, size_t(size));
+            body.size = size;
+            return;
+        }
+    }
     if (size == -1)
     {
         size = NStringEncoder::GetTextLength(bytes, encoding);
@@ -319,7 +396,7 @@ const NStringValue& NString::GetNullValue() const
     static const NStringValue sEmpty = []
     {
         NStringValue value;
-        value.data.AppendBytes(1, nullptr);
+        value.data.SetInline("", 0);
         return value;
     }();
     return sEmpty;
@@ -398,10 +475,7 @@ NStatus NString::SetData(const NData& data, NStringEncoding encoding)
                 {
                     NStringValue& body = GetMutable();
                     body.encoding = kNStringEncodingUTF8;
-                    if (copySize != 0)
-                        memmove(body.inlineBytes, bytes, copySize);
-                    body.inlineBytes[copySize] = 0;
-                    body.SetInline(body.inlineBytes, copySize + 1);
+                    body.data.SetInline(bytes, copySize);
                     body.size = NIndex(std::min(zeroAt, copySize));
                     ValueChanged(false);
                     return kNoErr;
@@ -468,7 +542,7 @@ void NString::ValueChanged(bool recount)
 {
     NStringValue& body = GetMutable();
     if (recount)
-        body.size = CountCharacters(body.data, body.encoding);
+        body.size = CountCharacters(body.data.GetData(), body.encoding);
     body.ClearConverted();
     ClearHash();
 }
@@ -548,7 +622,7 @@ NData NString::GetData(NStringEncoding encoding, NStringRendering flags) const
     else
     {
         NStringEncoder encoder;
-        if (encoder.Convert(body.data, result, body.encoding, encoding) != kNoErr)
+        if (encoder.Convert(body.data.GetData(), result, body.encoding, encoding) != kNoErr)
             return result;
     }
 
@@ -649,12 +723,17 @@ NHashCode NString::CalculateHash() const
     const NStringValue& body = Get();
     if (body.size == 0 && GetStoredSize() == 0)
         return 0;
-    const NData* utf8 =
-        body.encoding == kNStringEncodingUTF8 ? &body.data : GetConverted(kNStringEncodingUTF8);
-    NIndex size = utf8->GetSize() - 1;
+    const uint8_t* bytes = body.data.GetBytes(0);
+    NIndex size = body.data.GetSize() - 1;
+    if (body.encoding != kNStringEncodingUTF8)
+    {
+        const NData* utf8 = GetConverted(kNStringEncodingUTF8);
+        bytes = utf8->GetBytes(0);
+        size = utf8->GetSize() - 1;
+    }
     if (size <= 0)
         return 0;
-    return NHashCode(adler32(0, utf8->GetBytes(0), uInt(size)));
+    return NHashCode(adler32(0, bytes, uInt(size)));
 }
 
 NComparison NString::Compare(const NString& other) const { return CompareCharacters(other, kNStringNone); }
@@ -1531,7 +1610,10 @@ void NString::Append(const NString& other)
     NStringEncoding otherEncoding = other.GetStoredEncoding();
     NData otherUnits; // other's units with their terminator
     if (otherEncoding == GetStoredEncoding())
-        otherUnits = other.Get().data;
+    {
+        // Appended to itself, the held bytes must outlive the change below.
+        otherUnits = &other.Get() == &Get() ? other.Get().data.GetSharableData() : other.Get().data.GetData();
+    }
     else if (otherEncoding == kNStringEncodingUTF16)
     {
         // UTF-8 storage holds ASCII only: widen this text first.
@@ -1539,7 +1621,7 @@ void NString::Append(const NString& other)
         NStringValue& body = GetMutable();
         body.encoding = kNStringEncodingUTF16;
         body.data = wide;
-        otherUnits = other.Get().data;
+        otherUnits = other.Get().data.GetData();
     }
     else
     {
@@ -1559,10 +1641,11 @@ void NString::Append(const NString& other)
     NIndex unit = body.encoding == kNStringEncodingUTF8 ? 1 : 2;
     NIndex newSize = body.size + otherSize;
     // Room for growth, so repeated appends stay linear.
-    body.data.Reserve(std::max<NIndex>(body.data.GetSize() + otherUnits.GetSize(),
-                                       NIndex(int64_t(newSize) * 3 / 2 * unit + unit)));
-    body.data.SetSize(body.data.GetSize() - unit);
-    body.data.AppendData(otherUnits);
+    NData& units = body.data.GetMutableData();
+    units.Reserve(std::max<NIndex>(units.GetSize() + otherUnits.GetSize(),
+                                   NIndex(int64_t(newSize) * 3 / 2 * unit + unit)));
+    units.SetSize(units.GetSize() - unit);
+    units.AppendData(otherUnits);
     body.size = newSize;
     ValueChanged(false);
 }

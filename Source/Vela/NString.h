@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -52,6 +53,64 @@ using NStringRendering = uint32_t;
 inline constexpr NStringRendering kNStringIncludeTerminator = 1;
 inline constexpr NStringRendering kNStringIncludeByteOrderMark = 2;
 
+// The code units of a string body. Short text is held in the object itself,
+// so its body takes one allocation; longer text in shared data.
+class NStringUnits
+{
+public:
+    // Bytes the object holds itself, the terminator included.
+    static constexpr size_t kInlineBytes = sizeof(NData);
+
+    NStringUnits() noexcept : mInlineSize(0), mInline(true) {}
+    NStringUnits(const NStringUnits& other);
+    NStringUnits& operator=(const NStringUnits& other);
+    // Shares the data's bytes.
+    NStringUnits& operator=(const NData& data);
+    ~NStringUnits() { Destroy(); }
+
+    bool IsInline() const { return mInline; }
+
+    NIndex GetSize() const { return mInline ? NIndex(mInlineSize) : mData.GetSize(); }
+
+    // The byte at the offset; null when there are no bytes or the offset lies
+    // outside them.
+    const uint8_t* GetBytes(NIndex offset = 0) const
+    {
+        if (!mInline)
+            return mData.GetBytes(offset);
+        return offset >= 0 && offset < NIndex(mInlineSize) ? mBytes + offset : nullptr;
+    }
+
+    // Makes the units the count bytes and one zero byte, held in the object
+    // (count below kInlineBytes). The bytes may lie in these units.
+    void SetInline(const void* bytes, size_t count);
+
+    // The units as data; held bytes are referred to, so the data must not
+    // outlive this object or its next change.
+    NData GetData() const { return mInline ? NData(NIndex(mInlineSize), mBytes, false) : mData; }
+
+    // The units as data of their own (held bytes are copied).
+    NData GetSharableData() const { return mInline ? NData(NIndex(mInlineSize), mBytes, true) : mData; }
+
+    // The units as data to change in place; held bytes move into it first.
+    NData& GetMutableData();
+
+private:
+    void Destroy()
+    {
+        if (!mInline)
+            mData.~NData();
+    }
+
+    union
+    {
+        NData mData;
+        uint8_t mBytes[kInlineBytes];
+    };
+    uint8_t mInlineSize;
+    bool mInline;
+};
+
 // The shared body of a string.
 class NStringValue
 {
@@ -68,21 +127,16 @@ public:
     NStringEncoding encoding = kNStringEncodingUTF8;
 
     // The code units and exactly one zero code unit; never a byte-order mark.
-    // Short ASCII text lives in inlineBytes, data then referring to them, so
-    // such a body takes one allocation. Such data never leaves the body: it
-    // is copied when handed out.
-    NData data;
+    // Short ASCII text is held in the units themselves; such bytes never
+    // leave the body: they are copied when handed out.
+    NStringUnits data;
 
-    static constexpr size_t kInlineBytes = 56;
-    uint8_t inlineBytes[kInlineBytes];
+    static constexpr size_t kInlineBytes = NStringUnits::kInlineBytes;
 
-    bool IsInline() const { return data.IsReferring() && data.GetBytes(0) == inlineBytes; }
+    bool IsInline() const { return data.IsInline(); }
 
-    // Makes data the bytes, in inlineBytes (size at most kInlineBytes).
-    void SetInline(const void* bytes, size_t size);
-
-    // The data, as a copy of its own when it refers to inlineBytes.
-    NData GetSharableData() const;
+    // The data, as a copy of its own when it is held in the body.
+    NData GetSharableData() const { return data.GetSharableData(); }
 
     // The text converted to the other stored encoding, built on first request
     // and published once, so constants can be read from several threads. It

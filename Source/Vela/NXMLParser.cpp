@@ -13,6 +13,21 @@ constexpr size_t kFileChunkSize = 256 * 1024;
 
 inline XML_Parser Expat(void* parser) { return static_cast<XML_Parser>(parser); }
 
+// The status of a call that parsed bytes.
+NStatus GetStatus(XML_Status status)
+{
+    switch (status)
+    {
+    case XML_STATUS_OK:
+        return kNoErr;
+    case XML_STATUS_ERROR:
+    case XML_STATUS_SUSPENDED:
+        return kNErrMalformed;
+    default:
+        return kNErrParam;
+    }
+}
+
 NString FromUTF8(const char* text)
 {
     return text != nullptr ? NString(text, NIndex(strlen(text)), kNStringEncodingUTF8) : NString();
@@ -59,24 +74,36 @@ NStatus NXMLParser::Parse(const NString& text)
 
 NStatus NXMLParser::Parse(const NFile& file)
 {
-    // Read in pieces, so a large document is never held whole.
+    // Read in pieces straight into expat's own buffer, so a large document
+    // is never held whole and its bytes are not copied on the way.
     NFile reader(file.GetPath());
     int64_t size = reader.GetSize();
     if (size <= 0 || reader.Open(kNFilePermissionRead, false) != kNoErr)
         return ParseBytes(nullptr, 0, nullptr);
-    std::vector<uint8_t> buffer(kFileChunkSize);
-    NStatus status = ParseChunks(
-        [&](const uint8_t*& bytes, size_t& count)
-        {
-            // The end of the file, or a failed read, ends the document:
-            // expat then finds it incomplete.
-            int64_t done = 0;
-            reader.Read(int64_t(buffer.size()), buffer.data(), done, 0, kNFileOriginCurrent);
-            bytes = buffer.data();
-            count = done > 0 ? size_t(done) : 0;
-            return true;
-        },
-        size_t(size), nullptr);
+    NStatus status =
+        Run(nullptr,
+            [&](XML_ParserStruct* parser)
+            {
+                size_t done = 0;
+                for (;;)
+                {
+                    void* buffer = XML_GetBuffer(parser, int(kFileChunkSize));
+                    if (buffer == nullptr)
+                        return kNErrMemory;
+                    // The end of the file, or a failed read, ends the
+                    // document: expat then finds it incomplete.
+                    int64_t read = 0;
+                    reader.Read(int64_t(kFileChunkSize), buffer, read, 0, kNFileOriginCurrent);
+                    const size_t count = read > 0 ? size_t(read) : 0;
+                    NStatus err = GetStatus(XML_ParseBuffer(parser, int(count), count == 0));
+                    if (err != kNoErr || count == 0)
+                        return err;
+                    done += count;
+                    err = UpdateProgress(float(double(std::min(done, size_t(size))) / double(size)));
+                    if (err != kNoErr)
+                        return err;
+                }
+            });
     reader.Close();
     return status;
 }
@@ -125,6 +152,7 @@ bool NXMLParser::SetUp(const char* encoding)
     mInCData = false;
     mStopped = false;
     mDepth = 0;
+    mOpenNames.clear();
     mPending.clear();
     return true;
 }
@@ -143,7 +171,7 @@ NStatus NXMLParser::ParseBytes(const uint8_t* bytes, size_t size, const char* en
         size, encoding);
 }
 
-NStatus NXMLParser::ParseChunks(const ChunkSource& next, size_t total, const char* encoding)
+NStatus NXMLParser::Run(const char* encoding, const std::function<NStatus(XML_ParserStruct* parser)>& parse)
 {
     if (!SetUp(encoding))
         return kNErrMemory;
@@ -151,44 +179,8 @@ NStatus NXMLParser::ParseChunks(const ChunkSource& next, size_t total, const cha
     NStatus err = kNoErr;
     if (!mStarted)
         err = BeginProgress(0.0f);
-
-    XML_Parser parser = Expat(mParser);
-    auto feed = [&](const char* start, size_t count, bool isFinal)
-    {
-        switch (XML_Parse(parser, start, int(count), isFinal ? XML_TRUE : XML_FALSE))
-        {
-        case XML_STATUS_OK:
-            return kNoErr;
-        case XML_STATUS_ERROR:
-        case XML_STATUS_SUSPENDED:
-            return kNErrMalformed;
-        default:
-            return kNErrParam;
-        }
-    };
-    size_t done = 0;
-    while (err == kNoErr)
-    {
-        const uint8_t* bytes = nullptr;
-        size_t size = 0;
-        if (!next(bytes, size))
-            err = kNErrMalformed;
-        else if (size == 0)
-        {
-            // The end: expat checks that the document is complete.
-            static const char empty[1] = {0};
-            err = feed(empty, 0, true);
-            break;
-        }
-        for (size_t offset = 0; err == kNoErr && offset < size; offset += kChunkSize)
-        {
-            size_t chunk = std::min(kChunkSize, size - offset);
-            err = feed(reinterpret_cast<const char*>(bytes + offset), chunk, false);
-            done += chunk;
-            if (err == kNoErr && total != 0)
-                err = UpdateProgress(float(double(std::min(done, total)) / double(total)));
-        }
-    }
+    if (err == kNoErr)
+        err = parse(Expat(mParser));
 
     mStarted = true;
     EndProgress(1.0f);
@@ -199,6 +191,42 @@ NStatus NXMLParser::ParseChunks(const ChunkSource& next, size_t total, const cha
     mPending.clear();
     mInCData = false;
     return err;
+}
+
+NStatus NXMLParser::ParseChunks(const ChunkSource& next, size_t total, const char* encoding)
+{
+    return Run(encoding,
+               [&](XML_ParserStruct* parser)
+               {
+                   auto feed = [&](const char* start, size_t count, bool isFinal) {
+                       return GetStatus(XML_Parse(parser, start, int(count), isFinal ? XML_TRUE : XML_FALSE));
+                   };
+                   NStatus err = kNoErr;
+                   size_t done = 0;
+                   while (err == kNoErr)
+                   {
+                       const uint8_t* bytes = nullptr;
+                       size_t size = 0;
+                       if (!next(bytes, size))
+                           err = kNErrMalformed;
+                       else if (size == 0)
+                       {
+                           // The end: expat checks that the document is complete.
+                           static const char empty[1] = {0};
+                           err = feed(empty, 0, true);
+                           break;
+                       }
+                       for (size_t offset = 0; err == kNoErr && offset < size; offset += kChunkSize)
+                       {
+                           size_t chunk = std::min(kChunkSize, size - offset);
+                           err = feed(reinterpret_cast<const char*>(bytes + offset), chunk, false);
+                           done += chunk;
+                           if (err == kNoErr && total != 0)
+                               err = UpdateProgress(float(double(std::min(done, total)) / double(total)));
+                       }
+                   }
+                   return err;
+               });
 }
 
 std::string_view NXMLParser::GetLocalName(std::string_view name)
@@ -305,7 +333,13 @@ void NXMLParser::OnStartElement(void* user, const char* name, const char** attri
     }
     if (self->mRaw != nullptr)
     {
-        if (!self->mRaw->StartElement(name, attributes))
+        // The length is kept for the end of the element, which expat
+        // reports with the same name.
+        const std::string_view view(name);
+        if (self->mOpenNames.size() <= size_t(self->mDepth))
+            self->mOpenNames.resize(size_t(kNXMLParserMaxDepth) + 1);
+        self->mOpenNames[size_t(self->mDepth)] = {name, view.size()};
+        if (!self->mRaw->StartElement(view, attributes))
             self->Stop();
         return;
     }
@@ -321,10 +355,15 @@ void NXMLParser::OnEndElement(void* user, const char* name)
     NXMLParser* self = static_cast<NXMLParser*>(user);
     if (self->mStopped)
         return;
-    self->mDepth--;
+    const size_t depth = size_t(self->mDepth--);
     if (self->mRaw != nullptr)
     {
-        if (!self->FlushText() || !self->mRaw->EndElement(name))
+        std::string_view view;
+        if (depth < self->mOpenNames.size() && self->mOpenNames[depth].first == name)
+            view = std::string_view(name, self->mOpenNames[depth].second);
+        else
+            view = std::string_view(name);
+        if (!self->FlushText() || !self->mRaw->EndElement(view))
             self->Stop();
         return;
     }

@@ -36,6 +36,7 @@
 #include <vector>
 
 class NFile;
+struct XML_ParserStruct;
 
 using NXMLParserOptions = uint32_t;
 
@@ -135,6 +136,8 @@ private:
 
     NStatus ParseBytes(const uint8_t* bytes, size_t size, const char* encoding);
     NStatus ParseChunks(const ChunkSource& next, size_t total, const char* encoding);
+    // Sets the parser up, runs the parse and leaves no state behind.
+    NStatus Run(const char* encoding, const std::function<NStatus(XML_ParserStruct* parser)>& parse);
     bool SetUp(const char* encoding);
     bool FlushText();
 
@@ -160,6 +163,9 @@ private:
     using NameEntry = std::pair<const std::string, NString>;
     std::array<const NameEntry*, 64> mRecentNames{};
     RawReceiver* mRaw = nullptr;
+    // The names of the open elements by depth and their lengths, for raw
+    // end-element events.
+    std::vector<std::pair<const char*, size_t>> mOpenNames;
 
     NXMLProcessDocTypeFunctor mDocType;
     NXMLProcessStartElementFunctor mStartElement;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
@@ -312,4 +313,34 @@ TEST(NString, ShortTextKeptInTheBodyNeverOutlivesIt)
         ASSERT_EQ(parser.GetSize(), NIndex(length));
         EXPECT_EQ(parser.GetCharacter(NIndex(length) - 1), UTF32Char('q'));
     }
+}
+
+TEST(NString, TextMovesBetweenTheBodyAndSharedDataIntact)
+{
+    // From long to short and back, each time from the string's own bytes,
+    // with copies taken on the way that must keep their text.
+    std::string text;
+    for (size_t n = 0; n < 3 * NStringValue::kInlineBytes; n++)
+        text += char('a' + n % 26);
+    const size_t lengths[] = {
+        text.size(), 5, NStringValue::kInlineBytes - 1, NStringValue::kInlineBytes, 0, text.size() - 1, 1};
+    NString s(text.c_str());
+    std::vector<std::pair<NString, std::string>> copies;
+    for (size_t length : lengths)
+    {
+        SCOPED_TRACE(length);
+        const std::string expected = text.substr(0, length);
+        if (length <= size_t(s.GetStoredSize()))
+            s.SetData(NData(NIndex(length), s.GetStoredBytes(), false), kNStringEncodingUTF8);
+        else
+            s = NString(expected.c_str());
+        EXPECT_EQ(std::string(s.GetUTF8()), expected);
+        EXPECT_EQ(s.GetSize(), NIndex(length));
+        EXPECT_EQ(s, NString(expected.c_str()));
+        EXPECT_EQ(s.GetHash(), NString(expected.c_str()).GetHash());
+        copies.emplace_back(s, expected);
+    }
+    s.Append(NString("!"));
+    for (const auto& [copy, expected] : copies)
+        EXPECT_EQ(std::string(copy.GetUTF8()), expected);
 }

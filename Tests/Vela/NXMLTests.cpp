@@ -597,6 +597,41 @@ TEST(NXMLParser, NamespaceProcessingIsOptIn)
     EXPECT_EQ(names[2], "urn:g wpt");
 }
 
+TEST(NXMLParser, RawEndNamesAreTheirStartNames)
+{
+    // Names of one namespace but of different lengths, nested and in turn,
+    // with and without namespace processing.
+    const std::string document =
+        "<g:gpx xmlns:g=\"urn:g\" xmlns=\"urn:long-default\"><g:trackpoint><g:e/><longer-name>"
+        "<g:x/></longer-name></g:trackpoint><p:q xmlns:p=\"urn:p\"><g:ab/></p:q><w/></g:gpx>";
+    for (NXMLParserOptions options : {NXMLParserOptions(0), kNXMLParserNamespaces})
+    {
+        NXMLParser parser;
+        parser.SetOptions(options);
+        RawLog log;
+        parser.SetRawReceiver(&log);
+        ASSERT_EQ(parser.Parse(NData(NIndex(document.size()), document.data())), kNoErr);
+        std::vector<std::string> open;
+        size_t ends = 0;
+        for (const std::string& event : log.events)
+        {
+            if (event[0] == '<')
+                // Only declarations carry attributes here, and only
+                // without namespace processing.
+                open.push_back(options != 0 ? event.substr(1) : event.substr(1, event.find(' ') - 1));
+            else if (event[0] == '>')
+            {
+                ASSERT_FALSE(open.empty());
+                EXPECT_EQ(event.substr(1), open.back());
+                open.pop_back();
+                ends++;
+            }
+        }
+        EXPECT_EQ(ends, 8u);
+        EXPECT_TRUE(open.empty());
+    }
+}
+
 TEST(NXMLParser, FilesAreReadInPiecesAsTheirBytesWouldBe)
 {
     // Larger than a piece read, in Latin-1 by its declaration, with text and

@@ -274,6 +274,42 @@ enum class NumberText
     NotFinite, // "inf", "nan", or beyond a double's range
 };
 
+// A plain decimal ("-51.00000100"): at most 15 digits, at most one point,
+// no exponent. Such a number is its digits as a whole number (exact in a
+// double) divided by a power of ten (exact too), so the one rounded division
+// gives the correctly rounded value from_chars gives. False for any other
+// text, which then takes the general reading.
+bool ScanPlainDecimal(const char* begin, const char* end, double& value)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = begin;
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        p++;
+    auto isDigit = [](char c) { return unsigned(c - '0') < 10u; };
+    uint64_t digits = 0; // wraps only past 19 digits, which are refused
+    const char* whole = p;
+    for (; p < end && isDigit(*p); p++)
+        digits = digits * 10 + uint64_t(*p - '0');
+    const ptrdiff_t wholeCount = p - whole;
+    ptrdiff_t decimals = 0;
+    if (p < end && *p == '.')
+    {
+        const char* fraction = ++p;
+        for (; p < end && isDigit(*p); p++)
+            digits = digits * 10 + uint64_t(*p - '0');
+        decimals = p - fraction;
+    }
+    if (p != end || wholeCount + decimals == 0 || wholeCount + decimals > 15)
+        return false;
+    double result = double(digits);
+    if (decimals > 0)
+        result /= kPowers[decimals];
+    value = negative ? -result : result;
+    return true;
+}
+
 // One number in the C locale, white space around it allowed.
 NumberText ScanNumber(const char* begin, const char* end, double& value)
 {
@@ -285,6 +321,8 @@ NumberText ScanNumber(const char* begin, const char* end, double& value)
         begin++;
     if (begin == end)
         return NumberText::None;
+    if (ScanPlainDecimal(begin, end, value))
+        return NumberText::Finite;
     double result = 0.0;
     auto [last, error] = std::from_chars(begin, end, result, std::chars_format::general);
     if (last != end || (error != std::errc() && error != std::errc::result_out_of_range))

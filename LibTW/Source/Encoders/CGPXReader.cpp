@@ -50,6 +50,28 @@ struct Frame
     std::string* target; // the text a Capture frame collects
 };
 
+// The open elements: room for the deepest nesting the parser lets through
+// is made once, so a push is a store.
+class FrameStack
+{
+public:
+    bool IsEmpty() const { return mSize == 0; }
+    Frame& Top() { return mFrames[mSize - 1]; }
+    void Pop() { mSize--; }
+    void Push(const Frame& frame)
+    {
+        if (mSize == mFrames.size())
+            mFrames.push_back(frame);
+        else
+            mFrames[mSize] = frame;
+        mSize++;
+    }
+
+private:
+    std::vector<Frame> mFrames = std::vector<Frame>(size_t(kNXMLParserMaxDepth) + 1);
+    size_t mSize = 0;
+};
+
 bool IsXMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // The value of an attribute of exactly that (unqualified) name, or null.
@@ -84,11 +106,11 @@ public:
 
     bool HasRoot() const { return mHasRoot; }
     // True when the top-level element was seen and is not the format's.
-    bool WasRefused() const { return !mStack.empty() && !mHasRoot; }
+    bool WasRefused() const { return !mStack.IsEmpty() && !mHasRoot; }
 
     bool StartElement(std::string_view qualified, const char* const* attributes) override
     {
-        if (mStack.empty())
+        if (mStack.IsEmpty())
         {
             mRootNamespace.assign(NXMLParser::GetNamespace(qualified));
             std::string_view name;
@@ -98,7 +120,7 @@ public:
             return mHasRoot;
         }
 
-        Context parent = mStack.back().context;
+        Context parent = mStack.Top().context;
         if (parent == Context::Ignored)
         {
             Push(Context::Ignored);
@@ -106,7 +128,7 @@ public:
         }
         if (parent == Context::Capture)
         {
-            Push(Context::Capture, mStack.back().target);
+            Push(Context::Capture, mStack.Top().target);
             return true;
         }
         std::string_view name;
@@ -231,10 +253,10 @@ public:
 
     bool EndElement(std::string_view) override
     {
-        if (mStack.empty())
+        if (mStack.IsEmpty())
             return true;
-        Context context = mStack.back().context;
-        mStack.pop_back();
+        Context context = mStack.Top().context;
+        mStack.Pop();
         switch (context)
         {
         case Context::TrackPoint:
@@ -260,8 +282,8 @@ public:
 
     bool Text(std::string_view text, bool) override
     {
-        if (!mStack.empty() && mStack.back().context == Context::Capture)
-            mStack.back().target->append(text.data(), text.size());
+        if (!mStack.IsEmpty() && mStack.Top().context == Context::Capture)
+            mStack.Top().target->append(text.data(), text.size());
         return true;
     }
 
@@ -276,7 +298,7 @@ private:
                space.starts_with("http://www.topografix.com/GPX/"sv);
     }
 
-    void Push(Context context, std::string* target = nullptr) { mStack.push_back({context, target}); }
+    void Push(Context context, std::string* target = nullptr) { mStack.Push({context, target}); }
 
     bool ReadPosition(const char* const* attributes, double& latitude, double& longitude, const char* what)
     {
@@ -333,7 +355,7 @@ private:
     }
 
     CGPXReader& mReader;
-    std::vector<Frame> mStack;
+    FrameStack mStack;
     bool mHasRoot = false;
     std::string mRootNamespace;
     CGPXReader::Texts* mTexts = nullptr; // of the open route or track

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -354,4 +356,50 @@ TEST(CFeatureEncoder, WhatWasParsedIsHandedOutOnceForTheSameBytesAndType)
     NData referring(NIndex(sizeof(bytes) - 1), bytes, false);
     encoder.KeepParsed(referring, std::make_shared<std::string>("tree"));
     EXPECT_EQ(encoder.TakeParsed<std::string>(referring), nullptr);
+}
+
+TEST(CFeatureEncoder, NumbersReadAsTheGeneralReadingDoes)
+{
+    // Each text is read exactly as std::from_chars reads it (after white
+    // space and a leading '+'), to the last bit.
+    const char* const texts[] = {"51.00000100",
+                                 "-1.29999870",
+                                 "0.1",
+                                 "-0",
+                                 "123456789012345",
+                                 "1234567890.12345",
+                                 "9.999999999999999",
+                                 ".5",
+                                 "5.",
+                                 "-.25",
+                                 "  42.75\n",
+                                 "+3.5",
+                                 "0.000000000000001",
+                                 "1e-7",
+                                 "2.5E3",
+                                 "1234567890123456.5"};
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        const char* begin = text;
+        const char* end = text + strlen(text);
+        while (*begin == ' ')
+            begin++;
+        while (end[-1] == '\n')
+            end--;
+        if (*begin == '+')
+            begin++;
+        double expected = 0.0;
+        ASSERT_EQ(std::from_chars(begin, end, expected).ptr, end);
+        double value = 0.0;
+        ASSERT_TRUE(CFeatureEncoder::ParseNumber(text, text + strlen(text), value));
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << value << " vs " << expected;
+    }
+    // Not numbers, or not whole numbers.
+    for (const char* text : {"", "-", ".", "1.2.3", "12a", "--1", "1 2"})
+    {
+        double value = 7.0;
+        EXPECT_FALSE(CFeatureEncoder::ParseNumber(text, text + strlen(text), value)) << text;
+        EXPECT_EQ(value, 7.0) << text;
+    }
 }
