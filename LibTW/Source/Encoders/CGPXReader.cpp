@@ -292,8 +292,15 @@ private:
     // the top-level element's namespace or in none.
     bool IsGPX(std::string_view qualified, std::string_view& local) const
     {
-        std::string_view space = NXMLParser::GetNamespace(qualified);
-        local = NXMLParser::GetLocalName(qualified);
+        // One scan for the separator serves both parts.
+        const size_t separator = qualified.rfind(kNXMLParserNamespaceSeparator);
+        if (separator == std::string_view::npos)
+        {
+            local = qualified;
+            return true;
+        }
+        local = qualified.substr(separator + 1);
+        const std::string_view space = qualified.substr(0, separator);
         return space.empty() || space == mRootNamespace ||
                space.starts_with("http://www.topografix.com/GPX/"sv);
     }
