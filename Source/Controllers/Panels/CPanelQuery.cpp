@@ -156,6 +156,12 @@ void CPanelQuery::RevealContent()
 
 void CPanelQuery::SetFilter(const NString& text)
 {
+    // No filter again over a group with nothing hidden or selected would
+    // leave every member where it is: the group, its table and its map are
+    // not rebuilt for nothing (each panel activation clears the filter).
+    if (text.IsEmpty() && mFilter.IsEmpty() && !mGroup->GetFilter() && !mGroup->HasSelection() &&
+        mGroup->GetCount(true) == mGroup->GetCount(false))
+        return;
     mFilter = text;
     mGroup->SetFilter(text.IsEmpty() ? CFeatureGroupFilter() : FeatureDoesNotMatchText(text));
 }

@@ -233,6 +233,35 @@ TEST_F(PanelQueryTest, FilterNarrowsTheListAndTheMap)
     EXPECT_TRUE(panel->GetMapContent()->IsHidden(valley));
 }
 
+// Clearing a filter that is not there leaves the list and the map as they
+// are; a selection or a filter of the window's own is still cleared.
+TEST_F(PanelQueryTest, NoFilterAgainRebuildsNothingButClearsSelectionAndForeignFilters)
+{
+    auto panel = MakePanel(nullptr);
+    CFeatureGroup* content = panel->GetMapContent();
+    int resets = 0;
+    QObject::connect(panel->GetModel(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+
+    panel->SetFilter("");
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(content->GetCount(true), 5);
+
+    content->SetSelection({features[1]});
+    panel->SetFilter("");
+    EXPECT_FALSE(content->HasSelection());
+    EXPECT_TRUE(panel->GetBrowser()->GetSelectedFeatures().empty());
+    EXPECT_EQ(resets, 1);
+
+    // A filter of the window's that hides nothing goes too, so that a
+    // feature added later is not judged by it.
+    content->SetFilter([](const CFeature*) { return false; });
+    resets = 0;
+    panel->SetFilter("");
+    EXPECT_FALSE(content->GetFilter());
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(BrowserNames(*panel).size(), 5u);
+}
+
 TEST_F(PanelQueryTest, SelectionIsOneBetweenListAndMap)
 {
     auto panel = MakePanel(nullptr);
