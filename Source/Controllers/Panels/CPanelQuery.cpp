@@ -85,6 +85,10 @@ CPanelQuery::CPanelQuery(QWidget* parent, CQuery* query, CLibraryAccess* library
     mModel->SetQuery(mQuery);
 
     mBrowser = new CBrowserQueryFeatures();
+    // Nor does the list sort by the header's default order first: it sorts
+    // once it has its stored order.
+    mSortingHeld = mBrowser->isSortingEnabled();
+    mBrowser->setSortingEnabled(false);
     mBrowser->SetModel(mModel);
     mStack = new CStackedWidget();
     mStack->addWidget(mBrowser);
@@ -138,10 +142,20 @@ void CPanelQuery::RestoreDefaultCentre()
 void CPanelQuery::showEvent(QShowEvent* event)
 {
     CLibraryPanel::showEvent(event);
-    GetMapView()->SetFeatureViewsHeld(false);
+    LetGoOfHeldContent();
     if (mRevealContent)
         // Once the layout has given the map its size.
         QTimer::singleShot(0, this, &CPanelQuery::RevealContent);
+}
+
+void CPanelQuery::LetGoOfHeldContent()
+{
+    GetMapView()->SetFeatureViewsHeld(false);
+    if (mSortingHeld)
+    {
+        mSortingHeld = false;
+        mBrowser->setSortingEnabled(true);
+    }
 }
 
 void CPanelQuery::RevealContent()
@@ -271,7 +285,7 @@ NStatus CPanelQuery::SetState(const NDictionary& state)
         mRevealContent = false;
     else
         RestoreDefaultCentre();
-    GetMapView()->SetFeatureViewsHeld(false);
+    LetGoOfHeldContent();
     return kNoErr;
 }
 
