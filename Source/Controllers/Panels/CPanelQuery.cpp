@@ -89,9 +89,11 @@ CPanelQuery::CPanelQuery(QWidget* parent, CQuery* query, CLibraryAccess* library
     // once it has its stored order.
     mSortingHeld = mBrowser->isSortingEnabled();
     mBrowser->setSortingEnabled(false);
-    mBrowser->SetModel(mModel);
+    // Placed before it has its rows: a tree view lays out all its rows when
+    // it moves to a new parent.
     mStack = new CStackedWidget();
     mStack->addWidget(mBrowser);
+    mBrowser->SetModel(mModel);
 
     mSplitter = new CSplitter(Qt::Vertical, this);
     mSplitter->addWidget(mMapWidget);
