@@ -3,6 +3,8 @@
 #include "CMapView.h"
 #include "CRContentView.h"
 
+#include <iterator>
+
 CRContentLayer::CRContentLayer(CScene* scene, int32_t type) : CSceneView(scene), mType(type)
 {
     SetLayout(kCSLayoutFill);
@@ -51,12 +53,19 @@ void CRContentLayer::ZoomChanged()
 
 void CRContentLayer::AddContent(CRContent content)
 {
-    if (mViews.count(content) != 0)
-        return;
+    // Contents mostly come in address order: past the last one, the place
+    // is found without a search.
+    auto place = mViews.end();
+    if (!mViews.empty() && !mViews.key_comp()(std::prev(place)->first, content))
+    {
+        place = mViews.lower_bound(content);
+        if (place != mViews.end() && place->first == content)
+            return;
+    }
     CRContentView* view = CreateView(content);
     if (view == nullptr)
         return;
-    mViews[content] = view;
+    mViews.emplace_hint(place, content, view);
     view->SetFades(mFadesChanges);
     view->Attach(this);
     view->SetFades(true);

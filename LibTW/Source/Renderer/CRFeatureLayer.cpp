@@ -2,6 +2,7 @@
 
 #include "CFeature.h"
 #include "CMapRenderer.h"
+#include "CMapView.h"
 #include "CRFeatureLine.h"
 #include "CRFeaturePolygon.h"
 #include "CRFeatureRoute.h"
@@ -67,6 +68,9 @@ CRFeatureLayer::CRFeatureLayer(CMapRenderer* renderer, int32_t type)
     // the layer repaints from one image while none of its views changes
     // (and draws directly while any of them animates).
     SetCachesSubviews(true);
+    // Views made from now on lay themselves out at the zoom of their making.
+    if (const CMapView* map = renderer->GetMapView())
+        mLaidOutZoom = map->GetZoom();
 }
 
 CRContentView* CRFeatureLayer::CreateView(CRContent content)
@@ -92,3 +96,15 @@ std::vector<CRFeatureView*> CRFeatureLayer::GetFeatureViews() const
             views.push_back(featureView);
     return views;
 }
+
+void CRFeatureLayer::ZoomChanged()
+{
+    const CMapView* map = mRenderer->GetMapView();
+    const int32_t zoom = map != nullptr ? map->GetZoom() : -1;
+    if (zoom >= 0 && zoom == mLaidOutZoom)
+        return;
+    mLaidOutZoom = zoom;
+    LayoutForZoom();
+}
+
+void CRFeatureLayer::LayoutForZoom() { CRContentLayer::ZoomChanged(); }

@@ -45,6 +45,16 @@ public:
     // Every view, in content order.
     std::vector<CRFeatureView*> GetFeatureViews() const;
 
+    // The views lay themselves out again when the map view's zoom differs
+    // from the one they were last laid out at: a zoom message that leaves
+    // the level as it was (a resize of the map) changes no view.
+    void ZoomChanged() final;
+
+protected:
+    // The work of a new zoom: the views lay themselves out again.
+    virtual void LayoutForZoom();
+
 private:
     CMapRenderer* mRenderer;
+    int32_t mLaidOutZoom = -1;
 };

@@ -97,9 +97,9 @@ bool CRFeatureLayerWaypoints::RemoveContent(CRContent content)
     return CRFeatureLayer::RemoveContent(content);
 }
 
-void CRFeatureLayerWaypoints::ZoomChanged()
+void CRFeatureLayerWaypoints::LayoutForZoom()
 {
-    CRFeatureLayer::ZoomChanged();
+    CRFeatureLayer::LayoutForZoom();
     Recluster();
 }
 

@@ -32,8 +32,6 @@ public:
     // and EndUpdate the clusters only forget the member, as EndUpdate
     // reclusters: removing many waypoints costs no badge per removal.
     bool RemoveContent(CRContent content) override;
-    // The views relayout, then the layer reclusters.
-    void ZoomChanged() override;
 
     void Recluster();
     // Not a feature view whose feature is being edited (attribute 128).
@@ -41,6 +39,10 @@ public:
 
     const std::vector<CRContentCluster*>& GetClusters() const { return mClusters; }
     size_t GetFreeClusterCount() const { return mFreeClusters.size(); }
+
+protected:
+    // The views relayout, then the layer reclusters.
+    void LayoutForZoom() override;
 
 private:
     void ReleaseClusters();

@@ -137,7 +137,8 @@ void CRLayerContent::Sync(std::set<CRContent>& shown, const std::vector<CRConten
             added.push_back(content);
     shown.swap(next);
 
-    auto bracket = [this](const std::vector<CRContent>& contents, bool add)
+    const bool features = &shown == &mFeatures;
+    auto bracket = [this, features](const std::vector<CRContent>& contents, bool add)
     {
         if (contents.empty())
             return;
@@ -148,6 +149,8 @@ void CRLayerContent::Sync(std::set<CRContent>& shown, const std::vector<CRConten
             layer->BeginUpdate();
         }
         for (CRContent content : contents)
+        {
+            mOfferedFeature = add && features ? content : nullptr;
             for (CRContentLayer* layer : mLayers)
             {
                 if (add)
@@ -155,6 +158,8 @@ void CRLayerContent::Sync(std::set<CRContent>& shown, const std::vector<CRConten
                 else
                     layer->RemoveContent(content);
             }
+        }
+        mOfferedFeature = nullptr;
         for (CRContentLayer* layer : mLayers)
         {
             layer->EndUpdate();

@@ -45,7 +45,10 @@ public:
     CRLabelsLayer* GetLabelsLayer() const;
 
     // Whether the content is one of the features shown (group and extra).
-    bool IsFeature(CRContent content) const { return mFeatures.count(content) != 0; }
+    bool IsFeature(CRContent content) const
+    {
+        return (content == mOfferedFeature && content != nullptr) || mFeatures.count(content) != 0;
+    }
     // The feature layers' views, in layer type order: of the listed features
     // in list order, or every view in content order for an empty list.
     std::vector<CRFeatureView*> GetFeatureViews(const std::vector<CRContent>& features) const;
@@ -73,4 +76,6 @@ private:
     std::set<CRContent> mFeatures;
     std::set<CRContent> mBeacons;
     std::set<CRContent> mAnnotations;
+    // The feature being offered to the layers (each asks whether it is one).
+    CRContent mOfferedFeature = nullptr;
 };

@@ -85,9 +85,15 @@ CPanelQuery::CPanelQuery(QWidget* parent, CQuery* query, CLibraryAccess* library
     mModel->SetQuery(mQuery);
 
     mBrowser = new CBrowserQueryFeatures();
-    mBrowser->SetModel(mModel);
+    // Nor does the list sort by the header's default order first: it sorts
+    // once it has its stored order.
+    mSortingHeld = mBrowser->isSortingEnabled();
+    mBrowser->setSortingEnabled(false);
+    // Placed before it has its rows: a tree view lays out all its rows when
+    // it moves to a new parent.
     mStack = new CStackedWidget();
     mStack->addWidget(mBrowser);
+    mBrowser->SetModel(mModel);
 
     mSplitter = new CSplitter(Qt::Vertical, this);
     mSplitter->addWidget(mMapWidget);
@@ -138,10 +144,20 @@ void CPanelQuery::RestoreDefaultCentre()
 void CPanelQuery::showEvent(QShowEvent* event)
 {
     CLibraryPanel::showEvent(event);
-    GetMapView()->SetFeatureViewsHeld(false);
+    LetGoOfHeldContent();
     if (mRevealContent)
         // Once the layout has given the map its size.
         QTimer::singleShot(0, this, &CPanelQuery::RevealContent);
+}
+
+void CPanelQuery::LetGoOfHeldContent()
+{
+    GetMapView()->SetFeatureViewsHeld(false);
+    if (mSortingHeld)
+    {
+        mSortingHeld = false;
+        mBrowser->setSortingEnabled(true);
+    }
 }
 
 void CPanelQuery::RevealContent()
@@ -156,6 +172,12 @@ void CPanelQuery::RevealContent()
 
 void CPanelQuery::SetFilter(const NString& text)
 {
+    // No filter again over a group with nothing hidden or selected would
+    // leave every member where it is: the group, its table and its map are
+    // not rebuilt for nothing (each panel activation clears the filter).
+    if (text.IsEmpty() && mFilter.IsEmpty() && !mGroup->GetFilter() && !mGroup->HasSelection() &&
+        mGroup->GetCount(true) == mGroup->GetCount(false))
+        return;
     mFilter = text;
     mGroup->SetFilter(text.IsEmpty() ? CFeatureGroupFilter() : FeatureDoesNotMatchText(text));
 }
@@ -265,7 +287,7 @@ NStatus CPanelQuery::SetState(const NDictionary& state)
         mRevealContent = false;
     else
         RestoreDefaultCentre();
-    GetMapView()->SetFeatureViewsHeld(false);
+    LetGoOfHeldContent();
     return kNoErr;
 }
 

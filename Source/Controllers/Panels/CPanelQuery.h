@@ -131,6 +131,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The end of SetState or the first show: the map makes its feature views
+    // and the list sorts, once, by the order it has then.
+    void LetGoOfHeldContent();
     void RestoreDefaultCentre();
     // The first time the panel shows without a stored view, the map frames
     // the place's features (an empty place keeps the default centre).
@@ -162,6 +165,7 @@ private:
     NString mFilter;
     bool mSheetOpen = false;
     bool mRevealContent = true;
+    bool mSortingHeld = false;
 };
 
 // Sorts places in place, keeping the order of equals: folders (class 5), then

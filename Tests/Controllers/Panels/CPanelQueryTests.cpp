@@ -37,6 +37,7 @@
 #include "CSplitter.h"
 
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QItemSelectionModel>
 #include <QStackedWidget>
 #include <QCoreApplication>
@@ -233,6 +234,35 @@ TEST_F(PanelQueryTest, FilterNarrowsTheListAndTheMap)
     EXPECT_TRUE(panel->GetMapContent()->IsHidden(valley));
 }
 
+// Clearing a filter that is not there leaves the list and the map as they
+// are; a selection or a filter of the window's own is still cleared.
+TEST_F(PanelQueryTest, NoFilterAgainRebuildsNothingButClearsSelectionAndForeignFilters)
+{
+    auto panel = MakePanel(nullptr);
+    CFeatureGroup* content = panel->GetMapContent();
+    int resets = 0;
+    QObject::connect(panel->GetModel(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+
+    panel->SetFilter("");
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(content->GetCount(true), 5);
+
+    content->SetSelection({features[1]});
+    panel->SetFilter("");
+    EXPECT_FALSE(content->HasSelection());
+    EXPECT_TRUE(panel->GetBrowser()->GetSelectedFeatures().empty());
+    EXPECT_EQ(resets, 1);
+
+    // A filter of the window's that hides nothing goes too, so that a
+    // feature added later is not judged by it.
+    content->SetFilter([](const CFeature*) { return false; });
+    resets = 0;
+    panel->SetFilter("");
+    EXPECT_FALSE(content->GetFilter());
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(BrowserNames(*panel).size(), 5u);
+}
+
 TEST_F(PanelQueryTest, SelectionIsOneBetweenListAndMap)
 {
     auto panel = MakePanel(nullptr);
@@ -312,6 +342,50 @@ TEST_F(PanelQueryTest, TheMapMakesItsFeatureViewsOnceItHasItsState)
     shown->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(viewsOf(*shown).size(), 2u);
+}
+
+// The list sorts once, by its stored order, not by the header's default
+// first; without a stored order the first showing sorts by the default.
+TEST_F(PanelQueryTest, TheListSortsOnceByItsStoredOrder)
+{
+    auto rowNames = [](CPanelQuery& panel)
+    {
+        std::vector<std::string> names;
+        for (int row = 0; row < panel.GetModel()->rowCount(); ++row)
+            names.push_back(panel.GetModel()->index(row, 0).data().toString().toStdString());
+        return names;
+    };
+    const std::vector<std::string> ascending{"Alpha Camp", "Bravo Peak", "Charlie Bridge", "Delta 2", "Echo"};
+    auto stored = MakePanel(nullptr);
+    ASSERT_EQ(stored->SetState(NDictionary()), kNoErr);
+    stored->GetBrowser()->sortByColumn(0, Qt::AscendingOrder);
+    EXPECT_EQ(rowNames(*stored), ascending);
+    const NDictionary state = stored->GetState();
+
+    // Until then the rows keep the library's order (no sort has run; the
+    // header's default order is descending).
+    auto restored = MakePanel(nullptr);
+    EXPECT_EQ(rowNames(*restored), ascending);
+    QSignalSpy layouts(restored->GetModel(), &QAbstractItemModel::layoutChanged);
+    ASSERT_EQ(restored->SetState(state), kNoErr);
+    EXPECT_EQ(layouts.count(), 1);
+    EXPECT_EQ(rowNames(*restored), ascending);
+    EXPECT_TRUE(restored->GetBrowser()->isSortingEnabled());
+    EXPECT_TRUE(restored->GetBrowser()->header()->isSortIndicatorShown());
+    EXPECT_TRUE(restored->GetBrowser()->header()->sectionsClickable());
+    // A click on the header sorts as before.
+    restored->GetBrowser()->header()->setSortIndicator(0, Qt::DescendingOrder);
+    EXPECT_EQ(rowNames(*restored), std::vector<std::string>(ascending.rbegin(), ascending.rend()));
+
+    auto shown = MakePanel(nullptr);
+    const Qt::SortOrder order = shown->GetBrowser()->header()->sortIndicatorOrder();
+    shown->resize(400, 600);
+    shown->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown->GetBrowser()->isSortingEnabled());
+    EXPECT_EQ(rowNames(*shown), order == Qt::AscendingOrder
+                                    ? ascending
+                                    : std::vector<std::string>(ascending.rbegin(), ascending.rend()));
 }
 
 // Shown for the first time without a stored view, a place's map frames its

@@ -16,6 +16,12 @@ class SquareWaypoint : public CRFeatureView
 {
 public:
     using CRFeatureView::CRFeatureView;
+    void ZoomChanged() override
+    {
+        ++zoomChanges;
+        CRFeatureView::ZoomChanged();
+    }
+    int zoomChanges = 0;
     void DrawFeature(CCanvas&, const DrawData&) override {}
     DrawData BuildDrawData(int32_t zoom) override
     {
@@ -165,6 +171,54 @@ TEST(CRFeatureLayerWaypoints, ReclustersUnlessOneWaypointWasAdded)
     map.view->SetZoom(kFeatureTestZoom);
     EXPECT_EQ(map.Sizes(), (std::vector<size_t>{2, 2}));
     EXPECT_EQ(map.layer->GetFreeClusterCount(), 0u);
+}
+
+// A resize sends a zoom message at the same level: the views and clusters
+// stay as they are. Every new level lays the views out again, a level left
+// and come back to included.
+TEST(CRFeatureLayerWaypoints, OnlyANewZoomLaysOutAndReclusters)
+{
+    ClusterMap map;
+    std::vector<CFeatureWaypoint*> w = map.Make({NPoint(0, 0), NPoint(10, 0), NPoint(500, 0)});
+    map.Sync(w);
+    ASSERT_EQ(map.Sizes(), (std::vector<size_t>{2}));
+    auto zoomChanges = [&map, &w]
+    {
+        std::vector<int> counts;
+        for (CFeatureWaypoint* waypoint : w)
+            counts.push_back(static_cast<SquareWaypoint*>(map.layer->GetContentView(waypoint))->zoomChanges);
+        return counts;
+    };
+    auto laidOutAt = [&map, &w](int32_t zoom)
+    {
+        for (CFeatureWaypoint* waypoint : w)
+        {
+            auto* view = static_cast<SquareWaypoint*>(map.layer->GetContentView(waypoint));
+            if (view->GetFrame() != view->GetFrameAtZoom(zoom))
+                return false;
+        }
+        return true;
+    };
+
+    map.view->SetViewSize(NRectangle(0.0f, 0.0f, 400.0f, 300.0f));
+    EXPECT_EQ(zoomChanges(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(map.Sizes(), (std::vector<size_t>{2}));
+
+    // Zoom 9 halves the distances: the third joins no one at 250 px.
+    map.view->SetZoom(kFeatureTestZoom - 1);
+    EXPECT_EQ(zoomChanges(), (std::vector<int>{1, 1, 1}));
+    EXPECT_TRUE(laidOutAt(kFeatureTestZoom - 1));
+    map.view->SetZoom(kFeatureTestZoom - 1);
+    EXPECT_EQ(zoomChanges(), (std::vector<int>{1, 1, 1}));
+    map.view->SetZoom(kFeatureTestZoom);
+    EXPECT_EQ(zoomChanges(), (std::vector<int>{2, 2, 2}));
+    EXPECT_TRUE(laidOutAt(kFeatureTestZoom));
+    EXPECT_EQ(map.Sizes(), (std::vector<size_t>{2}));
+
+    // At zoom 3 all three are within 80 px: the new level reclusters.
+    map.view->SetZoom(3);
+    EXPECT_EQ(map.Sizes(), (std::vector<size_t>{3}));
+    EXPECT_TRUE(laidOutAt(3));
 }
 
 // Inside an update the clusters only forget removed members, and the end of
