@@ -230,6 +230,8 @@ NStatus CTileCacheCreator::CreateTileCache()
             if (IsCachedPack(packs[index]))
                 mStatus = CacheMapPack(disk, packs[index]);
         disk.Close();
+        if (mStatus == kNoErr && disk.GetCloseStatus() != kNoErr)
+            mStatus = disk.GetCloseStatus();
     }
     if (mStatus != kNoErr)
         DeleteFile(target);

@@ -3,6 +3,7 @@
 #include "CImageEncoder.h"
 #include "CTile.h"
 #include "CTileServer.h"
+#include "FileSync.h"
 #include "NArray.h"
 #include "NDebug.h"
 #include "NDictionary.h"
@@ -179,21 +180,30 @@ void CTileCacheDisk::Close()
     mTimer.RemoveTimer(0);
     // Tasks of this file may still run or wait in the pool.
     NThread::WaitFor([this]() { return mPending.load() == 0; }, -1.0, 0.01);
-    if (mSyncOnClose && mPool.IsOpen() && mPool.IsWritable())
+    mCloseStatus = kNoErr;
+    const bool sync = mSyncOnClose && mPool.IsOpen() && mPool.IsWritable();
+    if (sync)
     {
-        // Every page into the file, the log emptied; with full syncs the log
-        // (and its folder, the file's too) and then the file reach the disk.
+        // Every page from the log into the file (which the last connection
+        // to close then deletes), unsynced.
         NDBHandle* handle = nullptr;
-        if (mPool.AcquireHandle(handle))
+        mCloseStatus = mPool.AcquireHandle(handle) ? kNoErr : kNErrMemory;
+        if (mCloseStatus == kNoErr)
         {
-            handle->Execute("PRAGMA synchronous=FULL;");
-            if (handle->Execute("PRAGMA wal_checkpoint(TRUNCATE);") != kNoErr)
-                NDebug::Get().LogFormat(__FILE__, __LINE__, "Tile cache %s could not be checkpointed",
-                                        mFile.GetPath().GetUTF8());
+            int64_t busy = -1;
+            handle->Execute("PRAGMA wal_checkpoint(FULL);",
+                            [&busy](const NDBResult& result) { busy = result.GetInt64(0); });
             mPool.ReleaseHandle(handle);
+            mCloseStatus = busy == 0 ? kNoErr : kNErrBusy;
         }
     }
     mPool.Close();
+    // Then the file and its name reach the disk, once.
+    if (sync && mCloseStatus == kNoErr)
+        mCloseStatus = FileSync::Sync(mFile);
+    if (mCloseStatus != kNoErr)
+        NDebug::Get().LogFormat(__FILE__, __LINE__, "Tile cache %s could not be made durable (%d)",
+                                mFile.GetPath().GetUTF8(), int(mCloseStatus));
     mFile = NFile();
 }
 

@@ -66,6 +66,9 @@ public:
     // writer deletes anyway. Set before Open.
     void SetSyncOnClose(bool sync) { mSyncOnClose = sync; }
     bool IsSyncOnClose() const { return mSyncOnClose; }
+    // How the last Close of such a file ended: 0 when every row reached the
+    // disk.
+    NStatus GetCloseStatus() const { return mCloseStatus; }
     bool IsOpen() const { return mPool.IsOpen(); }
     bool IsWritable() const { return mPool.IsOpen() && mPool.IsWritable(); }
     const NFile& GetFile() const { return mFile; }
@@ -137,4 +140,5 @@ private:
     std::atomic<int32_t> mWrites{0};
     std::atomic<int64_t> mSizeLimit{kTileCacheDiskLimit};
     bool mSyncOnClose = false;
+    NStatus mCloseStatus = kNoErr;
 };

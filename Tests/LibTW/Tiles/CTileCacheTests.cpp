@@ -138,6 +138,8 @@ TEST_F(CTileCacheDiskTest, NewFileSchemaAndReopen)
             ASSERT_EQ(disk.Open(NFile(path.c_str()), false), kNoErr);
             EXPECT_TRUE(disk.IsWritable());
             EXPECT_EQ(disk.WriteRow(CTileCacheKey(CTileLocation(1, 2, 3), 4), 1, NData(4), NData()), kNoErr);
+            disk.Close();
+            EXPECT_EQ(disk.GetCloseStatus(), kNoErr);
         }
         EXPECT_FALSE(NFile((path + "-wal").c_str()).Exists()) << syncOnClose;
         EXPECT_EQ(Query(path, "SELECT CACHE_FORMAT FROM cache_config;"), "9");
