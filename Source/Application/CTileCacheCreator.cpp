@@ -220,6 +220,9 @@ NStatus CTileCacheCreator::CreateTileCache()
         CTileCacheDisk disk;
         // The file keeps every tile: it is never trimmed.
         disk.SetSizeLimit(0);
+        // Written in one go and deleted unless finished: synced once, at
+        // the end.
+        disk.SetSyncOnClose(true);
         mStatus = disk.Open(target, false);
         if (mStatus != kNoErr)
             LogFormatted("Tile cache %@ cannot be created (%d)", target.GetPath(), mStatus);
@@ -227,6 +230,8 @@ NStatus CTileCacheCreator::CreateTileCache()
             if (IsCachedPack(packs[index]))
                 mStatus = CacheMapPack(disk, packs[index]);
         disk.Close();
+        if (mStatus == kNoErr && disk.GetCloseStatus() != kNoErr)
+            mStatus = disk.GetCloseStatus();
     }
     if (mStatus != kNoErr)
         DeleteFile(target);

@@ -4,7 +4,9 @@
 #include "CTile.h"
 #include "CTileCacheDisk.h"
 #include "CTileCacheKey.h"
+#include "CTileLabel.h"
 #include "CTileServer.h"
+#include "NDataDigest.h"
 #include "NFile.h"
 #include "NFileUtilities.h"
 #include "NTask.h"
@@ -13,12 +15,18 @@
 #include "NUTI.h"
 #include "StLock.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace
 {
 // Longest run of the optimiser on one tile before it is stopped.
 constexpr double kOptimiserTimeLimit = 60.0;
+// Label images one store task encodes.
+constexpr size_t kLabelsPerTask = 8;
+// Bytes of label pixels and PNGs kept for reuse.
+constexpr int64_t kEncodedLabelBytes = 32 * 1024 * 1024;
 
 // Gives the reference back on the main thread (the last one deletes the tile,
 // whose listeners live there).
@@ -86,24 +94,89 @@ void CTileCacher::StoreTile(CTile* tile)
         return;
     tile->Retain();
     mPendingStores.fetch_add(1);
+
+    // The encodes of one tile share out over the pool: its image in one
+    // task, its labels' images in tasks of a few each; the last task to end
+    // writes the row. No task waits for another.
+    auto store = std::make_shared<PendingStore>();
+    store->tile = tile;
+    store->labels = tile->GetLabels();
+    store->images.resize(store->labels.size());
+    const size_t labelTasks = (store->labels.size() + kLabelsPerTask - 1) / kLabelsPerTask;
+    store->tasks.store(int32_t(labelTasks) + 1);
+    for (size_t task = 0; task < labelTasks; task++)
+        GetTileServer()->QueueRender(new NThreadTaskFunctor(
+            [this, store, task]()
+            {
+                const size_t end = std::min(store->labels.size(), (task + 1) * kLabelsPerTask);
+                for (size_t index = task * kLabelsPerTask; index < end; index++)
+                    store->images[index] = EncodeLabelImage(*store->labels[index]);
+                EndStoreTask(*store);
+            }));
+    // Queued last, so the pool (last in, first out) starts the longest task
+    // first.
     GetTileServer()->QueueRender(new NThreadTaskFunctor(
-        [this, tile]()
+        [this, store]()
         {
-            if (WriteTile(tile) == kNoErr)
-                mStored.fetch_add(1);
-            else
-                mFailedStores.fetch_add(1);
-            ReleaseOnMain(tile);
-            mPendingStores.fetch_sub(1);
-            NThread::NotifyWaiters();
+            store->image = EncodeImage(store->tile);
+            EndStoreTask(*store);
         }));
+}
+
+void CTileCacher::EndStoreTask(PendingStore& store)
+{
+    if (store.tasks.fetch_sub(1) != 1)
+        return;
+    if (WriteRow(store.tile, store.image, CTileCacheDisk::EncodeLabels(store.labels, store.images)) == kNoErr)
+        mStored.fetch_add(1);
+    else
+        mFailedStores.fetch_add(1);
+    ReleaseOnMain(store.tile);
+    mPendingStores.fetch_sub(1);
+    NThread::NotifyWaiters();
+}
+
+NData CTileCacher::EncodeLabelImage(const CTileLabel& label)
+{
+    const CImage& image = label.GetImage();
+    const NData& pixels = image.GetData();
+    const uint32_t hash = NDataDigest().GetAdler32(pixels);
+    auto same = [&image, &pixels](const CImage& other)
+    {
+        return other.GetWidth() == image.GetWidth() && other.GetHeight() == image.GetHeight() &&
+               other.GetRowBytes() == image.GetRowBytes() && other.GetFormat() == image.GetFormat() &&
+               other.GetData() == pixels;
+    };
+    {
+        StLock lock(mLabelLock);
+        const auto range = mEncodedLabels.equal_range(hash);
+        for (auto entry = range.first; entry != range.second; ++entry)
+            if (same(entry->second.image))
+                return entry->second.png;
+    }
+    const NData png = label.EncodeImage();
+    StLock lock(mLabelLock);
+    const int64_t bytes = int64_t(pixels.GetSize()) + int64_t(png.GetSize());
+    if (mEncodedBytes + bytes > kEncodedLabelBytes)
+    {
+        mEncodedLabels.clear();
+        mEncodedBytes = 0;
+    }
+    mEncodedLabels.emplace(hash, EncodedLabel{image, png});
+    mEncodedBytes += bytes;
+    return png;
 }
 
 NStatus CTileCacher::WriteTile(CTile* tile)
 {
-    CTileCacheDisk* cache = GetDiskCache();
-    if (cache == nullptr)
+    if (GetDiskCache() == nullptr)
         return kNErrNotSupported;
+    const NData image = EncodeImage(tile);
+    return WriteRow(tile, image, CTileCacheDisk::EncodeLabels(tile->GetLabels()));
+}
+
+NData CTileCacher::EncodeImage(CTile* tile)
+{
     NData data = CTileCacheDisk::EncodeTile(tile);
     if (!tile->HasAttribute(kTilePlainColor) && !mOptimiser.IsEmpty())
     {
@@ -116,8 +189,15 @@ NStatus CTileCacher::WriteTile(CTile* tile)
             mOptimised.fetch_add(1);
         }
     }
-    return cache->WriteRow(CTileCacheKey(*tile), tile->GetAttributeWord(), data,
-                           CTileCacheDisk::EncodeLabels(tile->GetLabels()));
+    return data;
+}
+
+NStatus CTileCacher::WriteRow(CTile* tile, const NData& image, const NData& labels)
+{
+    CTileCacheDisk* cache = GetDiskCache();
+    if (cache == nullptr)
+        return kNErrNotSupported;
+    return cache->WriteRow(CTileCacheKey(*tile), tile->GetAttributeWord(), image, labels);
 }
 
 NData CTileCacher::OptimisePNG(const NString& program, const NData& png, const NString& name)

@@ -3,13 +3,14 @@
 // 'tcom' arrives). Storing runs on the tile server's render pool: the tile's
 // PNG is encoded there, passed through the PNG optimiser when one is set (a
 // program run directly with the file as its one argument, never through a
-// shell) and written into the file as the optimiser left it. Failed tiles are
-// skipped; plain colour tiles are stored as their colour without the
-// optimiser.
+// shell) and written into the file as the optimiser left it; its labels'
+// images are encoded beside it, a few to a task. Failed tiles are skipped;
+// plain colour tiles are stored as their colour without the optimiser.
 //
 // AddTile, DoMessage and the destructor run on the main thread.
 #pragma once
 
+#include "CImage.h"
 #include "NData.h"
 #include "NListener.h"
 #include "NMutexLock.h"
@@ -18,9 +19,12 @@
 #include <atomic>
 #include <cstdint>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 class CTile;
 class CTileCacheDisk;
+class CTileLabel;
 
 class CTileCacher : public NListener
 {
@@ -55,6 +59,8 @@ public:
     // The optimiser's output is used only when it decodes to an image of the
     // same size; else the PNG as encoded.
     NStatus WriteTile(CTile* tile);
+    // The tile's blob: its colour, or its PNG as the optimiser left it.
+    NData EncodeImage(CTile* tile);
     static NData OptimisePNG(const NString& program, const NData& png, const NString& name);
 
     // Tiles handed over and not complete yet; stores queued or running.
@@ -72,8 +78,24 @@ public:
     int64_t GetOptimisedTiles() const { return mOptimised.load(); }
 
 private:
+    // One store in progress: the encodes still to end, and their results.
+    struct PendingStore
+    {
+        CTile* tile = nullptr; // one reference, given back when written
+        std::vector<CTileLabel*> labels;
+        std::vector<NData> images; // the labels' PNGs
+        NData image;               // the tile's blob
+        std::atomic<int32_t> tasks{0};
+    };
+
     // Stores the tile once: the first caller takes it out of the waiting set.
     void Complete(CTile* tile);
+    // One encode of the store ended; the last writes the row.
+    void EndStoreTask(PendingStore& store);
+    // The label's PNG, from the labels encoded before when one had the same
+    // pixels (neighbouring tiles and zooms carry many of the same labels).
+    NData EncodeLabelImage(const CTileLabel& label);
+    NStatus WriteRow(CTile* tile, const NData& image, const NData& labels);
 
     std::atomic<CTileCacheDisk*> mCache{nullptr};
     NString mOptimiser;
@@ -83,4 +105,15 @@ private:
     std::atomic<int64_t> mStored{0};
     std::atomic<int64_t> mFailedStores{0};
     std::atomic<int64_t> mOptimised{0};
+
+    // Label images encoded so far, by the Adler-32 of their pixels; emptied
+    // when they hold more than a bound of bytes.
+    struct EncodedLabel
+    {
+        CImage image;
+        NData png;
+    };
+    NMutexLock mLabelLock;
+    std::unordered_multimap<uint32_t, EncodedLabel> mEncodedLabels;
+    int64_t mEncodedBytes = 0;
 };

@@ -5,6 +5,7 @@
 #include "CImageEncoder.h"
 #include "CTileCacheDisk.h"
 #include "CTileCacheKey.h"
+#include "CTileLabel.h"
 #include "CTileCacher.h"
 // After the tile cache's headers, which name a member "slots".
 #include "AppTestSupport.h"
@@ -16,8 +17,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -114,6 +117,61 @@ TEST_F(TileCacherTest, StoresEveryTileOnceWhenItIsComplete)
     {
         EXPECT_EQ(tile->GetRetainCount(), 1);
         EXPECT_FALSE(mCacher->IsListeningTo(tile));
+        tile->Release();
+    }
+}
+
+// A tile's labels are encoded a few to a task, and a label image met before
+// is not encoded again: whatever their number, the row holds exactly what
+// one encode of all of them in order gives. The last tile's two labels have
+// pixels of the same Adler-32 (bytes 1 0 0 1 and 0 1 1 0).
+TEST_F(TileCacherTest, StoresEveryLabelInOrderWhateverTheirNumber)
+{
+    const int32_t counts[] = {0, 1, 8, 9, 25, 2};
+    const int32_t last = int32_t(std::size(counts)) - 1;
+    std::vector<CTile*> tiles;
+    for (int32_t x = 0; x <= last; x++)
+    {
+        CTile* tile = TileTest::CompleteTile(CTileLocation(x, 0, 3), 7, StripedImage());
+        CTileLabelList labels;
+        for (int32_t index = 0; index < counts[x]; index++)
+        {
+            auto* label = new CTileLabel;
+            label->SetFrame(NRectangle(float(index), 5.0f, 30.0f, 12.0f));
+            label->SetPriority(float(index));
+            CImage image = x == last ? TileTest::SolidImage(0, 0, 0, 255, 4)
+                                     : TileTest::SolidImage(uint8_t(index * 9), 0, 0, 255, 4 + index % 5);
+            if (x == last)
+            {
+                uint8_t* bytes = image.GetData().GetMutableBytes();
+                const uint8_t pattern[2][4] = {{1, 0, 0, 1}, {0, 1, 1, 0}};
+                std::copy(pattern[index], pattern[index] + 4, bytes);
+            }
+            label->SetImage(image);
+            labels.push_back(label);
+        }
+        tile->SetLabels(labels);
+        tiles.push_back(tile);
+        mCacher->AddTile(tile);
+    }
+    mCacher->WaitForStores();
+    EXPECT_EQ(mCacher->GetStoredTiles(), int64_t(tiles.size()));
+    for (CTile* tile : tiles)
+    {
+        const int32_t x = tile->GetLocation().x;
+        TileCacheRow row = Row(x);
+        ASSERT_TRUE(row.found) << x;
+        EXPECT_TRUE(row.labels == CTileCacheDisk::EncodeLabels(tile->GetLabels())) << x;
+        CTileCacheDisk::DecodeRow(row);
+        ASSERT_EQ(int32_t(row.labelList.size()), counts[x]) << x;
+        for (int32_t index = 0; index < counts[x]; index++)
+        {
+            EXPECT_EQ(row.labelList[size_t(index)]->GetPriority(), float(index)) << x;
+            EXPECT_EQ(row.labelList[size_t(index)]->GetImage().GetData().GetBytes()[0],
+                      x == last ? uint8_t(1 - index) : uint8_t(index * 9))
+                << x;
+        }
+        EXPECT_EQ(tile->GetRetainCount(), 1);
         tile->Release();
     }
 }

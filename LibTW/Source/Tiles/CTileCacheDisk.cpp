@@ -3,6 +3,7 @@
 #include "CImageEncoder.h"
 #include "CTile.h"
 #include "CTileServer.h"
+#include "FileSync.h"
 #include "NArray.h"
 #include "NDebug.h"
 #include "NDictionary.h"
@@ -12,6 +13,7 @@
 #include "NTimeUtilities.h"
 #include "NUTI.h"
 #include "NVariant.h"
+#include "StLock.h"
 
 #include <cstring>
 #include <iterator>
@@ -138,8 +140,12 @@ NStatus CTileCacheDisk::Open(const NFile& file, bool readOnly)
     }
 
     // In WAL mode a commit need not wait for the disk: a crash may lose the
-    // last tiles written, never the file.
-    mPool.SetHandleFunction([](NDBHandle& handle) { handle.Execute("PRAGMA synchronous=NORMAL;"); });
+    // last tiles written, never the file. A file synced on close is not
+    // synced before.
+    const bool syncOnClose = mSyncOnClose && !readOnly;
+    mPool.SetHandleFunction(
+        [syncOnClose](NDBHandle& handle)
+        { handle.Execute(syncOnClose ? "PRAGMA synchronous=OFF;" : "PRAGMA synchronous=NORMAL;"); });
     NStatus status = mPool.Open(file, readOnly ? kNDBReadOnly : 0, vfs);
     if (status != kNoErr)
     {
@@ -174,7 +180,30 @@ void CTileCacheDisk::Close()
     mTimer.RemoveTimer(0);
     // Tasks of this file may still run or wait in the pool.
     NThread::WaitFor([this]() { return mPending.load() == 0; }, -1.0, 0.01);
+    mCloseStatus = kNoErr;
+    const bool sync = mSyncOnClose && mPool.IsOpen() && mPool.IsWritable();
+    if (sync)
+    {
+        // Every page from the log into the file (which the last connection
+        // to close then deletes), unsynced.
+        NDBHandle* handle = nullptr;
+        mCloseStatus = mPool.AcquireHandle(handle) ? kNoErr : kNErrMemory;
+        if (mCloseStatus == kNoErr)
+        {
+            int64_t busy = -1;
+            handle->Execute("PRAGMA wal_checkpoint(FULL);",
+                            [&busy](const NDBResult& result) { busy = result.GetInt64(0); });
+            mPool.ReleaseHandle(handle);
+            mCloseStatus = busy == 0 ? kNoErr : kNErrBusy;
+        }
+    }
     mPool.Close();
+    // Then the file and its name reach the disk, once.
+    if (sync && mCloseStatus == kNoErr)
+        mCloseStatus = FileSync::Sync(mFile);
+    if (mCloseStatus != kNoErr)
+        NDebug::Get().LogFormat(__FILE__, __LINE__, "Tile cache %s could not be made durable (%d)",
+                                mFile.GetPath().GetUTF8(), int(mCloseStatus));
     mFile = NFile();
 }
 
@@ -199,11 +228,13 @@ NStatus CTileCacheDisk::Create()
         "CREATE INDEX idx_cache_time ON cache (TIME);",
     };
     // One connection and one transaction: the new file is made with one
-    // commit, not one for each statement.
+    // commit, not one for each statement. The file goes into WAL mode first
+    // (its page size set before), so that commit needs no sync of its own.
     NDBHandle* handle = nullptr;
     if (!mPool.AcquireHandle(handle))
         return kNErrMemory;
     NStatus status = handle->Execute(statements[0]);
+    status |= handle->Execute("PRAGMA journal_mode=WAL;");
     status |= handle->Execute("BEGIN;");
     for (size_t index = 1; index < std::size(statements); index++)
         status |= handle->Execute(statements[index]);
@@ -298,6 +329,7 @@ TileCacheRow CTileCacheDisk::ReadRow(const CTileCacheKey& key)
                     });
     if (row.found && mPool.IsWritable())
     {
+        StLock lock(mWriteLock);
         NDBQuery update(NString("UPDATE cache SET TIME=:TIME") + kWhereKey);
         SetKey(update, key);
         update.SetInt64("TIME", Now());
@@ -310,6 +342,7 @@ TileCacheRow CTileCacheDisk::ReadRow(const CTileCacheKey& key)
 NStatus CTileCacheDisk::WriteRow(const CTileCacheKey& key, uint32_t attributes, const NData& tile,
                                  const NData& labels)
 {
+    StLock lock(mWriteLock);
     NDBHandle* handle = nullptr;
     if (!mPool.AcquireHandle(handle))
         return kNErrMemory;
@@ -334,6 +367,7 @@ NStatus CTileCacheDisk::WriteRow(const CTileCacheKey& key, uint32_t attributes, 
 int64_t CTileCacheDisk::Trim(int64_t limit)
 {
     int64_t removed = 0;
+    StLock lock(mWriteLock);
     NDBHandle* handle = nullptr;
     if (!mPool.IsWritable() || !mPool.AcquireHandle(handle))
         return 0;
@@ -444,11 +478,20 @@ NData CTileCacheDisk::EncodeTile(CTile* tile)
 
 NData CTileCacheDisk::EncodeLabels(const std::vector<CTileLabel*>& labels)
 {
-    NArray list;
+    std::vector<NData> images;
+    images.reserve(labels.size());
     for (const CTileLabel* label : labels)
+        images.push_back(label->EncodeImage());
+    return EncodeLabels(labels, images);
+}
+
+NData CTileCacheDisk::EncodeLabels(const std::vector<CTileLabel*>& labels, const std::vector<NData>& images)
+{
+    NArray list;
+    for (size_t index = 0; index < labels.size(); index++)
     {
         NDictionary entry;
-        label->Encode(entry);
+        labels[index]->Encode(entry, index < images.size() ? images[index] : labels[index]->EncodeImage());
         list.AppendValue(entry);
     }
     NDictionary archive;

@@ -12,6 +12,7 @@
 #include "NData.h"
 #include "NFile.h"
 #include "NFunctorInvoker.h"
+#include "NMutexLock.h"
 #include "NTimer.h"
 
 #include <atomic>
@@ -59,6 +60,15 @@ public:
     // (-19). A writable file is in WAL mode and trimmed every 300 s.
     NStatus Open(const NFile& file, bool readOnly);
     void Close();
+    // A file written in one go: while open nothing is synced to the disk,
+    // and Close makes it durable at once (the log checkpointed into the file,
+    // both synced). A crash meanwhile can leave a broken file, which such a
+    // writer deletes anyway. Set before Open.
+    void SetSyncOnClose(bool sync) { mSyncOnClose = sync; }
+    bool IsSyncOnClose() const { return mSyncOnClose; }
+    // How the last Close of such a file ended: 0 when every row reached the
+    // disk.
+    NStatus GetCloseStatus() const { return mCloseStatus; }
     bool IsOpen() const { return mPool.IsOpen(); }
     bool IsWritable() const { return mPool.IsOpen() && mPool.IsWritable(); }
     const NFile& GetFile() const { return mFile; }
@@ -81,7 +91,8 @@ public:
     void SetSizeLimit(int64_t limit) { mSizeLimit = limit; }
     int64_t GetSizeLimit() const { return mSizeLimit.load(); }
 
-    // The work of the tasks, also callable directly.
+    // The work of the tasks, also callable directly (any thread; the writes
+    // of one file run one at a time).
     TileCacheRow ReadRow(const CTileCacheKey& key);
     NStatus WriteRow(const CTileCacheKey& key, uint32_t attributes, const NData& tile, const NData& labels);
     // Deletes the rows used longest ago, in batches of 100, until the sum of
@@ -100,6 +111,9 @@ public:
     // The TILE blob: 4 bytes A, R, G, B for plain colour tiles, else PNG.
     static NData EncodeTile(CTile* tile);
     static NData EncodeLabels(const std::vector<CTileLabel*>& labels);
+    // The same with each label's image already encoded (images[i] is
+    // labels[i]->EncodeImage()), so the encodes can share out over threads.
+    static NData EncodeLabels(const std::vector<CTileLabel*>& labels, const std::vector<NData>& images);
     // Null entries are never returned; false when the blob is not a labels
     // archive.
     static bool DecodeLabels(const NData& data, std::vector<std::unique_ptr<CTileLabel>>& labels);
@@ -118,8 +132,13 @@ private:
 
     NTimer mTimer;
     NDBHandlePool mPool;
+    // Writers of this file take turns here rather than in SQLite, whose busy
+    // answer makes a writer sleep for a long pause.
+    NMutexLock mWriteLock;
     NFile mFile;
     std::atomic<int32_t> mPending{0};
     std::atomic<int32_t> mWrites{0};
     std::atomic<int64_t> mSizeLimit{kTileCacheDiskLimit};
+    bool mSyncOnClose = false;
+    NStatus mCloseStatus = kNoErr;
 };

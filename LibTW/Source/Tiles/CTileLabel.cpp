@@ -1,6 +1,7 @@
 #include "CTileLabel.h"
 
 #include "CImageEncoder.h"
+#include "NData.h"
 #include "NDictionary.h"
 #include "NUTI.h"
 
@@ -24,12 +25,16 @@ NCacheKey CTileLabel::GetCacheKey() const
     return NCacheKey(int32_t(mSerial), int32_t(frameX), int32_t(mImageGeneration), 0, -1, -1, -1, -1);
 }
 
-void CTileLabel::Encode(NDictionary& dictionary) const
+void CTileLabel::Encode(NDictionary& dictionary) const { Encode(dictionary, EncodeImage()); }
+
+void CTileLabel::Encode(NDictionary& dictionary, const NData& image) const
 {
     dictionary.SetValue("Frame", mFrame);
     dictionary.SetValue("Priority", double(mPriority));
-    dictionary.SetValue("Image", CImageEncoder().EncodePNG(mImage, NUTI("public.png")));
+    dictionary.SetValue("Image", image);
 }
+
+NData CTileLabel::EncodeImage() const { return CImageEncoder().EncodePNG(mImage, NUTI("public.png")); }
 
 void CTileLabel::Decode(const NDictionary& dictionary)
 {

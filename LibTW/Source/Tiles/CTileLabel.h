@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
+class NData;
 class NDictionary;
 
 class CTileLabel
@@ -40,6 +41,10 @@ public:
 
     // "Frame" (float rectangle), "Priority" (number) and "Image" (PNG data).
     void Encode(NDictionary& dictionary) const;
+    // The same with the image's PNG given (as EncodeImage makes it).
+    void Encode(NDictionary& dictionary, const NData& image) const;
+    // The image as PNG (any thread).
+    NData EncodeImage() const;
     void Decode(const NDictionary& dictionary);
 
 private:

@@ -125,23 +125,34 @@ TEST(CTileCacheMemory, FourHundredTilesFillTheLimit)
     EXPECT_NE(memory.Find(CTileCacheKey(CTileLocation(200, 0, 10), 1)), nullptr);
 }
 
+// The same file whether it is synced as it goes or only when it closes; the
+// latter leaves every row in the file itself, no log beside it.
 TEST_F(CTileCacheDiskTest, NewFileSchemaAndReopen)
 {
+    for (const bool syncOnClose : {false, true})
     {
-        CTileCacheDisk disk;
-        ASSERT_EQ(disk.Open(NFile(Path().c_str()), false), kNoErr);
-        EXPECT_TRUE(disk.IsWritable());
-        EXPECT_EQ(disk.WriteRow(CTileCacheKey(CTileLocation(1, 2, 3), 4), 1, NData(4), NData()), kNoErr);
-    }
-    EXPECT_EQ(Query(Path(), "SELECT CACHE_FORMAT FROM cache_config;"), "9");
-    EXPECT_EQ(Query(Path(), "PRAGMA page_size;"), "32768");
-    EXPECT_EQ(Query(Path(), "PRAGMA journal_mode;"), "wal");
-    EXPECT_EQ(Query(Path(), "SELECT name FROM sqlite_master WHERE type='index' ORDER BY name;"),
-              "idx_cache_time\nidx_cache_xyzt");
+        const std::string path = Path(syncOnClose ? "Synced.sq3" : "Tiles.sq3");
+        {
+            CTileCacheDisk disk;
+            disk.SetSyncOnClose(syncOnClose);
+            ASSERT_EQ(disk.Open(NFile(path.c_str()), false), kNoErr);
+            EXPECT_TRUE(disk.IsWritable());
+            EXPECT_EQ(disk.WriteRow(CTileCacheKey(CTileLocation(1, 2, 3), 4), 1, NData(4), NData()), kNoErr);
+            disk.Close();
+            EXPECT_EQ(disk.GetCloseStatus(), kNoErr);
+        }
+        EXPECT_FALSE(NFile((path + "-wal").c_str()).Exists()) << syncOnClose;
+        EXPECT_EQ(Query(path, "SELECT CACHE_FORMAT FROM cache_config;"), "9");
+        EXPECT_EQ(Query(path, "PRAGMA page_size;"), "32768");
+        EXPECT_EQ(Query(path, "PRAGMA journal_mode;"), "wal");
+        EXPECT_EQ(Query(path, "SELECT name FROM sqlite_master WHERE type='index' ORDER BY name;"),
+                  "idx_cache_time\nidx_cache_xyzt");
+        EXPECT_EQ(Query(path, "PRAGMA integrity_check;"), "ok");
 
-    CTileCacheDisk disk;
-    ASSERT_EQ(disk.Open(NFile(Path().c_str()), false), kNoErr);
-    EXPECT_EQ(Query(Path(), "SELECT X, Y, Z, TILESET, ATTRIBUTES, SIZE FROM cache;"), "1|2|3|4|1|4");
+        CTileCacheDisk disk;
+        ASSERT_EQ(disk.Open(NFile(path.c_str()), false), kNoErr);
+        EXPECT_EQ(Query(path, "SELECT X, Y, Z, TILESET, ATTRIBUTES, SIZE FROM cache;"), "1|2|3|4|1|4");
+    }
 }
 
 TEST_F(CTileCacheDiskTest, FormatsAndForeignFiles)
