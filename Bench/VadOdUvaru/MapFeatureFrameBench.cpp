@@ -13,7 +13,8 @@
 // feature layers drawing their views directly, not from their images
 // ("direct_ms", the median of three; "direct_ratio" is direct_ms over
 // repaint_ms), and "pixel_diff" is the largest channel difference between
-// the two pictures. With TW_SCREENSHOT_DIR set, both are written there.
+// the two pictures. With TW_SCREENSHOT_DIR set, both are written there. With
+// TW_BUILD_ONLY set, each iteration ends after the build, for profiling it.
 #include "CFeatureGroup.h"
 #include "CImageEncoder.h"
 #include "ImageCompareSupport.h"
@@ -218,6 +219,15 @@ void BM_MapFeatureFrame(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         frame->map.SetFeatureGroup(&library->group);
         build += Milliseconds(start);
+        if (std::getenv("TW_BUILD_ONLY"))
+        {
+            state.PauseTiming();
+            frame->map.SetFeatureGroup(nullptr);
+            frame.reset();
+            library.reset();
+            state.ResumeTiming();
+            continue;
+        }
 
         state.PauseTiming();
         frame->EndFades();

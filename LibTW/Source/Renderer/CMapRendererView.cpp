@@ -53,43 +53,26 @@ std::vector<NPoint> CMapRendererView::CoordinatesToPoints(const std::vector<CCoo
     return CoordinatesToViewPoints(mRenderer, GetParent(), coordinates, level, tolerance);
 }
 
+const CProjection& GetViewProjection(const CMapRenderer* renderer, const CSceneView* view, int32_t level,
+                                     NPoint& offset)
+{
+    offset =
+        view != nullptr ? CSceneView::ConvertPoint(NPoint(), renderer->GetMapLayerView(), view) : NPoint();
+    return renderer->GetTileServer()->GetProjection(renderer->ResolveZoom(level));
+}
+
 std::vector<NPoint> CoordinatesToViewPoints(const CMapRenderer* renderer, const CSceneView* view,
                                             const std::vector<CCoordinate>& coordinates, int32_t level,
                                             float tolerance)
 {
-    std::vector<NPoint> points;
-    if (coordinates.empty())
-        return points;
-    // The map layer view and the view differ by a translation only: one
-    // offset serves every point.
-    const CProjection& projection = renderer->GetTileServer()->GetProjection(renderer->ResolveZoom(level));
-    // Without a view the points stay in the map layer view's coordinates.
-    const NPoint offset =
-        view != nullptr ? CSceneView::ConvertPoint(NPoint(), renderer->GetMapLayerView(), view) : NPoint();
-    auto convert = [&](const CCoordinate& coordinate) { return projection.Project(coordinate) + offset; };
-    points.reserve(coordinates.size());
-    if (std::fabs(tolerance) < 1.0e-9f)
-    {
-        for (const CCoordinate& coordinate : coordinates)
-            points.push_back(convert(coordinate));
-        return points;
-    }
-
-    const float limit = tolerance * tolerance;
-    NPoint last = convert(coordinates.front());
-    points.push_back(last);
-    for (size_t i = 0; i < coordinates.size(); i++)
-    {
-        NPoint point = convert(coordinates[i]);
-        const float dx = point.x - last.x;
-        const float dy = point.y - last.y;
-        if (dx * dx + dy * dy > limit || i + 1 == coordinates.size())
+    return CoordinatesToViewPoints(
+        renderer, view, coordinates.size(),
+        [&](const auto& give)
         {
-            points.push_back(point);
-            last = point;
-        }
-    }
-    return points;
+            for (const CCoordinate& coordinate : coordinates)
+                give(coordinate);
+        },
+        level, tolerance);
 }
 
 CSceneView* CMapRendererView::AddChildView(CSceneImage* image, CSceneCacheMode mode)

@@ -5,17 +5,38 @@
 #include "CFeatureTrack.h"
 #include "CMapTheme.h"
 #include "CTrackSample.h"
+#include "CTrackSegment.h"
 
 #include <cmath>
 
 namespace
 {
-std::vector<CCoordinate> GetSampleCoordinates(const CFeatureTrack* track)
+size_t CountSamples(const std::vector<CTrackSegment*>& segments)
 {
-    std::vector<CCoordinate> coordinates;
-    for (const CTrackSample* sample : track->GetSamples())
-        coordinates.push_back(sample->GetCoordinate());
-    return coordinates;
+    size_t count = 0;
+    for (const CTrackSegment* segment : segments)
+        count += segment->GetSamples().size();
+    return count;
+}
+
+// The track's samples in the parent's points at a zoom, read from the
+// samples as they are projected; none for fewer than the least count.
+PointList ProjectSamples(const CRFeatureView& view, const CFeatureTrack* track, int32_t zoom, float tolerance,
+                         size_t least)
+{
+    const std::vector<CTrackSegment*> segments = track->GetSegments();
+    const size_t count = CountSamples(segments);
+    if (count < least)
+        return PointList();
+    return CoordinatesToViewPoints(
+        view.GetRenderer(), view.GetParent(), count,
+        [&](const auto& give)
+        {
+            for (const CTrackSegment* segment : segments)
+                for (const CTrackSample* sample : segment->GetSamples())
+                    give(sample->GetCoordinate());
+        },
+        zoom, tolerance);
 }
 } // namespace
 
@@ -34,10 +55,8 @@ DrawData CRFeatureTrack::BuildDrawData(int32_t zoom)
     NRectangle frame;
     if (const auto* track = dynamic_cast<const CFeatureTrack*>(GetFeature()))
     {
-        const std::vector<CCoordinate> coordinates = GetSampleCoordinates(track);
         // One sample is no line: nothing to draw or hit.
-        if (coordinates.size() >= 2)
-            points = CoordinatesToPoints(coordinates, zoom, 2.0f);
+        points = ProjectSamples(*this, track, zoom, 2.0f, 2);
         chevrons = PlaceChevrons(points, theme->GetWidth(kMapThemeFixedWidth));
         frame =
             points.empty() ? CoordinateRectToParentRect(track->GetBounds(), zoom) : GetPointsBounds(points);
@@ -110,6 +129,6 @@ int32_t CRFeatureTrack::HitTestFeature(const DrawData& data, const NPoint& point
     if (track == nullptr)
         return kCSHitNone;
     // The quick test ran on the reduced points; every sample answers.
-    const PointList all = CoordinatesToPoints(GetSampleCoordinates(track), kMapZoomCurrent, 0.0f);
+    const PointList all = ProjectSamples(*this, track, kMapZoomCurrent, 0.0f, 0);
     return HitTestPoints(point, all, tolerance);
 }

@@ -87,9 +87,16 @@ SymbolLabelLine CSymbolLabel::MakeLine(CCanvas& measurer, NString& remaining, bo
     NString text = last ? remaining : measurer.GetFittingText(remaining, style, kSymbolLabelLineWidth);
     if (text.IsEmpty())
         text = remaining; // not even one character fits: the rest, shortened when drawn
-    remaining.RemoveLeft(text.GetSize());
-    text.TrimWhitespace();
-    remaining.TrimWhitespace();
+    // A line that takes the whole rest (a prefix as long as it) takes it
+    // trimmed already.
+    if (text.GetSize() == remaining.GetSize())
+        remaining = NString();
+    else
+    {
+        remaining.RemoveLeft(text.GetSize());
+        text.TrimWhitespace();
+        remaining.TrimWhitespace();
+    }
     line.text = text;
 
     NSize size = measurer.MeasureText(text, style);

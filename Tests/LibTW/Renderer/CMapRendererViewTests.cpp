@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 // A renderer view added to the map layer view, so its parent's coordinates are world pixels.
@@ -63,6 +65,7 @@ TEST(CMapRendererView, ThinsPointsByTolerance)
          {0, 2.5, 5.5, 6.5}},
         {"a single coordinate twice", {4}, 2.0f, {4, 4}},
         {"the last even when close", {0, 0.5}, 2.0f, {0, 0.5}},
+        {"the last once when far", {0, 3}, 2.0f, {0, 3}},
         {"nothing", {}, 2.0f, {}},
     };
     for (const Case& c : cases)
@@ -71,6 +74,78 @@ TEST(CMapRendererView, ThinsPointsByTolerance)
             map.probe->CoordinatesToPoints(map.AtPixels(c.given), ViewOnMapLayer::kLevel, c.tolerance);
         EXPECT_EQ(OffsetsOf(points, map.base), c.kept) << c.name;
     }
+}
+
+// The reduction as described: the first point, each farther than the
+// tolerance from the last kept one, and the last.
+std::vector<NPoint> Reduced(const std::vector<NPoint>& all, float tolerance)
+{
+    std::vector<NPoint> kept;
+    if (all.empty())
+        return kept;
+    kept.push_back(all.front());
+    for (size_t i = 1; i < all.size(); i++)
+    {
+        const float dx = all[i].x - kept.back().x, dy = all[i].y - kept.back().y;
+        if (dx * dx + dy * dy > tolerance * tolerance || i + 1 == all.size())
+            kept.push_back(all[i]);
+    }
+    if (all.size() == 1)
+        kept.push_back(all.front());
+    return kept;
+}
+
+// The points' exact values (NPoint compares within a tolerance).
+std::vector<std::pair<float, float>> Exact(const std::vector<NPoint>& points)
+{
+    std::vector<std::pair<float, float>> values;
+    for (const NPoint& point : points)
+        values.emplace_back(point.x, point.y);
+    return values;
+}
+
+TEST(CMapRendererView, ThinningKeepsWhatProjectingEveryPointKeeps)
+{
+    ViewOnMapLayer map;
+    struct Walk
+    {
+        const char* name;
+        double latitude, longitude;
+    };
+    const Walk walks[] = {
+        {"a city", 51.5, -0.12},     {"across the equator", 0.0001, 10.0},
+        {"far north", 84.9, 20.0},   {"past the plane's edge", 85.2, 30.0},
+        {"the south", -33.9, 151.2}, {"at the date line", 10.0, 179.9999},
+    };
+    uint32_t state = 7;
+    auto next = [&state]
+    {
+        state = state * 1664525u + 1013904223u;
+        return double(state >> 8) / double(1u << 24);
+    };
+    for (const Walk& walk : walks)
+        for (int32_t level : {0, 3, 8, 10, 12, 15, 18})
+        {
+            // Steps of up to 1.5 pixels at the equator, so that points fall
+            // on both sides of the tolerance and close to it.
+            const double pixel = 360.0 / (256.0 * std::pow(2.0, level));
+            std::vector<CCoordinate> coordinates;
+            double latitude = walk.latitude, longitude = walk.longitude;
+            for (int i = 0; i < 2000; i++)
+            {
+                const double length = next() * 1.5 * pixel, angle = next() * 6.283185307179586;
+                latitude += length * std::sin(angle);
+                longitude += length * std::cos(angle);
+                coordinates.emplace_back(latitude, longitude);
+            }
+            // A coordinate that is not a number, in the middle, is never kept.
+            coordinates[1000] = CCoordinate(std::nan(""), longitude);
+            const std::vector<NPoint> all = map.probe->CoordinatesToPoints(coordinates, level, 0.0f);
+            for (float tolerance : {2.0f, 0.5f})
+                EXPECT_EQ(Exact(map.probe->CoordinatesToPoints(coordinates, level, tolerance)),
+                          Exact(Reduced(all, tolerance)))
+                    << walk.name << " at level " << level << ", tolerance " << tolerance;
+        }
 }
 
 TEST(CMapRendererView, ConvertsInItsOwnAndItsParentsCoordinates)

@@ -135,3 +135,43 @@ TEST(CRFeatureTrack, HitsAnswerTheIndexOfTheFullSampleList)
     EXPECT_EQ(CRFeatureTrack::DecodeHitIndex(12), 12);
     EXPECT_EQ(CRFeatureTrack::DecodeHitIndex(-1), -1);
 }
+
+TEST(CRFeatureTrack, SegmentsReduceAndHitAsOneListOfSamples)
+{
+    MeanTrackTheme theme;
+    FeatureMap map;
+    const std::vector<NPoint> samples = RowThen(10, {NPoint(40, 0), NPoint(40, 1), NPoint(80, 30)});
+    std::unique_ptr<CFeatureTrack> whole = MakeTrack(map, samples);
+    // The same samples in three segments, split inside the row and between
+    // two close samples.
+    auto split = std::make_unique<CFeatureTrack>();
+    std::vector<CTrackSegment*> segments;
+    const std::vector<CCoordinate> coordinates = map.Coordinates(samples);
+    for (auto [from, to] : {std::pair<size_t, size_t>{0, 5}, {5, 12}, {12, coordinates.size()}})
+    {
+        std::vector<CTrackSample*> part;
+        for (size_t i = from; i < to; i++)
+        {
+            auto* sample = new CTrackSample();
+            sample->SetCoordinate(coordinates[i]);
+            part.push_back(sample);
+        }
+        auto* segment = new CTrackSegment();
+        segment->SetSamples(part);
+        segments.push_back(segment);
+    }
+    split->InsertSegments(segments, kSegmentIndexEnd);
+    map.Show({whole.get(), split.get()});
+
+    CRFeatureView* one = map.ViewOf(whole.get());
+    CRFeatureView* three = map.ViewOf(split.get());
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(three, nullptr);
+    const PointList& expected = *CRFeatureView::GetPoints(one->GetDrawData());
+    EXPECT_EQ(*CRFeatureView::GetPoints(three->GetDrawData()), expected);
+    EXPECT_LT(expected.size(), samples.size());
+    EXPECT_EQ(three->GetFrame(), one->GetFrame());
+    // The last sample is index 13 of all samples, counted over the segments.
+    const NPoint origin = three->GetFrame().origin;
+    EXPECT_EQ(three->HitTest(FeatureMap::Point(79, 29) - origin), 13);
+}

@@ -143,7 +143,13 @@ void CSceneLayerQt::SetFrame(const NRectangle& frame)
     if (Near(current.x(), frame.origin.x) && Near(current.y(), frame.origin.y) &&
         Near(current.width(), frame.size.width) && Near(current.height(), frame.size.height))
         return;
-    SetProperty("frame", QRectF(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height));
+    const QRectF value(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
+    // Outside an animation the frame is set at once, not through the
+    // property system.
+    if (mCollecting && mGroup != nullptr)
+        SetProperty("frame", value);
+    else
+        SetFrameProperty(value);
 }
 
 float CSceneLayerQt::GetOpacity() const { return float(opacity()); }
@@ -152,7 +158,10 @@ void CSceneLayerQt::SetOpacity(float value)
 {
     if (Near(opacity(), value))
         return;
-    SetProperty("opacity", double(value));
+    if (mCollecting && mGroup != nullptr)
+        SetProperty("opacity", double(value));
+    else
+        setOpacity(double(value));
 }
 
 void CSceneLayerQt::SetShadow(const CCanvasShadow& shadow)
