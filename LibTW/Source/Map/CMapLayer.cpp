@@ -317,9 +317,10 @@ void CMapLayer::RememberKey(const NCacheKey& key)
 const FeatureRecord* CMapLayer::AcquireCached(const NCacheKey& key)
 {
     mFeatureCache->LockRead();
-    void* object = mFeatureCache->Acquire(key);
+    CacheEntry* entry = mFeatureCache->AcquireEntry(key);
     mFeatureCache->UnlockRead();
-    return static_cast<const FeatureRecord*>(static_cast<CachedFeature*>(object));
+    return entry != nullptr ? static_cast<const FeatureRecord*>(static_cast<CachedFeature*>(entry->object))
+                            : nullptr;
 }
 
 const FeatureRecord* CMapLayer::AcquireFeature(int64_t featureID, const NData* geometry)
@@ -364,10 +365,10 @@ CMapLayer::AcquireProjectedFeature(int64_t featureID, const CProjection& project
     const NCacheKey key =
         MakeFeatureKey(featureID, int32_t(size.width), int32_t(size.height), projection.GetKind());
     mFeatureCache->LockRead();
-    void* object = mFeatureCache->Acquire(key);
+    CacheEntry* entry = mFeatureCache->AcquireEntry(key);
     mFeatureCache->UnlockRead();
-    if (object != nullptr)
-        return static_cast<const ProjectedFeatureRecord*>(static_cast<CachedFeature*>(object));
+    if (entry != nullptr)
+        return static_cast<const ProjectedFeatureRecord*>(static_cast<CachedFeature*>(entry->object));
 
     // The geographic record first, outside the writer lock (the lock is not
     // re-entrant and loading the record takes it).

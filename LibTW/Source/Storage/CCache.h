@@ -13,6 +13,7 @@
 #include "NTimer.h"
 
 #include <atomic>
+#include <pthread.h>
 #include <cstddef>
 #include <vector>
 
@@ -65,7 +66,8 @@ public:
     void* Acquire(const NCacheKey& key);
     void Release(const NCacheKey& key);
     // As Acquire (reader lock held), handing out the entry itself; null when
-    // the key is not held.
+    // the key is not held. It leaves the look-up memo of Acquire and Release
+    // alone: entries handed out come back by ReleaseEntry.
     CacheEntry* AcquireEntry(const NCacheKey& key);
     // Gives back an entry of AcquireEntry without a look-up or a lock: the
     // entry is stamped, then let go, so a purge that sees it unused never
@@ -107,7 +109,9 @@ private:
     double Now() const { return mClock(); }
     void UpdateTimer();
 
-    NReadWriteLock mLock;
+    // A reader costs one atomic step each way; a waiting writer holds back
+    // new readers, so inserts are not starved by a stream of look-ups.
+    pthread_rwlock_t mLock;
     NTimer mPurgeTimer;
     NTimerID mPurgeTimerID = 0;
     NMutexLock mTimerLock;
