@@ -502,11 +502,16 @@ private:
     int32_t mLastIndex = -1;
 };
 
+// The rows a thread keeps room for between finds; after a larger find the
+// room is given back.
+constexpr size_t kFindScratchRows = 65536;
+
 // The records of a find's rows, in their order: layer, ID, class index and
-// geometry from each row, the rest by fill(row, record).
+// geometry from each row, the rest by fill(row, record). The rows and bytes
+// are used up.
 template <typename Record, typename Row, typename Fill>
-std::vector<Record> MakeRecords(CMapLayer* layer, const std::vector<Row>& rows,
-                                const std::vector<uint8_t>& bytes, const Fill& fill)
+std::vector<Record> MakeRecords(CMapLayer* layer, std::vector<Row>& rows, std::vector<uint8_t>& bytes,
+                                const Fill& fill)
 {
     std::vector<Record> records(rows.size());
     for (size_t i = 0; i < records.size(); i++)
@@ -519,6 +524,13 @@ std::vector<Record> MakeRecords(CMapLayer* layer, const std::vector<Row>& rows,
         if (row.geometrySize > 0)
             record.geometry.SetData(NIndex(row.geometrySize), bytes.data() + row.geometryOffset);
         fill(row, record);
+    }
+    rows.clear();
+    bytes.clear();
+    if (rows.capacity() > kFindScratchRows)
+    {
+        rows.shrink_to_fit();
+        bytes.shrink_to_fit();
     }
     return records;
 }
