@@ -814,9 +814,10 @@ bool CMapLayer_2_0::LoadFeatureGeometry(int64_t featureID, const NData* geometry
     case kMapGeometryArea:
     {
         NData data;
-        // The statement as the log lines name it; the one run binds the id.
-        const NString sql =
-            NextSQL("SELECT features.GEOM   FROM features  WHERE features.ID = %lld;", featureID);
+        // The statement as the log lines name it (written only for them); the
+        // one run binds the id.
+        const auto sql = [featureID]
+        { return NextSQL("SELECT features.GEOM   FROM features  WHERE features.ID = %lld;", featureID); };
         if (geometry != nullptr)
             data = *geometry;
         else
@@ -827,14 +828,14 @@ bool CMapLayer_2_0::LoadFeatureGeometry(int64_t featureID, const NData* geometry
         }
         if (data.IsEmpty() && record.geometryType == kMapGeometryLine)
         {
-            LogFormatted("Null geometry detected for [%@] in [%@]", sql, GetIdentifier());
+            LogFormatted("Null geometry detected for [%@] in [%@]", sql(), GetIdentifier());
             record.geometryType = kMapGeometryNone;
             break;
         }
         GeometryParts parts;
         if (mCodec.DecodeParts(data, parts) != kNoErr)
         {
-            LogFormatted("Malformed geometry for [%@] in [%@]", sql, GetIdentifier());
+            LogFormatted("Malformed geometry for [%@] in [%@]", sql(), GetIdentifier());
             record.geometryType = kMapGeometryNone;
             break;
         }

@@ -175,6 +175,26 @@ void CCache::Remove(const NCacheKey& key)
         mWantTimer = false;
 }
 
+std::vector<void*> CCache::RemoveMatching(const std::function<bool(const NCacheKey&)>& matches)
+{
+    std::vector<NCacheKey> keys;
+    mEntries.ForEach(
+        [&](const NCacheKey& key, CacheEntry&)
+        {
+            if (matches(key))
+                keys.push_back(key);
+        });
+    std::vector<void*> objects;
+    objects.reserve(keys.size());
+    for (const NCacheKey& key : keys)
+    {
+        if (CacheEntry* entry = mEntries.Find(key); entry != nullptr && entry->object != nullptr)
+            objects.push_back(entry->object);
+        Remove(key);
+    }
+    return objects;
+}
+
 // Oldest first; equal times in key order.
 bool CCache::CompareByLastAccess(const SortItem& a, const SortItem& b)
 {

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <pthread.h>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 struct CacheEntry
@@ -59,6 +60,9 @@ public:
     // Writer lock held.
     void Insert(const NCacheKey& key, void* object, int32_t cost);
     void Remove(const NCacheKey& key);
+    // Removes every entry whose key passes the test, without the evict
+    // callback, and hands back their objects for the caller to free.
+    std::vector<void*> RemoveMatching(const std::function<bool(const NCacheKey&)>& matches);
     void Purge();
 
     // Reader lock held. Every Acquire that found an object is paired with
