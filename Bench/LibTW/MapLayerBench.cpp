@@ -180,6 +180,28 @@ void MapLayerArea(benchmark::State& state, bool cold)
     const CProjection projection = TileProjection(zoom);
     size_t next = 0;
     int64_t roads = 0, points = 0;
+    const auto acquireAll = [&](const std::vector<TransportResult>& found)
+    {
+        for (const TransportResult& road : found)
+        {
+            const ProjectedFeatureRecord* record =
+                layer.AcquireProjectedFeature(road.id, projection, &road.geometry);
+            if (record == nullptr)
+                continue;
+            points += int64_t(record->points.size());
+            benchmark::DoNotOptimize(record->points.data());
+            layer.ReleaseFeature(record);
+        }
+        roads += int64_t(found.size());
+    };
+    // A warm run finds every feature of every box in the cache: one untimed
+    // pass first puts them there.
+    if (!cold)
+    {
+        for (const CCoordinateRect& box : boxes)
+            layer.FindTransport(box, classes, acquireAll);
+        roads = points = 0;
+    }
     for (auto _ : state)
     {
         if (cold)
@@ -188,21 +210,7 @@ void MapLayerArea(benchmark::State& state, bool cold)
             cache.RemoveAll();
             state.ResumeTiming();
         }
-        layer.FindTransport(boxes[next++ % boxes.size()], classes,
-                            [&](const std::vector<TransportResult>& found)
-                            {
-                                for (const TransportResult& road : found)
-                                {
-                                    const ProjectedFeatureRecord* record =
-                                        layer.AcquireProjectedFeature(road.id, projection, &road.geometry);
-                                    if (record == nullptr)
-                                        continue;
-                                    points += int64_t(record->points.size());
-                                    benchmark::DoNotOptimize(record->points.data());
-                                    layer.ReleaseFeature(record);
-                                }
-                                roads += int64_t(found.size());
-                            });
+        layer.FindTransport(boxes[next++ % boxes.size()], classes, acquireAll);
     }
     ReportRoads(state, roads, points);
 }

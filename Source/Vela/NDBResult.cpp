@@ -41,6 +41,15 @@ std::string_view NDBResult::GetTextView(int32_t column) const
     return std::string_view(reinterpret_cast<const char*>(text), size_t(size));
 }
 
+std::span<const uint8_t> NDBResult::GetDataView(int32_t column) const
+{
+    const void* blob = sqlite3_column_blob(mStatement, column);
+    int size = sqlite3_column_bytes(mStatement, column);
+    if (blob == nullptr || size <= 0)
+        return {};
+    return {static_cast<const uint8_t*>(blob), size_t(size)};
+}
+
 NData NDBResult::GetData(int32_t column) const
 {
     const void* blob = sqlite3_column_blob(mStatement, column);

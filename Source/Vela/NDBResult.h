@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     // The column's text in place (no copy): valid until the statement steps.
     std::string_view GetTextView(int32_t column) const;
     NData GetData(int32_t column) const;
+    // The column's bytes in place (no copy): valid until the statement steps.
+    std::span<const uint8_t> GetDataView(int32_t column) const;
 
 private:
     sqlite3_stmt* mStatement;

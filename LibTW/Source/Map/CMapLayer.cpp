@@ -147,22 +147,16 @@ CMapLayer::CMapLayer(CMapRegion* region, const NBundle& bundle, const NDictionar
 
 CMapLayer::~CMapLayer()
 {
-    if (mFeatureCache == nullptr)
+    if (mFeatureCache == nullptr || !mCachedAny.load(std::memory_order_acquire))
         return;
-    StLock keys(mKeyLock);
-    if (mCachedKeys.empty())
-        return;
+    // This layer's entries are those whose keys carry its serial number.
+    const int32_t high = High(mSerial), low = Low(mSerial);
     mFeatureCache->Lock();
-    for (const NCacheKey& key : mCachedKeys)
-    {
-        void* object = mFeatureCache->Acquire(key);
-        if (object == nullptr)
-            continue;
-        mFeatureCache->Release(key);
-        mFeatureCache->Remove(key);
-        delete static_cast<CachedFeature*>(object);
-    }
+    const std::vector<void*> objects = mFeatureCache->RemoveMatching(
+        [&](const NCacheKey& key) { return key.GetWord(2) == high && key.GetWord(3) == low; });
     mFeatureCache->Unlock();
+    for (void* object : objects)
+        delete static_cast<CachedFeature*>(object);
 }
 
 LayerKind CMapLayer::GetKind()
@@ -308,18 +302,13 @@ NCacheKey CMapLayer::MakeFeatureKey(int64_t featureID, int32_t width, int32_t he
     return NCacheKey(High(id), Low(id), High(mSerial), Low(mSerial), width, height, kind, -1);
 }
 
-void CMapLayer::RememberKey(const NCacheKey& key)
-{
-    StLock lock(mKeyLock);
-    mCachedKeys.insert(key);
-}
-
 const FeatureRecord* CMapLayer::AcquireCached(const NCacheKey& key)
 {
     mFeatureCache->LockRead();
-    void* object = mFeatureCache->Acquire(key);
+    CacheEntry* entry = mFeatureCache->AcquireEntry(key);
     mFeatureCache->UnlockRead();
-    return static_cast<const FeatureRecord*>(static_cast<CachedFeature*>(object));
+    return entry != nullptr ? static_cast<const FeatureRecord*>(static_cast<CachedFeature*>(entry->object))
+                            : nullptr;
 }
 
 const FeatureRecord* CMapLayer::AcquireFeature(int64_t featureID, const NData* geometry)
@@ -348,7 +337,8 @@ const FeatureRecord* CMapLayer::AcquireFeature(int64_t featureID, const NData* g
             mFeatureCache->Insert(key, stored, cost);
             stored->entry = mFeatureCache->AcquireEntry(key);
             record = stored;
-            RememberKey(key);
+            if (!mCachedAny.load(std::memory_order_relaxed))
+                mCachedAny.store(true, std::memory_order_release);
         }
     }
     mFeatureCache->Unlock();
@@ -364,10 +354,10 @@ CMapLayer::AcquireProjectedFeature(int64_t featureID, const CProjection& project
     const NCacheKey key =
         MakeFeatureKey(featureID, int32_t(size.width), int32_t(size.height), projection.GetKind());
     mFeatureCache->LockRead();
-    void* object = mFeatureCache->Acquire(key);
+    CacheEntry* entry = mFeatureCache->AcquireEntry(key);
     mFeatureCache->UnlockRead();
-    if (object != nullptr)
-        return static_cast<const ProjectedFeatureRecord*>(static_cast<CachedFeature*>(object));
+    if (entry != nullptr)
+        return static_cast<const ProjectedFeatureRecord*>(static_cast<CachedFeature*>(entry->object));
 
     // The geographic record first, outside the writer lock (the lock is not
     // re-entrant and loading the record takes it).
@@ -398,7 +388,8 @@ CMapLayer::AcquireProjectedFeature(int64_t featureID, const CProjection& project
             mFeatureCache->Insert(key, stored, cost);
             stored->entry = mFeatureCache->AcquireEntry(key);
             record = stored;
-            RememberKey(key);
+            if (!mCachedAny.load(std::memory_order_relaxed))
+                mCachedAny.store(true, std::memory_order_release);
         }
     }
     mFeatureCache->Unlock();

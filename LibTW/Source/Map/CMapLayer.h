@@ -407,7 +407,6 @@ protected:
 
 private:
     const FeatureRecord* AcquireCached(const NCacheKey& key);
-    void RememberKey(const NCacheKey& key);
 
     mutable NMutexLock mLock;
     NString mIdentifier;
@@ -423,6 +422,7 @@ private:
     NString mFileName;
     uint64_t mSerial = 0;
     std::function<CMapLayer*(const NString&)> mSiblingFinder;
-    NMutexLock mKeyLock;
-    std::unordered_set<NCacheKey, CCacheKeyHash> mCachedKeys;
+    // Whether this layer ever put a record in the feature cache (its entries
+    // are taken out when it goes).
+    std::atomic<bool> mCachedAny{false};
 };

@@ -465,6 +465,28 @@ public:
         return mLast;
     }
 
+    // The text as an index of At (the same index for equal texts); -1 for
+    // an empty text.
+    int32_t GetIndex(const NDBResult& row, int32_t column)
+    {
+        const std::string_view text = row.GetTextView(column);
+        if (text.empty())
+            return -1;
+        if (text == mLastIndexText)
+            return mLastIndex;
+        auto found = mIndexes.find(text);
+        if (found == mIndexes.end())
+        {
+            found = mIndexes.emplace(std::string(text), int32_t(mValues.size())).first;
+            mValues.emplace_back(text.data(), NIndex(text.size()), kNStringEncodingUTF8);
+        }
+        mLastIndexText = found->first;
+        mLastIndex = found->second;
+        return mLastIndex;
+    }
+    // The text of an index of GetIndex; the empty text for -1.
+    NString At(int32_t index) const { return index < 0 ? NString() : mValues[size_t(index)]; }
+
 private:
     struct Hash
     {
@@ -474,7 +496,44 @@ private:
     std::unordered_map<std::string, NString, Hash, std::equal_to<>> mTexts;
     std::string_view mLastText;
     NString mLast;
+    std::unordered_map<std::string, int32_t, Hash, std::equal_to<>> mIndexes;
+    std::vector<NString> mValues;
+    std::string_view mLastIndexText;
+    int32_t mLastIndex = -1;
 };
+
+// The rows a thread keeps room for between finds; after a larger find the
+// room is given back.
+constexpr size_t kFindScratchRows = 65536;
+
+// The records of a find's rows, in their order: layer, ID, class index and
+// geometry from each row, the rest by fill(row, record). The rows and bytes
+// are used up.
+template <typename Record, typename Row, typename Fill>
+std::vector<Record> MakeRecords(CMapLayer* layer, std::vector<Row>& rows, std::vector<uint8_t>& bytes,
+                                const Fill& fill)
+{
+    std::vector<Record> records(rows.size());
+    for (size_t i = 0; i < records.size(); i++)
+    {
+        const Row& row = rows[i];
+        Record& record = records[i];
+        record.layer = layer;
+        record.id = row.id;
+        record.classIndex = row.classIndex;
+        if (row.geometrySize > 0)
+            record.geometry.SetData(NIndex(row.geometrySize), bytes.data() + row.geometryOffset);
+        fill(row, record);
+    }
+    rows.clear();
+    bytes.clear();
+    if (rows.capacity() > kFindScratchRows)
+    {
+        rows.shrink_to_fit();
+        bytes.shrink_to_fit();
+    }
+    return records;
+}
 
 // A class code -> index table of one find (-1: not asked for by that find).
 struct CodeIndexes
@@ -593,19 +652,44 @@ void CMapLayer_2_0::FindPlaces(const CCoordinateRect& area, const std::vector<in
     FindNamed(area, classes, GetPlacesCode, kPlacesCount, callback);
 }
 
-template <typename Record>
 void CMapLayer_2_0::FindByClassTables(const CCoordinateRect& area, const std::vector<int32_t>& classes,
                                       int32_t (*codeOf)(int32_t), bool (*hasTable)(int32_t),
                                       const ClassStatements& tableSQL, const char* combinedSelect,
-                                      int32_t classColumn, std::vector<Record>& results,
-                                      const std::function<void(const NDBResult&, std::vector<Record>&)>& row)
+                                      int32_t classColumn, int32_t geometryColumn,
+                                      const FeatureRowReader& read, std::vector<FeatureRow>& rows,
+                                      std::vector<uint8_t>& bytes)
 {
-    std::vector<Record> rows;
-    rows.reserve(results.capacity());
-    const auto run = [&](const NString& sql)
+    rows.clear();
+    bytes.clear();
+    // Each row's group is the statement that would have found it; inside a
+    // group, ID order.
+    std::array<int16_t, kMapClassCodeCount> groupOf;
+    groupOf.fill(-1);
+    const auto run = [&](const NString& sql, int32_t fixedGroup)
     {
-        RunAreaQuery(sql, area, [&](const NDBResult& found) { row(found, rows); });
-        AppendByID(rows, results);
+        RunAreaQuery(sql, area,
+                     [&](const NDBResult& found)
+                     {
+                         FeatureRow row;
+                         if (!read(found, row))
+                             return;
+                         row.id = found.GetInt64(0);
+                         if (fixedGroup >= 0)
+                             row.group = fixedGroup;
+                         else
+                         {
+                             const int32_t code = found.GetInt32(classColumn);
+                             row.group = code >= 0 && code < kMapClassCodeCount ? groupOf[size_t(code)] : -1;
+                         }
+                         if (geometryColumn >= 0)
+                         {
+                             const std::span<const uint8_t> blob = found.GetDataView(geometryColumn);
+                             row.geometryOffset = uint32_t(bytes.size());
+                             row.geometrySize = uint32_t(blob.size());
+                             bytes.insert(bytes.end(), blob.begin(), blob.end());
+                         }
+                         rows.push_back(row);
+                     });
     };
     std::vector<int32_t> tables, rest;
     for (int32_t code : CodesOf(classes, codeOf))
@@ -617,47 +701,29 @@ void CMapLayer_2_0::FindByClassTables(const CCoordinateRect& area, const std::ve
     }
     if (tables.size() < kMapClassTableMergeCount)
     {
+        int32_t group = 0;
         for (int32_t code : tables)
-            run(tableSQL[size_t(code)]);
+            run(tableSQL[size_t(code)], group++);
         if (!rest.empty())
-            run(NextSQL(combinedSelect, BuildClassList(rest), BuildBoundAreaClause()));
-        return;
+            run(NextSQL(combinedSelect, BuildClassList(rest), BuildBoundAreaClause()), group);
     }
-
-    // Each row's group is the statement that would have found it: the
-    // tables in the asked order, then the rest; inside a group, ID order.
-    std::array<int16_t, kMapClassCodeCount> groupOf;
-    groupOf.fill(-1);
-    int16_t group = 0;
-    for (int32_t code : tables)
-        if (groupOf[size_t(code)] < 0)
-            groupOf[size_t(code)] = group++;
-    for (int32_t code : rest)
-        if (groupOf[size_t(code)] < 0)
-            groupOf[size_t(code)] = group;
-    std::vector<int32_t> codes = tables;
-    codes.insert(codes.end(), rest.begin(), rest.end());
-    std::vector<std::pair<int16_t, int64_t>> order;
-    order.reserve(results.capacity());
-    RunAreaQuery(NextSQL(combinedSelect, BuildClassList(codes), BuildBoundAreaClause()), area,
-                 [&](const NDBResult& found)
-                 {
-                     const size_t before = rows.size();
-                     row(found, rows);
-                     if (rows.size() == before)
-                         return;
-                     const int32_t code = found.GetInt32(classColumn);
-                     order.emplace_back(code >= 0 && code < kMapClassCodeCount ? groupOf[size_t(code)]
-                                                                               : int16_t(-1),
-                                        rows.back().id);
-                 });
-    std::vector<size_t> index(rows.size());
-    for (size_t i = 0; i < index.size(); i++)
-        index[i] = i;
-    std::sort(index.begin(), index.end(), [&](size_t a, size_t b) { return order[a] < order[b]; });
-    results.reserve(results.size() + rows.size());
-    for (size_t i : index)
-        results.push_back(std::move(rows[i]));
+    else
+    {
+        int16_t group = 0;
+        for (int32_t code : tables)
+            if (groupOf[size_t(code)] < 0)
+                groupOf[size_t(code)] = group++;
+        for (int32_t code : rest)
+            if (groupOf[size_t(code)] < 0)
+                groupOf[size_t(code)] = group;
+        std::vector<int32_t> codes = tables;
+        codes.insert(codes.end(), rest.begin(), rest.end());
+        run(NextSQL(combinedSelect, BuildClassList(codes), BuildBoundAreaClause()), -1);
+    }
+    const auto less = [](const FeatureRow& a, const FeatureRow& b)
+    { return a.group != b.group ? a.group < b.group : a.id < b.id; };
+    if (!std::is_sorted(rows.begin(), rows.end(), less))
+        std::sort(rows.begin(), rows.end(), less);
 }
 
 void CMapLayer_2_0::FindLand(const CCoordinateRect& area, const std::vector<int32_t>& classes,
@@ -665,15 +731,20 @@ void CMapLayer_2_0::FindLand(const CCoordinateRect& area, const std::vector<int3
 {
     EnsureOpen();
     static const CodeIndexes indexOf(GetLandCode, kLandCount);
-    std::vector<LandResult> results;
-    FindByClassTables<LandResult>(
-        area, classes, GetLandCode, HasLandClassTable, mLandTableSQL, kLandSelect, 1, results,
-        [this](const NDBResult& row, std::vector<LandResult>& found)
+    // This thread's rows and geometry bytes, kept between finds so their
+    // memory is not taken, first touched and given back each time.
+    static thread_local std::vector<FeatureRow> rows;
+    static thread_local std::vector<uint8_t> bytes;
+    FindByClassTables(
+        area, classes, GetLandCode, HasLandClassTable, mLandTableSQL, kLandSelect, 1, 2,
+        [](const NDBResult& row, FeatureRow& found)
         {
-            const int32_t index = indexOf[row.GetInt32(1)];
-            if (index >= 0)
-                found.push_back(LandResult{this, row.GetInt64(0), index, row.GetData(2)});
-        });
+            found.classIndex = indexOf[row.GetInt32(1)];
+            return found.classIndex >= 0;
+        },
+        rows, bytes);
+    const std::vector<LandResult> results =
+        MakeRecords<LandResult>(this, rows, bytes, [](const FeatureRow&, LandResult&) {});
     Deliver(results, callback);
 }
 
@@ -682,21 +753,30 @@ void CMapLayer_2_0::FindTransport(const CCoordinateRect& area, const std::vector
 {
     EnsureOpen();
     static const CodeIndexes indexOf(GetTransportCode, kTransportCount);
+    // This thread's rows and geometry bytes, kept between finds so their
+    // memory is not taken, first touched and given back each time.
+    static thread_local std::vector<FeatureRow> rows;
+    static thread_local std::vector<uint8_t> bytes;
     SharedTexts names, references;
-    std::vector<TransportResult> results;
-    // Room for as many roads as the last find brought.
-    results.reserve(mTransportHint.load(std::memory_order_relaxed));
-    FindByClassTables<TransportResult>(
-        area, classes, GetTransportCode, HasTransportClassTable, mTransportTableSQL, kTransportSelect, 3,
-        results,
-        [&](const NDBResult& row, std::vector<TransportResult>& found)
+    FindByClassTables(
+        area, classes, GetTransportCode, HasTransportClassTable, mTransportTableSQL, kTransportSelect, 3, 4,
+        [&names, &references](const NDBResult& row, FeatureRow& found)
         {
-            const int32_t index = indexOf[row.GetInt32(3)];
-            if (index >= 0)
-                found.push_back(TransportResult{this, row.GetInt64(0), names.Get(row, 1),
-                                                references.Get(row, 2), index, row.GetData(4)});
-        });
-    mTransportHint.store(results.size(), std::memory_order_relaxed);
+            found.classIndex = indexOf[row.GetInt32(3)];
+            if (found.classIndex < 0)
+                return false;
+            found.name = names.GetIndex(row, 1);
+            found.reference = references.GetIndex(row, 2);
+            return true;
+        },
+        rows, bytes);
+    const std::vector<TransportResult> results =
+        MakeRecords<TransportResult>(this, rows, bytes,
+                                     [&](const FeatureRow& row, TransportResult& road)
+                                     {
+                                         road.name = names.At(row.name);
+                                         road.reference = references.At(row.reference);
+                                     });
     Deliver(results, callback);
 }
 
@@ -734,9 +814,10 @@ bool CMapLayer_2_0::LoadFeatureGeometry(int64_t featureID, const NData* geometry
     case kMapGeometryArea:
     {
         NData data;
-        // The statement as the log lines name it; the one run binds the id.
-        const NString sql =
-            NextSQL("SELECT features.GEOM   FROM features  WHERE features.ID = %lld;", featureID);
+        // The statement as the log lines name it (written only for them); the
+        // one run binds the id.
+        const auto sql = [featureID]
+        { return NextSQL("SELECT features.GEOM   FROM features  WHERE features.ID = %lld;", featureID); };
         if (geometry != nullptr)
             data = *geometry;
         else
@@ -747,14 +828,14 @@ bool CMapLayer_2_0::LoadFeatureGeometry(int64_t featureID, const NData* geometry
         }
         if (data.IsEmpty() && record.geometryType == kMapGeometryLine)
         {
-            LogFormatted("Null geometry detected for [%@] in [%@]", sql, GetIdentifier());
+            LogFormatted("Null geometry detected for [%@] in [%@]", sql(), GetIdentifier());
             record.geometryType = kMapGeometryNone;
             break;
         }
         GeometryParts parts;
         if (mCodec.DecodeParts(data, parts) != kNoErr)
         {
-            LogFormatted("Malformed geometry for [%@] in [%@]", sql, GetIdentifier());
+            LogFormatted("Malformed geometry for [%@] in [%@]", sql(), GetIdentifier());
             record.geometryType = kMapGeometryNone;
             break;
         }

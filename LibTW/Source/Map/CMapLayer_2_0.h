@@ -191,17 +191,34 @@ private:
                     int32_t (*codeOf)(int32_t), int32_t count, const MapResultCallback<Record>& callback);
     void FindNamed(const CCoordinateRect& area, const std::vector<int32_t>& classes,
                    int32_t (*codeOf)(int32_t), int32_t count, const MapResultCallback<POIResult>& callback);
+    // A found row before it becomes a record: its ID, the statement group
+    // that orders it, its class index, its geometry bytes (a range of the
+    // find's byte buffer) and its texts (indexes of the find's shared texts,
+    // -1 for none).
+    struct FeatureRow
+    {
+        int64_t id = 0;
+        int32_t group = 0;
+        int32_t classIndex = 0;
+        uint32_t geometryOffset = 0;
+        uint32_t geometrySize = 0;
+        int32_t name = -1;
+        int32_t reference = -1;
+    };
+    // Fills a row's class index and texts; false leaves the row out.
+    using FeatureRowReader = std::function<bool(const NDBResult&, FeatureRow&)>;
     // One statement per used class table of the asked codes, then one for
-    // the other codes; each statement's records are put in ID order. When
-    // many class tables are asked, one statement over the shared index finds
-    // the same rows (an R*Tree search per table costs more than the rows of
-    // a small area), and they are put in the order those statements give.
-    template <typename Record>
+    // the other codes; each statement's rows are put in ID order. When many
+    // class tables are asked, one statement over the shared index finds the
+    // same rows (an R*Tree search per table costs more than the rows of a
+    // small area), and they are put in the order those statements give. The
+    // ID is column 0; the geometry, when geometryColumn is not -1, is copied
+    // into the bytes. The records are made afterwards, each once, in order.
     void FindByClassTables(const CCoordinateRect& area, const std::vector<int32_t>& classes,
                            int32_t (*codeOf)(int32_t), bool (*hasTable)(int32_t),
                            const ClassStatements& tableSQL, const char* combinedSelect, int32_t classColumn,
-                           std::vector<Record>& results,
-                           const std::function<void(const NDBResult&, std::vector<Record>&)>& row);
+                           int32_t geometryColumn, const FeatureRowReader& read,
+                           std::vector<FeatureRow>& rows, std::vector<uint8_t>& bytes);
     bool ReadPlaceRow(const NDBResult& row, const CPostalAddress& address,
                       std::vector<AddressResult>& results);
     bool ReadAddressRow(const NDBResult& row, const CPostalAddress& address,
@@ -217,7 +234,6 @@ private:
     CGeometryEncoder mCodec;
     CAddressParser mParser;
     std::atomic<int32_t> mStatementCount{0};
-    std::atomic<size_t> mTransportHint{0};
     // Whether every feature has a box in the spatial index, so an area
     // query finds every link: 0 not known yet, 1 yes, 2 no.
     std::atomic<int32_t> mFeatureBoxes{0};

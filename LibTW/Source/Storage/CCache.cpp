@@ -19,16 +19,25 @@ size_t CCacheKeyHash::operator()(const NCacheKey& key) const
 
 CCache::CCache() : mClock(NTimeUtilities::GetTime)
 {
+    pthread_rwlockattr_t attributes;
+    pthread_rwlockattr_init(&attributes);
+    pthread_rwlockattr_setkind_np(&attributes, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
+    pthread_rwlock_init(&mLock, &attributes);
+    pthread_rwlockattr_destroy(&attributes);
     mName.Format("CCache_%p", static_cast<const void*>(this));
 }
 
-CCache::~CCache() { RemoveAll(); }
+CCache::~CCache()
+{
+    RemoveAll();
+    pthread_rwlock_destroy(&mLock);
+}
 
-void CCache::Lock() { mLock.Lock(kNTimeForever); }
+void CCache::Lock() { pthread_rwlock_wrlock(&mLock); }
 
 void CCache::Unlock()
 {
-    mLock.Unlock();
+    pthread_rwlock_unlock(&mLock);
     UpdateTimer();
 }
 
@@ -51,9 +60,9 @@ void CCache::UpdateTimer()
         mPurgeTimer.ResetTimer(kCCachePurgeBudget, mPurgeTimerID);
 }
 
-void CCache::LockRead() { mLock.LockForReading(kNTimeForever); }
+void CCache::LockRead() { pthread_rwlock_rdlock(&mLock); }
 
-void CCache::UnlockRead() { mLock.UnlockForReading(); }
+void CCache::UnlockRead() { pthread_rwlock_unlock(&mLock); }
 
 void CCache::SetEvictCallback(CCacheEvictCallback callback, void* context)
 {
@@ -140,7 +149,9 @@ void CCache::Release(const NCacheKey& key)
 
 CacheEntry* CCache::AcquireEntry(const NCacheKey& key)
 {
-    CacheEntry* entry = FindEntry(key);
+    // The entry comes back by ReleaseEntry, with no second look-up, so the
+    // look-up memo would only cost its lock and its updates here.
+    CacheEntry* entry = mEntries.Find(key);
     if (entry != nullptr)
         entry->useCount.fetch_add(1);
     return entry;
@@ -162,6 +173,26 @@ void CCache::Remove(const NCacheKey& key)
     ClearLookupCache();
     if (mEntries.Empty())
         mWantTimer = false;
+}
+
+std::vector<void*> CCache::RemoveMatching(const std::function<bool(const NCacheKey&)>& matches)
+{
+    std::vector<NCacheKey> keys;
+    mEntries.ForEach(
+        [&](const NCacheKey& key, CacheEntry&)
+        {
+            if (matches(key))
+                keys.push_back(key);
+        });
+    std::vector<void*> objects;
+    objects.reserve(keys.size());
+    for (const NCacheKey& key : keys)
+    {
+        if (CacheEntry* entry = mEntries.Find(key); entry != nullptr && entry->object != nullptr)
+            objects.push_back(entry->object);
+        Remove(key);
+    }
+    return objects;
 }
 
 // Oldest first; equal times in key order.

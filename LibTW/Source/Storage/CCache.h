@@ -13,7 +13,9 @@
 #include "NTimer.h"
 
 #include <atomic>
+#include <pthread.h>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 struct CacheEntry
@@ -58,6 +60,9 @@ public:
     // Writer lock held.
     void Insert(const NCacheKey& key, void* object, int32_t cost);
     void Remove(const NCacheKey& key);
+    // Removes every entry whose key passes the test, without the evict
+    // callback, and hands back their objects for the caller to free.
+    std::vector<void*> RemoveMatching(const std::function<bool(const NCacheKey&)>& matches);
     void Purge();
 
     // Reader lock held. Every Acquire that found an object is paired with
@@ -65,7 +70,8 @@ public:
     void* Acquire(const NCacheKey& key);
     void Release(const NCacheKey& key);
     // As Acquire (reader lock held), handing out the entry itself; null when
-    // the key is not held.
+    // the key is not held. It leaves the look-up memo of Acquire and Release
+    // alone: entries handed out come back by ReleaseEntry.
     CacheEntry* AcquireEntry(const NCacheKey& key);
     // Gives back an entry of AcquireEntry without a look-up or a lock: the
     // entry is stamped, then let go, so a purge that sees it unused never
@@ -107,7 +113,9 @@ private:
     double Now() const { return mClock(); }
     void UpdateTimer();
 
-    NReadWriteLock mLock;
+    // A reader costs one atomic step each way; a waiting writer holds back
+    // new readers, so inserts are not starved by a stream of look-ups.
+    pthread_rwlock_t mLock;
     NTimer mPurgeTimer;
     NTimerID mPurgeTimerID = 0;
     NMutexLock mTimerLock;

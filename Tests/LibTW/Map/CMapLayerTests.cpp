@@ -281,6 +281,9 @@ TEST(CMapLayerTest, DestroyedLayersLeaveNothingInTheCache)
 {
     ASSERT_TRUE(MapPackFixture::Get().IsBuilt());
     CCache* cache = CMapLayer::GetSharedFeatureCache();
+    // Another layer's record of the same feature ID is not its own.
+    CountingLayer other;
+    other.ReleaseFeature(other.AcquireFeature(1));
     const NIndex before = cache->GetSize();
     {
         CountingLayer layer;
@@ -289,6 +292,8 @@ TEST(CMapLayerTest, DestroyedLayersLeaveNothingInTheCache)
         EXPECT_EQ(cache->GetSize(), before + 3);
     }
     EXPECT_EQ(cache->GetSize(), before);
+    other.ReleaseFeature(other.AcquireFeature(1));
+    EXPECT_EQ(other.mLoads.load(), 1);
     // A new layer (perhaps at the old address) loads its own.
     CountingLayer again;
     again.ReleaseFeature(again.AcquireFeature(1));

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -31,6 +32,39 @@ std::vector<int32_t> Range(int32_t count)
     for (int32_t i = 0; i < count; i++)
         indexes.push_back(i);
     return indexes;
+}
+
+// A layer of a synthetic city of 1,500 roads that the tool makes in the
+// folder: the category's layer from the GeoJSON source, as Layers/<name>.twdb
+// of a region (its path in file).
+std::unique_ptr<CMapLayer_2_0> MakeSyntheticLayer(const TempFolder& folder, const char* category,
+                                                  const char* source, const char* name, std::string& file)
+{
+    const std::string region = folder / "City.twregion";
+    file = region + "/Contents/Resources/Layers/" + name + ".twdb";
+    std::filesystem::create_directories(region + "/Contents/Resources/Layers");
+    if (!RunProgram({TW_MAKEMAPPACK, "synthetic", folder.Path(), "1500"}).Succeeded() ||
+        !RunProgram({TW_MAKEMAPPACK, "layer", category, folder / source, file}).Succeeded())
+        return nullptr;
+    NDictionary description;
+    description.SetValue(kMapLayerIdentifierKey, NString("synthetic.") + NString(name));
+    description.SetValue(kMapLayerCategoryKey, NString(category));
+    description.SetValue(kMapLayerFolderKey, NString("Layers"));
+    description.SetValue(kMapLayerFileKey, NString(name));
+    return std::make_unique<CMapLayer_2_0>(nullptr, NBundle(NFile(region.c_str())), description);
+}
+
+// The bytes as upper-case hex digits, as the sqlite3 tool's hex() writes them.
+std::string HexOf(const NData& data)
+{
+    std::string hex;
+    for (NIndex i = 0; i < data.GetSize(); i++)
+    {
+        char digits[3];
+        snprintf(digits, sizeof(digits), "%02X", *data.GetBytes(i));
+        hex += digits;
+    }
+    return hex;
 }
 
 // Statement texts run by a layer.
@@ -424,18 +458,11 @@ TEST_F(CMapLayer_2_0Test, AreaConditionMatchesTheSQLiteTool)
 TEST(CMapLayer_2_0AreaTest, RowsAndOrderOfTheWrittenCondition)
 {
     const TempFolder folder;
-    const std::string region = folder / "City.twregion";
-    const std::string file = region + "/Contents/Resources/Layers/Roads.twdb";
-    std::filesystem::create_directories(region + "/Contents/Resources/Layers");
-    ASSERT_TRUE(RunProgram({TW_MAKEMAPPACK, "synthetic", folder.Path(), "1500"}).Succeeded());
-    ASSERT_TRUE(
-        RunProgram({TW_MAKEMAPPACK, "layer", "Transport", folder / "roads.geojson", file}).Succeeded());
-    NDictionary description;
-    description.SetValue(kMapLayerIdentifierKey, NString("synthetic.tnet.1"));
-    description.SetValue(kMapLayerCategoryKey, NString("Transport"));
-    description.SetValue(kMapLayerFolderKey, NString("Layers"));
-    description.SetValue(kMapLayerFileKey, NString("Roads"));
-    CMapLayer_2_0 layer(nullptr, NBundle(NFile(region.c_str())), description);
+    std::string file;
+    const std::unique_ptr<CMapLayer_2_0> made =
+        MakeSyntheticLayer(folder, "Transport", "roads.geojson", "Roads", file);
+    ASSERT_NE(made, nullptr);
+    CMapLayer_2_0& layer = *made;
 
     const CCoordinateRect box(CCoordinate(51.03, -0.99, 0.0), CCoordinate(51.01, -0.97, 0.0));
     const char* const columns =
@@ -463,24 +490,72 @@ TEST(CMapLayer_2_0AreaTest, RowsAndOrderOfTheWrittenCondition)
                             calls++;
                             for (const TransportResult& road : roads)
                             {
-                                std::string hex;
-                                const NData& geometry = road.geometry;
-                                for (NIndex i = 0; i < geometry.GetSize(); i++)
-                                {
-                                    char digits[3];
-                                    snprintf(digits, sizeof(digits), "%02X", *geometry.GetBytes(i));
-                                    hex += digits;
-                                }
                                 found += std::to_string(road.id) + "|" +
                                          std::to_string(CMapLayer_2_0::GetTransportCode(road.classIndex)) +
                                          "|" + road.name.GetUTF8() + "|" + road.reference.GetUTF8() + "|" +
-                                         hex + "\n";
+                                         HexOf(road.geometry) + "\n";
                                 EXPECT_EQ(road.layer, &layer);
                             }
                         });
     EXPECT_EQ(calls, 1);
     EXPECT_GT(std::count(found.begin(), found.end(), '\n'), 150);
     EXPECT_EQ(found, expected);
+}
+
+// The land areas of the same city, asked through two class tables and the
+// shared index (a statement each) and for all classes at once (one statement
+// over the shared index): either way the rows, their geometry and their order
+// are those of the written condition, statement by statement, in the sqlite3
+// tool.
+TEST(CMapLayer_2_0AreaTest, LandRowsAndOrderOfTheWrittenCondition)
+{
+    const TempFolder folder;
+    std::string file;
+    const std::unique_ptr<CMapLayer_2_0> layer =
+        MakeSyntheticLayer(folder, "Land", "land.geojson", "Land", file);
+    ASSERT_NE(layer, nullptr);
+    layer->EnsureOpen();
+
+    const CCoordinateRect box(CCoordinate(51.03, -0.99, 0.0), CCoordinate(51.01, -0.97, 0.0));
+    const std::string columns = "SELECT features.ID || '|' || features.CLASS || '|' || hex(features.GEOM)";
+    for (const std::vector<int32_t>& asked : {std::vector<int32_t>{24, 0, 22}, Range(38)})
+    {
+        std::vector<int32_t> tables;
+        std::string rest;
+        for (int32_t index : asked)
+        {
+            const int32_t code = CMapLayer_2_0::GetLandCode(index);
+            if (!CMapLayer_2_0::HasLandClassTable(code))
+                rest += (rest.empty() ? "" : ", ") + std::to_string(code);
+            else if (layer->IsClassTableUsed(code))
+                tables.push_back(code);
+        }
+        ASSERT_FALSE(tables.empty());
+        std::string expected;
+        for (int32_t code : tables)
+        {
+            const NString table = CMapLayer_2_0::GetClassTableName(code);
+            expected += RunSQLite(file, columns + " FROM features, " + table.GetUTF8() + " WHERE " +
+                                            CMapLayer_2_0::BuildAreaClause(box, table).GetUTF8() + ";");
+        }
+        expected +=
+            RunSQLite(file, columns + " FROM features, features_geom WHERE features.CLASS IN (" + rest +
+                                ") AND " + CMapLayer_2_0::BuildAreaClause(box).GetUTF8() + ";");
+
+        std::string found;
+        layer->FindLand(box, asked,
+                        [&](const std::vector<LandResult>& areas)
+                        {
+                            for (const LandResult& area : areas)
+                            {
+                                found += std::to_string(area.id) + "|" +
+                                         std::to_string(CMapLayer_2_0::GetLandCode(area.classIndex)) + "|" +
+                                         HexOf(area.geometry) + "\n";
+                            }
+                        });
+        EXPECT_GT(std::count(found.begin(), found.end(), '\n'), 3);
+        EXPECT_EQ(found, expected) << asked.size() << " classes asked";
+    }
 }
 
 TEST_F(CMapLayer_2_0Test, Tiles)
