@@ -80,10 +80,10 @@ void CRouteLinkBlocks::QueueAround(const Key& key)
     ahead.changed.notify_all();
 }
 
-void CRouteLinkBlocks::Claim(const Key& key)
+bool CRouteLinkBlocks::Claim(const Key& key, Block& block)
 {
     if (mReadAhead == nullptr)
-        return;
+        return false;
     ReadAhead& ahead = *mReadAhead;
     std::unique_lock<std::mutex> lock(ahead.lock);
     auto queued = std::find(ahead.queue.begin(), ahead.queue.end(), key);
@@ -92,6 +92,12 @@ void CRouteLinkBlocks::Claim(const Key& key)
     ahead.changed.wait(
         lock,
         [&] { return std::find(ahead.reading.begin(), ahead.reading.end(), key) == ahead.reading.end(); });
+    auto ready = ahead.ready.find(key);
+    if (ready == ahead.ready.end())
+        return false;
+    block = std::move(ready->second);
+    ahead.ready.erase(ready);
+    return true;
 }
 
 void CRouteLinkBlocks::RunReadAhead()
@@ -107,9 +113,14 @@ void CRouteLinkBlocks::RunReadAhead()
         ahead.queue.pop_back();
         ahead.reading.push_back(key);
         lock.unlock();
-        // Read into the layer's link cache, where the search finds it.
-        key.layer->GetLinksInArea(GetArea(key));
+        // Read into the layer's link cache, and indexed for the search.
+        Block block;
+        block.records = key.layer->GetLinksInArea(GetArea(key));
+        if (block.records != nullptr)
+            Index(block);
         lock.lock();
+        if (block.records != nullptr && ahead.ready.size() < kRouteLinkBlockReadAheadQueue)
+            ahead.ready.emplace(key, std::move(block));
         ahead.reading.erase(std::find(ahead.reading.begin(), ahead.reading.end(), key));
         ahead.count++;
         ahead.changed.notify_all();
@@ -165,17 +176,8 @@ bool CRouteLinkBlocks::FindLinksAtNode(CMapLayer* layer, int64_t node, const CCo
     return !links.empty();
 }
 
-CRouteLinkBlocks::Block& CRouteLinkBlocks::Load(const Key& key)
+void CRouteLinkBlocks::Index(Block& block)
 {
-    Block block;
-    Claim(key);
-    mLoadCount++;
-    block.records = key.layer->GetLinksInArea(GetArea(key));
-    block.supported = block.records != nullptr;
-    if (block.supported)
-        QueueAround(key);
-    else
-        block.records = std::make_shared<const std::vector<TransportLinkRecord>>();
     const auto byID = [](const TransportLinkRecord& a, const TransportLinkRecord& b)
     { return a.linkID < b.linkID; };
     const auto sameID = [](const TransportLinkRecord& a, const TransportLinkRecord& b)
@@ -191,8 +193,6 @@ CRouteLinkBlocks::Block& CRouteLinkBlocks::Load(const Key& key)
         block.records = records;
     }
     const std::vector<TransportLinkRecord>& records = *block.records;
-    if (!records.empty())
-        mKept.push_back(block.records);
     block.nodes.reserve(2 * records.size());
     for (size_t i = 0; i < records.size(); i++)
     {
@@ -204,7 +204,26 @@ CRouteLinkBlocks::Block& CRouteLinkBlocks::Load(const Key& key)
     }
     // Records are in link id order, so the index of each node is too.
     std::sort(block.nodes.begin(), block.nodes.end());
-    mLinkCount += records.size();
+}
+
+CRouteLinkBlocks::Block& CRouteLinkBlocks::Load(const Key& key)
+{
+    Block block;
+    mLoadCount++;
+    if (!Claim(key, block))
+    {
+        block.records = key.layer->GetLinksInArea(GetArea(key));
+        block.supported = block.records != nullptr;
+        if (block.supported)
+            Index(block);
+        else
+            block.records = std::make_shared<const std::vector<TransportLinkRecord>>();
+    }
+    if (block.supported)
+        QueueAround(key);
+    if (!block.records->empty())
+        mKept.push_back(block.records);
+    mLinkCount += block.records->size();
     Evict();
     mUses.push_front(key);
     block.use = mUses.begin();

@@ -11,9 +11,9 @@
 //
 // A layer whose area queries may run on several threads also has the
 // blocks around each block the search reached read ahead on background
-// threads into the layer's own link cache, so the search finds them there
-// (the same records as its own query would read). The threads end with
-// Clear and with the cache.
+// threads, into the layer's own link cache and indexed, so the search takes
+// them ready (the same records as its own query would read). The threads
+// end with Clear and with the cache.
 #pragma once
 
 #include "CMapLayer.h"
@@ -104,6 +104,10 @@ private:
         std::vector<Key> reading;
         // Every block ever queued: each is read ahead at most once.
         std::unordered_set<Key, KeyHash> queued;
+        // Blocks read and indexed, not yet taken by the search (at most
+        // kRouteLinkBlockReadAheadQueue; beyond, the layer's cache keeps
+        // the records).
+        std::unordered_map<Key, Block, KeyHash> ready;
         std::vector<std::thread> threads;
         bool stopping = false;
         int64_t count = 0;
@@ -114,8 +118,11 @@ private:
     CCoordinateRect GetArea(const Key& key) const;
     // Queues the blocks around the key that are not held yet.
     void QueueAround(const Key& key);
-    // Waits until no thread reads the key, and takes it from the queue.
-    void Claim(const Key& key);
+    // Sorts the records of a block and indexes its nodes.
+    static void Index(Block& block);
+    // Waits until no thread reads the key, and takes it from the queue;
+    // true, with the block, when a thread has read it.
+    bool Claim(const Key& key, Block& block);
     void RunReadAhead();
     void StopReadAhead();
 
