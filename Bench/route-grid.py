@@ -5,11 +5,12 @@ and the Boost Graph Library, in one run.
 Runs BM_RouteGridRounds (LibTWBench), which builds the grid with MakeMapPack
 (layer and OpenStreetMap XML) and Routino's database with planetsplitter on
 its first run, then routes in rounds: ours on an open layer, ours on a freshly
-opened layer, ours as a fresh process (the benchmark program run for one
-route, timed whole like Routino), routino-router as a whole process, BGL astar_search and
-dijkstra_shortest_paths in memory, by time and by distance, and once our
-route with the layer asked node by node. Prints the medians and ratios it
-reports.
+opened layer, ours as a fresh process (RouteGrid, which opens the layer and
+routes once, timed whole like Routino), routino-router as a whole process,
+BGL astar_search and dijkstra_shortest_paths in memory, by time and by
+distance, and once our route with the layer asked node by node. Both whole
+processes read files the OS already holds in its page cache. Prints the
+medians and ratios it reports.
 
   Bench/route-grid.py --bench build/release/LibTWBench [--roads N]
 """
