@@ -5,10 +5,12 @@ and the Boost Graph Library, in one run.
 Runs BM_RouteGridRounds (LibTWBench), which builds the grid with MakeMapPack
 (layer and OpenStreetMap XML) and Routino's database with planetsplitter on
 its first run, then routes in rounds: ours on an open layer, ours on a freshly
-opened layer, routino-router as a whole process, BGL astar_search and
-dijkstra_shortest_paths in memory, by time and by distance, and once our
-route with the layer asked node by node. Prints the medians and ratios it
-reports.
+opened layer, ours as a fresh process (RouteGrid, which opens the layer and
+routes once, timed whole like Routino), routino-router as a whole process,
+BGL astar_search and dijkstra_shortest_paths in memory, by time and by
+distance, and once our route with the layer asked node by node. Both whole
+processes read files the OS already holds in its page cache. Prints the
+medians and ratios it reports.
 
   Bench/route-grid.py --bench build/release/LibTWBench [--roads N]
 """
@@ -34,8 +36,8 @@ def main():
         env["TW_ROUTE_BENCH_ROADS"] = str(args.roads)
     run = subprocess.run([args.bench, "--benchmark_filter=BM_RouteGridRounds", "--benchmark_format=json"],
                          env=env, capture_output=True, text=True, check=True)
-    keys = ["ours_s", "ours_cold_s", "routino_s", "bgl_astar_s", "bgl_dijkstra_s", "ours/routino",
-            "ours_cold/routino", "ours/bgl_astar", "cost/optimum", "bgl_astar_cost/optimum", "expansions",
+    keys = ["ours_s", "ours_cold_s", "ours_process_s", "routino_s", "bgl_astar_s", "bgl_dijkstra_s", "ours/routino",
+            "ours_cold/routino", "ours_process/routino", "ours/bgl_astar", "cost/optimum", "bgl_astar_cost/optimum", "expansions",
             "bgl_astar_expansions", "bgl_dijkstra_expansions", "layer_share", "first_partial_s", "links", "block_loads",
             "node_by_node_s", "same_as_node_by_node"]
     for result in json.loads(run.stdout)["benchmarks"]:

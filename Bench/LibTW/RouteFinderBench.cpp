@@ -14,7 +14,10 @@
 // (the link blocks included), the time to the first partial route, and once
 // the same route with the layer asked node by node (which must be the same
 // route). "Ours" routes on a layer left open, whose link cache holds the
-// areas the route before read; "ours cold" on a freshly opened layer.
+// areas the route before read; "ours cold" on a freshly opened layer in this
+// process; "ours process" is RouteGrid, a fresh process that opens the layer
+// and routes once, timed whole like Routino (both read a pack the OS already
+// holds in its page cache).
 // BM_RouteGridLinksInArea times reading the grid's links by area.
 //
 // The data is made once into BenchData/Route<roads> beside the benchmark
@@ -149,24 +152,16 @@ std::unique_ptr<CMapLayer> OpenLayer(const Grid& grid)
     return CMapLayer::CreateLayer(nullptr, NBundle(NFile(grid.bundle.c_str())), NString("2.0"), description);
 }
 
-// By time with the default hazards, whatever the machine's preferences say.
+// The grid's network by the given target with the default hazards,
+// whatever the machine's preferences say.
 class GridNetwork : public CNetworkNW
 {
 public:
-    GridNetwork(CMapLayer* layer, RouteTarget target) : mTarget(target)
+    GridNetwork(CMapLayer* layer, RouteTarget target)
     {
         SetLayerFinder([layer](const CCoordinateRect&) { return std::vector<CMapLayer*>{layer}; });
+        SetFixedOptions(target, kRouteHazardsDefault);
     }
-    void Begin(const CCoordinate& start, const CCoordinate& end, int64_t& startNode,
-               int64_t& endNode) override
-    {
-        CNetworkNW::Begin(start, end, startNode, endNode);
-        SetTarget(mTarget);
-        SetHazards(kRouteHazardsDefault);
-    }
-
-private:
-    RouteTarget mTarget;
 };
 
 struct Outcome
@@ -178,6 +173,7 @@ struct Outcome
     double firstPartialSeconds = 0.0;
     double links = 0.0;
     double blockLoads = 0.0;
+    double readAhead = 0.0;
     std::vector<int64_t> path;
 };
 
@@ -206,6 +202,7 @@ Outcome RouteOurs(CMapLayer* layer, const Grid& grid, RouteTarget target, bool n
     outcome.expansions = double(finder.GetExpansionCount());
     outcome.layerSeconds = network.GetStatistics().layerSeconds;
     outcome.blockLoads = double(network.GetLinkBlocks().GetLoadCount());
+    outcome.readAhead = double(network.GetLinkBlocks().GetReadAheadCount());
     outcome.path = finder.GetNodePath();
     finder.LogStatistics();
     return outcome;
@@ -382,8 +379,31 @@ double Median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
 }
 
+// Our route as a whole process, as Routino's is timed: RouteGrid started
+// afresh (on a pack the OS already holds in its page cache) opens the layer
+// and routes once.
+Outcome RouteOursProcess(const Grid& grid, RouteTarget target)
+{
+    Outcome outcome;
+    auto number = [](double value)
+    {
+        char text[32];
+        snprintf(text, sizeof(text), "%.7f", value);
+        return std::string(text);
+    };
+    const CCoordinate from = grid.From(), to = grid.To();
+    const Clock::time_point begin = Clock::now();
+    const bool ok = Run({TW_ROUTEGRID, grid.bundle, "Roads", target == kRouteTargetDistance ? "dist" : "time",
+                         number(from.GetLatitude()), number(from.GetLongitude()), number(to.GetLatitude()),
+                         number(to.GetLongitude())},
+                        true);
+    outcome.seconds = SecondsSince(begin);
+    outcome.cost = ok ? 1.0 : 0.0;
+    return outcome;
+}
+
 // One round: our route on an open layer, our route on a freshly opened
-// layer, Routino, BGL A*, BGL Dijkstra.
+// layer, our route as a whole process, Routino, BGL A*, BGL Dijkstra.
 void BM_RouteGridRounds(benchmark::State& state)
 {
     const Grid& grid = GetGrid();
@@ -395,9 +415,9 @@ void BM_RouteGridRounds(benchmark::State& state)
     }
     std::unique_ptr<CMapLayer> warm = OpenLayer(grid);
     RouteOurs(warm.get(), grid, target); // warms the page cache and the geometry cache
-    std::vector<double> ours, oursCold, routino, astar, dijkstra;
+    std::vector<double> ours, oursCold, oursProcess, routino, astar, dijkstra;
     Outcome lastOurs, lastAstar, lastDijkstra;
-    bool routinoOK = true;
+    bool routinoOK = true, processOK = true;
     for (auto _ : state)
     {
         lastOurs = RouteOurs(warm.get(), grid, target);
@@ -409,6 +429,9 @@ void BM_RouteGridRounds(benchmark::State& state)
             RouteOurs(cold.get(), grid, target);
             oursCold.push_back(SecondsSince(begin));
         }
+        const Outcome process = RouteOursProcess(grid, target);
+        processOK = processOK && process.cost > 0.0;
+        oursProcess.push_back(process.seconds);
         const Outcome r = RouteRoutino(grid, target);
         routinoOK = routinoOK && r.cost > 0.0;
         routino.push_back(r.seconds);
@@ -419,6 +442,8 @@ void BM_RouteGridRounds(benchmark::State& state)
     }
     if (!routinoOK)
         state.SkipWithError("routino-router failed");
+    if (!processOK)
+        state.SkipWithError("our route as a process failed");
     // Once: the same route with the layer asked node by node, which must
     // give the same path, cost and expansions.
     const Outcome nodeByNode = RouteOurs(warm.get(), grid, target, true);
@@ -436,6 +461,8 @@ void BM_RouteGridRounds(benchmark::State& state)
     state.counters["bgl_dijkstra_s"] = Median(dijkstra);
     state.counters["ours/routino"] = oursMedian / Median(routino);
     state.counters["ours_cold/routino"] = Median(oursCold) / Median(routino);
+    state.counters["ours_process_s"] = Median(oursProcess);
+    state.counters["ours_process/routino"] = Median(oursProcess) / Median(routino);
     state.counters["ours/bgl_astar"] = oursMedian / Median(astar);
     state.counters["cost/optimum"] = lastDijkstra.cost > 0.0 ? lastOurs.cost / lastDijkstra.cost : 0.0;
     state.counters["bgl_astar_cost/optimum"] =
@@ -448,6 +475,31 @@ void BM_RouteGridRounds(benchmark::State& state)
     state.counters["links"] = lastOurs.links;
     state.counters["block_loads"] = lastOurs.blockLoads;
 }
+// One route on a freshly opened layer, and nothing else (for profiling the
+// cold route alone).
+void BM_RouteGridOnce(benchmark::State& state)
+{
+    const Grid& grid = GetGrid();
+    const RouteTarget target = state.range(0) == 0 ? kRouteTargetTime : kRouteTargetDistance;
+    if (!grid.ok)
+    {
+        state.SkipWithError("no grid data");
+        return;
+    }
+    for (auto _ : state)
+    {
+        std::unique_ptr<CMapLayer> layer = OpenLayer(grid);
+        layer->EnsureOpen();
+        const Outcome outcome = RouteOurs(layer.get(), grid, target);
+        if (!(outcome.cost > 0.0))
+            state.SkipWithError("no route");
+        state.counters["layer_s"] = outcome.layerSeconds;
+        state.counters["block_loads"] = outcome.blockLoads;
+        state.counters["read_ahead"] = outcome.readAhead;
+    }
+}
+BENCHMARK(BM_RouteGridOnce)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
 // Rounds per target: 5, or TW_ROUTE_BENCH_ROUNDS.
 int64_t RoundCount()
 {

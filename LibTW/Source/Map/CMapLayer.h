@@ -375,6 +375,21 @@ public:
     {
         return false;
     }
+    // The links FindLinksInArea delivers, by ascending link id, in one list
+    // that may be shared with the layer's own cache; null when that query
+    // answers false. Safe to call from several threads when
+    // FindLinksInArea is.
+    virtual std::shared_ptr<const std::vector<TransportLinkRecord>>
+    GetLinksInArea(const CCoordinateRect& area)
+    {
+        auto records = std::make_shared<std::vector<TransportLinkRecord>>();
+        if (!FindLinksInArea(area, [&](const std::vector<TransportLinkRecord>& found)
+                             { records->insert(records->end(), found.begin(), found.end()); }))
+            return nullptr;
+        return records;
+    }
+    // True when the area queries may run on several threads at once.
+    virtual bool HasConcurrentLinkAreas() const { return false; }
     virtual void ListTiles(const TileRange& range,
                            const MapResultCallback<RasterLocationResult>& callback) = 0;
     virtual void GetTileBounds(RasterBoundsResult& bounds) = 0;

@@ -1222,9 +1222,81 @@ void CMapLayer_2_0::GetLink(int64_t linkID, TransportInfoLink* link, TransportIn
 bool CMapLayer_2_0::FindLinksInArea(const CCoordinateRect& area,
                                     const MapResultCallback<TransportLinkRecord>& callback)
 {
-    // Like the node queries, this does not open the layer.
+    const LinkAreaRecords records = GetLinksInArea(area);
+    if (records == nullptr)
+        return false;
+    Deliver(*records, callback);
+    return true;
+}
+
+// The statement runs on a pooled connection of its own, its rows read in
+// place: a block of links is thousands of rows, read at the rate of the
+// file's pages.
+bool CMapLayer_2_0::ReadLinksInArea(const CCoordinateRect& area, std::vector<TransportLinkRecord>& results)
+{
     if (!IsOpened() || !mPool.IsOpen())
         return false;
+    mStatementCount++;
+    if (mStatementObserver)
+        mStatementObserver(NString(kLinksInAreaSelect));
+    NDBHandle* handle = nullptr;
+    if (!mPool.AcquireHandle(handle))
+        return false;
+    sqlite3_stmt* statement = nullptr;
+    bool ok =
+        sqlite3_prepare_v2(handle->GetHandle(), kLinksInAreaSelect, -1, &statement, nullptr) == SQLITE_OK;
+    if (ok)
+    {
+        sqlite3_bind_double(statement, sqlite3_bind_parameter_index(statement, ":latS"),
+                            area.GetBottomRight().GetLatitude());
+        sqlite3_bind_double(statement, sqlite3_bind_parameter_index(statement, ":latN"),
+                            area.GetTopLeft().GetLatitude());
+        sqlite3_bind_double(statement, sqlite3_bind_parameter_index(statement, ":lonW"),
+                            area.GetTopLeft().GetLongitude());
+        sqlite3_bind_double(statement, sqlite3_bind_parameter_index(statement, ":lonE"),
+                            area.GetBottomRight().GetLongitude());
+        results.reserve(4096);
+        std::vector<int32_t> parts;
+        std::vector<NPoint64> points;
+        const NDBResult row(statement);
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW)
+        {
+            TransportLinkRecord& record = results.emplace_back();
+            record.layer = this;
+            record.linkID = sqlite3_column_int64(statement, 0);
+            ReadLinkColumns(row, 1, &record.link, &record.route);
+            record.hasStart = sqlite3_column_type(statement, 1) != SQLITE_NULL;
+            record.hasEnd = sqlite3_column_type(statement, 2) != SQLITE_NULL;
+            record.edge = DecodeRouteEdge(sqlite3_column_int(statement, 10)) == 1;
+            // As the geometry of a line loads: empty or malformed data has no
+            // points. The bytes are read where they lie.
+            const void* blob = sqlite3_column_blob(statement, 11);
+            const int size = sqlite3_column_bytes(statement, 11);
+            if (blob == nullptr || size <= 0)
+                continue;
+            parts.clear();
+            points.clear();
+            if (mCodec.Decode(NData(size, blob, false), parts, points) == kNoErr && !points.empty())
+            {
+                record.hasPoints = true;
+                record.firstPoint = points.front();
+                record.lastPoint = points.back();
+            }
+        }
+        ok = step == SQLITE_DONE;
+    }
+    sqlite3_finalize(statement);
+    mPool.ReleaseHandle(handle);
+    return ok;
+}
+
+std::shared_ptr<const std::vector<TransportLinkRecord>>
+CMapLayer_2_0::GetLinksInArea(const CCoordinateRect& area)
+{
+    // Like the node queries, this does not open the layer.
+    if (!IsOpened() || !mPool.IsOpen())
+        return nullptr;
     if (mFeatureBoxes.load() == 0)
     {
         // A link without a box is found by its nodes only: then areas do not
@@ -1237,7 +1309,7 @@ bool CMapLayer_2_0::FindLinksInArea(const CCoordinateRect& area,
         mFeatureBoxes.store(features == boxes ? 1 : 2);
     }
     if (mFeatureBoxes.load() != 1)
-        return false;
+        return nullptr;
     // The file does not change while it is open: an area read before is
     // answered from memory.
     const LinkAreaKey key{area.GetBottomRight().GetLatitude(), area.GetTopLeft().GetLongitude(),
@@ -1253,39 +1325,26 @@ bool CMapLayer_2_0::FindLinksInArea(const CCoordinateRect& area,
         }
     }
     if (cached != nullptr)
-    {
-        Deliver(*cached, callback);
-        return true;
-    }
+        return cached;
     auto results = std::make_shared<std::vector<TransportLinkRecord>>();
-    std::vector<int32_t> parts;
-    std::vector<NPoint64> points;
-    RunAreaQuery(NString(kLinksInAreaSelect), area,
-                 [&](const NDBResult& row)
-                 {
-                     TransportLinkRecord record;
-                     record.layer = this;
-                     record.linkID = row.GetInt64(0);
-                     ReadLinkColumns(row, 1, &record.link, &record.route);
-                     record.hasStart = !row.IsNull(1);
-                     record.hasEnd = !row.IsNull(2);
-                     record.edge = DecodeRouteEdge(row.GetInt32(10)) == 1;
-                     // As the geometry of a line loads: empty or malformed data
-                     // has no points.
-                     const NData data = row.GetData(11);
-                     parts.clear();
-                     points.clear();
-                     if (!data.IsEmpty() && mCodec.Decode(data, parts, points) == kNoErr && !points.empty())
-                     {
-                         record.hasPoints = true;
-                         record.firstPoint = points.front();
-                         record.lastPoint = points.back();
-                     }
-                     results->push_back(record);
-                 });
-    // In ID order, as the other finds deliver their rows.
-    std::sort(results->begin(), results->end(),
-              [](const TransportLinkRecord& a, const TransportLinkRecord& b) { return a.linkID < b.linkID; });
+    if (!ReadLinksInArea(area, *results))
+        return nullptr;
+    // In ID order, as the other finds deliver their rows: the ids are
+    // sorted with their places, and the records moved once.
+    const auto byID = [](const TransportLinkRecord& a, const TransportLinkRecord& b)
+    { return a.linkID < b.linkID; };
+    if (!std::is_sorted(results->begin(), results->end(), byID))
+    {
+        std::vector<std::pair<int64_t, uint32_t>> order(results->size());
+        for (size_t i = 0; i < results->size(); i++)
+            order[i] = {(*results)[i].linkID, uint32_t(i)};
+        std::sort(order.begin(), order.end());
+        auto sorted = std::make_shared<std::vector<TransportLinkRecord>>();
+        sorted->reserve(order.size());
+        for (const auto& [id, index] : order)
+            sorted->push_back((*results)[index]);
+        results = std::move(sorted);
+    }
     {
         std::lock_guard<std::mutex> lock(mLinkAreaLock);
         auto [found, added] = mLinkAreas.try_emplace(key);
@@ -1303,8 +1362,7 @@ bool CMapLayer_2_0::FindLinksInArea(const CCoordinateRect& area,
             }
         }
     }
-    Deliver(*results, callback);
-    return true;
+    return results;
 }
 
 size_t CMapLayer_2_0::GetLinkAreaRecordCount()

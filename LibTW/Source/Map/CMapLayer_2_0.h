@@ -84,6 +84,9 @@ public:
     // Areas read before are answered from the layer's bounded link cache.
     bool FindLinksInArea(const CCoordinateRect& area,
                          const MapResultCallback<TransportLinkRecord>& callback) override;
+    std::shared_ptr<const std::vector<TransportLinkRecord>>
+    GetLinksInArea(const CCoordinateRect& area) override;
+    bool HasConcurrentLinkAreas() const override { return true; }
     // The most link records the cache keeps (kMapLinkAreaCacheRecords unless
     // set), and how many it keeps now.
     void SetLinkAreaCacheLimit(size_t records) { mLinkAreaLimit.store(records); }
@@ -219,6 +222,9 @@ private:
                            const ClassStatements& tableSQL, const char* combinedSelect, int32_t classColumn,
                            int32_t geometryColumn, const FeatureRowReader& read,
                            std::vector<FeatureRow>& rows, std::vector<uint8_t>& bytes);
+    // The links of an area as the file holds them, in the index's order;
+    // false when the statement fails.
+    bool ReadLinksInArea(const CCoordinateRect& area, std::vector<TransportLinkRecord>& results);
     bool ReadPlaceRow(const NDBResult& row, const CPostalAddress& address,
                       std::vector<AddressResult>& results);
     bool ReadAddressRow(const NDBResult& row, const CPostalAddress& address,

@@ -356,8 +356,7 @@ bool CNetworkNW::CollectBlockLinks(int64_t node, const NodeEntry& entry, std::ve
         link.layer = record->layer;
         link.linkID = record->linkID;
         link.info = record->link;
-        link.routeInfo = record->route;
-        link.hasRouteInfo = true;
+        link.route = &record->route;
         collected.push_back(link);
         sources.push_back(record);
     }
@@ -380,8 +379,6 @@ std::vector<int64_t> CNetworkNW::GetNeighbours(int64_t node)
 
 const TransportInfoRoute& CNetworkNW::GetRoute(LinkEntry& link)
 {
-    if (link.hasRouteInfo)
-        return link.routeInfo;
     if (link.route == nullptr)
     {
         auto [found, added] = mRoutes.try_emplace(std::make_pair(link.layer, link.linkID));

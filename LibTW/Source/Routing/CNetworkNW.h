@@ -43,11 +43,9 @@ public:
         int64_t linkID = 0;
         uint8_t reverse = 0;
         TransportInfoLink info;
-        // The link's TransportInfoRoute once read (shared by both ends).
+        // The link's TransportInfoRoute once read (shared by both ends), or
+        // as its map block holds it (the blocks keep it for the route).
         const TransportInfoRoute* route = nullptr;
-        // The TransportInfoRoute when it came with the link.
-        TransportInfoRoute routeInfo;
-        bool hasRouteInfo = false;
     };
 
     // The snapped end of a route.
@@ -86,10 +84,12 @@ public:
     bool GetNodePosition(int64_t node, CCoordinate& position) const;
 
     // The side (degrees) and link limit of the map blocks whose links are
-    // read in one query; a side of 0 asks the layers node by node.
-    void SetLinkBlocks(double blockSize, size_t linkLimit = kRouteLinkBlockLinkLimit)
+    // read in one query, and the threads reading blocks ahead; a side of 0
+    // asks the layers node by node.
+    void SetLinkBlocks(double blockSize, size_t linkLimit = kRouteLinkBlockLinkLimit,
+                       int32_t readAheadThreads = kRouteLinkBlockReadAheadThreads)
     {
-        mBlocks = CRouteLinkBlocks(blockSize, linkLimit);
+        mBlocks = CRouteLinkBlocks(blockSize, linkLimit, readAheadThreads);
     }
     const CRouteLinkBlocks& GetLinkBlocks() const { return mBlocks; }
 

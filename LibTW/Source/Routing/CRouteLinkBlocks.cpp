@@ -10,9 +10,137 @@ namespace
 constexpr double kBlockMargin = 1.0e-7;
 } // namespace
 
-CRouteLinkBlocks::CRouteLinkBlocks(double blockSize, size_t linkLimit)
-    : mBlockSize(blockSize), mLinkLimit(linkLimit)
+CRouteLinkBlocks::CRouteLinkBlocks(double blockSize, size_t linkLimit, int32_t readAheadThreads)
+    : mBlockSize(blockSize), mLinkLimit(linkLimit), mReadAheadThreads(std::max(readAheadThreads, 0))
 {
+}
+
+CRouteLinkBlocks::~CRouteLinkBlocks() { StopReadAhead(); }
+
+CRouteLinkBlocks::CRouteLinkBlocks(CRouteLinkBlocks&& other) noexcept { *this = std::move(other); }
+
+CRouteLinkBlocks& CRouteLinkBlocks::operator=(CRouteLinkBlocks&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    StopReadAhead();
+    other.StopReadAhead();
+    mBlockSize = other.mBlockSize;
+    mLinkLimit = other.mLinkLimit;
+    mBlocks = std::move(other.mBlocks);
+    mUses = std::move(other.mUses);
+    mKept = std::move(other.mKept);
+    mLast = nullptr;
+    mLinkCount = other.mLinkCount;
+    mLoadCount = other.mLoadCount;
+    mReadAheadThreads = other.mReadAheadThreads;
+    mReadAheadCount = other.mReadAheadCount;
+    other.Clear();
+    return *this;
+}
+
+int64_t CRouteLinkBlocks::GetReadAheadCount() const
+{
+    if (mReadAhead == nullptr)
+        return mReadAheadCount;
+    std::lock_guard<std::mutex> lock(mReadAhead->lock);
+    return mReadAheadCount + mReadAhead->count;
+}
+
+CCoordinateRect CRouteLinkBlocks::GetArea(const Key& key) const
+{
+    const double south = double(key.row) * mBlockSize, west = double(key.column) * mBlockSize;
+    return CCoordinateRect(CCoordinate(south + mBlockSize + kBlockMargin, west - kBlockMargin, 0.0),
+                           CCoordinate(south - kBlockMargin, west + mBlockSize + kBlockMargin, 0.0));
+}
+
+void CRouteLinkBlocks::QueueAround(const Key& key)
+{
+    if (mReadAheadThreads == 0 || !key.layer->HasConcurrentLinkAreas())
+        return;
+    if (mReadAhead == nullptr)
+        mReadAhead = std::make_unique<ReadAhead>();
+    ReadAhead& ahead = *mReadAhead;
+    {
+        std::lock_guard<std::mutex> lock(ahead.lock);
+        for (int64_t dr = -kRouteLinkBlockReadAheadRing; dr <= kRouteLinkBlockReadAheadRing; dr++)
+            for (int64_t dc = -kRouteLinkBlockReadAheadRing; dc <= kRouteLinkBlockReadAheadRing; dc++)
+            {
+                const Key around{key.layer, key.row + dr, key.column + dc};
+                if ((dr == 0 && dc == 0) || mBlocks.count(around) != 0 || !ahead.queued.insert(around).second)
+                    continue;
+                ahead.queue.push_back(around);
+                if (ahead.queue.size() > kRouteLinkBlockReadAheadQueue)
+                    ahead.queue.pop_front();
+            }
+        if (ahead.threads.empty())
+            for (int32_t i = 0; i < mReadAheadThreads; i++)
+                ahead.threads.emplace_back([this] { RunReadAhead(); });
+    }
+    ahead.changed.notify_all();
+}
+
+bool CRouteLinkBlocks::Claim(const Key& key, Block& block)
+{
+    if (mReadAhead == nullptr)
+        return false;
+    ReadAhead& ahead = *mReadAhead;
+    std::unique_lock<std::mutex> lock(ahead.lock);
+    auto queued = std::find(ahead.queue.begin(), ahead.queue.end(), key);
+    if (queued != ahead.queue.end())
+        ahead.queue.erase(queued);
+    ahead.changed.wait(
+        lock,
+        [&] { return std::find(ahead.reading.begin(), ahead.reading.end(), key) == ahead.reading.end(); });
+    auto ready = ahead.ready.find(key);
+    if (ready == ahead.ready.end())
+        return false;
+    block = std::move(ready->second);
+    ahead.ready.erase(ready);
+    return true;
+}
+
+void CRouteLinkBlocks::RunReadAhead()
+{
+    ReadAhead& ahead = *mReadAhead;
+    std::unique_lock<std::mutex> lock(ahead.lock);
+    for (;;)
+    {
+        ahead.changed.wait(lock, [&] { return ahead.stopping || !ahead.queue.empty(); });
+        if (ahead.stopping)
+            return;
+        const Key key = ahead.queue.back();
+        ahead.queue.pop_back();
+        ahead.reading.push_back(key);
+        lock.unlock();
+        // Read into the layer's link cache, and indexed for the search.
+        Block block;
+        block.records = key.layer->GetLinksInArea(GetArea(key));
+        if (block.records != nullptr)
+            Index(block);
+        lock.lock();
+        if (block.records != nullptr && ahead.ready.size() < kRouteLinkBlockReadAheadQueue)
+            ahead.ready.emplace(key, std::move(block));
+        ahead.reading.erase(std::find(ahead.reading.begin(), ahead.reading.end(), key));
+        ahead.count++;
+        ahead.changed.notify_all();
+    }
+}
+
+void CRouteLinkBlocks::StopReadAhead()
+{
+    if (mReadAhead == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mReadAhead->lock);
+        mReadAhead->stopping = true;
+        mReadAhead->queue.clear();
+    }
+    mReadAhead->changed.notify_all();
+    for (std::thread& thread : mReadAhead->threads)
+        thread.join();
+    mReadAheadCount += mReadAhead->count;
+    mReadAhead.reset();
 }
 
 size_t CRouteLinkBlocks::KeyHash::operator()(const Key& key) const
@@ -44,33 +172,31 @@ bool CRouteLinkBlocks::FindLinksAtNode(CMapLayer* layer, int64_t node, const CCo
         return false;
     auto first = std::lower_bound(block.nodes.begin(), block.nodes.end(), std::make_pair(node, uint32_t(0)));
     for (auto i = first; i != block.nodes.end() && i->first == node; ++i)
-        links.push_back(&block.records[i->second]);
+        links.push_back(&(*block.records)[i->second]);
     return !links.empty();
 }
 
-CRouteLinkBlocks::Block& CRouteLinkBlocks::Load(const Key& key)
+void CRouteLinkBlocks::Index(Block& block)
 {
-    Block block;
-    const double south = double(key.row) * mBlockSize, west = double(key.column) * mBlockSize;
-    const CCoordinateRect area(CCoordinate(south + mBlockSize + kBlockMargin, west - kBlockMargin, 0.0),
-                               CCoordinate(south - kBlockMargin, west + mBlockSize + kBlockMargin, 0.0));
-    mLoadCount++;
-    block.supported =
-        key.layer->FindLinksInArea(area, [&](const std::vector<TransportLinkRecord>& rows)
-                                   { block.records.insert(block.records.end(), rows.begin(), rows.end()); });
     const auto byID = [](const TransportLinkRecord& a, const TransportLinkRecord& b)
     { return a.linkID < b.linkID; };
-    if (!std::is_sorted(block.records.begin(), block.records.end(), byID))
-        std::sort(block.records.begin(), block.records.end(), byID);
-    // One record per link, in case the layer's index lists one twice.
-    block.records.erase(std::unique(block.records.begin(), block.records.end(),
-                                    [](const TransportLinkRecord& a, const TransportLinkRecord& b)
-                                    { return a.linkID == b.linkID; }),
-                        block.records.end());
-    block.nodes.reserve(2 * block.records.size());
-    for (size_t i = 0; i < block.records.size(); i++)
+    const auto sameID = [](const TransportLinkRecord& a, const TransportLinkRecord& b)
+    { return a.linkID == b.linkID; };
+    // One record per link by ascending id, in case the layer's index lists
+    // one twice or out of order.
+    if (!std::is_sorted(block.records->begin(), block.records->end(), byID) ||
+        std::adjacent_find(block.records->begin(), block.records->end(), sameID) != block.records->end())
     {
-        const TransportLinkRecord& record = block.records[i];
+        auto records = std::make_shared<std::vector<TransportLinkRecord>>(*block.records);
+        std::sort(records->begin(), records->end(), byID);
+        records->erase(std::unique(records->begin(), records->end(), sameID), records->end());
+        block.records = records;
+    }
+    const std::vector<TransportLinkRecord>& records = *block.records;
+    block.nodes.reserve(2 * records.size());
+    for (size_t i = 0; i < records.size(); i++)
+    {
+        const TransportLinkRecord& record = records[i];
         if (record.hasStart)
             block.nodes.emplace_back(record.link.startID, uint32_t(i));
         if (record.hasEnd && !(record.hasStart && record.link.endID == record.link.startID))
@@ -78,7 +204,26 @@ CRouteLinkBlocks::Block& CRouteLinkBlocks::Load(const Key& key)
     }
     // Records are in link id order, so the index of each node is too.
     std::sort(block.nodes.begin(), block.nodes.end());
-    mLinkCount += block.records.size();
+}
+
+CRouteLinkBlocks::Block& CRouteLinkBlocks::Load(const Key& key)
+{
+    Block block;
+    mLoadCount++;
+    if (!Claim(key, block))
+    {
+        block.records = key.layer->GetLinksInArea(GetArea(key));
+        block.supported = block.records != nullptr;
+        if (block.supported)
+            Index(block);
+        else
+            block.records = std::make_shared<const std::vector<TransportLinkRecord>>();
+    }
+    if (block.supported)
+        QueueAround(key);
+    if (!block.records->empty())
+        mKept.push_back(block.records);
+    mLinkCount += block.records->size();
     Evict();
     mUses.push_front(key);
     block.use = mUses.begin();
@@ -92,7 +237,7 @@ void CRouteLinkBlocks::Evict()
     {
         auto oldest = mBlocks.find(mUses.back());
         mUses.pop_back();
-        mLinkCount -= oldest->second.records.size();
+        mLinkCount -= oldest->second.records->size();
         if (mLast == &oldest->second)
             mLast = nullptr;
         mBlocks.erase(oldest);
@@ -101,7 +246,9 @@ void CRouteLinkBlocks::Evict()
 
 void CRouteLinkBlocks::Clear()
 {
+    StopReadAhead();
     mBlocks.clear();
+    mKept.clear();
     mUses.clear();
     mLast = nullptr;
     mLinkCount = 0;

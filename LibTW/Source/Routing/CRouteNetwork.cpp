@@ -48,6 +48,12 @@ void CRouteNetwork::Begin(const CCoordinate& start, const CCoordinate& end, int6
     startNode = kRouteNodeNone;
     endNode = kRouteNodeNone;
     mStartTime = NTimeUtilities::GetTime();
+    if (mHasFixedOptions)
+    {
+        SetTarget(mFixedTarget);
+        SetHazards(mFixedHazards);
+        return;
+    }
     mTarget = ReadPreferredTarget();
     mHazards = ReadPreferredHazards();
 }

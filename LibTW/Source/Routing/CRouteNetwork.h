@@ -101,6 +101,14 @@ public:
     // Replace what Begin read (callers that choose for themselves, tests).
     void SetTarget(RouteTarget target) { mTarget = ValidateTarget(target); }
     void SetHazards(RouteHazards hazards) { mHazards = hazards; }
+    // Makes every Begin take this target and these hazards in place of the
+    // preferences (tools and benchmarks that choose for themselves).
+    void SetFixedOptions(RouteTarget target, RouteHazards hazards)
+    {
+        mHasFixedOptions = true;
+        mFixedTarget = target;
+        mFixedHazards = hazards;
+    }
 
     // Which layers the link cache asks; by default the map server's
     // transport layers with a routing network.
@@ -136,6 +144,9 @@ private:
     CCoordinate mEnd;
     NTime mStartTime = 0.0;
     RouteTarget mTarget = kRouteTargetTime;
+    bool mHasFixedOptions = false;
+    RouteTarget mFixedTarget = kRouteTargetTime;
+    RouteHazards mFixedHazards = kRouteHazardsDefault;
     RouteHazards mHazards = kRouteHazardsDefault;
     std::vector<RouteLinkID> mLinkCache;
     CCoordinateRect mCacheRect;

@@ -10,6 +10,7 @@
 #include "MapPackSupport.h"
 #include "RoutingTestSupport.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -296,11 +297,78 @@ TEST(CRouteLinkBlocks, StaysWithinItsLinkLimit)
     EXPECT_EQ(blocks.GetLinkCount(), 0u);
 }
 
+// The first block a search reaches has the blocks around it read ahead into
+// the layer's cache: once they are read, the search takes them from the
+// layer without a statement (only the reads ahead of the blocks around
+// those run one), and every node still answers as the node query does.
+// Clearing with reads under way ends them.
+TEST(CRouteLinkBlocks, ReadsTheBlocksAroundAhead)
+{
+    TestRoadLayers layers;
+    ASSERT_TRUE(layers.AddLayer("grid.tnet.1", GridRoads()));
+    auto* layer = static_cast<CMapLayer_2_0*>(layers.GetLayer(0));
+    layer->EnsureOpen();
+    const int64_t centre = GridNode(3, 3);
+    auto awaitReadAhead = [](const CRouteLinkBlocks& blocks, int64_t count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (blocks.GetReadAheadCount() < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        return blocks.GetReadAheadCount();
+    };
+    {
+        constexpr int64_t kRing = kRouteLinkBlockReadAheadRing;
+        const int64_t around = (2 * kRing + 1) * (2 * kRing + 1) - 1;
+        const int64_t beyond = (2 * kRing + 3) * (2 * kRing + 3) - (2 * kRing + 1) * (2 * kRing + 1);
+        CRouteLinkBlocks blocks(0.002, kRouteLinkBlockLinkLimit, 2);
+        std::vector<const TransportLinkRecord*> links;
+        ASSERT_TRUE(blocks.FindLinksAtNode(layer, centre, NodePosition(centre), links));
+        EXPECT_EQ(blocks.GetLoadCount(), 1);
+        ASSERT_EQ(awaitReadAhead(blocks, around), around);
+        const int32_t statements = layer->GetStatementCount();
+        // A node in each of the eight blocks (0.002 degree) around the centre.
+        const std::vector<int64_t> nodes = {GridNode(1, 1), GridNode(1, 3), GridNode(1, 5), GridNode(3, 1),
+                                            GridNode(3, 5), GridNode(5, 1), GridNode(5, 3), GridNode(5, 5)};
+        std::vector<std::vector<LinkRow>> found(nodes.size());
+        std::vector<bool> edges(nodes.size());
+        for (size_t i = 0; i < nodes.size(); i++)
+            edges[i] = BlockQuery(blocks, layer, nodes[i], found[i]);
+        EXPECT_EQ(blocks.GetLoadCount(), 9);
+        ASSERT_EQ(awaitReadAhead(blocks, around + beyond), around + beyond);
+        EXPECT_EQ(layer->GetStatementCount() - statements, beyond)
+            << "the blocks around came from the layer's cache; each block is read ahead once";
+        for (size_t i = 0; i < nodes.size(); i++)
+        {
+            std::vector<LinkRow> expected;
+            EXPECT_EQ(edges[i], NodeQuery(layer, nodes[i], expected));
+            EXPECT_EQ(found[i], expected) << nodes[i];
+        }
+    }
+    // Every node, with reads ahead under way from the first one on, and a
+    // cache cleared (or destroyed) while they run.
+    for (int pass = 0; pass < 2; pass++)
+    {
+        TestRoadLayers fresh;
+        ASSERT_TRUE(fresh.AddLayer("grid.tnet.1", GridRoads()));
+        CMapLayer* freshLayer = fresh.GetLayer(0);
+        freshLayer->EnsureOpen();
+        CRouteLinkBlocks blocks(0.001, kRouteLinkBlockLinkLimit, 3);
+        for (int64_t node = 1; node <= kSide * kSide; node++)
+        {
+            std::vector<LinkRow> expected, found;
+            EXPECT_EQ(BlockQuery(blocks, freshLayer, node, found), NodeQuery(freshLayer, node, expected));
+            EXPECT_EQ(found, expected) << node;
+            if (pass == 1 && node == 20)
+                blocks.Clear();
+        }
+    }
+}
+
 // Routes between many pairs of places, by time and by distance, across the
 // blocks' sides and across two layers joined at an edge: the node path, its
 // cost, the expansions, the partial and final links and every log line are
 // those of the node-by-node search, with small blocks, a tight limit and the
-// default blocks alike.
+// default blocks alike, with and without blocks read ahead on threads.
 TEST(CRouteLinkBlocks, RoutesEqualTheNodeByNodeRoutes)
 {
     TestRoadLayers layers;
@@ -330,13 +398,15 @@ TEST(CRouteLinkBlocks, RoutesEqualTheNodeByNodeRoutes)
             nodeByNode.SetLinkBlocks(0.0);
             const RouteOutcome expected = RouteWith(nodeByNode, from, to);
             EXPECT_EQ(nodeByNode.GetLinkBlocks().GetLoadCount(), 0);
-            for (const auto& [size, limit] :
-                 std::vector<std::pair<double, size_t>>{{kRouteLinkBlockSize, kRouteLinkBlockLinkLimit},
-                                                        {0.002, kRouteLinkBlockLinkLimit},
-                                                        {0.002, 10}})
+            for (const auto& [size, limit, threads] : std::vector<std::tuple<double, size_t, int32_t>>{
+                     {kRouteLinkBlockSize, kRouteLinkBlockLinkLimit, kRouteLinkBlockReadAheadThreads},
+                     {0.002, kRouteLinkBlockLinkLimit, 0},
+                     {0.002, kRouteLinkBlockLinkLimit, 3},
+                     {0.002, 10, 0},
+                     {0.002, 10, 3}})
             {
                 TestNetwork network(layers, target);
-                network.SetLinkBlocks(size, limit);
+                network.SetLinkBlocks(size, limit, threads);
                 const RouteOutcome found = RouteWith(network, from, to);
                 EXPECT_EQ(found.nodes, expected.nodes);
                 EXPECT_EQ(found.cost, expected.cost);
@@ -344,6 +414,10 @@ TEST(CRouteLinkBlocks, RoutesEqualTheNodeByNodeRoutes)
                 EXPECT_EQ(found.links, expected.links);
                 EXPECT_EQ(found.log, expected.log);
                 EXPECT_TRUE(found.expansions <= 1 || network.GetLinkBlocks().GetLoadCount() > 0);
+                if (threads == 0)
+                {
+                    EXPECT_EQ(network.GetLinkBlocks().GetReadAheadCount(), 0);
+                }
             }
         }
     }

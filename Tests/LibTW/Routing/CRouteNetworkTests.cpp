@@ -93,6 +93,36 @@ TEST(CRouteNetwork, UnknownTargetFallsBackToTime)
     EXPECT_GT(CRouteNetwork::ComputeEstimate('abcd', 1200.0, 1200.0), 0.0);
 }
 
+// Fixed options replace what every Begin reads from the preferences; an
+// unknown fixed target still falls back to 'time'.
+TEST(CRouteNetwork, FixedOptionsReplaceThePreferences)
+{
+    CNetworkNW network;
+    network.SetLayerFinder([](const CCoordinateRect&) { return std::vector<CMapLayer*>{}; });
+    int64_t start = 0, end = 0;
+    const CCoordinate from(51.5, -0.1, 0.0), to(51.6, -0.2, 0.0);
+    network.Begin(from, to, start, end);
+    const RouteTarget preferred = network.GetTarget();
+    const RouteHazards preferredHazards = network.GetHazards();
+    network.End();
+    const RouteTarget other = preferred == kRouteTargetTime ? kRouteTargetDistance : kRouteTargetTime;
+    network.SetFixedOptions(other, preferredHazards ^ 3);
+    for (int pass = 0; pass < 2; pass++)
+    {
+        network.Begin(from, to, start, end);
+        EXPECT_EQ(network.GetTarget(), other);
+        EXPECT_EQ(network.GetHazards(), preferredHazards ^ 3);
+        EXPECT_EQ(start, kRouteNodeNone);
+        network.End();
+    }
+    LogCapture log;
+    network.SetFixedOptions('abcd', 0);
+    network.Begin(from, to, start, end);
+    EXPECT_EQ(network.GetTarget(), kRouteTargetTime);
+    EXPECT_EQ(network.GetHazards(), 0u);
+    network.End();
+}
+
 // The estimate: 'dist' 1.1 (single precision) times below 50 km of straight
 // route, twice from 50 km on; 'time' at 12 m/s in single precision.
 TEST(CRouteNetwork, EstimateAroundFiftyKilometres)
