@@ -7,7 +7,6 @@
 #include "CCacheIndex.h"
 #include "NCacheKey.h"
 #include "NMutexLock.h"
-#include "NReadWriteLock.h"
 #include "NSpinLock.h"
 #include "NString.h"
 #include "NTimer.h"
