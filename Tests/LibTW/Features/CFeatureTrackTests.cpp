@@ -95,7 +95,7 @@ namespace
 // distances of the local flat approximation at the later sample, computed
 // straight from the coordinates, GetVelocityBetween beyond a kilometre or
 // near the antimeridian, nothing from 500 m/s.
-CVelocity ReferenceVelocity(const CCoordinate& c1, double t1, const CCoordinate& c2, double t2)
+CVelocity ReferenceDirectVelocity(const CCoordinate& c1, double t1, const CCoordinate& c2, double t2)
 {
     const double dt = t2 - t1;
     if (!(dt > 0.0))
@@ -133,7 +133,12 @@ CVelocity ReferenceVelocity(const CCoordinate& c1, double t1, const CCoordinate&
         north = -north;
     if (lon2 < lon1)
         east = -east;
-    const CVelocity velocity(float(north), float(east), float((c2.GetAltitude() - c1.GetAltitude()) / dt));
+    return CVelocity(float(north), float(east), float((c2.GetAltitude() - c1.GetAltitude()) / dt));
+}
+
+CVelocity ReferenceVelocity(const CCoordinate& c1, double t1, const CCoordinate& c2, double t2)
+{
+    const CVelocity velocity = ReferenceDirectVelocity(c1, t1, c2, t2);
     return velocity.GetSpeed() < 500.0f ? velocity : CVelocity();
 }
 
