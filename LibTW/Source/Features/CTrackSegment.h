@@ -40,6 +40,10 @@ public:
 private:
     // The velocity from the previous sample, when the one at index has none.
     void FillVelocity(size_t index);
+    // In one pass: the distance along the samples and their bounds (without
+    // the link to the next segment); taking a new list, also the missing
+    // velocities, and each sample is adopted.
+    void MeasureSamples(bool taking);
     // Makes this segment the owner its samples tell of their changes.
     void AdoptSamples();
     void DestroySamples();
@@ -48,4 +52,9 @@ private:
     double mDistance = 0.0;
     double mDuration = 0.0;
     CCoordinateRect mBounds;
+    // The samples' own share of the distance and bounds, kept until a sample
+    // moves or the list changes.
+    double mSampleDistance = 0.0;
+    CCoordinateRect mSampleBounds;
+    bool mSamplesMeasured = false;
 };
