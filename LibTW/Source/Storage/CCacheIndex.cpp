@@ -2,14 +2,11 @@
 
 #include "CCache.h"
 
-// One cache line a node: the key compared by a look-up and the entry it then
-// counts are read in one memory fetch.
-struct alignas(64) CCacheIndex::Node
+struct CCacheIndex::Node
 {
     NCacheKey key;
     CacheEntry entry;
 };
-static_assert(sizeof(NCacheKey) + sizeof(CacheEntry) <= 64, "a node fits one cache line");
 
 namespace
 {
