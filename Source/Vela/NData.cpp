@@ -38,14 +38,19 @@ const NDataBody& NData::GetNullValue() const
 
 NDataBody& NData::GetMutable()
 {
-    NDataBody& body = NSharedValue<NDataBody>::GetMutable();
     if (mExternalSize != 0)
     {
-        body.assign(mExternalBytes, mExternalBytes + mExternalSize);
+        // The bytes may lie inside the body this data shares: they are copied
+        // out before that share is let go.
+        NDataBody bytes(mExternalBytes, mExternalBytes + mExternalSize);
         mExternalSize = 0;
         mExternalBytes = nullptr;
+        NSharedValue<NDataBody>::ReleaseValue();
+        NDataBody& body = NSharedValue<NDataBody>::GetMutable();
+        body.swap(bytes);
+        return body;
     }
-    return body;
+    return NSharedValue<NDataBody>::GetMutable();
 }
 
 NIndex NData::GetSize() const
@@ -156,14 +161,38 @@ NData NData::Concatenate(const NData& other) const
     return result;
 }
 
+namespace
+{
+// The location and length of a range (size -1: to the end) inside data of the
+// size; false when it does not lie inside or is empty.
+bool RangeInside(const NRange& range, NIndex size, NIndex& location, NIndex& length)
+{
+    location = range.GetLocation();
+    length = range.GetSize() == -1 ? size - location : range.GetSize();
+    return location >= 0 && length > 0 && int64_t(location) + int64_t(length) <= int64_t(size);
+}
+} // namespace
+
 NData NData::GetSubData(const NRange& range) const
 {
-    NIndex size = GetSize();
-    NIndex location = range.GetLocation();
-    NIndex length = range.GetSize() == -1 ? size - location : range.GetSize();
-    if (location < 0 || length < 0 || int64_t(location) + int64_t(length) > int64_t(size) || length == 0)
+    NIndex location = 0, length = 0;
+    if (!RangeInside(range, GetSize(), location, length))
         return NData();
     return NData(length, GetBytes(location), true);
+}
+
+NData NData::GetSharedSubData(const NRange& range) const
+{
+    NIndex location = 0, length = 0;
+    if (!RangeInside(range, GetSize(), location, length))
+        return NData();
+    if (!HasBody())
+        return NData(length, GetBytes(location), true);
+    NData shared(*this);
+    shared.ClearHash();
+    shared.mExternalBytes = GetBytes(location);
+    shared.mExternalSize = length;
+    return shared;
 }
 
 uint8_t* NData::ReplaceBytes(const NRange& range, NIndex size, const void* bytes)

@@ -1,7 +1,9 @@
 // A copy-on-write byte buffer. Besides owning its bytes it can refer, without
 // copying, to a buffer the caller owns; the first change copies those bytes
 // into a body of its own. The caller's buffer must outlive every NData that
-// refers to it, so keep referring data to scoped uses.
+// refers to it, so keep referring data to scoped uses. A range of a shared
+// body (GetSharedSubData) holds a share of that body instead, so it lives as
+// long as any copy of it.
 #pragma once
 
 #include "NEncodable.h"
@@ -73,6 +75,12 @@ public:
     // range does not lie inside the data.
     NData GetSubData(const NRange& range) const;
 
+    // The bytes of the range as GetSubData gives them, without a copy: the
+    // result shares this data's body (a copy is made only when this data
+    // refers to a caller's buffer). The first change copies the range into a
+    // body of its own.
+    NData GetSharedSubData(const NRange& range) const;
+
     // Replaces the bytes of the range with size new bytes (zero bytes when
     // none are given). kNRangeNone inserts at the front; a range starting at
     // the end appends. Returns the first replaced byte, or null when the range
@@ -98,7 +106,7 @@ public:
     NHashCode CalculateHash() const override;
 
     // True when the data refers to a caller's buffer.
-    bool IsReferring() const { return mExternalSize != 0; }
+    bool IsReferring() const { return mExternalSize != 0 && !HasBody(); }
 
 protected:
     NDataBody& GetMutable() override;
@@ -106,6 +114,8 @@ protected:
     const NDataBody& GetNullValue() const override;
 
 private:
+    // The size of the bytes at mExternalBytes, when they are a caller's
+    // buffer (no body) or a range of the shared body; 0 otherwise.
     NIndex mExternalSize = 0;
     const uint8_t* mExternalBytes = nullptr;
 };

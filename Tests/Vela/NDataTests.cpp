@@ -134,3 +134,41 @@ TEST(NData, BadRangesGiveEmptyResults)
     EXPECT_EQ(Text(data), "abc");
     EXPECT_FALSE(data.SetSize(-1));
 }
+
+// A range shared with its source reads the same bytes without a copy, stays
+// valid after the source is gone, and copies on its first change without
+// touching the source or the other ranges.
+TEST(NData, SharedSubDataSharesTheBodyAndCopiesOnChange)
+{
+    NData source = Bytes("abcdefgh");
+    NData middle = source.GetSharedSubData(NRange(2, 3));
+    NData tail = source.GetSharedSubData(NRange(5, -1));
+    EXPECT_EQ(Text(middle), "cde");
+    EXPECT_EQ(Text(tail), "fgh");
+    EXPECT_EQ(middle.GetBytes(0), source.GetBytes(2));
+    EXPECT_FALSE(middle.IsReferring());
+    EXPECT_EQ(middle.Compare(Bytes("cde")), 0);
+    EXPECT_EQ(middle.GetHash(), Bytes("cde").GetHash());
+
+    const NIndex outside[][2] = {{6, 5}, {-1, 2}, {3, 0}, {8, -1}};
+    for (const auto& range : outside)
+        EXPECT_TRUE(source.GetSharedSubData(NRange(range[0], range[1])).IsEmpty());
+
+    source.AppendBytes(1, "!");
+    source.Clear();
+    NData copy = middle;
+    *middle.GetMutableBytes(0) = 'X';
+    middle.AppendBytes(1, "?");
+    EXPECT_EQ(Text(middle), "Xde?");
+    EXPECT_EQ(Text(copy), "cde");
+    EXPECT_EQ(Text(tail), "fgh");
+    EXPECT_TRUE(tail.SetSize(2));
+    EXPECT_EQ(Text(tail), "fg");
+
+    // Data referring to a caller's buffer gives a copy, not a second reference.
+    char buffer[] = "xyz";
+    NData referring(3, buffer, false);
+    NData part = referring.GetSharedSubData(NRange(1, 2));
+    buffer[1] = 'Q';
+    EXPECT_EQ(Text(part), "yz");
+}

@@ -508,12 +508,14 @@ constexpr size_t kFindScratchRows = 65536;
 
 // The records of a find's rows, in their order: layer, ID, class index and
 // geometry from each row, the rest by fill(row, record). The rows and bytes
-// are used up.
+// are used up. The geometries are ranges of one copy of the bytes, shared by
+// the records and their copies.
 template <typename Record, typename Row, typename Fill>
 std::vector<Record> MakeRecords(CMapLayer* layer, std::vector<Row>& rows, std::vector<uint8_t>& bytes,
                                 const Fill& fill)
 {
     std::vector<Record> records(rows.size());
+    const NData geometries(NIndex(bytes.size()), bytes.data());
     for (size_t i = 0; i < records.size(); i++)
     {
         const Row& row = rows[i];
@@ -522,7 +524,8 @@ std::vector<Record> MakeRecords(CMapLayer* layer, std::vector<Row>& rows, std::v
         record.id = row.id;
         record.classIndex = row.classIndex;
         if (row.geometrySize > 0)
-            record.geometry.SetData(NIndex(row.geometrySize), bytes.data() + row.geometryOffset);
+            record.geometry =
+                geometries.GetSharedSubData(NRange(NIndex(row.geometryOffset), NIndex(row.geometrySize)));
         fill(row, record);
     }
     rows.clear();

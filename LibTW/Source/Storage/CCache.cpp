@@ -4,6 +4,18 @@
 #include "StLock.h"
 
 #include <algorithm>
+#include <ctime>
+
+namespace
+{
+// Seconds since 2001 from the clock the kernel updates each tick.
+double CoarseTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - kNTimeUnixOffset;
+}
+} // namespace
 
 size_t CCacheKeyHash::operator()(const NCacheKey& key) const
 {
@@ -17,7 +29,7 @@ size_t CCacheKeyHash::operator()(const NCacheKey& key) const
     return size_t(hash);
 }
 
-CCache::CCache() : mClock(NTimeUtilities::GetTime)
+CCache::CCache() : mClock(NTimeUtilities::GetTime), mStampClock(CoarseTime)
 {
     pthread_rwlockattr_t attributes;
     pthread_rwlockattr_init(&attributes);
@@ -159,7 +171,7 @@ CacheEntry* CCache::AcquireEntry(const NCacheKey& key)
 
 void CCache::ReleaseEntry(CacheEntry* entry)
 {
-    entry->lastAccess.store(Now());
+    entry->lastAccess.store(mStampClock());
     entry->useCount.fetch_sub(1);
 }
 

@@ -17,12 +17,14 @@
 #include <functional>
 #include <vector>
 
+// The count and the cost share one word, so an entry and its key fill one
+// cache line of the entry index.
 struct CacheEntry
 {
     std::atomic<int32_t> useCount{0};
+    int32_t cost = 0;
     std::atomic<double> lastAccess{0.0};
     void* object = nullptr;
-    int32_t cost = 0;
 };
 
 // A hash of all eight words of a key, for the hashed entry index.
@@ -96,7 +98,14 @@ public:
     NTimerID GetPurgeTimerID() const { return mPurgeTimerID; }
 
     // The clock of access stamps and purges: seconds since 2001 by default.
-    void SetClock(ClockFunction clock) { mClock = clock; }
+    // By default ReleaseEntry stamps from the coarse system clock (a few
+    // milliseconds behind at most, far finer than any purge interval), which
+    // reads no clock hardware; a clock set here serves the stamps too.
+    void SetClock(ClockFunction clock)
+    {
+        mClock = clock;
+        mStampClock = clock;
+    }
 
 private:
     struct SortItem
@@ -132,6 +141,7 @@ private:
     void* mEvictContext = nullptr;
     double mLastPurge = 0.0;
     ClockFunction mClock;
+    ClockFunction mStampClock;
 
     NSpinLock mMemoLock;
     NCacheKey mMemoKeys[3];

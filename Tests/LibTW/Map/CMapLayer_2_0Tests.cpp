@@ -482,24 +482,38 @@ TEST(CMapLayer_2_0AreaTest, RowsAndOrderOfTheWrittenCondition)
                             "AND " +
                             CMapLayer_2_0::BuildAreaClause(box).GetUTF8() + ";");
 
+    const auto describe = [](const TransportResult& road)
+    {
+        return std::to_string(road.id) + "|" +
+               std::to_string(CMapLayer_2_0::GetTransportCode(road.classIndex)) + "|" + road.name.GetUTF8() +
+               "|" + road.reference.GetUTF8() + "|" + HexOf(road.geometry) + "\n";
+    };
     std::string found;
     int calls = 0;
+    std::vector<TransportResult> kept;
     layer.FindTransport(box, Range(16),
                         [&](const std::vector<TransportResult>& roads)
                         {
                             calls++;
+                            kept = roads;
                             for (const TransportResult& road : roads)
                             {
-                                found += std::to_string(road.id) + "|" +
-                                         std::to_string(CMapLayer_2_0::GetTransportCode(road.classIndex)) +
-                                         "|" + road.name.GetUTF8() + "|" + road.reference.GetUTF8() + "|" +
-                                         HexOf(road.geometry) + "\n";
+                                found += describe(road);
                                 EXPECT_EQ(road.layer, &layer);
                             }
                         });
     EXPECT_EQ(calls, 1);
     EXPECT_GT(std::count(found.begin(), found.end(), '\n'), 150);
     EXPECT_EQ(found, expected);
+
+    // Records kept by the caller keep their geometry through later finds,
+    // whose rows reuse the memory the first find read into.
+    layer.FindTransport(CCoordinateRect(CCoordinate(51.02, -0.98, 0.0), CCoordinate(51.0, -0.96, 0.0)),
+                        Range(16), [](const std::vector<TransportResult>&) {});
+    std::string again;
+    for (const TransportResult& road : kept)
+        again += describe(road);
+    EXPECT_EQ(again, expected);
 }
 
 // The land areas of the same city, asked through two class tables and the

@@ -270,3 +270,20 @@ TEST_F(CCacheTest, HandedOutEntriesStayAndAgeFromTheirRelease)
     Purge(cache);
     EXPECT_EQ(recorder.Evicted(), (std::vector<intptr_t>{1}));
 }
+
+// Without a clock of its own a cache stamps released entries on the system
+// clock's time base (seconds since 2001), as its inserts and purges read it.
+TEST(CCacheStamp, DefaultReleaseStampIsTheSystemTime)
+{
+    CCache cache;
+    cache.Lock();
+    cache.Insert(Key(1), Object(1), 1);
+    cache.Unlock();
+    cache.LockRead();
+    CacheEntry* entry = cache.AcquireEntry(Key(1));
+    cache.UnlockRead();
+    ASSERT_NE(entry, nullptr);
+    const double before = NTimeUtilities::GetTime();
+    cache.ReleaseEntry(entry);
+    EXPECT_NEAR(entry->lastAccess.load(), before, 0.1);
+}
