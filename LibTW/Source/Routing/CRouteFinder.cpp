@@ -68,7 +68,10 @@ bool CRouteFinder::Step()
         return false;
     }
     const double g = mEntries[size_t(n)].record.g;
-    for (int64_t neighbour : mNetwork->GetNeighbours(node))
+    const std::vector<int64_t> neighbours = mNetwork->GetNeighbours(node);
+    for (int64_t neighbour : neighbours)
+        mRecords.Prefetch(neighbour);
+    for (int64_t neighbour : neighbours)
     {
         const int32_t m = FindOrAdd(neighbour);
         const double cost = g + mNetwork->GetLinkCost(node, neighbour);
@@ -104,10 +107,10 @@ std::vector<int64_t> CRouteFinder::GetNodePath() const
     for (size_t guard = 0; node != kRouteNodeNone && guard <= mEntries.size(); guard++)
     {
         path.push_back(node);
-        auto found = mRecords.find(node);
-        if (found == mRecords.end())
+        const uint32_t found = mRecords.Find(node);
+        if (found == CRouteNodeIndex::kNone)
             break;
-        node = mEntries[size_t(found->second)].record.parent;
+        node = mEntries[found].record.parent;
     }
     std::reverse(path.begin(), path.end());
     return path;
@@ -127,8 +130,8 @@ void CRouteFinder::LogStatistics()
         mNetwork->End();
     NDebug::Get().Log(__FILE__, __LINE__,
                       NStringFormatter::Format("   visited %d nodes, %d open (%d bytes)",
-                                               int32_t(mRecords.size()), int32_t(mHeap.size()),
-                                               kRecordBytes * int32_t(mRecords.size())));
+                                               int32_t(mEntries.size()), int32_t(mHeap.size()),
+                                               kRecordBytes * int32_t(mEntries.size())));
     Clear();
     mStartNode = kRouteNodeNone;
     mEndNode = kRouteNodeNone;
@@ -136,20 +139,21 @@ void CRouteFinder::LogStatistics()
 
 const RouteNodeRecord* CRouteFinder::GetRecord(int64_t node) const
 {
-    auto found = mRecords.find(node);
-    return found == mRecords.end() ? nullptr : &mEntries[size_t(found->second)].record;
+    const uint32_t found = mRecords.Find(node);
+    return found == CRouteNodeIndex::kNone ? nullptr : &mEntries[found].record;
 }
 
 int32_t CRouteFinder::FindOrAdd(int64_t node)
 {
-    auto [found, added] = mRecords.try_emplace(node, int32_t(mEntries.size()));
+    bool added = false;
+    const uint32_t found = mRecords.FindOrAdd(node, added);
     if (added)
     {
         Entry entry;
         entry.id = node;
         mEntries.push_back(entry);
     }
-    return found->second;
+    return int32_t(found);
 }
 
 bool CRouteFinder::Before(int32_t a, int32_t b) const
@@ -224,7 +228,7 @@ void CRouteFinder::SiftDown(int32_t position)
 void CRouteFinder::Clear()
 {
     mEntries.clear();
-    mRecords.clear();
+    mRecords.Clear();
     mHeap.clear();
     mExpansions = 0;
     mFound = false;

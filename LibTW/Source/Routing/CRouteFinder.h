@@ -14,9 +14,10 @@
 #include "CCoordinate.h"
 #include "CDataLog.h"
 #include "CRouteNetwork.h"
+#include "CRouteNodeIndex.h"
+#include "CRoutePodArray.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 // States of a node record.
@@ -63,7 +64,7 @@ public:
     int64_t GetEndNode() const { return mEndNode; }
     // True once Step found the end node.
     bool HasFoundEnd() const { return mFound; }
-    size_t GetNodeCount() const { return mRecords.size(); }
+    size_t GetNodeCount() const { return mEntries.size(); }
     size_t GetOpenCount() const { return mHeap.size(); }
     // Nodes taken from the open set since Start.
     int64_t GetExpansionCount() const { return mExpansions; }
@@ -88,8 +89,9 @@ private:
     void Clear();
 
     CRouteNetwork* mNetwork = nullptr;
-    std::vector<Entry> mEntries;
-    std::unordered_map<int64_t, int32_t> mRecords;
+    CRoutePodArray<Entry> mEntries;
+    // Node id to its entry.
+    CRouteNodeIndex mRecords;
     std::vector<int32_t> mHeap;
     CCoordinate mStart;
     int64_t mStartNode = kRouteNodeNone;
