@@ -72,6 +72,7 @@ public:
     double GetLinkCost(int64_t fromNode, int64_t toNode) override;
     double EstimateCost(int64_t node) override;
     RouteLinkList MakeRoute(const std::vector<int64_t>& path, int32_t kind) override;
+    const CRouteNodeIndex* GetNodeIndex() const override { return &mNodeIndex; }
 
     // The nearest passable link of a coordinate; false when none lies within
     // the largest square. index and fraction place the snap point on the
