@@ -84,7 +84,7 @@ void CNetworkNW::Begin(const CCoordinate& start, const CCoordinate& end, int64_t
 {
     CRouteNetwork::Begin(start, end, startNode, endNode);
     mBlocks.Clear();
-    mNodes.clear();
+    ClearNodes();
     mRoutes.clear();
     mStartEnd = RouteEnd();
     mEndEnd = RouteEnd();
@@ -104,7 +104,7 @@ void CNetworkNW::End()
     CRouteNetwork::End();
     mBlocks.Clear();
     mBlockLinks.clear();
-    mNodes.clear();
+    ClearNodes();
     mRoutes.clear();
     mStartEnd = RouteEnd();
     mEndEnd = RouteEnd();
@@ -230,31 +230,73 @@ bool CNetworkNW::SnapEnd(const CCoordinate& coordinate, RouteEnd& end)
     return true;
 }
 
-void CNetworkNW::AddNode(int64_t node, CMapLayer* layer, const CCoordinate& position)
+void CNetworkNW::ClearNodes()
 {
-    auto [entry, added] = mNodes.try_emplace(node);
+    // Swapped out, so a finished route gives its memory back.
+    mNodeIndex.Clear();
+    mNodes.Release();
+    mLinks.Release();
+    mLayers.clear();
+}
+
+bool CNetworkNW::AddNode(int64_t node, CMapLayer* layer, const CCoordinate& position)
+{
+    bool added = false;
+    mNodeIndex.FindOrAdd(node, added);
     if (added)
     {
-        entry->second.layer = layer;
-        entry->second.position = position;
+        NodeEntry entry;
+        entry.layer = layer;
+        entry.latitude = position.GetLatitude();
+        entry.longitude = position.GetLongitude();
+        entry.altitude = position.GetAltitude();
+        mNodes.push_back(entry);
     }
+    return added;
 }
 
 bool CNetworkNW::GetNodePosition(int64_t node, CCoordinate& position) const
 {
-    auto found = mNodes.find(node);
-    if (found == mNodes.end())
+    const uint32_t index = mNodeIndex.Find(node);
+    if (index == CRouteNodeIndex::kNone)
         return false;
-    position = found->second.position;
+    position = mNodes[index].GetPosition();
     return true;
 }
 
-void CNetworkNW::LoadNeighbours(int64_t node, NodeEntry& entry)
+uint16_t CNetworkNW::GetLayerNumber(CMapLayer* layer)
 {
-    entry.loaded = true;
+    for (size_t i = 0; i < mLayers.size(); i++)
+    {
+        if (mLayers[i] == layer)
+            return uint16_t(i);
+    }
+    mLayers.push_back(layer);
+    return uint16_t(mLayers.size() - 1);
+}
+
+CNetworkNW::LinkEntry CNetworkNW::ToLinkEntry(int64_t node, const NeighbourLink& link) const
+{
+    LinkEntry entry;
+    entry.layer = mLayers[link.layer];
+    entry.linkID = link.linkID;
+    entry.reverse = link.reverse;
+    entry.route = link.route;
+    entry.info.startID = link.reverse ? link.neighbour : node;
+    entry.info.endID = link.reverse ? node : link.neighbour;
+    entry.info.direction = link.reverse ? kDirectionBackward : kDirectionForward;
+    return entry;
+}
+
+void CNetworkNW::LoadNeighbours(int64_t node, uint32_t index)
+{
+    // Entries move as nodes are added below: held by number.
+    mNodes[index].loaded = true;
     mStatistics.nodesLoaded++;
-    if (entry.layer == nullptr)
+    CMapLayer* const layer = mNodes[index].layer;
+    if (layer == nullptr)
         return;
+    const CCoordinate position = mNodes[index].GetPosition();
     std::vector<LinkEntry>& collected = mCollected;
     // The block record of each collected link (null when the layer was
     // asked).
@@ -262,25 +304,25 @@ void CNetworkNW::LoadNeighbours(int64_t node, NodeEntry& entry)
     collected.clear();
     sources.clear();
     bool edge = false;
-    if (!CollectBlockLinks(node, entry, collected, sources, edge))
+    if (!CollectBlockLinks(node, layer, position, collected, sources, edge))
     {
         StLayerTimer timer(mStatistics);
-        edge = entry.layer->GetLinksAtNode(node,
-                                           [&](const std::vector<TransportNeighbourResult>& rows)
-                                           {
-                                               for (const TransportNeighbourResult& row : rows)
-                                               {
-                                                   LinkEntry link;
-                                                   link.layer = row.layer;
-                                                   link.linkID = row.linkID;
-                                                   link.info = {row.startID, row.endID, row.direction};
-                                                   collected.push_back(link);
-                                               }
-                                           });
+        edge = layer->GetLinksAtNode(node,
+                                     [&](const std::vector<TransportNeighbourResult>& rows)
+                                     {
+                                         for (const TransportNeighbourResult& row : rows)
+                                         {
+                                             LinkEntry link;
+                                             link.layer = row.layer;
+                                             link.linkID = row.linkID;
+                                             link.info = {row.startID, row.endID, row.direction};
+                                             collected.push_back(link);
+                                         }
+                                     });
     }
     if (edge)
     {
-        const std::vector<RouteLinkID> near = GetLinksNear(entry.position, kEdgeRadius);
+        const std::vector<RouteLinkID> near = GetLinksNear(position, kEdgeRadius);
         for (const RouteLinkID& id : near)
         {
             LinkEntry link;
@@ -291,7 +333,7 @@ void CNetworkNW::LoadNeighbours(int64_t node, NodeEntry& entry)
         }
     }
     sources.resize(collected.size(), nullptr);
-    entry.neighbours.Reserve(collected.size());
+    const size_t first = mLinks.size();
     for (size_t i = 0; i < collected.size(); i++)
     {
         LinkEntry& link = collected[i];
@@ -308,41 +350,44 @@ void CNetworkNW::LoadNeighbours(int64_t node, NodeEntry& entry)
         }
         else
             continue;
-        if (!entry.neighbours.Add(neighbour, link))
+        auto at =
+            std::lower_bound(mLinks.begin() + std::ptrdiff_t(first), mLinks.end(), neighbour,
+                             [](const NeighbourLink& item, int64_t key) { return item.neighbour < key; });
+        if (at != mLinks.end() && at->neighbour == neighbour)
             continue;
+        mLinks.insert(
+            at, NeighbourLink{neighbour, link.linkID, link.route, GetLayerNumber(link.layer), link.reverse});
         if (sources[i] != nullptr && sources[i]->hasPoints)
         {
             // The far end of the block's record; a node met before keeps
             // its place.
-            auto [far, added] = mNodes.try_emplace(neighbour);
-            if (added)
-            {
-                far->second.layer = link.layer;
-                far->second.position =
-                    CCoordinate(link.reverse ? sources[i]->firstPoint : sources[i]->lastPoint);
-            }
+            AddNode(neighbour, link.layer,
+                    CCoordinate(link.reverse ? sources[i]->firstPoint : sources[i]->lastPoint));
             continue;
         }
-        if (mNodes.count(neighbour) != 0)
+        if (mNodeIndex.Find(neighbour) != CRouteNodeIndex::kNone)
             continue;
         std::vector<CCoordinate> end;
         {
             StLayerTimer timer(mStatistics);
-            const int32_t index = link.reverse ? 0 : -1;
-            end = GetLinkPoints(RouteLinkID{link.layer, link.linkID, 0}, index, index);
+            const int32_t farIndex = link.reverse ? 0 : -1;
+            end = GetLinkPoints(RouteLinkID{link.layer, link.linkID, 0}, farIndex, farIndex);
         }
         // A link without geometry still leads on; its far node sits at the
         // node's own position.
-        AddNode(neighbour, link.layer, end.empty() ? entry.position : end.front());
+        AddNode(neighbour, link.layer, end.empty() ? position : end.front());
     }
+    mNodes[index].firstLink = uint32_t(first);
+    mNodes[index].linkCount = uint32_t(mLinks.size() - first);
 }
 
-bool CNetworkNW::CollectBlockLinks(int64_t node, const NodeEntry& entry, std::vector<LinkEntry>& collected,
+bool CNetworkNW::CollectBlockLinks(int64_t node, CMapLayer* layer, const CCoordinate& position,
+                                   std::vector<LinkEntry>& collected,
                                    std::vector<const TransportLinkRecord*>& sources, bool& edge)
 {
     {
         StLayerTimer timer(mStatistics);
-        if (!mBlocks.FindLinksAtNode(entry.layer, node, entry.position, mBlockLinks))
+        if (!mBlocks.FindLinksAtNode(layer, node, position, mBlockLinks))
             return false;
     }
     // As the layer answers: a node at the layer's edge delivers no links.
@@ -363,41 +408,62 @@ bool CNetworkNW::CollectBlockLinks(int64_t node, const NodeEntry& entry, std::ve
     return true;
 }
 
+CNetworkNW::NodeEntry* CNetworkNW::FindLoadedNode(int64_t node)
+{
+    const uint32_t index = mNodeIndex.Find(node);
+    if (index == CRouteNodeIndex::kNone)
+        return nullptr;
+    if (!mNodes[index].loaded)
+        LoadNeighbours(node, index);
+    return &mNodes[index];
+}
+
+CNetworkNW::NeighbourLink* CNetworkNW::FindNeighbourLink(const NodeEntry& entry, int64_t neighbour)
+{
+    NeighbourLink* const begin = mLinks.begin() + entry.firstLink;
+    NeighbourLink* const end = begin + entry.linkCount;
+    NeighbourLink* at = std::lower_bound(
+        begin, end, neighbour, [](const NeighbourLink& item, int64_t key) { return item.neighbour < key; });
+    return at != end && at->neighbour == neighbour ? at : nullptr;
+}
+
 std::vector<int64_t> CNetworkNW::GetNeighbours(int64_t node)
 {
     std::vector<int64_t> ids;
-    auto found = mNodes.find(node);
-    if (found == mNodes.end())
+    const NodeEntry* entry = FindLoadedNode(node);
+    if (entry == nullptr)
         return ids;
-    if (!found->second.loaded)
-        LoadNeighbours(node, found->second);
-    ids.reserve(found->second.neighbours.size());
-    for (const auto& [id, link] : found->second.neighbours)
-        ids.push_back(id);
+    ids.reserve(entry->linkCount);
+    for (uint32_t i = 0; i < entry->linkCount; i++)
+        ids.push_back(mLinks[entry->firstLink + i].neighbour);
     return ids;
 }
 
-const TransportInfoRoute& CNetworkNW::GetRoute(LinkEntry& link)
+const TransportInfoRoute& CNetworkNW::GetRoute(CMapLayer* layer, int64_t linkID,
+                                               const TransportInfoRoute*& route)
 {
-    if (link.route == nullptr)
+    if (route == nullptr)
     {
-        auto [found, added] = mRoutes.try_emplace(std::make_pair(link.layer, link.linkID));
+        auto [found, added] = mRoutes.try_emplace(std::make_pair(layer, linkID));
         if (added)
-            GetLinkInfo(link.layer, link.linkID, nullptr, &found->second, nullptr);
-        link.route = &found->second;
+            GetLinkInfo(layer, linkID, nullptr, &found->second, nullptr);
+        route = &found->second;
     }
-    return *link.route;
+    return *route;
 }
 
 double CNetworkNW::GetLinkCost(int64_t fromNode, int64_t toNode)
 {
-    auto found = mNodes.find(fromNode);
-    if (found == mNodes.end())
+    // The links of a node the search has not expanded are not loaded here.
+    const uint32_t index = mNodeIndex.Find(fromNode);
+    if (index == CRouteNodeIndex::kNone)
         return 0.0;
-    LinkEntry* link = found->second.neighbours.Find(toNode);
+    NeighbourLink* link = FindNeighbourLink(mNodes[index], toNode);
     if (link == nullptr)
         return 0.0;
-    return ComputeLinkCost(GetTarget(), GetHazards(), GetRoute(*link), (link->reverse & 1) != 0);
+    return ComputeLinkCost(GetTarget(), GetHazards(),
+                           GetRoute(mLayers[link->layer], link->linkID, link->route),
+                           (link->reverse & 1) != 0);
 }
 
 double CNetworkNW::EstimateCost(int64_t node)
@@ -408,14 +474,16 @@ double CNetworkNW::EstimateCost(int64_t node)
     return ComputeEstimate(GetTarget(), GetCoordinateDistance(position, GetEnd()), mStraightDistance);
 }
 
-const CNetworkNW::LinkEntry* CNetworkNW::FindLink(int64_t fromNode, int64_t toNode)
+bool CNetworkNW::FindLink(int64_t fromNode, int64_t toNode, LinkEntry& link)
 {
-    auto found = mNodes.find(fromNode);
-    if (found == mNodes.end())
-        return nullptr;
-    if (!found->second.loaded)
-        LoadNeighbours(fromNode, found->second);
-    return found->second.neighbours.Find(toNode);
+    const NodeEntry* entry = FindLoadedNode(fromNode);
+    if (entry == nullptr)
+        return false;
+    const NeighbourLink* found = FindNeighbourLink(*entry, toNode);
+    if (found == nullptr)
+        return false;
+    link = ToLinkEntry(fromNode, *found);
+    return true;
 }
 
 std::vector<CCoordinate> CNetworkNW::GetTravelPoints(const LinkEntry& link)
@@ -477,23 +545,24 @@ RouteLinkList CNetworkNW::MakeRoute(const std::vector<int64_t>& path, int32_t ki
         MakeShortRoute(links, kind);
         return links;
     }
-    const auto sameLink = [](const LinkEntry* a, const LinkEntry& b)
-    { return a != nullptr && a->layer == b.layer && a->linkID == b.linkID; };
+    LinkEntry link;
+    const auto sameLink = [&link](const LinkEntry& b)
+    { return link.layer == b.layer && link.linkID == b.linkID; };
     size_t first = 0;
     size_t last = path.size() - 1;
     // The start's partial runs to the first node, or to the second when the
     // path begins along the start link.
-    if (path[1] == OtherNode(mStartEnd, path[0]) && sameLink(FindLink(path[0], path[1]), mStartEnd.link))
+    if (path[1] == OtherNode(mStartEnd, path[0]) && FindLink(path[0], path[1], link) &&
+        sameLink(mStartEnd.link))
         first = 1;
-    if (path[last - 1] == OtherNode(mEndEnd, path[last]) &&
-        sameLink(FindLink(path[last - 1], path[last]), mEndEnd.link))
+    if (path[last - 1] == OtherNode(mEndEnd, path[last]) && FindLink(path[last - 1], path[last], link) &&
+        sameLink(mEndEnd.link))
         last--;
     links.push_back(MakeLink(mStartEnd.link, GetPartial(mStartEnd, path[first]), true, kind));
     for (size_t i = first; i < last; i++)
     {
-        const LinkEntry* link = FindLink(path[i], path[i + 1]);
-        if (link != nullptr)
-            links.push_back(MakeLink(*link, GetTravelPoints(*link), false, kind));
+        if (FindLink(path[i], path[i + 1], link))
+            links.push_back(MakeLink(link, GetTravelPoints(link), false, kind));
     }
     links.push_back(MakeLink(mEndEnd.link, GetPartial(mEndEnd, path[last]), true, kind));
     return links;
@@ -504,12 +573,13 @@ void CNetworkNW::MakeShortRoute(RouteLinkList& links, int32_t kind)
     const LinkEntry& startLink = mStartEnd.link;
     const LinkEntry& endLink = mEndEnd.link;
     int64_t from = kRouteNodeNone, to = kRouteNodeNone;
-    const LinkEntry* connection = nullptr;
+    LinkEntry connection;
+    bool connected = false;
     if (startLink.layer == endLink.layer && startLink.linkID == endLink.linkID)
     {
         from = mStartEnd.node;
         to = mEndEnd.node;
-        connection = from != to ? FindLink(from, to) : nullptr;
+        connected = from != to && FindLink(from, to, connection);
     }
     else
     {
@@ -519,7 +589,7 @@ void CNetworkNW::MakeShortRoute(RouteLinkList& links, int32_t kind)
         {
             for (int64_t e : ends)
             {
-                if (s == e || (connection = FindLink(s, e)) != nullptr)
+                if (s == e || (connected = FindLink(s, e, connection)))
                 {
                     from = s;
                     to = e;
@@ -533,7 +603,7 @@ void CNetworkNW::MakeShortRoute(RouteLinkList& links, int32_t kind)
             return;
     }
     links.push_back(MakeLink(startLink, GetPartial(mStartEnd, from), true, kind));
-    if (connection != nullptr)
-        links.push_back(MakeLink(*connection, GetTravelPoints(*connection), false, kind));
+    if (connected)
+        links.push_back(MakeLink(connection, GetTravelPoints(connection), false, kind));
     links.push_back(MakeLink(endLink, GetPartial(mEndEnd, to), true, kind));
 }

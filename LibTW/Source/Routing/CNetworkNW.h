@@ -18,6 +18,8 @@
 
 #include "CRouteLinkBlocks.h"
 #include "CRouteNetwork.h"
+#include "CRouteNodeIndex.h"
+#include "CRoutePodArray.h"
 
 #include <algorithm>
 #include <chrono>
@@ -70,6 +72,7 @@ public:
     double GetLinkCost(int64_t fromNode, int64_t toNode) override;
     double EstimateCost(int64_t node) override;
     RouteLinkList MakeRoute(const std::vector<int64_t>& path, int32_t kind) override;
+    const CRouteNodeIndex* GetNodeIndex() const override { return &mNodeIndex; }
 
     // The nearest passable link of a coordinate; false when none lies within
     // the largest square. index and fraction place the snap point on the
@@ -97,46 +100,30 @@ public:
     void ResetStatistics() { mStatistics = RouteNetworkStatistics(); }
 
 private:
-    // The links to a node's neighbours by ascending neighbour id; the first
-    // link added to a neighbour is kept. Entries do not move once the node's
-    // links are loaded.
-    class NeighbourList
+    // A link from a node to a neighbour, as the node's links keep it: the
+    // layer by its place in mLayers.
+    struct NeighbourLink
     {
-    public:
-        bool Add(int64_t id, const LinkEntry& link)
-        {
-            auto at = LowerBound(id);
-            if (at != mItems.end() && at->first == id)
-                return false;
-            mItems.emplace(at, id, link);
-            return true;
-        }
-        LinkEntry* Find(int64_t id)
-        {
-            auto at = LowerBound(id);
-            return at != mItems.end() && at->first == id ? &at->second : nullptr;
-        }
-        void Reserve(size_t count) { mItems.reserve(count); }
-        size_t size() const { return mItems.size(); }
-        auto begin() const { return mItems.begin(); }
-        auto end() const { return mItems.end(); }
-
-    private:
-        std::vector<std::pair<int64_t, LinkEntry>>::iterator LowerBound(int64_t id)
-        {
-            return std::lower_bound(mItems.begin(), mItems.end(), id,
-                                    [](const std::pair<int64_t, LinkEntry>& item, int64_t key)
-                                    { return item.first < key; });
-        }
-        std::vector<std::pair<int64_t, LinkEntry>> mItems;
+        int64_t neighbour = kRouteNodeNone;
+        int64_t linkID = 0;
+        const TransportInfoRoute* route = nullptr;
+        uint16_t layer = 0;
+        uint8_t reverse = 0;
     };
 
+    // A node met by the search. Its links are mLinks[firstLink, firstLink +
+    // linkCount) by ascending neighbour id once loaded (the first link added
+    // to a neighbour is kept).
     struct NodeEntry
     {
         CMapLayer* layer = nullptr;
-        CCoordinate position;
-        NeighbourList neighbours;
+        double latitude = 0.0;
+        double longitude = 0.0;
+        double altitude = 0.0;
+        uint32_t firstLink = 0;
+        uint32_t linkCount = 0;
         bool loaded = false;
+        CCoordinate GetPosition() const { return CCoordinate(latitude, longitude, altitude); }
     };
 
     // Times layer calls into the statistics.
@@ -154,16 +141,26 @@ private:
     };
 
     bool SnapEnd(const CCoordinate& coordinate, RouteEnd& end);
-    void LoadNeighbours(int64_t node, NodeEntry& entry);
+    void LoadNeighbours(int64_t node, uint32_t index);
+    // The node's entry, loading its links first; null for a node never met.
+    NodeEntry* FindLoadedNode(int64_t node);
+    // The link of a loaded node to the neighbour; null when there is none.
+    NeighbourLink* FindNeighbourLink(const NodeEntry& entry, int64_t neighbour);
+    uint16_t GetLayerNumber(CMapLayer* layer);
+    LinkEntry ToLinkEntry(int64_t node, const NeighbourLink& link) const;
     // The links at the node from its map block; false when the block does
     // not answer (then the layer is asked).
-    bool CollectBlockLinks(int64_t node, const NodeEntry& entry, std::vector<LinkEntry>& collected,
+    bool CollectBlockLinks(int64_t node, CMapLayer* layer, const CCoordinate& position,
+                           std::vector<LinkEntry>& collected,
                            std::vector<const TransportLinkRecord*>& sources, bool& edge);
-    void AddNode(int64_t node, CMapLayer* layer, const CCoordinate& position);
+    // Adds a node not met before; false (nothing changed) otherwise.
+    bool AddNode(int64_t node, CMapLayer* layer, const CCoordinate& position);
+    void ClearNodes();
     bool GetLinkInfo(CMapLayer* layer, int64_t linkID, TransportInfoLink* link, TransportInfoRoute* route,
                      TransportInfoFull* full);
-    const LinkEntry* FindLink(int64_t fromNode, int64_t toNode);
-    const TransportInfoRoute& GetRoute(LinkEntry& link);
+    // The link between two neighbours; false when there is none.
+    bool FindLink(int64_t fromNode, int64_t toNode, LinkEntry& link);
+    const TransportInfoRoute& GetRoute(CMapLayer* layer, int64_t linkID, const TransportInfoRoute*& route);
     // The link's points in travel direction.
     std::vector<CCoordinate> GetTravelPoints(const LinkEntry& link);
     std::unique_ptr<CRouteLink> MakeLink(const LinkEntry& link, const std::vector<CCoordinate>& points,
@@ -182,7 +179,13 @@ private:
         }
     };
 
-    std::unordered_map<int64_t, NodeEntry> mNodes;
+    // The nodes met, numbered densely as they are met, and the links of the
+    // loaded ones in one pooled list.
+    CRouteNodeIndex mNodeIndex;
+    CRoutePodArray<NodeEntry> mNodes;
+    CRoutePodArray<NeighbourLink> mLinks;
+    // The layers of the links held.
+    std::vector<CMapLayer*> mLayers;
     // TransportInfoRoute of every link priced so far, by layer and link id.
     std::unordered_map<std::pair<CMapLayer*, int64_t>, TransportInfoRoute, LinkKeyHash> mRoutes;
     // The links of the map blocks the search reached, for this route.

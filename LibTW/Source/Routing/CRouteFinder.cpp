@@ -25,6 +25,11 @@ void CRouteFinder::Start(const CCoordinate& from, const CCoordinate& to)
     if (mNetwork == nullptr)
         return;
     mNetwork->Begin(mStart, mEnd, mStartNode, mEndNode);
+    // The network's numbers serve when both ends have one.
+    mNetworkIndex = mNetwork->GetNodeIndex();
+    if (mNetworkIndex != nullptr && (mNetworkIndex->Find(mStartNode) == CRouteNodeIndex::kNone ||
+                                     mNetworkIndex->Find(mEndNode) == CRouteNodeIndex::kNone))
+        mNetworkIndex = nullptr;
     if (mStartNode != kRouteNodeNone)
         FindOrAdd(mStartNode);
     if (mEndNode != kRouteNodeNone)
@@ -68,9 +73,17 @@ bool CRouteFinder::Step()
         return false;
     }
     const double g = mEntries[size_t(n)].record.g;
-    for (int64_t neighbour : mNetwork->GetNeighbours(node))
+    const std::vector<int64_t> neighbours = mNetwork->GetNeighbours(node);
+    if (mNetworkIndex == nullptr)
+    {
+        for (int64_t neighbour : neighbours)
+            mRecords.Prefetch(neighbour);
+    }
+    for (int64_t neighbour : neighbours)
     {
         const int32_t m = FindOrAdd(neighbour);
+        if (m < 0)
+            continue;
         const double cost = g + mNetwork->GetLinkCost(node, neighbour);
         RouteNodeRecord& record = mEntries[size_t(m)].record;
         if (record.state == kRouteNodeOpen && record.g > cost)
@@ -104,10 +117,10 @@ std::vector<int64_t> CRouteFinder::GetNodePath() const
     for (size_t guard = 0; node != kRouteNodeNone && guard <= mEntries.size(); guard++)
     {
         path.push_back(node);
-        auto found = mRecords.find(node);
-        if (found == mRecords.end())
+        const int32_t found = Lookup(node);
+        if (found < 0)
             break;
-        node = mEntries[size_t(found->second)].record.parent;
+        node = mEntries[size_t(found)].record.parent;
     }
     std::reverse(path.begin(), path.end());
     return path;
@@ -127,8 +140,8 @@ void CRouteFinder::LogStatistics()
         mNetwork->End();
     NDebug::Get().Log(__FILE__, __LINE__,
                       NStringFormatter::Format("   visited %d nodes, %d open (%d bytes)",
-                                               int32_t(mRecords.size()), int32_t(mHeap.size()),
-                                               kRecordBytes * int32_t(mRecords.size())));
+                                               int32_t(GetNodeCount()), int32_t(mHeap.size()),
+                                               kRecordBytes * int32_t(GetNodeCount())));
     Clear();
     mStartNode = kRouteNodeNone;
     mEndNode = kRouteNodeNone;
@@ -136,20 +149,49 @@ void CRouteFinder::LogStatistics()
 
 const RouteNodeRecord* CRouteFinder::GetRecord(int64_t node) const
 {
-    auto found = mRecords.find(node);
-    return found == mRecords.end() ? nullptr : &mEntries[size_t(found->second)].record;
+    const int32_t found = Lookup(node);
+    return found < 0 ? nullptr : &mEntries[size_t(found)].record;
+}
+
+int32_t CRouteFinder::Lookup(int64_t node) const
+{
+    const uint32_t found = mNetworkIndex != nullptr ? mNetworkIndex->Find(node) : mRecords.Find(node);
+    if (found == CRouteNodeIndex::kNone || found >= mEntries.size() || !mEntries[found].met)
+        return -1;
+    return int32_t(found);
 }
 
 int32_t CRouteFinder::FindOrAdd(int64_t node)
 {
-    auto [found, added] = mRecords.try_emplace(node, int32_t(mEntries.size()));
+    if (mNetworkIndex != nullptr)
+    {
+        // The network numbers every node it hands out; a node without a
+        // number (a faulty network) is left out of the search.
+        const uint32_t number = mNetworkIndex->Find(node);
+        if (number == CRouteNodeIndex::kNone)
+            return -1;
+        while (mEntries.size() <= number)
+            mEntries.push_back(Entry());
+        Entry& entry = mEntries[number];
+        if (!entry.met)
+        {
+            entry.id = node;
+            entry.met = true;
+            mMetCount++;
+        }
+        return int32_t(number);
+    }
+    bool added = false;
+    const uint32_t found = mRecords.FindOrAdd(node, added);
     if (added)
     {
         Entry entry;
         entry.id = node;
+        entry.met = true;
         mEntries.push_back(entry);
+        mMetCount++;
     }
-    return found->second;
+    return int32_t(found);
 }
 
 bool CRouteFinder::Before(int32_t a, int32_t b) const
@@ -224,7 +266,9 @@ void CRouteFinder::SiftDown(int32_t position)
 void CRouteFinder::Clear()
 {
     mEntries.clear();
-    mRecords.clear();
+    mRecords.Clear();
+    mNetworkIndex = nullptr;
+    mMetCount = 0;
     mHeap.clear();
     mExpansions = 0;
     mFound = false;

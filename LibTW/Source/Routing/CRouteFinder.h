@@ -14,9 +14,10 @@
 #include "CCoordinate.h"
 #include "CDataLog.h"
 #include "CRouteNetwork.h"
+#include "CRouteNodeIndex.h"
+#include "CRoutePodArray.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 // States of a node record.
@@ -63,7 +64,7 @@ public:
     int64_t GetEndNode() const { return mEndNode; }
     // True once Step found the end node.
     bool HasFoundEnd() const { return mFound; }
-    size_t GetNodeCount() const { return mRecords.size(); }
+    size_t GetNodeCount() const { return mMetCount; }
     size_t GetOpenCount() const { return mHeap.size(); }
     // Nodes taken from the open set since Start.
     int64_t GetExpansionCount() const { return mExpansions; }
@@ -77,9 +78,13 @@ private:
         RouteNodeRecord record;
         // Position in the heap, -1 when not in it.
         int32_t heapIndex = -1;
+        // False for the entries of network numbers the search has not met.
+        bool met = false;
     };
 
     int32_t FindOrAdd(int64_t node);
+    // The entry of a node met; -1 otherwise.
+    int32_t Lookup(int64_t node) const;
     bool Before(int32_t a, int32_t b) const;
     void Push(int32_t entry);
     int32_t Pop();
@@ -88,8 +93,12 @@ private:
     void Clear();
 
     CRouteNetwork* mNetwork = nullptr;
-    std::vector<Entry> mEntries;
-    std::unordered_map<int64_t, int32_t> mRecords;
+    CRoutePodArray<Entry> mEntries;
+    // Node id to its entry: the network's numbers when it gives them (then
+    // entries are kept by those), else the finder's own.
+    CRouteNodeIndex mRecords;
+    const CRouteNodeIndex* mNetworkIndex = nullptr;
+    size_t mMetCount = 0;
     std::vector<int32_t> mHeap;
     CCoordinate mStart;
     int64_t mStartNode = kRouteNodeNone;

@@ -18,6 +18,7 @@
 #include "CCoordinateRect.h"
 #include "CDataLog.h"
 #include "CMapLayer.h"
+#include "CRouteNodeIndex.h"
 #include "NTimeUtilities.h"
 
 #include <cstdint>
@@ -83,6 +84,11 @@ public:
     // New links owned by the caller; kind kRoutePathPartial or
     // kRoutePathFinal.
     virtual RouteLinkList MakeRoute(const std::vector<int64_t>& path, int32_t kind) = 0;
+    // A network that numbers the nodes it meets densely answers its table
+    // here: every node it hands out (the ends from Begin, the neighbours from
+    // GetNeighbours) has a number until the next Begin, and the finder keeps
+    // its records by those numbers. Null (the default) when it does not.
+    virtual const CRouteNodeIndex* GetNodeIndex() const { return nullptr; }
 
     // The links whose features touch the square of the radius (degrees)
     // around the coordinate. The layers are asked for a square grown by 1.1

@@ -74,6 +74,21 @@ void RunToEnd(CRouteFinder& finder)
     }
 }
 
+// From 1 to 5: 2 and 4 close early along the dear link 1 -> 2; the way
+// through 3 reaches 2 more cheaply only after that.
+void AddReopenGraph(GraphNetwork& network)
+{
+    network.Link(1, 2, 5.0);
+    network.Link(1, 3, 1.0);
+    network.Link(3, 2, 1.0);
+    network.Link(2, 4, 1.0);
+    network.Link(4, 5, 10.0);
+    network.Estimate(2, 0.0);
+    network.Estimate(3, 10.0); // over-estimate: 3 waits until 2 and 4 closed
+    network.Estimate(4, 0.0);
+    network.Estimate(5, 0.0);
+}
+
 const CCoordinate kFrom(51.5, -0.1);
 const CCoordinate kTo(51.6, -0.2);
 } // namespace
@@ -117,18 +132,8 @@ TEST(CRouteFinder, EqualCostsExpandTheSmallerEstimateFirst)
 // ends up on the path.
 TEST(CRouteFinder, ReopensClosedNodeOnCheaperPath)
 {
-    // 2 and 4 close early along the dear link 1 -> 2; the way through 3
-    // reaches 2 more cheaply only after that.
     GraphNetwork network(1, 5);
-    network.Link(1, 2, 5.0);
-    network.Link(1, 3, 1.0);
-    network.Link(3, 2, 1.0);
-    network.Link(2, 4, 1.0);
-    network.Link(4, 5, 10.0);
-    network.Estimate(2, 0.0);
-    network.Estimate(3, 10.0); // over-estimate: 3 waits until 2 and 4 closed
-    network.Estimate(4, 0.0);
-    network.Estimate(5, 0.0);
+    AddReopenGraph(network);
     CRouteFinder finder;
     finder.SetNetwork(&network);
     finder.Start(kFrom, kTo);
@@ -222,4 +227,66 @@ TEST(CRouteFinder, StatisticsLineCountsRecordsAndOpenNodes)
     finder.LogStatistics();
     // Records 1, 4, 2, 3; open: 3 and the end pushed back.
     EXPECT_EQ(log.Find("   visited 4 nodes, 2 open (128 bytes)").size(), 1u);
+}
+
+// A network that numbers its nodes (here in an order of its own, with
+// numbers for nodes the search never meets) steers the same search as one
+// that does not: the same expansions, path, costs and statistics line.
+TEST(CRouteFinder, NetworkNumbersGiveTheSameSearch)
+{
+    class NumberedNetwork : public GraphNetwork
+    {
+    public:
+        using GraphNetwork::GraphNetwork;
+        void Begin(const CCoordinate& start, const CCoordinate& end, int64_t& startNode,
+                   int64_t& endNode) override
+        {
+            GraphNetwork::Begin(start, end, startNode, endNode);
+            mIndex.Clear();
+            bool added = false;
+            for (int64_t node : {99, 5, 4, 3, 98, 2, 1})
+                mIndex.FindOrAdd(node, added);
+        }
+        const CRouteNodeIndex* GetNodeIndex() const override { return &mIndex; }
+
+    private:
+        CRouteNodeIndex mIndex;
+    };
+    struct Outcome
+    {
+        std::vector<int64_t> expanded;
+        std::vector<int64_t> path;
+        std::vector<double> costs;
+        size_t records = 0;
+        bool logged = false;
+    };
+    auto search = [](GraphNetwork& network)
+    {
+        AddReopenGraph(network);
+        LogCapture log;
+        CRouteFinder finder;
+        finder.SetNetwork(&network);
+        finder.Start(kFrom, kTo);
+        RunToEnd(finder);
+        Outcome outcome;
+        outcome.expanded = network.expanded;
+        outcome.path = finder.GetNodePath();
+        for (int64_t node : outcome.path)
+            outcome.costs.push_back(finder.GetRecord(node)->g);
+        outcome.records = finder.GetNodeCount();
+        EXPECT_EQ(finder.GetRecord(99), nullptr);
+        finder.LogStatistics();
+        outcome.logged = log.Find("   visited 5 nodes, 1 open (160 bytes)").size() == 1;
+        return outcome;
+    };
+    GraphNetwork plain(1, 5);
+    NumberedNetwork numbered(1, 5);
+    const Outcome expected = search(plain), found = search(numbered);
+    EXPECT_EQ(found.expanded, expected.expanded);
+    EXPECT_EQ(found.path, std::vector<int64_t>({1, 3, 2, 4, 5}));
+    EXPECT_EQ(found.path, expected.path);
+    EXPECT_EQ(found.costs, expected.costs);
+    EXPECT_EQ(found.records, 5u);
+    EXPECT_TRUE(expected.logged);
+    EXPECT_TRUE(found.logged);
 }
