@@ -274,3 +274,23 @@ TEST(CSceneTreeCacheQt, TheSceneRendersAsQtsListingRenderDoes)
         EXPECT_EQ(MaxChannelDifference(cached.scene->RenderImage(), rendered), 0) << test.name;
     }
 }
+
+TEST(CSceneTreeCacheQt, AViewFarOffTheDeviceLeavesTheBranchDrawn)
+{
+    // A branch whose bounds reach past the device's integer range (a view
+    // laid out far off the world) still shows its views on the device.
+    const NRectangle farFrames[] = {
+        NRectangle(-4.0e9f, 10, 20, 20),
+        NRectangle(10, 10, 5.0e9f, 20),
+        NRectangle(3.0e9f, -3.0e9f, 20, 20),
+    };
+    for (const NRectangle& frame : farFrames)
+    {
+        Branch direct(false), cached(true);
+        direct.Add(direct.root, frame, NColor(1, 0, 0, 1));
+        cached.Add(cached.root, frame, NColor(1, 0, 0, 1));
+        const CImage expected = direct.scene->RenderImage();
+        EXPECT_LE(MaxChannelDifference(cached.scene->RenderImage(), expected), kRounding)
+            << frame.origin.x << " " << frame.size.width;
+    }
+}

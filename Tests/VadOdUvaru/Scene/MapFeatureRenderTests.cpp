@@ -1,8 +1,11 @@
 // A library line, polygon and track over an empty map, drawn through the Qt
-// scene and read back with RenderImage, plain and selected. The pictures are
+// scene and read back with RenderImage, plain and selected; and waypoints
+// over a hundred long routes and tracks. The pictures are
 // written to TW_SCREENSHOT_DIR when that is set.
 #include "CFeatureGroup.h"
 #include "CFeatureLine.h"
+#include "CFeatureRoute.h"
+#include "CFeatureWaypoint.h"
 #include "CFeaturePolygon.h"
 #include "CFeatureTrack.h"
 #include "CImageEncoder.h"
@@ -10,8 +13,14 @@
 #include "CMapRendererView.h"
 #include "CMapTheme.h"
 #include "CMapView.h"
+#include "CRFeatureLayer.h"
+#include "CRLayerContent.h"
+#include "CRoutePoint.h"
+#include "CRouteSegment.h"
 #include "CSceneQt.h"
+#include "CSymbolServer.h"
 #include "CTrackSample.h"
+#include "CTrackSegment.h"
 #include "NFile.h"
 #include "QtTestApplication.h"
 
@@ -19,10 +28,14 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -140,6 +153,140 @@ TEST(MapFeatureRender, LinePolygonAndTrackPlainAndSelected)
     const std::array<int, 3> casing = Probe(shot, 70, 376);
     EXPECT_GT(casing[0], 220);
     EXPECT_GT(casing[2], 220);
+    map.SetScene(nullptr);
+    GetMapTheme()->Load();
+}
+
+TEST(MapFeatureRender, WaypointsShowOverManyRoutesAndTracks)
+{
+    GetTestApplication();
+    if (GetSymbolServer()->GetSymbol(102) == nullptr)
+        GetSymbolServer()->RegisterSymbols();
+    GetMapTheme()->SetRouteWidth('mean');
+    GetMapTheme()->SetTrackWidth('mean');
+    constexpr float kWidth = 640.0f, kHeight = 480.0f;
+
+    CSceneQt scene;
+    scene.SetBackgroundColor(kPaper);
+    CMapView map;
+    map.SetScene(&scene);
+    map.SetViewSize(NRectangle(0, 0, kWidth, kHeight));
+    map.SetZoom(15);
+    map.SetCentre(CCoordinate(51.5, -0.12));
+    CMapRenderer* renderer = map.GetRenderer();
+    auto at = [&](float x, float y)
+    { return renderer->PointToCoordinate(NPoint(x, y), scene.GetRootView(), kMapZoomCurrent); };
+    uint32_t seed = 12345;
+    auto next = [&]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+
+    // Ten waypoints, then a hundred routes of ten legs (with symbols and
+    // labels at their points) and a hundred looping tracks of a thousand
+    // samples across the whole view.
+    std::vector<std::unique_ptr<CFeature>> features;
+    char name[32];
+    for (int i = 0; i < 10; i++)
+    {
+        auto* waypoint = new CFeatureWaypoint();
+        waypoint->SetCoordinate(at(20.0f + next() * (kWidth - 40.0f), 20.0f + next() * (kHeight - 40.0f)));
+        std::snprintf(name, sizeof(name), "Waypoint %d", i);
+        waypoint->SetName(NString(name));
+        waypoint->SetType(102);
+        features.emplace_back(waypoint);
+    }
+    for (int i = 0; i < 100; i++)
+    {
+        auto* route = new CFeatureRoute();
+        std::vector<CRouteSegment*> segments;
+        for (int leg = 0; leg <= 10; leg++)
+        {
+            auto* segment = new CRouteSegment(at(next() * kWidth, next() * kHeight));
+            segment->SetState(kRouteSegmentStraight);
+            segment->GetRoutePoint()->SetType(102);
+            segment->GetRoutePoint()->SetStyle(2);
+            std::snprintf(name, sizeof(name), "Stop %d", leg);
+            segment->GetRoutePoint()->SetName(NString(name));
+            segments.push_back(segment);
+        }
+        route->SetSegments(segments);
+        features.emplace_back(route);
+    }
+    for (int i = 0; i < 100; i++)
+    {
+        std::vector<CTrackSample*> samples;
+        const float cx = next() * kWidth, cy = next() * kHeight, phase = next() * 6.28f;
+        for (int n = 0; n < 1000; n++)
+        {
+            const float t = 6.2831853f * float(n) / 1000.0f;
+            auto* sample = new CTrackSample();
+            sample->SetCoordinate(
+                at(cx + 150.0f * std::sin(2.0f * t + phase), cy + 150.0f * std::sin(3.0f * t)));
+            samples.push_back(sample);
+        }
+        auto* segment = new CTrackSegment();
+        segment->SetSamples(samples);
+        auto* track = new CFeatureTrack();
+        track->InsertSegments({segment}, kSegmentIndexEnd);
+        features.emplace_back(track);
+    }
+    std::vector<CFeature*> members;
+    for (const std::unique_ptr<CFeature>& feature : features)
+        members.push_back(feature.get());
+    CFeatureGroup group;
+    group.SetFeatures(members);
+    map.SetFeatureGroup(&group);
+
+    auto* host = dynamic_cast<CRLayerContent*>(renderer->GetContentLayer()->GetSubviews().front());
+    ASSERT_NE(host, nullptr);
+    const std::vector<CSceneView*> waypoints = host->GetLayer(kCRLayerWaypoints)->GetSubviews();
+    ASSERT_EQ(waypoints.size(), 10u);
+    // The waypoints whose pins show: each pin's middle, near the top middle
+    // of its frame, differs from the same frame drawn without waypoints.
+    CImage bare;
+    auto pinsShown = [&](const CImage& shot)
+    {
+        int shown = 0;
+        for (const CSceneView* view : waypoints)
+        {
+            const NRectangle frame = view->GetFrame();
+            const NPoint origin = CSceneView::ConvertPoint(frame.origin, view->GetParent(), nullptr);
+            const int cx = int(origin.x + frame.size.width / 2.0f), cy = int(origin.y + 12.0f);
+            int differing = 0;
+            for (int x = std::max(cx - 3, 0); x <= std::min(cx + 3, int(kWidth) - 1); x++)
+                for (int y = std::max(cy - 3, 0); y <= std::min(cy + 3, int(kHeight) - 1); y++)
+                    differing += Probe(shot, x, y) != Probe(bare, x, y) ? 1 : 0;
+            shown += differing >= 10 ? 1 : 0;
+        }
+        return shown;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&]
+        {
+            for (const CSceneView* view : waypoints)
+                if (view->GetOpacity() < 1.0f)
+                    return false;
+            return true;
+        },
+        5000));
+
+    // The first paint, a repaint from the layers' images, Qt's own render and
+    // the layers drawing their views directly all show every pin.
+    host->GetLayer(kCRLayerWaypoints)->SetVisible(false);
+    bare = scene.RenderImage();
+    EXPECT_EQ(pinsShown(bare), 0);
+    host->GetLayer(kCRLayerWaypoints)->SetVisible(true);
+    const CImage first = scene.RenderImage();
+    Save(first, "MapFeatureRender-waypoints.png");
+    EXPECT_EQ(pinsShown(first), 10);
+    EXPECT_EQ(pinsShown(scene.RenderImage()), 10);
+    EXPECT_EQ(pinsShown(scene.RenderImageListingItems()), 10);
+    for (int32_t type : {kCRLayerTracks, kCRLayerRoutes, kCRLayerWaypoints})
+        host->GetLayer(type)->SetCachesSubviews(false);
+    EXPECT_EQ(pinsShown(scene.RenderImage()), 10);
+    map.SetFeatureGroup(nullptr);
     map.SetScene(nullptr);
     GetMapTheme()->Load();
 }

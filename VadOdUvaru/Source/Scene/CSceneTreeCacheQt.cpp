@@ -122,8 +122,10 @@ bool CSceneTreeCacheQt::DrawFromImage(QPainter* painter)
     const QTransform world = painter->worldTransform();
     const QPaintDevice* device = painter->device();
     const QRect deviceRect(0, 0, device->width(), device->height());
-    const QRect branch = world.mapRect(mItem->boundingRect() | mItem->childrenBoundingRect()).toAlignedRect();
-    const QRect needed = branch & deviceRect;
+    // The branch is cut to the device before it turns into whole pixels: a
+    // view far off the device puts the branch's edges past the range of int.
+    const QRectF branch = world.mapRect(mItem->boundingRect() | mItem->childrenBoundingRect());
+    const QRect needed = (branch & QRectF(deviceRect)).toAlignedRect();
     if (needed.isEmpty())
         return true;
 
@@ -141,7 +143,8 @@ bool CSceneTreeCacheQt::DrawFromImage(QPainter* painter)
             return false;
         const int marginX = std::min(kMargin, deviceRect.width() / 2);
         const int marginY = std::min(kMargin, deviceRect.height() / 2);
-        const QRect area = branch & deviceRect.adjusted(-marginX, -marginY, marginX, marginY);
+        const QRect area =
+            (branch & QRectF(deviceRect.adjusted(-marginX, -marginY, marginX, marginY))).toAlignedRect();
         const qint64 pixels = qint64(area.width()) * area.height();
         const qint64 bytes = pixels * 4;
         if (pixels > kMaxPixels || gBytes - mImage.sizeInBytes() + bytes > kBudget)
