@@ -207,3 +207,37 @@ TEST(CCanvasQt, ImagesGradientsAndText)
     EXPECT_GT(size.width, 10.0f);
     EXPECT_GT(size.height, 5.0f);
 }
+
+// A canvas over a painter that a fading scene item hands it keeps that
+// painter's opacity: its own alpha, reset to 1 by the default state, scales
+// the painter's rather than replacing it.
+TEST(CCanvasQt, AlphaScalesThePaintersOpacity)
+{
+    GetTestApplication();
+    struct Case
+    {
+        double painterOpacity;
+        float canvasAlpha;
+        int expected;
+    };
+    for (const Case& test :
+         {Case{1.0, 1.0f, 255}, Case{0.5, 1.0f, 128}, Case{0.5, 0.5f, 64}, Case{1.0, 0.5f, 128}})
+    {
+        QImage image = MakeImage(4, 4);
+        {
+            QPainter painter(&image);
+            painter.setOpacity(test.painterOpacity);
+            CCanvasQt canvas(&painter, true);
+            EXPECT_FLOAT_EQ(canvas.GetAlpha(), 1.0f);
+            canvas.SetAlpha(test.canvasAlpha);
+            EXPECT_FLOAT_EQ(canvas.GetAlpha(), test.canvasAlpha);
+            canvas.SetFillColor(NColor(1.0f, 1.0f, 1.0f, 1.0f));
+            canvas.FillRect(NRectangle(0, 0, 4, 4));
+            canvas.SaveState();
+            canvas.SetAlpha(1.0f);
+            canvas.RestoreState();
+            EXPECT_FLOAT_EQ(canvas.GetAlpha(), test.canvasAlpha);
+        }
+        EXPECT_NEAR(Alpha(image, 2, 2), test.expected, 2) << test.painterOpacity << " " << test.canvasAlpha;
+    }
+}

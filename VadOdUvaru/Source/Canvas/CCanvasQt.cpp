@@ -85,6 +85,9 @@ void CCanvasQt::SetPainter(QPainter* painter, bool owned, bool reset)
         delete mPainter;
     mPainter = painter;
     mOwned = owned;
+    // The opacity the painter comes with (a fading scene item's) stays: the
+    // canvas's alpha scales it.
+    mBaseOpacity = mPainter != nullptr && mPainter->opacity() > 0.0 ? mPainter->opacity() : 1.0;
     if (mPainter != nullptr && reset)
         SetDefaultState();
 }
@@ -279,12 +282,15 @@ void CCanvasQt::SetAntiAlias(bool antiAlias)
         mPainter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing, antiAlias);
 }
 
-float CCanvasQt::GetAlpha() const { return mPainter != nullptr ? float(mPainter->opacity()) : 1.0f; }
+float CCanvasQt::GetAlpha() const
+{
+    return mPainter != nullptr ? float(mPainter->opacity() / mBaseOpacity) : 1.0f;
+}
 
 void CCanvasQt::SetAlpha(float alpha)
 {
     if (mPainter != nullptr)
-        mPainter->setOpacity(alpha);
+        mPainter->setOpacity(mBaseOpacity * alpha);
 }
 
 CCanvasBlendMode CCanvasQt::GetBlendMode() const

@@ -141,6 +141,7 @@ private:
 
     bool mOwned = false;
     QPainter* mPainter = nullptr;
+    double mBaseOpacity = 1.0;
     QPainterPath mPath;
     std::vector<State> mStates;
 };
