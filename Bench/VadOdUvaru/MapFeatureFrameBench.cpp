@@ -36,6 +36,7 @@
 #include "CTrackSegment.h"
 
 #include "BenchApplication.h"
+#include "FrameFeatures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,17 +59,6 @@ constexpr int kRouteLegs = 10;
 constexpr int kTracks = 100;
 constexpr int kTrackSamples = 10000;
 
-// A small deterministic generator, so every run draws the same library.
-struct Random
-{
-    uint32_t state = 12345;
-    float Next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return float(state >> 8) / float(1u << 24);
-    }
-};
-
 // The library laid out in the view at one zoom.
 struct Library
 {
@@ -79,58 +69,19 @@ struct Library
             return renderer->PointToCoordinate(NPoint(x, y), renderer->GetScene()->GetRootView(),
                                                kMapZoomCurrent);
         };
-        Random random;
-        char name[64];
-        for (int i = 0; i < kWaypoints; i++)
-        {
-            auto* waypoint = new CFeatureWaypoint();
-            waypoint->SetCoordinate(at(random.Next() * kWidth, random.Next() * kHeight));
-            std::snprintf(name, sizeof(name), "Waypoint %d", i);
-            waypoint->SetName(NString(name));
-            waypoint->SetType(102);
-            features.emplace_back(waypoint);
-        }
-        for (int i = 0; i < kRoutes; i++)
-        {
-            auto* route = new CFeatureRoute();
-            std::vector<CRouteSegment*> segments;
-            for (int leg = 0; leg <= kRouteLegs; leg++)
-            {
-                auto* segment = new CRouteSegment(at(random.Next() * kWidth, random.Next() * kHeight));
-                segment->SetState(kRouteSegmentStraight);
-                segment->GetRoutePoint()->SetType(102);
-                segment->GetRoutePoint()->SetStyle(2);
-                std::snprintf(name, sizeof(name), "Stop %d", leg);
-                segment->GetRoutePoint()->SetName(NString(name));
-                segments.push_back(segment);
-            }
-            route->SetSegments(segments);
-            features.emplace_back(route);
-        }
-        for (int i = 0; i < kTracks; i++)
-        {
-            auto* track = new CFeatureTrack();
-            // One segment of all samples at once: adding them one by one
-            // measures the track's bounds anew for each.
-            // A meandering loop of about 6,000 px, as ten thousand samples
-            // of a few hours' walk look in a city at zoom 15.
-            std::vector<CTrackSample*> samples;
-            const float cx = 300.0f + random.Next() * (kWidth - 600.0f);
-            const float cy = 300.0f + random.Next() * (kHeight - 600.0f);
-            const float phase = random.Next() * 6.28f;
-            for (int n = 0; n < kTrackSamples; n++)
-            {
-                const float t = 6.2831853f * float(n) / float(kTrackSamples);
-                auto* sample = new CTrackSample();
-                sample->SetCoordinate(
-                    at(cx + 300.0f * std::sin(2.0f * t + phase), cy + 300.0f * std::sin(3.0f * t)));
-                samples.push_back(sample);
-            }
-            auto* segment = new CTrackSegment();
-            segment->SetSamples(samples);
-            track->InsertSegments({segment}, kSegmentIndexEnd);
-            features.emplace_back(track);
-        }
+        FrameFeatureLayout layout;
+        layout.width = kWidth;
+        layout.height = kHeight;
+        layout.waypoints = kWaypoints;
+        layout.routes = kRoutes;
+        layout.routeLegs = kRouteLegs;
+        layout.tracks = kTracks;
+        layout.trackSamples = kTrackSamples;
+        // Meandering loops of about 6,000 px, as ten thousand samples of a
+        // few hours' walk look in a city at zoom 15.
+        layout.trackMargin = 300.0f;
+        layout.trackRadius = 300.0f;
+        features = MakeFrameFeatures(layout, at);
         std::vector<CFeature*> members;
         for (const std::unique_ptr<CFeature>& feature : features)
             members.push_back(feature.get());

@@ -22,6 +22,7 @@
 #include "CTrackSample.h"
 #include "CTrackSegment.h"
 #include "NFile.h"
+#include "FrameFeatures.h"
 #include "QtTestApplication.h"
 
 #include <gtest/gtest.h>
@@ -176,62 +177,20 @@ TEST(MapFeatureRender, WaypointsShowOverManyRoutesAndTracks)
     CMapRenderer* renderer = map.GetRenderer();
     auto at = [&](float x, float y)
     { return renderer->PointToCoordinate(NPoint(x, y), scene.GetRootView(), kMapZoomCurrent); };
-    uint32_t seed = 12345;
-    auto next = [&]
-    {
-        seed = seed * 1664525u + 1013904223u;
-        return float(seed >> 8) / float(1u << 24);
-    };
-
     // Ten waypoints, then a hundred routes of ten legs (with symbols and
     // labels at their points) and a hundred looping tracks of a thousand
     // samples across the whole view.
-    std::vector<std::unique_ptr<CFeature>> features;
-    char name[32];
-    for (int i = 0; i < 10; i++)
-    {
-        auto* waypoint = new CFeatureWaypoint();
-        waypoint->SetCoordinate(at(20.0f + next() * (kWidth - 40.0f), 20.0f + next() * (kHeight - 40.0f)));
-        std::snprintf(name, sizeof(name), "Waypoint %d", i);
-        waypoint->SetName(NString(name));
-        waypoint->SetType(102);
-        features.emplace_back(waypoint);
-    }
-    for (int i = 0; i < 100; i++)
-    {
-        auto* route = new CFeatureRoute();
-        std::vector<CRouteSegment*> segments;
-        for (int leg = 0; leg <= 10; leg++)
-        {
-            auto* segment = new CRouteSegment(at(next() * kWidth, next() * kHeight));
-            segment->SetState(kRouteSegmentStraight);
-            segment->GetRoutePoint()->SetType(102);
-            segment->GetRoutePoint()->SetStyle(2);
-            std::snprintf(name, sizeof(name), "Stop %d", leg);
-            segment->GetRoutePoint()->SetName(NString(name));
-            segments.push_back(segment);
-        }
-        route->SetSegments(segments);
-        features.emplace_back(route);
-    }
-    for (int i = 0; i < 100; i++)
-    {
-        std::vector<CTrackSample*> samples;
-        const float cx = next() * kWidth, cy = next() * kHeight, phase = next() * 6.28f;
-        for (int n = 0; n < 1000; n++)
-        {
-            const float t = 6.2831853f * float(n) / 1000.0f;
-            auto* sample = new CTrackSample();
-            sample->SetCoordinate(
-                at(cx + 150.0f * std::sin(2.0f * t + phase), cy + 150.0f * std::sin(3.0f * t)));
-            samples.push_back(sample);
-        }
-        auto* segment = new CTrackSegment();
-        segment->SetSamples(samples);
-        auto* track = new CFeatureTrack();
-        track->InsertSegments({segment}, kSegmentIndexEnd);
-        features.emplace_back(track);
-    }
+    FrameFeatureLayout layout;
+    layout.width = kWidth;
+    layout.height = kHeight;
+    layout.waypoints = 10;
+    layout.waypointMargin = 20.0f;
+    layout.routes = 100;
+    layout.routeLegs = 10;
+    layout.tracks = 100;
+    layout.trackSamples = 1000;
+    layout.trackRadius = 150.0f;
+    const std::vector<std::unique_ptr<CFeature>> features = MakeFrameFeatures(layout, at);
     std::vector<CFeature*> members;
     for (const std::unique_ptr<CFeature>& feature : features)
         members.push_back(feature.get());
