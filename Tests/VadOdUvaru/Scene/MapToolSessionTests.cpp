@@ -265,6 +265,17 @@ TEST_F(MapToolSession, DrawDragUndoRedoAndMeasureInARealWindow)
     ASSERT_EQ(ruler->GetPoints().size(), 3u);
     const double total =
         MetresBetween(coordinateAt(r1), coordinateAt(r2)) + MetresBetween(coordinateAt(r2), coordinateAt(r3));
+    // The X server's own motion event for an earlier pointer move can arrive
+    // after the last one on a loaded machine: move again until the last wins.
+    (void)QTest::qWaitFor(
+        [&]
+        {
+            if (std::abs(ruler->GetTotalDistance() - total) <= 5.0)
+                return true;
+            MoveTo(window, r3);
+            return false;
+        },
+        3000);
     EXPECT_NEAR(ruler->GetTotalDistance(), total, 5.0);
     ASSERT_NE(ruler->GetStatusAnnotation(), nullptr);
     EXPECT_EQ(ruler->GetStatusAnnotation()->GetText(),
