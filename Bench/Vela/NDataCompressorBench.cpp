@@ -1,4 +1,5 @@
 #include "NDataCompressor.h"
+#include "NZLibDeflater.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,6 +58,52 @@ void BM_ZLibCompress2(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * data.GetSize());
 }
 
+// 300 KB of base64 text with line feeds (random bytes underneath), the size
+// and make-up of a busy tile's label archive: packed in pieces side by side
+// beside one compress2 pass.
+const std::vector<uint8_t>& Base64Text()
+{
+    static const std::vector<uint8_t> sText = []
+    {
+        static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::mt19937 random(7);
+        std::vector<uint8_t> text;
+        while (text.size() < 300 * 1024)
+        {
+            text.push_back(uint8_t(kAlphabet[random() % 64]));
+            if (text.size() % 77 == 76)
+                text.push_back('\n');
+        }
+        return text;
+    }();
+    return sText;
+}
+
+void BM_NZLibDeflaterBase64(benchmark::State& state)
+{
+    const std::vector<uint8_t>& text = Base64Text();
+    for (auto _ : state)
+    {
+        NData stream;
+        NZLibDeflater::Append(text.data(), text.size(), stream);
+        benchmark::DoNotOptimize(stream.GetBytes(0));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void BM_ZLibCompress2Base64(benchmark::State& state)
+{
+    const std::vector<uint8_t>& text = Base64Text();
+    std::vector<Bytef> out(compressBound(uLong(text.size())));
+    for (auto _ : state)
+    {
+        uLongf size = uLongf(out.size());
+        compress2(out.data(), &size, text.data(), uLong(text.size()), Z_BEST_COMPRESSION);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
 void BM_NDataCompressorDecompress(benchmark::State& state)
 {
     NDataCompressor compressor;
@@ -86,5 +133,7 @@ void BM_ZLibUncompress(benchmark::State& state)
 
 BENCHMARK(BM_NDataCompressorCompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZLibCompress2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NZLibDeflaterBase64)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZLibCompress2Base64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NDataCompressorDecompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZLibUncompress)->Unit(benchmark::kMillisecond);

@@ -96,13 +96,15 @@ void CTileCacher::StoreTile(CTile* tile)
     mPendingStores.fetch_add(1);
 
     // The encodes of one tile share out over the pool: its image in one
-    // task, its labels' images in tasks of a few each; the last task to end
-    // writes the row. No task waits for another.
+    // task, its labels' images in tasks of a few each, the last of which
+    // archives the labels while the image may still encode; the last task
+    // to end writes the row. No task waits for another.
     auto store = std::make_shared<PendingStore>();
     store->tile = tile;
     store->labels = tile->GetLabels();
     store->images.resize(store->labels.size());
     const size_t labelTasks = (store->labels.size() + kLabelsPerTask - 1) / kLabelsPerTask;
+    store->labelTasks.store(int32_t(labelTasks));
     store->tasks.store(int32_t(labelTasks) + 1);
     for (size_t task = 0; task < labelTasks; task++)
         GetTileServer()->QueueRender(new NThreadTaskFunctor(
@@ -111,6 +113,7 @@ void CTileCacher::StoreTile(CTile* tile)
                 const size_t end = std::min(store->labels.size(), (task + 1) * kLabelsPerTask);
                 for (size_t index = task * kLabelsPerTask; index < end; index++)
                     store->images[index] = EncodeLabelImage(*store->labels[index]);
+                EndLabelTask(*store);
                 EndStoreTask(*store);
             }));
     // Queued last, so the pool (last in, first out) starts the longest task
@@ -123,11 +126,20 @@ void CTileCacher::StoreTile(CTile* tile)
         }));
 }
 
+void CTileCacher::EndLabelTask(PendingStore& store)
+{
+    if (store.labelTasks.fetch_sub(1) == 1)
+        store.archive = CTileCacheDisk::EncodeLabels(store.labels, store.images);
+}
+
 void CTileCacher::EndStoreTask(PendingStore& store)
 {
     if (store.tasks.fetch_sub(1) != 1)
         return;
-    if (WriteRow(store.tile, store.image, CTileCacheDisk::EncodeLabels(store.labels, store.images)) == kNoErr)
+    // A tile without labels has its (empty) archive made here.
+    if (store.labels.empty())
+        store.archive = CTileCacheDisk::EncodeLabels(store.labels, store.images);
+    if (WriteRow(store.tile, store.image, store.archive) == kNoErr)
         mStored.fetch_add(1);
     else
         mFailedStores.fetch_add(1);

@@ -84,12 +84,16 @@ private:
         CTile* tile = nullptr; // one reference, given back when written
         std::vector<CTileLabel*> labels;
         std::vector<NData> images; // the labels' PNGs
+        NData archive;             // the labels' blob
         NData image;               // the tile's blob
+        std::atomic<int32_t> labelTasks{0};
         std::atomic<int32_t> tasks{0};
     };
 
     // Stores the tile once: the first caller takes it out of the waiting set.
     void Complete(CTile* tile);
+    // One label encode of the store ended; the last archives the labels.
+    void EndLabelTask(PendingStore& store);
     // One encode of the store ended; the last writes the row.
     void EndStoreTask(PendingStore& store);
     // The label's PNG, from the labels encoded before when one had the same

@@ -19,11 +19,10 @@
 #include "NURL.h"
 #include "NUTI.h"
 #include "NVectorX.h"
+#include "NZLibDeflater.h"
 #include "NXMLEncoder.h"
 #include "NXMLNode.h"
 #include "StLock.h"
-
-#include <zlib.h>
 
 #include <cstring>
 #include <map>
@@ -223,24 +222,17 @@ NData NEncoder::EncodeXML(NXMLNode* object) const
 NData NEncoder::EncodeBinary(NXMLNode* object) const
 {
     // Always one zlib stream, even when it is no smaller than the text:
-    // the reader inflates whatever follows the header.
+    // the reader inflates whatever follows the header. A large archive (a
+    // busy tile's labels) is packed in pieces side by side.
     NData xml = EncodeXML(object);
-    uLong xmlSize = uLong(xml.GetSize());
-    uLongf packedSize = compressBound(xmlSize);
-
+    const uint32_t size = NByteSwap::NativeToBig32(uint32_t(xml.GetSize()));
     NData result;
-    if (!result.SetSize(NIndex(kBinaryHeaderSize + packedSize)))
+    if (result.AppendBytes(kBinaryMagicSize, kBinaryMagic) == nullptr ||
+        result.AppendBytes(sizeof(size), &size) == nullptr)
         return NData();
-    uint8_t* bytes = result.GetMutableBytes(0);
-    static const Bytef empty[1] = {0};
-    if (compress2(bytes + kBinaryHeaderSize, &packedSize, xmlSize != 0 ? xml.GetBytes(0) : empty, xmlSize,
-                  9) != Z_OK)
+    static const uint8_t empty[1] = {0};
+    if (!NZLibDeflater::Append(xml.IsEmpty() ? empty : xml.GetBytes(0), size_t(xml.GetSize()), result))
         return NData();
-
-    memcpy(bytes, kBinaryMagic, kBinaryMagicSize);
-    uint32_t size = NByteSwap::NativeToBig32(uint32_t(xmlSize));
-    memcpy(bytes + kBinaryMagicSize, &size, sizeof(size));
-    result.SetSize(NIndex(kBinaryHeaderSize + packedSize));
     return result;
 }
 

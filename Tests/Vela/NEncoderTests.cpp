@@ -93,23 +93,31 @@ TEST(NEncoder, GoldenXMLOfADictionary)
 TEST(NEncoder, BinaryFormIsMagicLengthAndOneZlibStream)
 {
     NVariant value(NString("hello"));
-    std::string xml = ArchiveXML(value);
-    NData binary = Archive(value, kNEncoderFormatBinary);
-    ASSERT_GT(binary.GetSize(), 12);
-    EXPECT_EQ(memcmp(binary.GetBytes(0), "NeNc0001", 8), 0);
-    uint32_t size;
-    memcpy(&size, binary.GetBytes(8), 4);
-    EXPECT_EQ(NByteSwap::BigToNative32(size), xml.size());
+    // A large archive is packed in pieces: still one stream.
+    std::string longText;
+    for (int n = 0; longText.size() < 300000; n++)
+        longText += "label " + std::to_string(n * 7919 % 100003) + " at " + std::to_string(n) + "\n";
+    for (const NVariant& archived : {value, NVariant(NString(longText.c_str()))})
+    {
+        std::string xml = ArchiveXML(archived);
+        NData binary = Archive(archived, kNEncoderFormatBinary);
+        ASSERT_GT(binary.GetSize(), 12);
+        EXPECT_EQ(memcmp(binary.GetBytes(0), "NeNc0001", 8), 0);
+        uint32_t size;
+        memcpy(&size, binary.GetBytes(8), 4);
+        EXPECT_EQ(NByteSwap::BigToNative32(size), xml.size());
 
-    std::string inflated(xml.size(), '\0');
-    uLongf inflatedSize = uLongf(inflated.size());
-    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(inflated.data()), &inflatedSize, binary.GetBytes(12),
-                         uLong(binary.GetSize() - 12)),
-              Z_OK);
-    EXPECT_EQ(inflated, xml);
+        std::string inflated(xml.size(), '\0');
+        uLongf inflatedSize = uLongf(inflated.size());
+        ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(inflated.data()), &inflatedSize, binary.GetBytes(12),
+                             uLong(binary.GetSize() - 12)),
+                  Z_OK);
+        EXPECT_EQ(inflated, xml);
+        EXPECT_EQ(Unarchive(binary), archived);
+    }
 
     // Binary is the default; incompressible contents still make a zlib stream.
-    EXPECT_EQ(Text(NEncoder().Archive(value)), Text(binary));
+    EXPECT_EQ(Text(NEncoder().Archive(value)), Text(Archive(value, kNEncoderFormatBinary)));
     std::string noise;
     uint32_t state = 1;
     for (int n = 0; n < 3000; n++)

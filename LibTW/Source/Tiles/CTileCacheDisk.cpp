@@ -141,11 +141,16 @@ NStatus CTileCacheDisk::Open(const NFile& file, bool readOnly)
 
     // In WAL mode a commit need not wait for the disk: a crash may lose the
     // last tiles written, never the file. A file synced on close is not
-    // synced before.
+    // synced before, and keeps its undo log in memory until it closes: each
+    // row is written once, into the file itself, with no log to fold in.
     const bool syncOnClose = mSyncOnClose && !readOnly;
     mPool.SetHandleFunction(
         [syncOnClose](NDBHandle& handle)
-        { handle.Execute(syncOnClose ? "PRAGMA synchronous=OFF;" : "PRAGMA synchronous=NORMAL;"); });
+        {
+            handle.Execute(syncOnClose ? "PRAGMA synchronous=OFF;" : "PRAGMA synchronous=NORMAL;");
+            if (syncOnClose)
+                handle.Execute("PRAGMA journal_mode=MEMORY;");
+        });
     NStatus status = mPool.Open(file, readOnly ? kNDBReadOnly : 0, vfs);
     if (status != kNoErr)
     {
@@ -166,8 +171,10 @@ NStatus CTileCacheDisk::Open(const NFile& file, bool readOnly)
     if (!readOnly)
     {
         // A killed process leaves a file that opens; concurrent writers wait
-        // for each other instead of failing.
-        mPool.Execute("PRAGMA journal_mode=WAL;");
+        // for each other instead of failing. A file synced on close goes
+        // into WAL mode when it closes.
+        if (!syncOnClose)
+            mPool.Execute("PRAGMA journal_mode=WAL;");
         mTimer.AddTimer([this](NTimerState) { QueueTrim(); }, 0.0, kTileCacheTrimInterval);
     }
     return kNoErr;
@@ -184,17 +191,18 @@ void CTileCacheDisk::Close()
     const bool sync = mSyncOnClose && mPool.IsOpen() && mPool.IsWritable();
     if (sync)
     {
-        // Every page from the log into the file (which the last connection
-        // to close then deletes), unsynced.
+        // Every row is in the file; it leaves in WAL mode, as the files
+        // written as they go are (the log the switch makes is deleted by
+        // the last connection to close).
         NDBHandle* handle = nullptr;
         mCloseStatus = mPool.AcquireHandle(handle) ? kNoErr : kNErrMemory;
         if (mCloseStatus == kNoErr)
         {
-            int64_t busy = -1;
-            handle->Execute("PRAGMA wal_checkpoint(FULL);",
-                            [&busy](const NDBResult& result) { busy = result.GetInt64(0); });
+            NString mode;
+            handle->Execute("PRAGMA journal_mode=WAL;",
+                            [&mode](const NDBResult& result) { mode = result.GetString(0); });
             mPool.ReleaseHandle(handle);
-            mCloseStatus = busy == 0 ? kNoErr : kNErrBusy;
+            mCloseStatus = mode == NString("wal") ? kNoErr : kNErrBusy;
         }
     }
     mPool.Close();
@@ -229,12 +237,14 @@ NStatus CTileCacheDisk::Create()
     };
     // One connection and one transaction: the new file is made with one
     // commit, not one for each statement. The file goes into WAL mode first
-    // (its page size set before), so that commit needs no sync of its own.
+    // (its page size set before), so that commit needs no sync of its own;
+    // a file synced on close needs none anyway.
     NDBHandle* handle = nullptr;
     if (!mPool.AcquireHandle(handle))
         return kNErrMemory;
     NStatus status = handle->Execute(statements[0]);
-    status |= handle->Execute("PRAGMA journal_mode=WAL;");
+    if (!mSyncOnClose)
+        status |= handle->Execute("PRAGMA journal_mode=WAL;");
     status |= handle->Execute("BEGIN;");
     for (size_t index = 1; index < std::size(statements); index++)
         status |= handle->Execute(statements[index]);

@@ -142,6 +142,7 @@ TEST_F(CTileCacheDiskTest, NewFileSchemaAndReopen)
             EXPECT_EQ(disk.GetCloseStatus(), kNoErr);
         }
         EXPECT_FALSE(NFile((path + "-wal").c_str()).Exists()) << syncOnClose;
+        EXPECT_FALSE(NFile((path + "-journal").c_str()).Exists()) << syncOnClose;
         EXPECT_EQ(Query(path, "SELECT CACHE_FORMAT FROM cache_config;"), "9");
         EXPECT_EQ(Query(path, "PRAGMA page_size;"), "32768");
         EXPECT_EQ(Query(path, "PRAGMA journal_mode;"), "wal");
