@@ -24,7 +24,7 @@ namespace
 // Longest run of the optimiser on one tile before it is stopped.
 constexpr double kOptimiserTimeLimit = 60.0;
 // Label images one store task encodes.
-constexpr size_t kLabelsPerTask = 8;
+constexpr size_t kLabelsPerTask = 4;
 // Bytes of label pixels and PNGs kept for reuse.
 constexpr int64_t kEncodedLabelBytes = 32 * 1024 * 1024;
 

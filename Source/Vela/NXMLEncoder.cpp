@@ -2,6 +2,7 @@
 
 #include "NXMLParser.h"
 
+#include <array>
 #include <string>
 
 // Reading ---------------------------------------------------------------------
@@ -157,12 +158,27 @@ enum class Context
 // Appends UTF-8 text with the context's escapes. Characters that XML 1.0
 // cannot hold (C0 controls other than TAB, LF and CR; U+FFFE and U+FFFF)
 // become U+FFFD, so the output always parses.
+// Bytes that need a look in no context: runs of them are copied as they are.
+constexpr std::array<bool, 256> kPlainBytes = []
+{
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 256; c++)
+        plain[size_t(c)] = true;
+    for (int c : {int('"'), int('&'), int('\''), int('<'), int('>'), 0xEF})
+        plain[size_t(c)] = false;
+    return plain;
+}();
+
 void AppendEscaped(std::string& out, const char* text, size_t size, Context context)
 {
     static const char kReplacement[] = "\xEF\xBF\xBD";
     size_t start = 0;
     for (size_t n = 0; n < size; n++)
     {
+        while (n < size && kPlainBytes[static_cast<unsigned char>(text[n])])
+            n++;
+        if (n == size)
+            break;
         unsigned char c = static_cast<unsigned char>(text[n]);
         const char* escape = nullptr;
         size_t skip = 1;
