@@ -417,6 +417,8 @@ namespace
 // Keys looked up per round of the batch look-up: enough for the look-ahead
 // to pay, few enough to stay in the first-level cache.
 constexpr size_t kFeatureBatch = 256;
+// How far ahead the release fetches a record.
+constexpr size_t kReleaseAhead = 16;
 } // namespace
 
 void CMapLayer::AcquireProjectedFeatures(std::span<const FeatureRequest> requests,
@@ -469,8 +471,12 @@ void CMapLayer::ReleaseFeatures(std::span<const ProjectedFeatureRecord* const> r
         return;
     CacheEntry* entries[kFeatureBatch];
     size_t count = 0;
-    for (const ProjectedFeatureRecord* record : records)
+    for (size_t i = 0; i < records.size(); i++)
     {
+        // Records read long ago may have left the cache: fetch ahead.
+        if (i + kReleaseAhead < records.size() && records[i + kReleaseAhead] != nullptr)
+            __builtin_prefetch(&records[i + kReleaseAhead]->entry);
+        const ProjectedFeatureRecord* record = records[i];
         if (record == nullptr)
             continue;
         if (record->entry == nullptr)

@@ -583,12 +583,14 @@ template <typename Record, typename Row, typename Fill>
 std::vector<Record> MakeRecords(CMapLayer* layer, std::vector<Row>& rows, std::vector<uint8_t>& bytes,
                                 const Fill& fill)
 {
-    std::vector<Record> records(rows.size());
+    // Each record is made and filled in turn, so its memory is written once
+    // while it is in the cache.
+    std::vector<Record> records;
+    records.reserve(rows.size());
     const NData geometries(NIndex(bytes.size()), bytes.data());
-    for (size_t i = 0; i < records.size(); i++)
+    for (const Row& row : rows)
     {
-        const Row& row = rows[i];
-        Record& record = records[i];
+        Record& record = records.emplace_back();
         record.layer = layer;
         record.id = row.id;
         record.classIndex = row.classIndex;

@@ -193,8 +193,11 @@ size_t CCache::AcquireEntries(const NCacheKey* keys, size_t count, CacheEntry** 
 void CCache::ReleaseEntries(CacheEntry* const* entries, size_t count)
 {
     const double now = mStampClock();
+    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < count; i++)
     {
+        if (i + kAhead < count)
+            __builtin_prefetch(entries[i + kAhead], 1);
         entries[i]->lastAccess.store(now);
         entries[i]->useCount.fetch_sub(1);
     }

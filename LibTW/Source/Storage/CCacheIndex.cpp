@@ -54,8 +54,8 @@ void CCacheIndex::FindMany(const NCacheKey* keys, size_t count, CacheEntry** ent
     // kAhead keys later read that slot and fetch its node; kAhead keys later
     // still compare, when both have likely arrived. The hashes wait in a
     // ring between the stages.
-    constexpr size_t kAhead = 8;
-    constexpr size_t kRing = 32; // a power of two above 2 * kAhead
+    constexpr size_t kAhead = 16;
+    constexpr size_t kRing = 64; // a power of two above 2 * kAhead
     static_assert(kRing > 2 * kAhead && (kRing & (kRing - 1)) == 0);
     uint64_t hashes[kRing];
     const size_t mask = mSlots.size() - 1;
