@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-// A key and its entry fill one cache line; aligned to it, a look-up reads one
-// line for the node.
-struct alignas(64) CCacheIndex::Node
+// Nodes are not aligned to cache lines: an aligned allocation costs far more
+// on every insert than the second line a look-up may fetch.
+struct CCacheIndex::Node
 {
     NCacheKey key;
     CacheEntry entry;
@@ -69,7 +69,11 @@ void CCacheIndex::FindMany(const NCacheKey* keys, size_t count, CacheEntry** ent
     const auto fetchNode = [&](size_t k)
     {
         if (const Node* node = slots[size_t(hashes[k % kRing]) & mask].node)
+        {
+            // A node may straddle two cache lines.
             __builtin_prefetch(node);
+            __builtin_prefetch(reinterpret_cast<const char*>(node) + sizeof(Node) - 1);
+        }
     };
     for (size_t k = 0; k < std::min(count, 2 * kAhead); k++)
         fetchSlot(k);
