@@ -164,7 +164,15 @@ CMapLayer_2_0* GetLayer()
     return layer;
 }
 
-void MapLayerArea(benchmark::State& state, bool cold)
+// How the found roads are taken from the cache: all of a tile's at once, as
+// the renderer takes them, or one by one.
+enum class Acquire
+{
+    batch,
+    each
+};
+
+void MapLayerArea(benchmark::State& state, bool cold, Acquire acquire = Acquire::batch)
 {
     const BenchData& data = GetData();
     if (!data.ok)
@@ -180,19 +188,37 @@ void MapLayerArea(benchmark::State& state, bool cold)
     const CProjection projection = TileProjection(zoom);
     size_t next = 0;
     int64_t roads = 0, points = 0;
+    std::vector<FeatureRequest> requests;
+    std::vector<const ProjectedFeatureRecord*> records;
     const auto acquireAll = [&](const std::vector<TransportResult>& found)
     {
-        for (const TransportResult& road : found)
+        roads += int64_t(found.size());
+        if (acquire == Acquire::each)
         {
-            const ProjectedFeatureRecord* record =
-                layer.AcquireProjectedFeature(road.id, projection, &road.geometry);
+            for (const TransportResult& road : found)
+            {
+                const ProjectedFeatureRecord* record =
+                    layer.AcquireProjectedFeature(road.id, projection, &road.geometry);
+                if (record == nullptr)
+                    continue;
+                points += int64_t(record->points.size());
+                benchmark::DoNotOptimize(record->points.data());
+                layer.ReleaseFeature(record);
+            }
+            return;
+        }
+        requests.clear();
+        for (const TransportResult& road : found)
+            requests.push_back({road.id, &road.geometry});
+        layer.AcquireProjectedFeatures(requests, projection, records);
+        for (const ProjectedFeatureRecord* record : records)
+        {
             if (record == nullptr)
                 continue;
             points += int64_t(record->points.size());
             benchmark::DoNotOptimize(record->points.data());
-            layer.ReleaseFeature(record);
         }
-        roads += int64_t(found.size());
+        layer.ReleaseFeatures(records);
     };
     // A warm run finds every feature of every box in the cache: one untimed
     // pass first puts them there.
@@ -233,6 +259,7 @@ void BM_MapLayerFindOnly(benchmark::State& state)
     state.counters["roads/tile"] = benchmark::Counter(double(roads), benchmark::Counter::kAvgIterations);
 }
 void BM_MapLayerAreaWarm(benchmark::State& state) { MapLayerArea(state, false); }
+void BM_MapLayerAreaWarmEach(benchmark::State& state) { MapLayerArea(state, false, Acquire::each); }
 
 // The lower bound: the R*Tree join reading each blob, statements prepared once.
 // With layerShape set the statement has the written form of the area
@@ -383,6 +410,7 @@ void BM_GDALGeoPackageArea(benchmark::State& state)
 BENCHMARK(BM_MapLayerAreaCold)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapLayerFindOnly)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapLayerAreaWarm)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapLayerAreaWarmEach)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLiteRTreeArea)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLiteLayerShapeArea)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GDALGeoPackageArea)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include "NDictionary.h"
 #include "StLock.h"
 
+#include <algorithm>
 #include <climits>
 #include <clocale>
 #include <cstdio>
@@ -409,6 +410,88 @@ void CMapLayer::ReleaseFeature(const CachedFeature* record)
     mFeatureCache->LockRead();
     mFeatureCache->Release(record->key);
     mFeatureCache->UnlockRead();
+}
+
+namespace
+{
+// Keys looked up per round of the batch look-up: enough for the look-ahead
+// to pay, few enough to stay in the first-level cache.
+constexpr size_t kFeatureBatch = 256;
+// How far ahead the release fetches a record.
+constexpr size_t kReleaseAhead = 16;
+} // namespace
+
+void CMapLayer::AcquireProjectedFeatures(std::span<const FeatureRequest> requests,
+                                         const CProjection& projection,
+                                         std::vector<const ProjectedFeatureRecord*>& records)
+{
+    records.assign(requests.size(), nullptr);
+    if (mFeatureCache == nullptr || requests.empty())
+        return;
+    const NSize& size = projection.GetSize();
+    const int32_t width = int32_t(size.width);
+    const int32_t height = int32_t(size.height);
+    const int32_t kind = projection.GetKind();
+    NCacheKey keys[kFeatureBatch];
+    CacheEntry* entries[kFeatureBatch];
+    size_t missing = 0;
+    mFeatureCache->LockRead();
+    for (size_t first = 0; first < requests.size(); first += kFeatureBatch)
+    {
+        const size_t count = std::min(kFeatureBatch, requests.size() - first);
+        for (size_t k = 0; k < count; k++)
+            keys[k] = MakeFeatureKey(requests[first + k].id, width, height, kind);
+        missing += count - mFeatureCache->AcquireEntries(keys, count, entries);
+        for (size_t k = 0; k < count; k++)
+        {
+            if (entries[k] == nullptr)
+                continue;
+            const auto* record =
+                static_cast<const ProjectedFeatureRecord*>(static_cast<CachedFeature*>(entries[k]->object));
+            // The caller reads the points and gives the record back by its
+            // entry: fetch both while the rest are looked up.
+            __builtin_prefetch(&record->entry);
+            __builtin_prefetch(&record->points);
+            records[first + k] = record;
+        }
+    }
+    mFeatureCache->UnlockRead();
+    for (size_t i = 0; missing > 0 && i < requests.size(); i++)
+    {
+        if (records[i] != nullptr)
+            continue;
+        records[i] = AcquireProjectedFeature(requests[i].id, projection, requests[i].geometry);
+        missing--;
+    }
+}
+
+void CMapLayer::ReleaseFeatures(std::span<const ProjectedFeatureRecord* const> records)
+{
+    if (mFeatureCache == nullptr)
+        return;
+    CacheEntry* entries[kFeatureBatch];
+    size_t count = 0;
+    for (size_t i = 0; i < records.size(); i++)
+    {
+        // Records read long ago may have left the cache: fetch ahead.
+        if (i + kReleaseAhead < records.size() && records[i + kReleaseAhead] != nullptr)
+            __builtin_prefetch(&records[i + kReleaseAhead]->entry);
+        const ProjectedFeatureRecord* record = records[i];
+        if (record == nullptr)
+            continue;
+        if (record->entry == nullptr)
+        {
+            ReleaseFeature(record);
+            continue;
+        }
+        entries[count++] = record->entry;
+        if (count == kFeatureBatch)
+        {
+            mFeatureCache->ReleaseEntries(entries, count);
+            count = 0;
+        }
+    }
+    mFeatureCache->ReleaseEntries(entries, count);
 }
 
 NRectangle64 CMapLayer::GetFeatureBounds(int64_t featureID)

@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -268,6 +269,14 @@ struct ProjectedFeatureRecord : CachedFeature
     NRectangle bounds;
 };
 
+// One feature asked of AcquireProjectedFeatures: its ID and, when the query
+// read it, its geometry blob.
+struct FeatureRequest
+{
+    int64_t id = 0;
+    const NData* geometry = nullptr;
+};
+
 template <typename Record> using MapResultCallback = std::function<void(const std::vector<Record>&)>;
 using MapCancelTest = std::function<bool()>;
 
@@ -331,6 +340,15 @@ public:
     const ProjectedFeatureRecord* AcquireProjectedFeature(int64_t featureID, const CProjection& projection,
                                                           const NData* geometry = nullptr);
     void ReleaseFeature(const CachedFeature* record);
+    // AcquireProjectedFeature of each request, in order: records[i] answers
+    // requests[i] (null where that gives null). The cached ones are looked up
+    // together under one reader lock; the rest load one by one, as
+    // AcquireProjectedFeature loads them. Every record is given back, by
+    // ReleaseFeature or ReleaseFeatures.
+    void AcquireProjectedFeatures(std::span<const FeatureRequest> requests, const CProjection& projection,
+                                  std::vector<const ProjectedFeatureRecord*>& records);
+    // ReleaseFeature of each record (nulls skipped).
+    void ReleaseFeatures(std::span<const ProjectedFeatureRecord* const> records);
 
     // Virtual operations, in slot order.
     virtual NRectangle64 GetFeatureBounds(int64_t featureID);

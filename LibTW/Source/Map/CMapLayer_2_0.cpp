@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <sqlite3.h>
 
 namespace
@@ -506,6 +507,74 @@ private:
 // room is given back.
 constexpr size_t kFindScratchRows = 65536;
 
+// Rows up to this many are put in order by a comparison sort.
+constexpr size_t kRadixSortMinimum = 64;
+
+// Puts the rows in (group, ID) order by a radix sort of small (key, position)
+// items, one byte a pass, skipping the bytes on which all keys agree (IDs of
+// one area differ in their low bytes only); each row is then moved once.
+// Equal keys keep their order.
+template <typename Row> void SortByGroupAndID(std::vector<Row>& rows)
+{
+    const auto less = [](const Row& a, const Row& b)
+    { return a.group != b.group ? a.group < b.group : a.id < b.id; };
+    if (rows.size() < kRadixSortMinimum)
+    {
+        std::stable_sort(rows.begin(), rows.end(), less);
+        return;
+    }
+    struct Item
+    {
+        uint64_t key;
+        uint32_t position;
+        uint32_t group;
+    };
+    static thread_local std::vector<Item> items, spare;
+    static thread_local std::vector<Row> sorted;
+    const size_t count = rows.size();
+    items.resize(count);
+    spare.resize(count);
+    // Signed IDs and groups in unsigned order.
+    uint64_t keysDiffer = 0;
+    uint32_t groupsDiffer = 0;
+    for (size_t i = 0; i < count; i++)
+    {
+        items[i] = {uint64_t(rows[i].id) ^ (uint64_t(1) << 63), uint32_t(i),
+                    uint32_t(rows[i].group) ^ (uint32_t(1) << 31)};
+        keysDiffer |= items[i].key ^ items[0].key;
+        groupsDiffer |= items[i].group ^ items[0].group;
+    }
+    const auto pass = [&](auto digitOf)
+    {
+        size_t offsets[256] = {};
+        for (const Item& item : items)
+            offsets[digitOf(item)]++;
+        size_t total = 0;
+        for (size_t& offset : offsets)
+            total += std::exchange(offset, total);
+        for (const Item& item : items)
+            spare[offsets[digitOf(item)]++] = item;
+        items.swap(spare);
+    };
+    for (int shift = 0; shift < 64; shift += 8)
+        if (((keysDiffer >> shift) & 0xFF) != 0)
+            pass([shift](const Item& item) { return size_t((item.key >> shift) & 0xFF); });
+    for (int shift = 0; shift < 32; shift += 8)
+        if (((groupsDiffer >> shift) & 0xFF) != 0)
+            pass([shift](const Item& item) { return size_t((item.group >> shift) & 0xFF); });
+    sorted.clear();
+    sorted.reserve(count);
+    for (const Item& item : items)
+        sorted.push_back(rows[item.position]);
+    rows.swap(sorted);
+    if (sorted.capacity() > kFindScratchRows)
+    {
+        sorted = std::vector<Row>();
+        items = std::vector<Item>();
+        spare = std::vector<Item>();
+    }
+}
+
 // The records of a find's rows, in their order: layer, ID, class index and
 // geometry from each row, the rest by fill(row, record). The rows and bytes
 // are used up. The geometries are ranges of one copy of the bytes, shared by
@@ -514,12 +583,14 @@ template <typename Record, typename Row, typename Fill>
 std::vector<Record> MakeRecords(CMapLayer* layer, std::vector<Row>& rows, std::vector<uint8_t>& bytes,
                                 const Fill& fill)
 {
-    std::vector<Record> records(rows.size());
+    // Each record is made and filled in turn, so its memory is written once
+    // while it is in the cache.
+    std::vector<Record> records;
+    records.reserve(rows.size());
     const NData geometries(NIndex(bytes.size()), bytes.data());
-    for (size_t i = 0; i < records.size(); i++)
+    for (const Row& row : rows)
     {
-        const Row& row = rows[i];
-        Record& record = records[i];
+        Record& record = records.emplace_back();
         record.layer = layer;
         record.id = row.id;
         record.classIndex = row.classIndex;
@@ -726,7 +797,7 @@ void CMapLayer_2_0::FindByClassTables(const CCoordinateRect& area, const std::ve
     const auto less = [](const FeatureRow& a, const FeatureRow& b)
     { return a.group != b.group ? a.group < b.group : a.id < b.id; };
     if (!std::is_sorted(rows.begin(), rows.end(), less))
-        std::sort(rows.begin(), rows.end(), less);
+        SortByGroupAndID(rows);
 }
 
 void CMapLayer_2_0::FindLand(const CCoordinateRect& area, const std::vector<int32_t>& classes,

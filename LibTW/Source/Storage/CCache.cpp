@@ -175,6 +175,34 @@ void CCache::ReleaseEntry(CacheEntry* entry)
     entry->useCount.fetch_sub(1);
 }
 
+size_t CCache::AcquireEntries(const NCacheKey* keys, size_t count, CacheEntry** entries)
+{
+    mEntries.FindMany(keys, count, entries);
+    size_t found = 0;
+    for (size_t i = 0; i < count; i++)
+    {
+        if (entries[i] != nullptr)
+        {
+            entries[i]->useCount.fetch_add(1);
+            found++;
+        }
+    }
+    return found;
+}
+
+void CCache::ReleaseEntries(CacheEntry* const* entries, size_t count)
+{
+    const double now = mStampClock();
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < count; i++)
+    {
+        if (i + kAhead < count)
+            __builtin_prefetch(entries[i + kAhead], 1);
+        entries[i]->lastAccess.store(now);
+        entries[i]->useCount.fetch_sub(1);
+    }
+}
+
 void CCache::Remove(const NCacheKey& key)
 {
     CacheEntry* found = mEntries.Find(key);

@@ -78,6 +78,12 @@ public:
     // entry is stamped, then let go, so a purge that sees it unused never
     // races the stamp.
     void ReleaseEntry(CacheEntry* entry);
+    // AcquireEntry of many keys at once (reader lock held): entries[i] for
+    // keys[i], null where the key is not held; a key listed twice is
+    // acquired twice. Gives the number found.
+    size_t AcquireEntries(const NCacheKey* keys, size_t count, CacheEntry** entries);
+    // ReleaseEntry of each entry, all stamped with one reading of the clock.
+    void ReleaseEntries(CacheEntry* const* entries, size_t count);
 
     // Takes the writer lock itself.
     void RemoveAll();

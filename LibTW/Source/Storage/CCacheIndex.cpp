@@ -2,6 +2,10 @@
 
 #include "CCache.h"
 
+#include <algorithm>
+
+// Nodes are not aligned to cache lines: an aligned allocation costs far more
+// on every insert than the second line a look-up may fetch.
 struct CCacheIndex::Node
 {
     NCacheKey key;
@@ -37,6 +41,53 @@ CacheEntry* CCacheIndex::Find(const NCacheKey& key) const
 {
     const size_t i = FindSlot(key, HashOf(key));
     return i == kNotFound ? nullptr : &mSlots[i].node->entry;
+}
+
+void CCacheIndex::FindMany(const NCacheKey* keys, size_t count, CacheEntry** entries) const
+{
+    if (mSlots.empty())
+    {
+        std::fill(entries, entries + count, nullptr);
+        return;
+    }
+    // Three stages kAhead keys apart: hash a key and fetch its home slot;
+    // kAhead keys later read that slot and fetch its node; kAhead keys later
+    // still compare, when both have likely arrived. The hashes wait in a
+    // ring between the stages.
+    constexpr size_t kAhead = 16;
+    constexpr size_t kRing = 64; // a power of two above 2 * kAhead
+    static_assert(kRing > 2 * kAhead && (kRing & (kRing - 1)) == 0);
+    uint64_t hashes[kRing];
+    const size_t mask = mSlots.size() - 1;
+    const Slot* slots = mSlots.data();
+    const auto fetchSlot = [&](size_t k)
+    {
+        const uint64_t hash = HashOf(keys[k]);
+        hashes[k % kRing] = hash;
+        __builtin_prefetch(&slots[size_t(hash) & mask]);
+    };
+    const auto fetchNode = [&](size_t k)
+    {
+        if (const Node* node = slots[size_t(hashes[k % kRing]) & mask].node)
+        {
+            // A node may straddle two cache lines.
+            __builtin_prefetch(node);
+            __builtin_prefetch(reinterpret_cast<const char*>(node) + sizeof(Node) - 1);
+        }
+    };
+    for (size_t k = 0; k < std::min(count, 2 * kAhead); k++)
+        fetchSlot(k);
+    for (size_t k = 0; k < std::min(count, kAhead); k++)
+        fetchNode(k);
+    for (size_t k = 0; k < count; k++)
+    {
+        if (k + 2 * kAhead < count)
+            fetchSlot(k + 2 * kAhead);
+        if (k + kAhead < count)
+            fetchNode(k + kAhead);
+        const size_t i = FindSlot(keys[k], hashes[k % kRing]);
+        entries[k] = i == kNotFound ? nullptr : &slots[i].node->entry;
+    }
 }
 
 std::pair<CacheEntry*, bool> CCacheIndex::TryEmplace(const NCacheKey& key)

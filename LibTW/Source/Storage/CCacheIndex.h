@@ -25,6 +25,11 @@ public:
 
     // The entry of the key; null when there is none.
     CacheEntry* Find(const NCacheKey& key) const;
+    // The entries of many keys at once (null for a key that has none), as
+    // Find of each: the slots and nodes of keys further on are fetched from
+    // memory while the ones before them are compared, so the misses of a
+    // long list overlap instead of coming one after another.
+    void FindMany(const NCacheKey* keys, size_t count, CacheEntry** entries) const;
 
     // The entry of the key, made empty when there was none (second: true).
     std::pair<CacheEntry*, bool> TryEmplace(const NCacheKey& key);

@@ -261,15 +261,63 @@ void CVectorTileRenderer::EndPhase(int64_t VectorPhaseTimes::*slot, const PhaseM
             PhaseNow() - mark.clock - (mTimes->decode - mark.decode) - (mTimes->labels - mark.labels);
 }
 
-const ProjectedFeatureRecord* CVectorTileRenderer::AcquireFeature(CMapLayer* layer, int64_t id,
-                                                                  const NData* geometry)
+namespace
 {
-    if (mTimes == nullptr)
-        return layer->AcquireProjectedFeature(id, mProjection, geometry);
-    const int64_t start = PhaseNow();
-    const ProjectedFeatureRecord* record = layer->AcquireProjectedFeature(id, mProjection, geometry);
-    mTimes->decode += PhaseNow() - start;
-    return record;
+template <typename Result> std::vector<const Result*> PointersTo(const std::vector<Result>& results)
+{
+    std::vector<const Result*> pointers;
+    pointers.reserve(results.size());
+    for (const Result& result : results)
+        pointers.push_back(&result);
+    return pointers;
+}
+
+// Calls each(layer, first, end) for each run [first, end) of features of one
+// layer.
+template <typename Result, typename Each>
+void ForEachLayerRun(const std::vector<const Result*>& features, const Each& each)
+{
+    for (size_t first = 0; first < features.size();)
+    {
+        CMapLayer* layer = features[first]->layer;
+        size_t end = first + 1;
+        while (end < features.size() && features[end]->layer == layer)
+            end++;
+        each(layer, first, end);
+        first = end;
+    }
+}
+} // namespace
+
+template <typename Result>
+void CVectorTileRenderer::AcquireFeatures(const std::vector<const Result*>& features, FeatureRecords& records)
+{
+    const int64_t start = mTimes != nullptr ? PhaseNow() : 0;
+    records.clear();
+    ForEachLayerRun(features,
+                    [&](CMapLayer* layer, size_t first, size_t end)
+                    {
+                        mRequests.clear();
+                        for (size_t i = first; i < end; i++)
+                        {
+                            const NData* geometry = nullptr;
+                            if constexpr (requires { features[i]->geometry; })
+                                geometry = &features[i]->geometry;
+                            mRequests.push_back({features[i]->id, geometry});
+                        }
+                        layer->AcquireProjectedFeatures(mRequests, mProjection, mBatch);
+                        records.insert(records.end(), mBatch.begin(), mBatch.end());
+                    });
+    if (mTimes != nullptr)
+        mTimes->decode += PhaseNow() - start;
+}
+
+template <typename Result>
+void CVectorTileRenderer::ReleaseFeatures(const std::vector<const Result*>& features,
+                                          const FeatureRecords& records)
+{
+    ForEachLayerRun(features, [&](CMapLayer* layer, size_t first, size_t end)
+                    { layer->ReleaseFeatures(std::span(records).subspan(first, end - first)); });
 }
 
 void CVectorTileRenderer::Query()
@@ -363,9 +411,8 @@ void CVectorTileRenderer::Note(int32_t pass, int32_t featureClass, int64_t id, i
         mTrace->push_back({pass, featureClass, id, drawn});
 }
 
-int32_t CVectorTileRenderer::DrawFeature(CMapLayer* layer, int64_t id, int32_t mode, const NData* geometry)
+int32_t CVectorTileRenderer::DrawFeature(const ProjectedFeatureRecord* record, int32_t mode)
 {
-    const ProjectedFeatureRecord* record = AcquireFeature(layer, id, geometry);
     if (record == nullptr)
         return kVectorDrawnNothing;
     const std::vector<NPoint>& points = record->points;
@@ -377,7 +424,6 @@ int32_t CVectorTileRenderer::DrawFeature(CMapLayer* layer, int64_t id, int32_t m
             mCanvas->SetAntiAlias(false);
             mCanvas->FillRect(grown);
             mCanvas->SetAntiAlias(true);
-            layer->ReleaseFeature(record);
             return kVectorDrawnCover;
         }
     }
@@ -403,35 +449,42 @@ int32_t CVectorTileRenderer::DrawFeature(CMapLayer* layer, int64_t id, int32_t m
             mCanvas->ClosePath();
     }
     mCanvas->DrawPath(mode);
-    layer->ReleaseFeature(record);
     return kVectorDrawnPath;
 }
 
 void CVectorTileRenderer::DrawAreas(int32_t pass, const std::vector<LandmassResult>& results,
                                     const VectorStyle& (CVectorTileStyleSheet::*style)(int32_t) const)
 {
+    const std::vector<const LandmassResult*> features = PointersTo(results);
+    FeatureRecords records;
+    AcquireFeatures(features, records);
     int32_t previous = kNoClass;
-    for (const LandmassResult& result : results)
+    for (size_t i = 0; i < features.size(); i++)
     {
+        const LandmassResult& result = *features[i];
         if (result.classIndex != previous)
             ApplyStyle((mStyleSheet.*style)(result.classIndex));
         previous = result.classIndex;
-        Note(pass, result.classIndex, result.id,
-             DrawFeature(result.layer, result.id, kCCanvasPathFillStroke, nullptr));
+        Note(pass, result.classIndex, result.id, DrawFeature(records[i], kCCanvasPathFillStroke));
     }
+    ReleaseFeatures(features, records);
 }
 
 void CVectorTileRenderer::DrawLand()
 {
+    const std::vector<const LandResult*> features = PointersTo(mLand);
+    FeatureRecords records;
+    AcquireFeatures(features, records);
     int32_t previous = kNoClass;
-    for (const LandResult& result : mLand)
+    for (size_t i = 0; i < features.size(); i++)
     {
+        const LandResult& result = *features[i];
         if (result.classIndex != previous)
             ApplyStyle(mStyleSheet.GetLandStyle(result.classIndex));
         previous = result.classIndex;
-        Note(kVectorPassLand, result.classIndex, result.id,
-             DrawFeature(result.layer, result.id, kCCanvasPathFillStroke, &result.geometry));
+        Note(kVectorPassLand, result.classIndex, result.id, DrawFeature(records[i], kCCanvasPathFillStroke));
     }
+    ReleaseFeatures(features, records);
 }
 
 void CVectorTileRenderer::DrawWater()
@@ -440,21 +493,26 @@ void CVectorTileRenderer::DrawWater()
         return;
     ApplyStyle(mStyleSheet.GetKindStyle(kLayerKindWater));
     mCanvas->SetLineWidth(kWaterLineWidth);
+    std::vector<const WaterResult*> features;
     for (const WaterResult& result : mWater)
+        if (result.classIndex >= 0 && result.classIndex <= 2)
+            features.push_back(&result);
+    FeatureRecords records;
+    AcquireFeatures(features, records);
+    for (size_t i = 0; i < features.size(); i++)
     {
-        if (result.classIndex < 0 || result.classIndex > 2)
-            continue;
+        const WaterResult& result = *features[i];
         const int32_t mode = result.classIndex == 0 ? kCCanvasPathFillStroke : kCCanvasPathFill;
-        Note(kVectorPassWater, result.classIndex, result.id,
-             DrawFeature(result.layer, result.id, mode, nullptr));
+        Note(kVectorPassWater, result.classIndex, result.id, DrawFeature(records[i], mode));
     }
+    ReleaseFeatures(features, records);
 }
 
-void CVectorTileRenderer::StrokeRoads(int32_t pass, const std::vector<const TransportResult*>& roads)
+void CVectorTileRenderer::StrokeRoads(int32_t pass, const std::vector<const TransportResult*>& roads,
+                                      const FeatureRecords& records)
 {
-    for (const TransportResult* road : roads)
-        Note(pass, road->classIndex, road->id,
-             DrawFeature(road->layer, road->id, kCCanvasPathStroke, &road->geometry));
+    for (size_t i = 0; i < roads.size(); i++)
+        Note(pass, roads[i]->classIndex, roads[i]->id, DrawFeature(records[i], kCCanvasPathStroke));
 }
 
 void CVectorTileRenderer::DrawTransport()
@@ -471,39 +529,47 @@ void CVectorTileRenderer::DrawTransport()
         else if (IsRoadClass(result.classIndex))
             roads.push_back(&result);
     }
+    FeatureRecords records;
     if (!class14.empty())
     {
+        AcquireFeatures(class14, records);
         ApplyStyle(mStyleSheet.GetTransportStyle(14));
         mCanvas->SetLineDash(kClass14Dash, 0.0f);
-        StrokeRoads(kVectorPassClass14, class14);
+        StrokeRoads(kVectorPassClass14, class14, records);
         mCanvas->SetLineDash(kNoDash, 0.0f);
+        ReleaseFeatures(class14, records);
     }
     if (!railways.empty())
     {
+        AcquireFeatures(railways, records);
         const VectorStyle& style = mStyleSheet.GetTransportStyle(15);
         const float w = style.GetWidth(mZoom);
         const float x = style.GetExtraWidth(mZoom);
         ApplyStyle(style);
         mCanvas->SetStrokeColor(mStyleSheet.GetColour(kVectorColourRailway));
         mCanvas->SetLineWidth(w);
-        StrokeRoads(kVectorPassRailEdges, railways);
+        StrokeRoads(kVectorPassRailEdges, railways, records);
         mCanvas->SetStrokeColor(mStyleSheet.GetColour(kVectorColourLand));
         mCanvas->SetLineWidth(w - 1.0f);
-        StrokeRoads(kVectorPassRailInner, railways);
+        StrokeRoads(kVectorPassRailInner, railways, records);
         mCanvas->SetStrokeColor(mStyleSheet.GetColour(kVectorColourRailway));
         mCanvas->SetLineWidth(x);
         mCanvas->SetLineDash(kRailDash, 0.0f);
-        StrokeRoads(kVectorPassRailSleepers, railways);
+        StrokeRoads(kVectorPassRailSleepers, railways, records);
         mCanvas->SetLineDash(kNoDash, 0.0f);
+        ReleaseFeatures(railways, records);
     }
     if (roads.empty())
         return;
+    // Each road's record serves its casing, its fill and its label.
+    AcquireFeatures(roads, records);
     // Casings of the whole group first, then the fills over them.
     int32_t previous = kNoClass;
     float w = 0.0f;
     float x = 0.0f;
-    for (const TransportResult* road : roads)
+    for (size_t i = 0; i < roads.size(); i++)
     {
+        const TransportResult* road = roads[i];
         if (road->classIndex != previous)
         {
             const VectorStyle& style = mStyleSheet.GetTransportStyle(road->classIndex);
@@ -515,12 +581,12 @@ void CVectorTileRenderer::DrawTransport()
         }
         previous = road->classIndex;
         if (std::fabs(x) >= 1e-9f)
-            Note(kVectorPassCasing, road->classIndex, road->id,
-                 DrawFeature(road->layer, road->id, kCCanvasPathStroke, &road->geometry));
+            Note(kVectorPassCasing, road->classIndex, road->id, DrawFeature(records[i], kCCanvasPathStroke));
     }
     previous = kNoClass;
-    for (const TransportResult* road : roads)
+    for (size_t i = 0; i < roads.size(); i++)
     {
+        const TransportResult* road = roads[i];
         if (road->classIndex != previous)
         {
             const VectorStyle& style = mStyleSheet.GetTransportStyle(road->classIndex);
@@ -529,20 +595,22 @@ void CVectorTileRenderer::DrawTransport()
                 mCanvas->SetStrokeColor(style.GetFillColour());
         }
         previous = road->classIndex;
-        Note(kVectorPassRoadFill, road->classIndex, road->id,
-             DrawFeature(road->layer, road->id, kCCanvasPathStroke, &road->geometry));
+        Note(kVectorPassRoadFill, road->classIndex, road->id, DrawFeature(records[i], kCCanvasPathStroke));
     }
-    DrawRoadLabels(roads);
+    DrawRoadLabels(roads, records);
+    ReleaseFeatures(roads, records);
 }
 
-void CVectorTileRenderer::DrawRoadLabels(const std::vector<const TransportResult*>& roads)
+void CVectorTileRenderer::DrawRoadLabels(const std::vector<const TransportResult*>& roads,
+                                         const FeatureRecords& records)
 {
     const PhaseMark mark = MarkPhase();
     std::set<NString> used;
     int32_t previous = kNoClass;
     const VectorStyle* style = nullptr;
-    for (const TransportResult* road : roads)
+    for (size_t i = 0; i < roads.size(); i++)
     {
+        const TransportResult* road = roads[i];
         if (road->classIndex != previous || style == nullptr)
         {
             style = &mStyleSheet.GetTransportStyle(road->classIndex);
@@ -564,10 +632,9 @@ void CVectorTileRenderer::DrawRoadLabels(const std::vector<const TransportResult
             continue;
         // A road without usable geometry is skipped; its text stays free
         // for the roads after it.
-        const ProjectedFeatureRecord* record = AcquireFeature(road->layer, road->id, &road->geometry);
+        const ProjectedFeatureRecord* record = records[i];
         if (record == nullptr || record->points.size() < 2)
         {
-            road->layer->ReleaseFeature(record);
             Note(kVectorPassRoadLabel, road->classIndex, road->id, kVectorDrawnNothing);
             continue;
         }
@@ -575,7 +642,6 @@ void CVectorTileRenderer::DrawRoadLabels(const std::vector<const TransportResult
         NPoint first;
         NPoint second;
         ChooseLabelPoints(record->points, mPixelRect, anchor, first, second);
-        road->layer->ReleaseFeature(record);
 
         CVectorTileLabel* label = AddLabel(0, 0.88f, *style);
         label->SetText(text);
@@ -620,8 +686,13 @@ void CVectorTileRenderer::DrawBorders()
     float x = 0.0f;
     NColor outer;
     NColor inner;
-    for (const BorderResult& border : mBorders)
+    // A class-0 border is stroked twice from one record.
+    const std::vector<const BorderResult*> features = PointersTo(mBorders);
+    FeatureRecords records;
+    AcquireFeatures(features, records);
+    for (size_t i = 0; i < features.size(); i++)
     {
+        const BorderResult& border = *features[i];
         const int32_t c = border.classIndex;
         if (c != previous)
         {
@@ -639,24 +710,22 @@ void CVectorTileRenderer::DrawBorders()
             {
                 mCanvas->SetLineWidth(x);
                 mCanvas->SetStrokeColor(outer);
-                Note(kVectorPassBorderHalo, c, border.id,
-                     DrawFeature(border.layer, border.id, kCCanvasPathStroke, nullptr));
+                Note(kVectorPassBorderHalo, c, border.id, DrawFeature(records[i], kCCanvasPathStroke));
             }
             mCanvas->SetLineWidth(w);
             mCanvas->SetStrokeColor(inner);
-            Note(kVectorPassBorder, c, border.id,
-                 DrawFeature(border.layer, border.id, kCCanvasPathStroke, nullptr));
+            Note(kVectorPassBorder, c, border.id, DrawFeature(records[i], kCCanvasPathStroke));
         }
         else if (c >= 1 && c <= 3)
         {
             mCanvas->SetLineDash(kBorderDash, 0.0f);
             mCanvas->SetLineWidth(w);
             mCanvas->SetStrokeColor(inner);
-            Note(kVectorPassBorder, c, border.id,
-                 DrawFeature(border.layer, border.id, kCCanvasPathStroke, nullptr));
+            Note(kVectorPassBorder, c, border.id, DrawFeature(records[i], kCCanvasPathStroke));
             mCanvas->SetLineDash(kNoDash, 0.0f);
         }
     }
+    ReleaseFeatures(features, records);
 }
 
 void CVectorTileRenderer::DrawPlaceLabels()

@@ -112,16 +112,24 @@ private:
     PhaseMark MarkPhase() const;
     // Adds the time since the mark, less the decoding and labels within it.
     void EndPhase(int64_t VectorPhaseTimes::*slot, const PhaseMark& mark);
-    const ProjectedFeatureRecord* AcquireFeature(CMapLayer* layer, int64_t id, const NData* geometry);
-    int32_t DrawFeature(CMapLayer* layer, int64_t id, int32_t mode, const NData* geometry);
+    using FeatureRecords = std::vector<const ProjectedFeatureRecord*>;
+    // The projected records of the features, in order (null where one has no
+    // usable geometry), taken in one batch from each run of features of the
+    // same layer: a feature drawn in several passes is acquired once.
+    template <typename Result>
+    void AcquireFeatures(const std::vector<const Result*>& features, FeatureRecords& records);
+    template <typename Result>
+    void ReleaseFeatures(const std::vector<const Result*>& features, const FeatureRecords& records);
+    int32_t DrawFeature(const ProjectedFeatureRecord* record, int32_t mode);
     void Note(int32_t pass, int32_t featureClass, int64_t id, int32_t drawn);
     void DrawAreas(int32_t pass, const std::vector<LandmassResult>& results,
                    const VectorStyle& (CVectorTileStyleSheet::*style)(int32_t) const);
     void DrawLand();
     void DrawWater();
     void DrawTransport();
-    void StrokeRoads(int32_t pass, const std::vector<const TransportResult*>& roads);
-    void DrawRoadLabels(const std::vector<const TransportResult*>& roads);
+    void StrokeRoads(int32_t pass, const std::vector<const TransportResult*>& roads,
+                     const FeatureRecords& records);
+    void DrawRoadLabels(const std::vector<const TransportResult*>& roads, const FeatureRecords& records);
     void DrawBorders();
     void DrawPlaceLabels();
     class CVectorTileLabel* AddLabel(int32_t size, float priority, const VectorStyle& style);
@@ -136,6 +144,8 @@ private:
     std::vector<TransportResult> mTransport;
     std::vector<PlaceResult> mPlaces;
     std::vector<NPoint> mThinned;
+    std::vector<FeatureRequest> mRequests;
+    FeatureRecords mBatch;
     std::vector<VectorDrawStep>* mTrace = nullptr;
     VectorPhaseTimes* mTimes = nullptr;
 };

@@ -277,6 +277,50 @@ TEST(CMapLayerTest, FeatureGeometryIsLoadedOnceAndShared)
     EXPECT_EQ(layer.GetFeatureBounds(3).size.width, records[0]->bounds.size.width);
 }
 
+// A batch of projected features gives what one acquire per feature gives:
+// cached ones and loaded ones alike, a feature listed twice twice, a road
+// without geometry null; misses load once, and the batch release lets
+// every record go.
+TEST(CMapLayerTest, BatchAcquireAgreesWithSingleAcquires)
+{
+    ASSERT_TRUE(MapPackFixture::Get().IsBuilt());
+    CountingLayer layer;
+    const CProjection projection(kProjectionMercator, NSize(65536.0f, 65536.0f));
+    layer.ReleaseFeature(layer.AcquireProjectedFeature(3, projection));
+    ASSERT_EQ(layer.mLoads.load(), 1);
+
+    std::vector<const ProjectedFeatureRecord*> records;
+    layer.AcquireProjectedFeatures({}, projection, records);
+    EXPECT_TRUE(records.empty());
+
+    const std::vector<FeatureRequest> requests = {{3}, {1}, {22}, {3}, {2}, {1}};
+    layer.AcquireProjectedFeatures(requests, projection, records);
+    ASSERT_EQ(records.size(), requests.size());
+    EXPECT_EQ(layer.mLoads.load(), 4); // 1, 2 and the empty 22 once each
+    for (size_t i = 0; i < requests.size(); i++)
+    {
+        SCOPED_TRACE(requests[i].id);
+        const ProjectedFeatureRecord* single = layer.AcquireProjectedFeature(requests[i].id, projection);
+        EXPECT_EQ(records[i], single);
+        layer.ReleaseFeature(single);
+    }
+    EXPECT_EQ(records[2], nullptr);
+    ASSERT_NE(records[0], nullptr);
+    EXPECT_EQ(records[0], records[3]);
+    EXPECT_EQ(records[1], records[5]);
+    EXPECT_EQ(records[0]->entry->useCount.load(), 2);
+    EXPECT_EQ(records[1]->entry->useCount.load(), 2);
+    EXPECT_EQ(records[4]->entry->useCount.load(), 1);
+    layer.ReleaseFeatures(records);
+    for (const ProjectedFeatureRecord* record : records)
+    {
+        if (record == nullptr)
+            continue;
+        EXPECT_EQ(record->entry->useCount.load(), 0);
+    }
+    EXPECT_EQ(layer.mLoads.load(), 5); // 22 is never cached, so the check above loaded it again
+}
+
 TEST(CMapLayerTest, DestroyedLayersLeaveNothingInTheCache)
 {
     ASSERT_TRUE(MapPackFixture::Get().IsBuilt());

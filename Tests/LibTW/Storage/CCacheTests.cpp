@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -286,4 +287,73 @@ TEST(CCacheStamp, DefaultReleaseStampIsTheSystemTime)
     const double before = NTimeUtilities::GetTime();
     cache.ReleaseEntry(entry);
     EXPECT_NEAR(entry->lastAccess.load(), before, 0.1);
+}
+
+// A batch look-up hands out what one look-up per key would, in order, across
+// lists shorter and longer than its look-ahead: held keys are acquired once
+// per listing, absent ones are null, and a batch release lets every one go
+// with one stamp.
+TEST_F(CCacheTest, BatchLookupsAgreeWithSingleLookups)
+{
+    Recorder recorder;
+    CCache cache;
+    Prepare(cache, recorder, 1 << 20);
+    for (int32_t n = 0; n < 600; n += 2)
+        Insert(cache, n, 1);
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> keys;
+    };
+    std::vector<int32_t> mixed;
+    for (int32_t n = 0; n < 700; n++)
+        mixed.push_back((n * 37) % 650); // held, absent (odd or past 600) and repeated
+    const Case cases[] = {
+        {"empty", {}},
+        {"one held", {4}},
+        {"one absent", {5}},
+        {"duplicates", {8, 8, 9, 8}},
+        {"shorter than the look-ahead", {0, 1, 2, 3, 4, 5, 6}},
+        {"just past it", {10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38, 40, 41}},
+        {"long", mixed},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<NCacheKey> keys;
+        for (int32_t n : c.keys)
+            keys.push_back(Key(n));
+        std::vector<CacheEntry*> entries(keys.size(), reinterpret_cast<CacheEntry*>(1));
+        std::map<CacheEntry*, int32_t> uses;
+        cache.LockRead();
+        const size_t found = cache.AcquireEntries(keys.data(), keys.size(), entries.data());
+        size_t expected = 0;
+        for (size_t i = 0; i < keys.size(); i++)
+        {
+            CacheEntry* single = cache.AcquireEntry(keys[i]);
+            ASSERT_EQ(entries[i], single) << c.keys[i];
+            if (single == nullptr)
+                continue;
+            expected++;
+            EXPECT_EQ(single->object, Object(c.keys[i]));
+            uses[single]++;
+            cache.ReleaseEntry(single);
+        }
+        cache.UnlockRead();
+        EXPECT_EQ(found, expected);
+        for (const auto& [entry, count] : uses)
+            EXPECT_EQ(entry->useCount.load(), count);
+
+        std::vector<CacheEntry*> held;
+        for (CacheEntry* entry : entries)
+            if (entry != nullptr)
+                held.push_back(entry);
+        NMainLoop::AdvanceClock(1.0);
+        cache.ReleaseEntries(held.data(), held.size());
+        for (CacheEntry* entry : held)
+        {
+            EXPECT_EQ(entry->useCount.load(), 0);
+            EXPECT_EQ(entry->lastAccess.load(), NTimeUtilities::GetUpTime());
+        }
+    }
 }
