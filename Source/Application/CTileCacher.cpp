@@ -106,6 +106,9 @@ void CTileCacher::StoreTile(CTile* tile)
     const size_t labelTasks = (store->labels.size() + kLabelsPerTask - 1) / kLabelsPerTask;
     store->labelTasks.store(int32_t(labelTasks));
     store->tasks.store(int32_t(labelTasks) + 1);
+    // A tile without labels has its (empty) archive at once.
+    if (labelTasks == 0)
+        store->archive = CTileCacheDisk::EncodeLabels(store->labels, store->images);
     for (size_t task = 0; task < labelTasks; task++)
         GetTileServer()->QueueRender(new NThreadTaskFunctor(
             [this, store, task]()
@@ -136,9 +139,6 @@ void CTileCacher::EndStoreTask(PendingStore& store)
 {
     if (store.tasks.fetch_sub(1) != 1)
         return;
-    // A tile without labels has its (empty) archive made here.
-    if (store.labels.empty())
-        store.archive = CTileCacheDisk::EncodeLabels(store.labels, store.images);
     if (WriteRow(store.tile, store.image, store.archive) == kNoErr)
         mStored.fetch_add(1);
     else

@@ -230,8 +230,7 @@ NData NEncoder::EncodeBinary(NXMLNode* object) const
     if (result.AppendBytes(kBinaryMagicSize, kBinaryMagic) == nullptr ||
         result.AppendBytes(sizeof(size), &size) == nullptr)
         return NData();
-    static const uint8_t empty[1] = {0};
-    if (!NZLibDeflater::Append(xml.IsEmpty() ? empty : xml.GetBytes(0), size_t(xml.GetSize()), result))
+    if (!NZLibDeflater::Append(xml.IsEmpty() ? nullptr : xml.GetBytes(0), size_t(xml.GetSize()), result))
         return NData();
     return result;
 }

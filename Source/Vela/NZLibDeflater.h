@@ -16,7 +16,7 @@ public:
     // Bytes of one piece.
     static constexpr size_t kPieceSize = 32 * 1024;
 
-    // Appends the stream of the bytes to the data; false (the data as it
-    // was) when zlib fails or memory runs out.
+    // Appends the stream of the bytes (null when there are none) to the
+    // data; false (the data as it was) when zlib fails or memory runs out.
     static bool Append(const uint8_t* bytes, size_t size, NData& data);
 };

@@ -510,7 +510,7 @@ constexpr size_t kFindScratchRows = 65536;
 // Rows up to this many are put in order by a comparison sort.
 constexpr size_t kRadixSortMinimum = 64;
 
-// Puts the rows in (group, ID) order by a radix sort of small (key, position)
+// Puts the rows in (group, ID) order, when they are not, by a radix sort of small (key, position)
 // items, one byte a pass, skipping the bytes on which all keys agree (IDs of
 // one area differ in their low bytes only); each row is then moved once.
 // Equal keys keep their order.
@@ -518,6 +518,8 @@ template <typename Row> void SortByGroupAndID(std::vector<Row>& rows)
 {
     const auto less = [](const Row& a, const Row& b)
     { return a.group != b.group ? a.group < b.group : a.id < b.id; };
+    if (std::is_sorted(rows.begin(), rows.end(), less))
+        return;
     if (rows.size() < kRadixSortMinimum)
     {
         std::stable_sort(rows.begin(), rows.end(), less);
@@ -794,10 +796,7 @@ void CMapLayer_2_0::FindByClassTables(const CCoordinateRect& area, const std::ve
         codes.insert(codes.end(), rest.begin(), rest.end());
         run(NextSQL(combinedSelect, BuildClassList(codes), BuildBoundAreaClause()), -1);
     }
-    const auto less = [](const FeatureRow& a, const FeatureRow& b)
-    { return a.group != b.group ? a.group < b.group : a.id < b.id; };
-    if (!std::is_sorted(rows.begin(), rows.end(), less))
-        SortByGroupAndID(rows);
+    SortByGroupAndID(rows);
 }
 
 void CMapLayer_2_0::FindLand(const CCoordinateRect& area, const std::vector<int32_t>& classes,
