@@ -41,6 +41,12 @@ std::string_view NDBResult::GetTextView(int32_t column) const
     return std::string_view(reinterpret_cast<const char*>(text), size_t(size));
 }
 
+std::string_view NDBResult::GetTextToZero(int32_t column) const
+{
+    const unsigned char* text = sqlite3_column_text(mStatement, column);
+    return text != nullptr ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+
 std::span<const uint8_t> NDBResult::GetDataView(int32_t column) const
 {
     const void* blob = sqlite3_column_blob(mStatement, column);

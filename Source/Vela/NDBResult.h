@@ -30,6 +30,9 @@ public:
     NString GetString(int32_t column) const;
     // The column's text in place (no copy): valid until the statement steps.
     std::string_view GetTextView(int32_t column) const;
+    // The column's text up to its first zero byte, in place: the characters
+    // a string made of it holds, read without asking for the length.
+    std::string_view GetTextToZero(int32_t column) const;
     NData GetData(int32_t column) const;
     // The column's bytes in place (no copy): valid until the statement steps.
     std::span<const uint8_t> GetDataView(int32_t column) const;

@@ -14,6 +14,7 @@
 #include "NSharedValue.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class NString;
@@ -36,6 +37,26 @@ public:
     NData(NIndex size, const void* bytes = nullptr, bool copy = true);
     NData(const NData& other);
     NData& operator=(const NData& other) { return Assign(other); }
+    // A move takes the other's bytes, leaving it empty.
+    NData(NData&& other) noexcept
+        : NContainer(), NHashable(other), NComparable<NData>(), NSharedValue<NDataBody>(std::move(other)),
+          mExternalSize(std::exchange(other.mExternalSize, 0)),
+          mExternalBytes(std::exchange(other.mExternalBytes, nullptr))
+    {
+        other.ClearHash();
+    }
+    NData& operator=(NData&& other) noexcept
+    {
+        if (this != &other)
+        {
+            NSharedValue<NDataBody>::operator=(std::move(other));
+            NHashable::operator=(other);
+            mExternalSize = std::exchange(other.mExternalSize, 0);
+            mExternalBytes = std::exchange(other.mExternalBytes, nullptr);
+            other.ClearHash();
+        }
+        return *this;
+    }
     ~NData() override = default;
 
     // Shares the other's body and external reference.

@@ -237,6 +237,38 @@ TEST_F(NDBHandleTest, ScalarsReadTheFirstRow)
     EXPECT_STREQ(names.front().GetUTF8(), "value");
 }
 
+// Texts in place: the view holds every byte, the text to zero what a string
+// of it holds; NULL and numbers read as text the way SQLite gives them.
+TEST_F(NDBHandleTest, TextViewsInPlace)
+{
+    const struct
+    {
+        const char* value;
+        std::string view;
+        std::string toZero;
+    } cases[] = {
+        {"'Mill Lane'", "Mill Lane", "Mill Lane"},
+        {"''", "", ""},
+        {"NULL", "", ""},
+        {"12", "12", "12"},
+        {"CAST(x'41004200' AS TEXT)", std::string("A\0B\0", 4), "A"},
+    };
+    for (const auto& item : cases)
+    {
+        std::string view, toZero;
+        EXPECT_EQ(db.Execute((std::string("SELECT ") + item.value + ";").c_str(),
+                             [&](const NDBResult& row)
+                             {
+                                 view = std::string(row.GetTextView(0));
+                                 toZero = std::string(row.GetTextToZero(0));
+                                 EXPECT_EQ(NString(toZero.c_str()), row.GetString(0));
+                             }),
+                  kNoErr);
+        EXPECT_EQ(view, item.view) << item.value;
+        EXPECT_EQ(toZero, item.toZero) << item.value;
+    }
+}
+
 TEST_F(NDBHandleTest, HasTableBindsTheName)
 {
     EXPECT_TRUE(db.HasTable("t"));

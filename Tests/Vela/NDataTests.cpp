@@ -42,6 +42,40 @@ TEST(NData, CopiesShareUntilWritten)
     EXPECT_NE(a.GetHash(), before);
 }
 
+// A move hands over the body, a shared range of it or a caller's buffer
+// unchanged, with no second share, and leaves the source empty.
+TEST(NData, MovesTakeTheBytesAndLeaveTheSourceEmpty)
+{
+    NData whole = Bytes("abcdefgh");
+    char buffer[] = "xyz";
+    struct Case
+    {
+        NData source;
+        std::string text;
+    } cases[] = {
+        {whole, "abcdefgh"}, {whole.GetSharedSubData(NRange(2, 3)), "cde"}, {NData(3, buffer, false), "xyz"}};
+    for (Case& item : cases)
+    {
+        const uint8_t* bytes = item.source.GetBytes(0);
+        const bool referring = item.source.IsReferring();
+        NData moved(std::move(item.source));
+        EXPECT_EQ(Text(moved), item.text);
+        EXPECT_EQ(moved.GetBytes(0), bytes);
+        EXPECT_EQ(moved.IsReferring(), referring);
+        EXPECT_TRUE(item.source.IsEmpty());
+        EXPECT_EQ(item.source.GetShareCount(), 0);
+
+        NData target = Bytes("old");
+        target = std::move(moved);
+        EXPECT_EQ(Text(target), item.text);
+        EXPECT_EQ(target.GetBytes(0), bytes);
+        EXPECT_TRUE(moved.IsEmpty());
+        EXPECT_EQ(target.GetHash(), Bytes(item.text.c_str()).GetHash());
+    }
+    // The whole, its range and nothing else share the body.
+    EXPECT_EQ(whole.GetShareCount(), 1);
+}
+
 TEST(NData, ReferringModeCopiesOnFirstChange)
 {
     char buffer[] = "abcdef";

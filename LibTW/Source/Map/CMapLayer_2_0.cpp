@@ -5,9 +5,9 @@
 #include "SQLiteWordTokenizer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <sqlite3.h>
 
@@ -445,62 +445,132 @@ template <typename Record> void AppendByID(std::vector<Record>& rows, std::vecto
 
 // The texts of one query's rows: rows with equal text (the segments of one
 // street, one reference) share one string instead of each making its own.
+// Rows come in index order, where nearby segments of a few streets mix, so
+// each text is looked up in a small open table of its own hash; a find reads
+// one or two texts a row, and a general map costs more than the row.
 class SharedTexts
 {
 public:
-    NString Get(const NDBResult& row, int32_t column)
-    {
-        const std::string_view text = row.GetTextView(column);
-        if (text.empty())
-            return NString();
-        if (text == mLastText)
-            return mLast;
-        auto found = mTexts.find(text);
-        if (found == mTexts.end())
-            found = mTexts
-                        .emplace(std::string(text),
-                                 NString(text.data(), NIndex(text.size()), kNStringEncodingUTF8))
-                        .first;
-        mLastText = found->first;
-        mLast = found->second;
-        return mLast;
-    }
+    SharedTexts() : mSlots(kFirstSlots, -1) {}
+
+    NString Get(const NDBResult& row, int32_t column) { return At(GetIndex(row, column)); }
 
     // The text as an index of At (the same index for equal texts); -1 for
     // an empty text.
     int32_t GetIndex(const NDBResult& row, int32_t column)
     {
-        const std::string_view text = row.GetTextView(column);
+        const std::string_view text = row.GetTextToZero(column);
         if (text.empty())
             return -1;
-        if (text == mLastIndexText)
-            return mLastIndex;
-        auto found = mIndexes.find(text);
-        if (found == mIndexes.end())
+        if (mLast >= 0 && SameText(TextOf(mLast), text))
+            return mLast;
+        const uint64_t hash = HashOf(text);
+        size_t slot = size_t(hash) & (mSlots.size() - 1);
+        for (;; slot = (slot + 1) & (mSlots.size() - 1))
         {
-            found = mIndexes.emplace(std::string(text), int32_t(mValues.size())).first;
-            mValues.emplace_back(text.data(), NIndex(text.size()), kNStringEncodingUTF8);
+            const int32_t index = mSlots[slot];
+            if (index < 0)
+                break;
+            if (mHashes[size_t(index)] == hash && SameText(TextOf(index), text))
+                return mLast = index;
         }
-        mLastIndexText = found->first;
-        mLastIndex = found->second;
-        return mLastIndex;
+        const int32_t index = int32_t(mValues.size());
+        mValues.emplace_back(text.data(), NIndex(text.size()), kNStringEncodingUTF8);
+        mHashes.push_back(hash);
+        mPlaces.push_back({uint32_t(mBytes.size()), uint32_t(text.size())});
+        mBytes.append(text);
+        mSlots[slot] = index;
+        if (mValues.size() * 2 > mSlots.size())
+            Grow();
+        return mLast = index;
     }
     // The text of an index of GetIndex; the empty text for -1.
     NString At(int32_t index) const { return index < 0 ? NString() : mValues[size_t(index)]; }
+    // Makes the string the text of an index (shared, without a copy between).
+    void Assign(int32_t index, NString& string) const
+    {
+        if (index < 0)
+            string = NString();
+        else
+            string = mValues[size_t(index)];
+    }
 
 private:
-    struct Hash
+    static constexpr size_t kFirstSlots = 1024;
+
+    std::string_view TextOf(int32_t index) const
     {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    };
-    std::unordered_map<std::string, NString, Hash, std::equal_to<>> mTexts;
-    std::string_view mLastText;
-    NString mLast;
-    std::unordered_map<std::string, int32_t, Hash, std::equal_to<>> mIndexes;
+        const Place& place = mPlaces[size_t(index)];
+        return std::string_view(mBytes.data() + place.offset, place.size);
+    }
+
+    // Texts of a row are short: equal sizes, then eight bytes at each end,
+    // compared in place.
+    static bool SameText(std::string_view a, std::string_view b)
+    {
+        const size_t size = a.size();
+        if (size != b.size())
+            return false;
+        if (size < 8)
+        {
+            for (size_t i = 0; i < size; i++)
+                if (a[i] != b[i])
+                    return false;
+            return true;
+        }
+        uint64_t x, y, z, w;
+        memcpy(&x, a.data(), 8);
+        memcpy(&y, b.data(), 8);
+        memcpy(&z, a.data() + size - 8, 8);
+        memcpy(&w, b.data() + size - 8, 8);
+        return x == y && z == w && (size <= 16 || memcmp(a.data() + 8, b.data() + 8, size - 16) == 0);
+    }
+
+    // A multiply-and-fold hash of the text, eight bytes a step.
+    static uint64_t HashOf(std::string_view text)
+    {
+        uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
+        const char* bytes = text.data();
+        size_t left = text.size();
+        for (; left >= 8; bytes += 8, left -= 8)
+        {
+            uint64_t word;
+            memcpy(&word, bytes, 8);
+            hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+            hash ^= hash >> 32;
+        }
+        uint64_t tail = 0;
+        for (size_t i = 0; i < left; i++)
+            tail |= uint64_t(uint8_t(bytes[i])) << (8 * i);
+        hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ull;
+        return hash ^ (hash >> 29);
+    }
+
+    void Grow()
+    {
+        std::vector<int32_t> slots(mSlots.size() * 2, -1);
+        for (int32_t index = 0; index < int32_t(mValues.size()); index++)
+        {
+            size_t slot = size_t(mHashes[size_t(index)]) & (slots.size() - 1);
+            while (slots[slot] >= 0)
+                slot = (slot + 1) & (slots.size() - 1);
+            slots[slot] = index;
+        }
+        mSlots.swap(slots);
+    }
+
+    std::vector<int32_t> mSlots; // indexes, -1 for a free slot
     std::vector<NString> mValues;
-    std::string_view mLastIndexText;
-    int32_t mLastIndex = -1;
+    std::vector<uint64_t> mHashes;
+    // Where each text lies in mBytes.
+    struct Place
+    {
+        uint32_t offset;
+        uint32_t size;
+    };
+    std::vector<Place> mPlaces;
+    std::string mBytes;
+    int32_t mLast = -1;
 };
 
 // The rows a thread keeps room for between finds; after a larger find the
@@ -509,11 +579,16 @@ constexpr size_t kFindScratchRows = 65536;
 
 // Rows up to this many are put in order by a comparison sort.
 constexpr size_t kRadixSortMinimum = 64;
+// The digit of a radix pass over this many rows or more.
+constexpr int kRadixDigitBits = 11;
+constexpr size_t kRadixWideMinimum = 4096;
 
-// Puts the rows in (group, ID) order, when they are not, by a radix sort of small (key, position)
-// items, one byte a pass, skipping the bytes on which all keys agree (IDs of
-// one area differ in their low bytes only); each row is then moved once.
-// Equal keys keep their order.
+// Puts the rows in (group, ID) order, when they are not, by a radix sort of
+// small (key, position) items, skipping the digits on which all keys agree
+// (IDs of one area differ in their low bits only); each row is then moved
+// once. Rows that already come group by group in order (one statement after
+// another) are sorted a group at a time by ID alone. Equal keys keep their
+// order.
 template <typename Row> void SortByGroupAndID(std::vector<Row>& rows)
 {
     const auto less = [](const Row& a, const Row& b)
@@ -537,33 +612,63 @@ template <typename Row> void SortByGroupAndID(std::vector<Row>& rows)
     items.resize(count);
     spare.resize(count);
     // Signed IDs and groups in unsigned order.
-    uint64_t keysDiffer = 0;
-    uint32_t groupsDiffer = 0;
+    bool grouped = true;
     for (size_t i = 0; i < count; i++)
     {
         items[i] = {uint64_t(rows[i].id) ^ (uint64_t(1) << 63), uint32_t(i),
                     uint32_t(rows[i].group) ^ (uint32_t(1) << 31)};
-        keysDiffer |= items[i].key ^ items[0].key;
-        groupsDiffer |= items[i].group ^ items[0].group;
+        grouped = grouped && (i == 0 || rows[i - 1].group <= rows[i].group);
     }
-    const auto pass = [&](auto digitOf)
+    // One stable pass over items [first, last) by the digit of each item.
+    const auto pass = [&](size_t first, size_t last, int bits, auto digitOf)
     {
-        size_t offsets[256] = {};
-        for (const Item& item : items)
-            offsets[digitOf(item)]++;
-        size_t total = 0;
-        for (size_t& offset : offsets)
-            total += std::exchange(offset, total);
-        for (const Item& item : items)
-            spare[offsets[digitOf(item)]++] = item;
-        items.swap(spare);
+        size_t offsets[size_t(1) << kRadixDigitBits] = {};
+        for (size_t i = first; i < last; i++)
+            offsets[digitOf(items[i])]++;
+        size_t total = first;
+        for (size_t digit = 0; digit < (size_t(1) << bits); digit++)
+            total += std::exchange(offsets[digit], total);
+        for (size_t i = first; i < last; i++)
+            spare[offsets[digitOf(items[i])]++] = items[i];
+        if (first == 0 && last == items.size())
+            items.swap(spare);
+        else
+            std::copy(spare.begin() + ptrdiff_t(first), spare.begin() + ptrdiff_t(last),
+                      items.begin() + ptrdiff_t(first));
     };
-    for (int shift = 0; shift < 64; shift += 8)
-        if (((keysDiffer >> shift) & 0xFF) != 0)
-            pass([shift](const Item& item) { return size_t((item.key >> shift) & 0xFF); });
-    for (int shift = 0; shift < 32; shift += 8)
-        if (((groupsDiffer >> shift) & 0xFF) != 0)
-            pass([shift](const Item& item) { return size_t((item.group >> shift) & 0xFF); });
+    // Items [first, last) by key: short runs a byte a pass, long ones
+    // kRadixDigitBits a pass (fewer passes, a larger count table).
+    const auto sortKeys = [&](size_t first, size_t last)
+    {
+        uint64_t differ = 0;
+        for (size_t i = first; i < last; i++)
+            differ |= items[i].key ^ items[first].key;
+        const int bits = last - first < kRadixWideMinimum ? 8 : kRadixDigitBits;
+        const uint64_t mask = (uint64_t(1) << bits) - 1;
+        for (int shift = 0; shift < 64; shift += bits)
+            if (((differ >> shift) & mask) != 0)
+                pass(first, last, bits,
+                     [shift, mask](const Item& item) { return size_t((item.key >> shift) & mask); });
+    };
+    if (grouped)
+    {
+        for (size_t first = 0, last = 0; first < count; first = last)
+        {
+            while (last < count && items[last].group == items[first].group)
+                last++;
+            sortKeys(first, last);
+        }
+    }
+    else
+    {
+        sortKeys(0, count);
+        uint32_t groupsDiffer = 0;
+        for (const Item& item : items)
+            groupsDiffer |= item.group ^ items[0].group;
+        for (int shift = 0; shift < 32; shift += 8)
+            if (((groupsDiffer >> shift) & 0xFF) != 0)
+                pass(0, count, 8, [shift](const Item& item) { return size_t((item.group >> shift) & 0xFF); });
+    }
     sorted.clear();
     sorted.reserve(count);
     for (const Item& item : items)
@@ -577,38 +682,50 @@ template <typename Row> void SortByGroupAndID(std::vector<Row>& rows)
     }
 }
 
-// The records of a find's rows, in their order: layer, ID, class index and
-// geometry from each row, the rest by fill(row, record). The rows and bytes
-// are used up. The geometries are ranges of one copy of the bytes, shared by
-// the records and their copies.
+// Delivers the records of a find's rows, in their order, each filled by
+// fill(row, geometry, record), where the geometry is a range of one copy of
+// the bytes shared by the records and their copies. The rows are used up;
+// the bytes keep their room for the thread's next find, unless it was large.
+// The list of records lasts on its thread until the next find overwrites it
+// in place: each record lets go of its old texts and bytes while its memory
+// is being written anyway, rather than in a pass of its own after the
+// callback. A find from inside a callback, while the list is in use, makes a
+// list of its own.
 template <typename Record, typename Row, typename Fill>
-std::vector<Record> MakeRecords(CMapLayer* layer, std::vector<Row>& rows, std::vector<uint8_t>& bytes,
-                                const Fill& fill)
+void DeliverRecords(std::vector<Row>& rows, std::vector<uint8_t>& bytes, const Fill& fill,
+                    const MapResultCallback<Record>& callback)
 {
-    // Each record is made and filled in turn, so its memory is written once
-    // while it is in the cache.
-    std::vector<Record> records;
-    records.reserve(rows.size());
-    const NData geometries(NIndex(bytes.size()), bytes.data());
-    for (const Row& row : rows)
+    static thread_local std::vector<Record> kept;
+    static thread_local bool keptInUse = false;
+    std::vector<Record> own;
+    std::vector<Record>& records = keptInUse ? own : kept;
+    struct InUse
     {
-        Record& record = records.emplace_back();
-        record.layer = layer;
-        record.id = row.id;
-        record.classIndex = row.classIndex;
-        if (row.geometrySize > 0)
-            record.geometry =
-                geometries.GetSharedSubData(NRange(NIndex(row.geometryOffset), NIndex(row.geometrySize)));
-        fill(row, record);
+        explicit InUse(bool& inUse) : flag(inUse), was(std::exchange(inUse, true)) {}
+        ~InUse() { flag = was; }
+        bool& flag;
+        bool was;
+    } inUse(keptInUse);
+    records.resize(rows.size());
+    const NData geometries(NIndex(bytes.size()), bytes.data());
+    for (size_t i = 0; i < rows.size(); i++)
+    {
+        const Row& row = rows[i];
+        fill(row,
+             row.geometrySize > 0
+                 ? geometries.GetSharedSubData(NRange(NIndex(row.geometryOffset), NIndex(row.geometrySize)))
+                 : NData(),
+             records[i]);
     }
     rows.clear();
-    bytes.clear();
     if (rows.capacity() > kFindScratchRows)
     {
         rows.shrink_to_fit();
-        bytes.shrink_to_fit();
+        bytes = std::vector<uint8_t>();
     }
-    return records;
+    Deliver(records, callback);
+    if (records.capacity() > kFindScratchRows)
+        records = std::vector<Record>();
 }
 
 // A class code -> index table of one find (-1: not asked for by that find).
@@ -728,41 +845,46 @@ void CMapLayer_2_0::FindPlaces(const CCoordinateRect& area, const std::vector<in
     FindNamed(area, classes, GetPlacesCode, kPlacesCount, callback);
 }
 
+template <typename Reader>
 void CMapLayer_2_0::FindByClassTables(const CCoordinateRect& area, const std::vector<int32_t>& classes,
                                       int32_t (*codeOf)(int32_t), bool (*hasTable)(int32_t),
                                       const ClassStatements& tableSQL, const char* combinedSelect,
-                                      int32_t classColumn, int32_t geometryColumn,
-                                      const FeatureRowReader& read, std::vector<FeatureRow>& rows,
-                                      std::vector<uint8_t>& bytes)
+                                      int32_t classColumn, int32_t geometryColumn, const Reader& read,
+                                      std::vector<FeatureRow>& rows, std::vector<uint8_t>& bytes)
 {
     rows.clear();
-    bytes.clear();
+    // The geometry bytes are written from the start of the buffer, which
+    // keeps its size between finds, so it is not filled with zeros each time.
+    size_t used = 0;
     // Each row's group is the statement that would have found it; inside a
     // group, ID order.
     std::array<int16_t, kMapClassCodeCount> groupOf;
     groupOf.fill(-1);
-    const auto run = [&](const NString& sql, int32_t fixedGroup)
+    // A class table's statement (tableCode >= 0) finds that class alone.
+    const auto run = [&](const NString& sql, int32_t fixedGroup, int32_t tableCode)
     {
         RunAreaQuery(sql, area,
                      [&](const NDBResult& found)
                      {
+                         const int32_t code = tableCode >= 0 ? tableCode : found.GetInt32(classColumn);
                          FeatureRow row;
-                         if (!read(found, row))
+                         if (!read(found, code, row))
                              return;
                          row.id = found.GetInt64(0);
                          if (fixedGroup >= 0)
                              row.group = fixedGroup;
                          else
-                         {
-                             const int32_t code = found.GetInt32(classColumn);
                              row.group = code >= 0 && code < kMapClassCodeCount ? groupOf[size_t(code)] : -1;
-                         }
                          if (geometryColumn >= 0)
                          {
                              const std::span<const uint8_t> blob = found.GetDataView(geometryColumn);
-                             row.geometryOffset = uint32_t(bytes.size());
+                             if (used + blob.size() > bytes.size())
+                                 bytes.resize(std::max(2 * bytes.size(), used + blob.size() + 65536));
+                             if (!blob.empty())
+                                 memcpy(bytes.data() + used, blob.data(), blob.size());
+                             row.geometryOffset = uint32_t(used);
                              row.geometrySize = uint32_t(blob.size());
-                             bytes.insert(bytes.end(), blob.begin(), blob.end());
+                             used += blob.size();
                          }
                          rows.push_back(row);
                      });
@@ -779,9 +901,9 @@ void CMapLayer_2_0::FindByClassTables(const CCoordinateRect& area, const std::ve
     {
         int32_t group = 0;
         for (int32_t code : tables)
-            run(tableSQL[size_t(code)], group++);
+            run(tableSQL[size_t(code)], group++, code);
         if (!rest.empty())
-            run(NextSQL(combinedSelect, BuildClassList(rest), BuildBoundAreaClause()), group);
+            run(NextSQL(combinedSelect, BuildClassList(rest), BuildBoundAreaClause()), group, -1);
     }
     else
     {
@@ -794,8 +916,9 @@ void CMapLayer_2_0::FindByClassTables(const CCoordinateRect& area, const std::ve
                 groupOf[size_t(code)] = group;
         std::vector<int32_t> codes = tables;
         codes.insert(codes.end(), rest.begin(), rest.end());
-        run(NextSQL(combinedSelect, BuildClassList(codes), BuildBoundAreaClause()), -1);
+        run(NextSQL(combinedSelect, BuildClassList(codes), BuildBoundAreaClause()), -1, -1);
     }
+    bytes.resize(used);
     SortByGroupAndID(rows);
 }
 
@@ -810,15 +933,22 @@ void CMapLayer_2_0::FindLand(const CCoordinateRect& area, const std::vector<int3
     static thread_local std::vector<uint8_t> bytes;
     FindByClassTables(
         area, classes, GetLandCode, HasLandClassTable, mLandTableSQL, kLandSelect, 1, 2,
-        [](const NDBResult& row, FeatureRow& found)
+        [](const NDBResult&, int32_t code, FeatureRow& found)
         {
-            found.classIndex = indexOf[row.GetInt32(1)];
+            found.classIndex = indexOf[code];
             return found.classIndex >= 0;
         },
         rows, bytes);
-    const std::vector<LandResult> results =
-        MakeRecords<LandResult>(this, rows, bytes, [](const FeatureRow&, LandResult&) {});
-    Deliver(results, callback);
+    DeliverRecords(
+        rows, bytes,
+        [this](const FeatureRow& row, NData&& geometry, LandResult& land)
+        {
+            land.layer = this;
+            land.id = row.id;
+            land.classIndex = row.classIndex;
+            land.geometry = std::move(geometry);
+        },
+        callback);
 }
 
 void CMapLayer_2_0::FindTransport(const CCoordinateRect& area, const std::vector<int32_t>& classes,
@@ -833,9 +963,9 @@ void CMapLayer_2_0::FindTransport(const CCoordinateRect& area, const std::vector
     SharedTexts names, references;
     FindByClassTables(
         area, classes, GetTransportCode, HasTransportClassTable, mTransportTableSQL, kTransportSelect, 3, 4,
-        [&names, &references](const NDBResult& row, FeatureRow& found)
+        [&names, &references](const NDBResult& row, int32_t code, FeatureRow& found)
         {
-            found.classIndex = indexOf[row.GetInt32(3)];
+            found.classIndex = indexOf[code];
             if (found.classIndex < 0)
                 return false;
             found.name = names.GetIndex(row, 1);
@@ -843,14 +973,18 @@ void CMapLayer_2_0::FindTransport(const CCoordinateRect& area, const std::vector
             return true;
         },
         rows, bytes);
-    const std::vector<TransportResult> results =
-        MakeRecords<TransportResult>(this, rows, bytes,
-                                     [&](const FeatureRow& row, TransportResult& road)
-                                     {
-                                         road.name = names.At(row.name);
-                                         road.reference = references.At(row.reference);
-                                     });
-    Deliver(results, callback);
+    DeliverRecords(
+        rows, bytes,
+        [&](const FeatureRow& row, NData&& geometry, TransportResult& road)
+        {
+            road.layer = this;
+            road.id = row.id;
+            names.Assign(row.name, road.name);
+            references.Assign(row.reference, road.reference);
+            road.classIndex = row.classIndex;
+            road.geometry = std::move(geometry);
+        },
+        callback);
 }
 
 bool CMapLayer_2_0::LoadFeatureGeometry(int64_t featureID, const NData* geometry, FeatureRecord& record)

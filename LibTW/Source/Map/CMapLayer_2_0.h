@@ -208,20 +208,22 @@ private:
         int32_t name = -1;
         int32_t reference = -1;
     };
-    // Fills a row's class index and texts; false leaves the row out.
-    using FeatureRowReader = std::function<bool(const NDBResult&, FeatureRow&)>;
     // One statement per used class table of the asked codes, then one for
     // the other codes; each statement's rows are put in ID order. When many
     // class tables are asked, one statement over the shared index finds the
     // same rows (an R*Tree search per table costs more than the rows of a
     // small area), and they are put in the order those statements give. The
     // ID is column 0; the geometry, when geometryColumn is not -1, is copied
-    // into the bytes. The records are made afterwards, each once, in order.
+    // into the bytes. read(row, code, found) fills a row's class index and
+    // texts from its class code (the table's, for a class table's statement;
+    // the class column's otherwise) and returns false to leave the row out.
+    // The records are made afterwards, each once, in order.
+    template <typename Reader>
     void FindByClassTables(const CCoordinateRect& area, const std::vector<int32_t>& classes,
                            int32_t (*codeOf)(int32_t), bool (*hasTable)(int32_t),
                            const ClassStatements& tableSQL, const char* combinedSelect, int32_t classColumn,
-                           int32_t geometryColumn, const FeatureRowReader& read,
-                           std::vector<FeatureRow>& rows, std::vector<uint8_t>& bytes);
+                           int32_t geometryColumn, const Reader& read, std::vector<FeatureRow>& rows,
+                           std::vector<uint8_t>& bytes);
     // The links of an area as the file holds them, in the index's order;
     // false when the statement fails.
     bool ReadLinksInArea(const CCoordinateRect& area, std::vector<TransportLinkRecord>& results);

@@ -165,14 +165,18 @@ CacheEntry* CCache::AcquireEntry(const NCacheKey& key)
     // look-up memo would only cost its lock and its updates here.
     CacheEntry* entry = mEntries.Find(key);
     if (entry != nullptr)
-        entry->useCount.fetch_add(1);
+        entry->useCount.fetch_add(1, std::memory_order_relaxed);
     return entry;
 }
 
+// Entries are taken under the reader lock and purged under the writer lock,
+// which orders a use before a purge: a use is counted with no fence of its
+// own. A release publishes the stamp and the holder's reads of the object
+// with the count, and fences nothing else.
 void CCache::ReleaseEntry(CacheEntry* entry)
 {
-    entry->lastAccess.store(mStampClock());
-    entry->useCount.fetch_sub(1);
+    entry->lastAccess.store(mStampClock(), std::memory_order_relaxed);
+    entry->useCount.fetch_sub(1, std::memory_order_release);
 }
 
 size_t CCache::AcquireEntries(const NCacheKey* keys, size_t count, CacheEntry** entries)
@@ -183,7 +187,7 @@ size_t CCache::AcquireEntries(const NCacheKey* keys, size_t count, CacheEntry** 
     {
         if (entries[i] != nullptr)
         {
-            entries[i]->useCount.fetch_add(1);
+            entries[i]->useCount.fetch_add(1, std::memory_order_relaxed);
             found++;
         }
     }
@@ -198,8 +202,8 @@ void CCache::ReleaseEntries(CacheEntry* const* entries, size_t count)
     {
         if (i + kAhead < count)
             __builtin_prefetch(entries[i + kAhead], 1);
-        entries[i]->lastAccess.store(now);
-        entries[i]->useCount.fetch_sub(1);
+        entries[i]->lastAccess.store(now, std::memory_order_relaxed);
+        entries[i]->useCount.fetch_sub(1, std::memory_order_release);
     }
 }
 

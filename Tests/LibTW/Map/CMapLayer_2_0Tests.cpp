@@ -516,6 +516,95 @@ TEST(CMapLayer_2_0AreaTest, RowsAndOrderOfTheWrittenCondition)
     EXPECT_EQ(again, expected);
 }
 
+// Thousands of rows from each of two class tables, IDs scattered over the
+// grid, with more distinct names than a find's first text table holds, short
+// and long ones, and references shared by many rows: each table's rows come
+// in ID order, with the names, references and geometry of the sqlite3 tool.
+// A find run from inside the callback leaves the list being read intact.
+TEST(CMapLayer_2_0AreaTest, ManyRowsOfTwoClassTablesAsTheSQLiteToolReadsThem)
+{
+    const TempFolder folder;
+    constexpr int kSide = 80;
+    constexpr int kRoads = kSide * kSide;
+    std::string geojson = "{\"type\":\"FeatureCollection\",\"features\":[";
+    for (int i = 0; i < kRoads; i++)
+    {
+        const int x = i % kSide, y = i / kSide;
+        const int id = (i * 7919) % kRoads + 1;
+        const int code = i % 9 < 7 ? 40 : 45;
+        char name[64];
+        if (i % 3 == 0)
+            snprintf(name, sizeof(name), "Long Street Name Number %05d", i);
+        else if (i % 3 == 1)
+            snprintf(name, sizeof(name), "R%d", i);
+        else
+            snprintf(name, sizeof(name), "Mid Road %d", i % 50);
+        char feature[512];
+        snprintf(feature, sizeof(feature),
+                 "%s{\"type\":\"Feature\",\"properties\":{\"ID\":%d,\"CLASS\":%d,\"NAME\":\"%s\","
+                 "\"REF:STD\":\"A%d\"},\"geometry\":{\"type\":\"LineString\",\"coordinates\":"
+                 "[[%.5f,%.5f],[%.5f,%.5f]]}}",
+                 i == 0 ? "" : ",", id, code, name, i % 7, -0.5 + x * 0.0005, 51.5 + y * 0.0005,
+                 -0.5 + x * 0.0005 + 0.0004, 51.5 + y * 0.0005);
+        geojson += feature;
+    }
+    geojson += "]}";
+    folder.Write("roads.geojson", geojson);
+    const std::string region = folder / "Grid.twregion";
+    const std::string file = region + "/Contents/Resources/Layers/Roads.twdb";
+    std::filesystem::create_directories(region + "/Contents/Resources/Layers");
+    ASSERT_TRUE(
+        RunProgram({TW_MAKEMAPPACK, "layer", "Transport", folder / "roads.geojson", file}).Succeeded());
+    NDictionary description;
+    description.SetValue(kMapLayerIdentifierKey, NString("grid.tnet.1"));
+    description.SetValue(kMapLayerCategoryKey, NString("Transport"));
+    description.SetValue(kMapLayerFolderKey, NString("Layers"));
+    description.SetValue(kMapLayerFileKey, NString("Roads"));
+    CMapLayer_2_0 layer(nullptr, NBundle(NFile(region.c_str())), description);
+
+    const CCoordinateRect box(CCoordinate(51.6, -0.6, 0.0), CCoordinate(51.4, -0.4, 0.0));
+    std::string expected;
+    for (int32_t code : {40, 45})
+    {
+        const std::string table = CMapLayer_2_0::GetClassTableName(code).GetUTF8();
+        expected +=
+            RunSQLite(file, "SELECT features.ID || '|' || features.CLASS || '|' || features.NAME || '|' || "
+                            "features.\"REF:STD\" || '|' || hex(features.GEOM) FROM features, " +
+                                table + " WHERE " +
+                                CMapLayer_2_0::BuildAreaClause(box, NString(table.c_str())).GetUTF8() + ";");
+    }
+    const auto describe = [](const std::vector<TransportResult>& roads)
+    {
+        std::string text;
+        for (const TransportResult& road : roads)
+            text += std::to_string(road.id) + "|" +
+                    std::to_string(CMapLayer_2_0::GetTransportCode(road.classIndex)) + "|" +
+                    road.name.GetUTF8() + "|" + road.reference.GetUTF8() + "|" + HexOf(road.geometry) + "\n";
+        return text;
+    };
+    const std::vector<int32_t> classes = {7, 8}; // codes 40 and 45
+    std::string found, afterInner, inner;
+    layer.FindTransport(box, classes,
+                        [&](const std::vector<TransportResult>& roads)
+                        {
+                            found = describe(roads);
+                            layer.FindTransport(
+                                CCoordinateRect(CCoordinate(51.52, -0.5, 0.0), CCoordinate(51.5, -0.48, 0.0)),
+                                classes,
+                                [&](const std::vector<TransportResult>& some) { inner = describe(some); });
+                            afterInner = describe(roads);
+                        });
+    EXPECT_EQ(std::count(found.begin(), found.end(), '\n'), kRoads);
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(afterInner, expected);
+    EXPECT_FALSE(inner.empty());
+    // The next find on the thread overwrites the kept list in place.
+    std::string again;
+    layer.FindTransport(box, classes,
+                        [&](const std::vector<TransportResult>& roads) { again = describe(roads); });
+    EXPECT_EQ(again, expected);
+}
+
 // The land areas of the same city, asked through two class tables and the
 // shared index (a statement each) and for all classes at once (one statement
 // over the shared index): either way the rows, their geometry and their order
