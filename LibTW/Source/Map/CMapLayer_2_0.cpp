@@ -443,7 +443,7 @@ template <typename Record> void AppendByID(std::vector<Record>& rows, std::vecto
     rows.clear();
 }
 
-// The texts of one query's rows: rows with equal text (the segments of one
+// The texts of a find's rows: rows with equal text (the segments of one
 // street, one reference) share one string instead of each making its own.
 // Rows come in index order, where nearby segments of a few streets mix, so
 // each text is looked up in a small open table of its own hash; a find reads
@@ -486,6 +486,9 @@ public:
     }
     // The text of an index of GetIndex; the empty text for -1.
     NString At(int32_t index) const { return index < 0 ? NString() : mValues[size_t(index)]; }
+    size_t Size() const { return mValues.size(); }
+    // Forgets every text (the strings given out keep theirs).
+    void Clear() { *this = SharedTexts(); }
     // Makes the string the text of an index (shared, without a copy between).
     void Assign(int32_t index, NString& string) const
     {
@@ -526,23 +529,30 @@ private:
         return x == y && z == w && (size <= 16 || memcmp(a.data() + 8, b.data() + 8, size - 16) == 0);
     }
 
-    // A multiply-and-fold hash of the text, eight bytes a step.
+    // A multiply-and-fold hash of the text, eight bytes a step; the last
+    // step of a text of eight bytes or more takes its last eight.
     static uint64_t HashOf(std::string_view text)
     {
         uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
         const char* bytes = text.data();
-        size_t left = text.size();
-        for (; left >= 8; bytes += 8, left -= 8)
+        const size_t size = text.size();
+        uint64_t word = 0;
+        if (size < 8)
         {
-            uint64_t word;
-            memcpy(&word, bytes, 8);
-            hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-            hash ^= hash >> 32;
+            for (size_t i = 0; i < size; i++)
+                word |= uint64_t(uint8_t(bytes[i])) << (8 * i);
         }
-        uint64_t tail = 0;
-        for (size_t i = 0; i < left; i++)
-            tail |= uint64_t(uint8_t(bytes[i])) << (8 * i);
-        hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ull;
+        else
+        {
+            for (size_t offset = 0; offset + 8 < size; offset += 8)
+            {
+                memcpy(&word, bytes + offset, 8);
+                hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+                hash ^= hash >> 32;
+            }
+            memcpy(&word, bytes + size - 8, 8);
+        }
+        hash = (hash ^ word) * 0xC4CEB9FE1A85EC53ull;
         return hash ^ (hash >> 29);
     }
 
@@ -576,6 +586,8 @@ private:
 // The rows a thread keeps room for between finds; after a larger find the
 // room is given back.
 constexpr size_t kFindScratchRows = 65536;
+// The texts a thread keeps between finds.
+constexpr size_t kKeptTexts = 16384;
 
 // Rows up to this many are put in order by a comparison sort.
 constexpr size_t kRadixSortMinimum = 64;
@@ -960,10 +972,19 @@ void CMapLayer_2_0::FindTransport(const CCoordinateRect& area, const std::vector
     // memory is not taken, first touched and given back each time.
     static thread_local std::vector<FeatureRow> rows;
     static thread_local std::vector<uint8_t> bytes;
-    SharedTexts names, references;
+    // The thread's road names and references last from find to find: the
+    // streets of the next area are mostly those of the last, so their
+    // strings are made once rather than once a find. The tables start again
+    // when they have grown large.
+    static thread_local SharedTexts names, references;
+    if (names.Size() + references.Size() > kKeptTexts)
+    {
+        names.Clear();
+        references.Clear();
+    }
     FindByClassTables(
         area, classes, GetTransportCode, HasTransportClassTable, mTransportTableSQL, kTransportSelect, 3, 4,
-        [&names, &references](const NDBResult& row, int32_t code, FeatureRow& found)
+        [](const NDBResult& row, int32_t code, FeatureRow& found)
         {
             found.classIndex = indexOf[code];
             if (found.classIndex < 0)
