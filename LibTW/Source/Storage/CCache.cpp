@@ -17,18 +17,6 @@ double CoarseTime()
 }
 } // namespace
 
-size_t CCacheKeyHash::operator()(const NCacheKey& key) const
-{
-    uint64_t hash = 0x9E3779B97F4A7C15ull;
-    for (int i = 0; i < 8; i++)
-    {
-        hash ^= uint32_t(key.GetWord(i));
-        hash *= 0xBF58476D1CE4E5B9ull;
-        hash ^= hash >> 31;
-    }
-    return size_t(hash);
-}
-
 CCache::CCache() : mClock(NTimeUtilities::GetTime), mStampClock(CoarseTime)
 {
     pthread_rwlockattr_t attributes;

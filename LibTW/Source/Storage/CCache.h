@@ -27,10 +27,23 @@ struct CacheEntry
     void* object = nullptr;
 };
 
-// A hash of all eight words of a key, for the hashed entry index.
+// A hash of all eight words of a key, for the hashed entry index: the words
+// in pairs, each pair multiplied apart from the others (so the products do
+// not wait on each other), folded together and mixed.
 struct CCacheKeyHash
 {
-    size_t operator()(const NCacheKey& key) const;
+    size_t operator()(const NCacheKey& key) const
+    {
+        const auto pair = [&key](int i)
+        { return uint64_t(uint32_t(key.GetWord(i))) << 32 | uint32_t(key.GetWord(i + 1)); };
+        uint64_t hash = ((pair(0) ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull) ^
+                        ((pair(2) ^ 0x94D049BB133111EBull) * 0xFF51AFD7ED558CCDull) ^
+                        ((pair(4) ^ 0xC4CEB9FE1A85EC53ull) * 0x9E3779B97F4A7C15ull) ^
+                        ((pair(6) ^ 0xD6E8FEB86659FD93ull) * 0x94D049BB133111EBull);
+        hash ^= hash >> 32;
+        hash *= 0xBF58476D1CE4E5B9ull;
+        return size_t(hash ^ (hash >> 29));
+    }
 };
 
 // Eviction callback operations.
