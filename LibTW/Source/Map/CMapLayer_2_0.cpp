@@ -634,7 +634,10 @@ template <typename Row> void SortByGroupAndID(std::vector<Row>& rows)
     // One stable pass over items [first, last) by the digit of each item.
     const auto pass = [&](size_t first, size_t last, int bits, auto digitOf)
     {
-        size_t offsets[size_t(1) << kRadixDigitBits] = {};
+        // Only the counts of this pass's digit width are cleared: a short
+        // run's byte pass does not pay for the wide table.
+        size_t offsets[size_t(1) << kRadixDigitBits];
+        std::fill_n(offsets, size_t(1) << bits, size_t(0));
         for (size_t i = first; i < last; i++)
             offsets[digitOf(items[i])]++;
         size_t total = first;
